@@ -1,0 +1,300 @@
+// The one container of the system: a singly linked list of item pointers with
+// a built-in cursor and a flag saying whether the list owns (deletes) its items.
+#pragma once
+
+namespace qrv2 {
+
+// How an owning list frees an item. Items made with `new` are deleted through
+// their destructor; texts are character arrays made with `new[]`. A new item
+// type needs a specialisation here only when it is not freed with `delete`.
+template <class T>
+struct ListItemTraits {
+    static void destroy(T* item) { delete item; }
+};
+
+template <>
+struct ListItemTraits<char> {
+    static void destroy(char* item) { delete[] item; }
+};
+
+// One link of a chain. Deleting a node deletes its item (unless detached) and
+// then the rest of the chain after it.
+template <class T>
+class ListNode {
+public:
+    ListNode(T* item, ListNode* next) : item_ptr(item), next_node(next) {}
+    ~ListNode()
+    {
+        if (item_ptr) ListItemTraits<T>::destroy(item_ptr);
+        // Iterative so that a long chain cannot exhaust the stack.
+        ListNode* node = next_node;
+        while (node) {
+            ListNode* after = node->next_node;
+            node->next_node = nullptr;
+            delete node;
+            node = after;
+        }
+    }
+    ListNode(const ListNode&) = delete;
+    ListNode& operator=(const ListNode&) = delete;
+
+    T* item() const { return item_ptr; }
+    ListNode* next() const { return next_node; }
+    void set_item(T* item) { item_ptr = item; }
+    void set_next(ListNode* next) { next_node = next; }
+
+    // Hangs a new node after the end of the chain that starts here.
+    void append(T* item)
+    {
+        ListNode* node = this;
+        while (node->next_node) node = node->next_node;
+        node->next_node = new ListNode(item, nullptr);
+    }
+
+private:
+    T* item_ptr;
+    ListNode* next_node;
+};
+
+// A list of pointers to T. Owning lists delete their items when cleared or
+// destroyed; copies are non-owning views of the same chain with their own
+// cursor; `assign` and `append_copies` make deep copies.
+template <class T>
+class List {
+public:
+    using Node = ListNode<T>;
+
+    // Construction, copying and destruction
+    List() = default;
+    List(const List& other)
+        : owns_items(false), first_node(other.first_node), last_node(other.last_node),
+          cursor_node(other.first_node)
+    {
+    }
+    List& operator=(const List&) = delete;
+    ~List()
+    {
+        if (owns_items) clear();
+    }
+
+    void shallow_copy(const List& other)
+    {
+        owns_items = false;
+        first_node = other.first_node;
+        last_node = other.last_node;
+        cursor_node = other.first_node;
+    }
+    void assign(List source)
+    {
+        clear();
+        owns_items = true;
+        List walk(source);
+        T* item;
+        walk.rewind();
+        while (walk.next_item(&item)) append(new T(*item));
+        sync_cursor(source);
+    }
+    void disown() { owns_items = false; }
+    void own() { owns_items = true; }
+    bool owns() const { return owns_items; }
+    void append_copies(List source)
+    {
+        T* item;
+        source.rewind();
+        while (source.next_item(&item)) append(new T(*item));
+    }
+    void sync_cursor(const List& other)
+    {
+        cursor_node = first_node;
+        for (Node* node = other.first_node; node && node != other.cursor_node; node = node->next())
+            if (cursor_node) cursor_node = cursor_node->next();
+    }
+
+    // Iteration: rewind, then next_item until it answers false
+    void rewind() { cursor_node = first_node; }
+    bool next_item(T** out)
+    {
+        if (!cursor_node) return false;
+        *out = cursor_node->item();
+        cursor_node = cursor_node->next();
+        return true;
+    }
+    void advance()
+    {
+        if (cursor_node) cursor_node = cursor_node->next();
+    }
+    void seek(int n)
+    {
+        cursor_node = first_node;
+        for (int i = 0; i < n && cursor_node; ++i) cursor_node = cursor_node->next();
+    }
+    void to_last() { cursor_node = last_node; }
+    T* current() const { return cursor_node ? cursor_node->item() : nullptr; }
+    void replace_current(T* item)
+    {
+        if (cursor_node) cursor_node->set_item(item);
+    }
+    bool at_end() const { return cursor_node == nullptr; }
+    bool is_empty() const { return first_node == nullptr; }
+
+    // Length and lookup, each walking from the first node
+    int length() const
+    {
+        int n = 0;
+        for (Node* node = first_node; node; node = node->next()) ++n;
+        return n;
+    }
+    T* get(int n) const
+    {
+        Node* node = node_at(n);
+        return node ? node->item() : nullptr;
+    }
+    // Callers keep n below the length; out of range answers null all the same.
+    T* at(int n) const { return get(n); }
+    int index_of(const T* item) const
+    {
+        int i = 0;
+        for (Node* node = first_node; node; node = node->next(), ++i)
+            if (node->item() == item) return i;
+        return -1;
+    }
+    bool contains(const T* item) const { return index_of(item) >= 0; }
+
+    // Insertion and removal; no removal deletes an item
+    void prepend(T* item)
+    {
+        first_node = new Node(item, first_node);
+        if (!last_node) last_node = first_node;
+    }
+    void append(T* item)
+    {
+        if (!first_node) {
+            first_node = last_node = new Node(item, nullptr);
+            return;
+        }
+        last_node->append(item);
+        last_node = last_node->next();
+    }
+    T* pop_front()
+    {
+        if (!first_node) return nullptr;
+        Node* node = first_node;
+        first_node = node->next();
+        if (cursor_node == node) cursor_node = first_node;
+        if (last_node == node) last_node = nullptr;
+        return free_node(node);
+    }
+    T* pop_back()
+    {
+        if (!first_node) return nullptr;
+        Node* before = nullptr;
+        Node* node = first_node;
+        while (node->next()) {
+            before = node;
+            node = node->next();
+        }
+        if (!before) {
+            first_node = last_node = cursor_node = nullptr;
+        } else {
+            before->set_next(nullptr);
+            last_node = before;
+            if (cursor_node == node) cursor_node = before;
+        }
+        return free_node(node);
+    }
+    bool remove_at(int n)
+    {
+        Node* before = nullptr;
+        Node* node = first_node;
+        for (int i = 0; i < n && node; ++i) {
+            before = node;
+            node = node->next();
+        }
+        if (!node) return false;
+        unlink(before, node);
+        return true;
+    }
+    bool remove_item(const T* item)
+    {
+        Node* before = nullptr;
+        for (Node* node = first_node; node; before = node, node = node->next()) {
+            if (node->item() == item) {
+                unlink(before, node);
+                return true;
+            }
+        }
+        return false;
+    }
+    void clear()
+    {
+        if (owns_items) {
+            while (first_node) {
+                T* item = pop_front();
+                if (item) ListItemTraits<T>::destroy(item);
+            }
+        }
+        first_node = last_node = cursor_node = nullptr;
+    }
+
+    // Stable bubble sort of the items; `in_order(a, b)` answers true when a
+    // may stay ahead of b, equal keys included. Nodes keep their places.
+    template <class Compare>
+    void sort(Compare in_order)
+    {
+        bool swapped = true;
+        while (swapped) {
+            swapped = false;
+            for (Node* node = first_node; node && node->next(); node = node->next()) {
+                Node* later = node->next();
+                if (!in_order(node->item(), later->item())) {
+                    T* item = node->item();
+                    node->set_item(later->item());
+                    later->set_item(item);
+                    swapped = true;
+                }
+            }
+        }
+    }
+
+    // Read access to the chain, for tests and for walks that must not move
+    // the cursor.
+    Node* first() const { return first_node; }
+    Node* last() const { return last_node; }
+    Node* cursor() const { return cursor_node; }
+
+private:
+    Node* node_at(int n) const
+    {
+        Node* node = first_node;
+        for (int i = 0; i < n && node; ++i) node = node->next();
+        return node;
+    }
+    T* free_node(Node* node)
+    {
+        T* item = node->item();
+        node->set_item(nullptr);
+        node->set_next(nullptr);
+        delete node;
+        return item;
+    }
+    void unlink(Node* before, Node* node)
+    {
+        if (!before) {
+            first_node = node->next();
+            if (cursor_node == node) cursor_node = first_node;
+            if (last_node == node) last_node = first_node;
+        } else {
+            before->set_next(node->next());
+            if (cursor_node == node) cursor_node = node->next();
+            if (last_node == node) last_node = before;
+        }
+        free_node(node);
+    }
+
+    bool owns_items = true;
+    Node* first_node = nullptr;
+    Node* last_node = nullptr;
+    Node* cursor_node = nullptr;  // null: at the end
+};
+
+}  // namespace qrv2

@@ -1,0 +1,207 @@
+#include "foundation/text.h"
+
+#include <SDL/SDL.h>
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+namespace qrv2 {
+
+char* copy_text(const char* text)
+{
+    if (!text) return nullptr;
+    size_t n = std::strlen(text) + 1;
+    char* copy = new char[n];
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void free_text(char* text) { delete[] text; }
+
+void replace_text(char** slot, const char* text)
+{
+    char* copy = copy_text(text);
+    free_text(*slot);
+    *slot = copy;
+}
+
+bool contains_text(const char* text, const char* word)
+{
+    if (!text || !word) return false;
+    for (const char* start = text; *start; ++start) {
+        const char* t = start;
+        const char* w = word;
+        while (*w && *t && *w == *t) {
+            ++w;
+            ++t;
+        }
+        if (!*w) return true;
+    }
+    return false;
+}
+
+std::string quoted(const char* text)
+{
+    std::string out = "\"";
+    if (text) {
+        for (const char* p = text; *p; ++p) {
+            if (*p == '"' || *p == '\\') out += '\\';
+            out += *p;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void quote_string(const char* text, char** out) { *out = copy_text(quoted(text).c_str()); }
+
+std::string unquoted(const char* token)
+{
+    std::string out;
+    if (!token) return out;
+    for (const char* p = token; *p; ++p) {
+        if (*p == '"') continue;
+        if (*p == '\\') {
+            if (!p[1]) break;
+            ++p;
+        }
+        out += *p;
+    }
+    return out;
+}
+
+void unquote_string(const char* token, char** out) { *out = copy_text(unquoted(token).c_str()); }
+
+bool read_quoted(std::FILE* file, std::string& out)
+{
+    int c;
+    do {
+        c = std::fgetc(file);
+        if (c == EOF) return false;
+    } while (c != '"');
+    std::string text;
+    for (;;) {
+        c = std::fgetc(file);
+        if (c == EOF) return false;
+        if (c == '"') break;
+        if (c == '\\') {
+            c = std::fgetc(file);
+            if (c == EOF) return false;
+        }
+        text += static_cast<char>(c);
+    }
+    // A zero byte inside the quotes ends the text handed back.
+    out.assign(text.c_str());
+    return true;
+}
+
+bool read_quoted(std::FILE* file, char** out)
+{
+    std::string text;
+    if (!read_quoted(file, text)) return false;
+    *out = copy_text(text.c_str());
+    return true;
+}
+
+static int skip_space(std::FILE* file)
+{
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    return c;
+}
+
+bool read_word(std::FILE* file, std::string& out)
+{
+    int c = skip_space(file);
+    if (c == EOF) return false;
+    out.clear();
+    while (c != EOF && !std::isspace(c)) {
+        out += static_cast<char>(c);
+        c = std::fgetc(file);
+    }
+    if (c != EOF) std::ungetc(c, file);
+    return true;
+}
+
+bool read_int(std::FILE* file, int* out)
+{
+    int c = skip_space(file);
+    bool negative = false;
+    if (c == '-' || c == '+') {
+        negative = c == '-';
+        c = std::fgetc(file);
+    }
+    long long value = 0;
+    bool digits = false, overflow = false;
+    while (c != EOF && std::isdigit(c)) {
+        digits = true;
+        if (!overflow) {
+            value = value * 10 + (c - '0');
+            if (value > static_cast<long long>(INT_MAX) + 1) overflow = true;
+        }
+        c = std::fgetc(file);
+    }
+    if (c != EOF) std::ungetc(c, file);
+    if (!digits || overflow) return false;
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+bool parse_int(const std::string& word, int* out)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
+    if (i == word.size()) return false;
+    long long value = 0;
+    for (; i < word.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+        value = value * 10 + (word[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+namespace {
+
+const char* const joystick_key_names[] = {
+#define QRV2_JOY(n)                                                                      \
+    "JOY" n "_LEFT", "JOY" n "_RIGHT", "JOY" n "_UP", "JOY" n "_DOWN", "JOY" n "_BUTTON1", \
+        "JOY" n "_BUTTON2", "JOY" n "_BUTTON3", "JOY" n "_BUTTON4", "JOY" n "_BUTTON5",   \
+        "JOY" n "_BUTTON6", "JOY" n "_BUTTON7", "JOY" n "_BUTTON8"
+    QRV2_JOY("1"), QRV2_JOY("2"), QRV2_JOY("3"), QRV2_JOY("4"), QRV2_JOY("5"),
+    QRV2_JOY("6"), QRV2_JOY("7"), QRV2_JOY("8"), QRV2_JOY("#"),
+#undef QRV2_JOY
+};
+
+const char* const player_key_names[] = {"[LEFT]",  "[RIGHT]", "[UP]",    "[DOWN]", "[FIRE1]",
+                                        "[FIRE2]", "[FIRE3]", "[FIRE4]", "[ANY]"};
+
+constexpr int first_joystick_code = 323;
+constexpr int keys_per_joystick = 12;
+constexpr int numbered_joysticks = 8;
+
+}  // namespace
+
+const char* key_name(int code)
+{
+    if (code >= 0 && code < first_joystick_code) return SDL_GetKeyName(static_cast<SDLKey>(code));
+    if (code >= first_joystick_code) {
+        int j = (code - first_joystick_code) / keys_per_joystick;
+        int k = (code - first_joystick_code) % keys_per_joystick;
+        if (j > numbered_joysticks) j = numbered_joysticks;
+        return joystick_key_names[j * keys_per_joystick + k];
+    }
+    if (code >= -9) return player_key_names[-1 - code];
+    return "???";
+}
+
+}  // namespace qrv2

@@ -1,0 +1,46 @@
+// Plain-text helpers shared by the game file, the script text and the replay
+// files: the quoted-string form, substring tests, token readers and key names.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+
+// Texts handed to callers as `char*` are made with new[] and freed with
+// delete[] (free_text), so that owning lists of texts can free them.
+char* copy_text(const char* text);  // null gives null
+void free_text(char* text);
+// Replaces *slot by a copy of text, copying before freeing so that text may
+// be *slot itself.
+void replace_text(char** slot, const char* text);
+
+// True when word occurs in text; an empty text contains nothing.
+bool contains_text(const char* text, const char* word);
+
+// The quoted form: "body" with \" and \\ escaped; null writes "".
+std::string quoted(const char* text);
+void quote_string(const char* text, char** out);
+// Drops unescaped quotes and resolves backslash escapes.
+std::string unquoted(const char* token);
+void unquote_string(const char* token, char** out);
+// Skips to the next quote and reads a quoted text of any length; false (and
+// *out untouched) when the file ends first. The file is left right behind
+// the closing quote.
+bool read_quoted(std::FILE* file, std::string& out);
+bool read_quoted(std::FILE* file, char** out);
+
+// Formatted-input readers that take words of any length and never overflow.
+// read_word skips white space and reads up to the next white space.
+bool read_word(std::FILE* file, std::string& out);
+// Like "%d": skips white space, reads an optional sign and digits; fails on
+// no digits or a value outside int.
+bool read_int(std::FILE* file, int* out);
+// Parses a whole word as an int (optional sign, digits only, within int).
+bool parse_int(const std::string& word, int* out);
+
+// Display name of a key code: SDL names for 0 to 322, joystick keys from
+// 323, the player's keys -1 to -9, "???" below.
+const char* key_name(int code);
+
+}  // namespace qrv2

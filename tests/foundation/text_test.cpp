@@ -1,0 +1,201 @@
+#include "foundation/text.h"
+
+#include "tests/support/TempDir.h"
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+using test::TempDir;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+File open_bytes(const TempDir& dir, const std::string& bytes)
+{
+    return File(std::fopen(dir.write("in.txt", bytes).c_str(), "rb"));
+}
+
+TEST(Text, contains_text_is_an_exact_substring_test)
+{
+    struct Case {
+        const char* text;
+        const char* word;
+        bool expected;
+    } cases[] = {
+        {"solid_sfc", "solid", true}, {"solid_sfc", "solid_sfc", true}, {"sol", "solid", false},
+        {"", "", false},              {"x", "", true},                  {"Solid", "solid", false},
+        {"weapon,item", "item", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.word);
+        EXPECT_EQ(contains_text(c.text, c.word), c.expected);
+    }
+}
+
+TEST(Text, quote_and_unquote)
+{
+    struct Case {
+        const char* text;
+        std::string quoted;
+    } cases[] = {
+        {nullptr, "\"\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"\\", "\"\\\\\""},
+        {"two words\nand a line", "\"two words\nand a line\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        char* out = nullptr;
+        quote_string(c.text, &out);
+        EXPECT_EQ(std::string(out), c.quoted);
+        free_text(out);
+    }
+
+    struct Unquote {
+        const char* token;
+        const char* expected;
+    } tokens[] = {{"\"ab\"", "ab"}, {"a\\\"b", "a\"b"}, {"a\\", "a"}, {"\\n", "n"}, {"", ""}};
+    for (const Unquote& u : tokens) {
+        SCOPED_TRACE(u.token);
+        char* out = nullptr;
+        unquote_string(u.token, &out);
+        EXPECT_STREQ(out, u.expected);
+        free_text(out);
+    }
+}
+
+TEST(Text, read_quoted_skips_to_the_quote_and_stops_behind_it)
+{
+    TempDir dir;
+    File f = open_bytes(dir, "  NAME \"a\\\"b\\\\c\" next");
+    char* out = nullptr;
+    ASSERT_TRUE(read_quoted(f.get(), &out));
+    EXPECT_STREQ(out, "a\"b\\c");
+    free_text(out);
+    EXPECT_EQ(std::fgetc(f.get()), ' ');
+}
+
+TEST(Text, quoted_strings_round_trip_through_a_file)
+{
+    const std::string texts[] = {
+        "", "plain", "with \"quotes\"", "back\\slash\\", "blanks  and\ttabs",
+        "line\nends\r\n", std::string(300, 'x'), std::string(1000, '"'), "\xc3\xa9t\xc3\xa9",
+    };
+    TempDir dir;
+    std::string bytes;
+    for (const std::string& t : texts) bytes += "KEY " + quoted(t.c_str()) + "\n";
+    File f = open_bytes(dir, bytes);
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t.substr(0, 20));
+        std::string out;
+        ASSERT_TRUE(read_quoted(f.get(), out));
+        EXPECT_EQ(out, t);
+    }
+    std::string out = "kept";
+    EXPECT_FALSE(read_quoted(f.get(), out));
+    EXPECT_EQ(out, "kept");
+}
+
+TEST(Text, read_quoted_fails_on_a_truncated_string)
+{
+    const char* inputs[] = {"", "   no quote", "\"open", "\"escaped at the end\\"};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        TempDir dir;
+        File f = open_bytes(dir, input);
+        char* out = nullptr;
+        EXPECT_FALSE(read_quoted(f.get(), &out));
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
+TEST(Text, read_quoted_stops_the_text_at_a_zero_byte)
+{
+    TempDir dir;
+    File f = open_bytes(dir, std::string("\"ab\0cd\" x", 9));
+    std::string out;
+    ASSERT_TRUE(read_quoted(f.get(), out));
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(std::fgetc(f.get()), ' ');
+}
+
+TEST(Text, readers_take_words_and_numbers_of_any_size)
+{
+    TempDir dir;
+    std::string long_word(5000, 'w');
+    File f = open_bytes(dir, " " + long_word + "\n -42 +7 2147483647 -2147483648 99999999999 x");
+    std::string word;
+    ASSERT_TRUE(read_word(f.get(), word));
+    EXPECT_EQ(word, long_word);
+    int expected[] = {-42, 7, 2147483647, -2147483647 - 1};
+    for (int e : expected) {
+        int v = 0;
+        ASSERT_TRUE(read_int(f.get(), &v));
+        EXPECT_EQ(v, e);
+    }
+    int v = 5;
+    EXPECT_FALSE(read_int(f.get(), &v));
+    EXPECT_FALSE(read_int(f.get(), &v));
+    EXPECT_EQ(v, 5);
+
+    struct Case {
+        const char* word;
+        bool ok;
+        int value;
+    } cases[] = {{"12", true, 12},   {"-0", true, 0},          {"", false, 0},
+                 {"-", false, 0},    {"12a", false, 0},        {"2147483648", false, 0},
+                 {"-2147483648", true, -2147483647 - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        int out = 0;
+        EXPECT_EQ(parse_int(c.word, &out), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out, c.value);
+        }
+    }
+}
+
+TEST(Text, key_names)
+{
+    // SDL knows its key names once video is up.
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    struct Case {
+        int code;
+        const char* name;
+    } cases[] = {
+        {323, "JOY1_LEFT"},      {326, "JOY1_DOWN"},     {334, "JOY1_BUTTON8"},
+        {335, "JOY2_LEFT"},      {336, "JOY2_RIGHT"},    {337, "JOY2_UP"},
+        {338, "JOY2_DOWN"},      {418, "JOY8_BUTTON8"},  {419, "JOY#_LEFT"},
+        {430, "JOY#_BUTTON8"},   {432, "JOY#_RIGHT"},  {-1, "[LEFT]"},
+        {-5, "[FIRE1]"},         {-8, "[FIRE4]"},        {-9, "[ANY]"},
+        {-10, "???"},            {-2147483647, "???"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_STREQ(key_name(c.code), c.name);
+    }
+    EXPECT_STREQ(key_name(273), SDL_GetKeyName(SDLK_UP));
+    EXPECT_STREQ(key_name(97), "a");
+    SDL_Quit();
+}
+
+TEST(Text, replace_text_may_take_its_own_text)
+{
+    char* slot = copy_text("same");
+    replace_text(&slot, slot);
+    EXPECT_STREQ(slot, "same");
+    replace_text(&slot, nullptr);
+    EXPECT_EQ(slot, nullptr);
+}
+
+}  // namespace
+}  // namespace qrv2

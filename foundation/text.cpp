@@ -126,25 +126,47 @@ bool read_word(std::FILE* file, std::string& out)
     return true;
 }
 
-bool read_int(std::FILE* file, int* out)
+namespace {
+
+// The number syntax of "%i": optional sign, then 0x and hex digits, a leading
+// 0 and octal digits, or decimal digits. Reads through `next` (which answers
+// EOF at the end) and hands back the first byte it did not take.
+template <class Next>
+bool scan_int(Next next, int* first_unused, int* out)
 {
-    int c = skip_space(file);
+    int c = next();
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';
-        c = std::fgetc(file);
+        c = next();
+    }
+    int base = 10;
+    bool digits = false;
+    if (c == '0') {
+        digits = true;
+        c = next();
+        if (c == 'x' || c == 'X') {
+            base = 16;
+            c = next();
+        } else {
+            base = 8;
+        }
     }
     long long value = 0;
-    bool digits = false, overflow = false;
-    while (c != EOF && std::isdigit(c)) {
+    bool overflow = false;
+    for (;; c = next()) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else break;
+        if (d >= base) break;
         digits = true;
-        if (!overflow) {
-            value = value * 10 + (c - '0');
-            if (value > static_cast<long long>(INT_MAX) + 1) overflow = true;
-        }
-        c = std::fgetc(file);
+        value = value * base + d;
+        if (value > static_cast<long long>(INT_MAX) + 1) overflow = true;
+        if (overflow) value = static_cast<long long>(INT_MAX) + 2;
     }
-    if (c != EOF) std::ungetc(c, file);
+    *first_unused = c;
     if (!digits || overflow) return false;
     if (negative) value = -value;
     if (value > INT_MAX || value < INT_MIN) return false;
@@ -152,21 +174,35 @@ bool read_int(std::FILE* file, int* out)
     return true;
 }
 
+}  // namespace
+
+bool read_int(std::FILE* file, int* out)
+{
+    int first = skip_space(file);
+    bool used_first = false;
+    int rest;
+    bool ok = scan_int(
+        [&]() -> int {
+            if (!used_first) {
+                used_first = true;
+                return first;
+            }
+            return std::fgetc(file);
+        },
+        &rest, out);
+    if (rest != EOF) std::ungetc(rest, file);
+    return ok;
+}
+
 bool parse_int(const std::string& word, int* out)
 {
     size_t i = 0;
-    bool negative = false;
-    if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
-    if (i == word.size()) return false;
-    long long value = 0;
-    for (; i < word.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
-        value = value * 10 + (word[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX || value < INT_MIN) return false;
-    *out = static_cast<int>(value);
+    int rest;
+    int value;
+    bool ok = scan_int([&]() -> int { return i < word.size() ? static_cast<unsigned char>(word[i++]) : EOF; },
+                       &rest, &value);
+    if (!ok || rest != EOF) return false;
+    *out = value;
     return true;
 }
 

@@ -33,10 +33,11 @@ bool read_quoted(std::FILE* file, char** out);
 // Formatted-input readers that take words of any length and never overflow.
 // read_word skips white space and reads up to the next white space.
 bool read_word(std::FILE* file, std::string& out);
-// Like "%d": skips white space, reads an optional sign and digits; fails on
-// no digits or a value outside int.
+// Like "%i", the number form of every game file: skips white space, reads an
+// optional sign and a decimal, 0x hexadecimal or 0-led octal number; fails on
+// no digits or a value outside int, leaving *out untouched.
 bool read_int(std::FILE* file, int* out);
-// Parses a whole word as an int (optional sign, digits only, within int).
+// Parses a whole word as by read_int; false when anything follows the number.
 bool parse_int(const std::string& word, int* out);
 
 // Display name of a key code: SDL names for 0 to 322, joystick keys from

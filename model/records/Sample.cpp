@@ -1,0 +1,59 @@
+#include "model/records/Sample.h"
+
+#include "foundation/text.h"
+
+#include <cstring>
+
+namespace qrv2 {
+
+Sample::Sample() = default;
+
+Sample::Sample(const char* name, const char* path) : name(copy_text(name)), path(copy_text(path))
+{
+    load_sound();
+}
+
+Sample::~Sample()
+{
+    free_text(name);
+    free_text(path);
+    if (sound) Mix_FreeChunk(sound);
+}
+
+bool Sample::save(std::FILE* file) const
+{
+    std::fprintf(file, "%s\n", quoted(name).c_str());
+    std::fprintf(file, "%s\n", quoted(path).c_str());
+    return true;
+}
+
+bool Sample::load(std::FILE* file)
+{
+    free_text(name);
+    name = nullptr;
+    if (!read_quoted(file, &name)) return false;
+    free_text(path);
+    path = nullptr;
+    if (!read_quoted(file, &path)) return false;
+    load_sound();
+    return true;
+}
+
+void Sample::rename(const char* text) { replace_text(&name, text); }
+
+bool Sample::has_name(const char* text) const
+{
+    return name && text && std::strcmp(name, text) == 0;
+}
+
+void Sample::load_sound()
+{
+    if (sound) Mix_FreeChunk(sound);
+    sound = nullptr;
+    if (!path) return;
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    // The mixer closes the stream itself (freesrc 1).
+    if (stream) sound = Mix_LoadWAV_RW(stream, 1);
+}
+
+}  // namespace qrv2

@@ -1,0 +1,86 @@
+#include "foundation/paths.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+using test::TempDir;
+using test::WorkingDir;
+
+TEST(Paths, resolve_path_finds_files_named_in_another_case_and_with_backslashes)
+{
+    TempDir dir;
+    dir.write("gfx/Tiles/hero.png", "h");
+    dir.write("sound/boom.wav", "b");
+    WorkingDir cwd(dir.path());
+    struct Case {
+        const char* given;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"gfx/Tiles/hero.png", "gfx/Tiles/hero.png"},   // exists as given: unchanged
+        {"gfx/tiles/hero.png", "gfx/Tiles/hero.png"},
+        {"GFX\\TILES\\HERO.PNG", "gfx/Tiles/hero.png"},
+        {"Sound//BOOM.wav", "sound/boom.wav"},
+        {"./SOUND/boom.WAV", "./sound/boom.wav"},
+        {"gfx/tiles/../../Sound/Boom.wav", "gfx/Tiles/../../sound/boom.wav"},
+        {"gfx/tiles/missing.png", "gfx/tiles/missing.png"},  // no match: unchanged
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(resolve_path(c.given), c.expected);
+    }
+    EXPECT_EQ(resolve_path(nullptr), "");
+}
+
+TEST(Paths, resolve_path_prefers_the_exact_name_then_the_first_in_byte_order)
+{
+    TempDir dir;
+    dir.write("b.txt", "1");
+    dir.write("B.TXT", "2");
+    dir.write("Data/x", "3");
+    dir.write("data/x", "4");
+    dir.write("DATA/y", "5");
+    WorkingDir cwd(dir.path());
+    EXPECT_EQ(resolve_path("B.txt"), "B.TXT");
+    EXPECT_EQ(resolve_path("data/X"), "data/x");
+    EXPECT_EQ(resolve_path("dATA/Y"), "DATA/y");
+}
+
+TEST(Paths, resolve_path_reaches_outside_the_working_folder_only_when_the_path_says_so)
+{
+    TempDir outside;
+    outside.write("Secret.txt", "s");
+    TempDir dir;
+    dir.write("game/a.txt", "a");
+    WorkingDir cwd(dir.file("game"));
+    // A bare name is looked for in the working folder only.
+    EXPECT_EQ(resolve_path("secret.txt"), "secret.txt");
+    std::string absolute = outside.path() + "/SECRET.TXT";
+    EXPECT_EQ(resolve_path(absolute.c_str()), outside.file("Secret.txt"));
+}
+
+TEST(Paths, open_file_opens_a_file_named_in_another_case)
+{
+    TempDir dir;
+    dir.write("Fonts/Lucon.ttf", "font bytes");
+    WorkingDir cwd(dir.path());
+    std::FILE* file = open_file("fonts\\LUCON.TTF", "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[5] = {};
+    EXPECT_EQ(std::fread(buffer, 1, 4, file), 4u);
+    EXPECT_STREQ(buffer, "font");
+    std::fclose(file);
+    EXPECT_EQ(open_file("fonts/none.ttf", "rb"), nullptr);
+    EXPECT_EQ(open_file(nullptr, "rb"), nullptr);
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -1,0 +1,298 @@
+#include "model/script/Value.h"
+
+#include "foundation/text.h"
+#include "model/records/Game.h"
+#include "model/records/Sample.h"
+#include "model/script/Condition.h"
+#include "model/script/script_text.h"
+#include "model/script/script_tree.h"
+
+#include <cassert>
+#include <cctype>
+
+namespace qrv2 {
+
+namespace {
+
+struct ValueForm {
+    const char* keyword;
+    const char* form;  // pieces after the keyword (script_text.h)
+};
+
+// The one keyword table of the value kinds, in kind order. INTEGER, STRING,
+// KEY, VARIABLE and SAMPLE carry fields instead of a form.
+const ValueForm value_forms[value_kind_count] = {
+    {"INTEGER", ""},
+    {"STRING", ""},
+    {"KEY", ""},
+    {"VARIABLE", ""},
+    {"KEYPRESS_KEY", ""},
+    {"RANDOM", "( $0 , $1 )"},
+    {"ADD", "( $0 , $1 )"},
+    {"SUB", "( $0 , $1 )"},
+    {"MUL", "( $0 , $1 )"},
+    {"DIV", "( $0 , $1 )"},
+    {"COUNT", "( $0 , $1 , $c )"},
+    {"COUNTCHILDREN", "( $0 , $c )"},
+    {"CONCATENATE", "( $0 , $1 )"},
+    {"REMOVE_SUBSTRING", "( $0 , $1 )"},
+    {"MAKE_VARIABLE", "( $0 , $1 )"},
+    {"KEYPRESS_ASCII", ""},
+    {"SAMPLE", ""},
+    {"GETNPLAYERS", ""},
+    {"GETPLAYERNAME", "( $0 )"},
+    {"GETPLAYERTYPE", "( $0 )"},
+    {"GET_FOCUSING", ""},
+    {"NEW_VIEWPORT", "( $0 , $1 , $2 , $3 , $4 , $5 )"},
+    {"KEYPRESS_NAME", "( $0 )"},
+    {"ITOA", "( $0 , $1 )"},
+    {"ATOI", "( $0 )"},
+    {"DOT", "( $0 , $1 )"},
+    {"ABS", "( $0 )"},
+    {"NEW_PLAYER", "( $0 , $1 , $2 , $3 )"},
+    {"GET_NFOCUSING", ""},
+    {"DISTANCE", "( $0 , $1 )"},
+};
+
+bool has_form(ValueKind kind)
+{
+    int k = static_cast<int>(kind);
+    return k >= 0 && k < value_kind_count;
+}
+
+const char* form_of(ValueKind kind) { return has_form(kind) ? value_forms[static_cast<int>(kind)].form : ""; }
+
+// A SAMPLE without a sample is stored as "SAMPLE ?": the reader takes a lone
+// "?" for no sample instead of hunting for the next quote further down the
+// file.
+bool read_lone_question_mark(std::FILE* file)
+{
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    if (c != '?') {
+        if (c != EOF) std::ungetc(c, file);
+        return false;
+    }
+    int after = std::fgetc(file);
+    if (after == EOF) return true;
+    std::ungetc(after, file);
+    if (std::isspace(after)) return true;
+    // "?" glued to more text is no mark of its own; the quoted name is
+    // searched from here on.
+    return false;
+}
+
+}  // namespace
+
+void copy_operands(Value* const* source, Value** target, int count)
+{
+    for (int i = 0; i < count; ++i) target[i] = source[i] ? new Value(*source[i]) : nullptr;
+}
+
+void assign_operands(Value* const* source, Value** target, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!source[i]) {
+            delete target[i];
+            target[i] = nullptr;
+        } else {
+            if (!target[i]) target[i] = new Value;
+            target[i]->assign(*source[i]);
+        }
+    }
+}
+
+void delete_operands(Value** slots, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        delete slots[i];
+        slots[i] = nullptr;
+    }
+}
+
+bool operands_use_sample(Value* const* slots, int count, const Sample* target)
+{
+    for (int i = 0; i < count; ++i)
+        if (slots[i] && slots[i]->uses_sample(target)) return true;
+    return false;
+}
+
+bool load_operand(Value*& slot, std::FILE* file, Game* game, int nesting)
+{
+    delete slot;
+    slot = new Value;
+    return slot->load(file, game, nesting + 1);
+}
+
+void write_operand(const Value* operand, std::string& out)
+{
+    if (operand)
+        operand->write_text(out);
+    else
+        out += "INTEGER 0";
+}
+
+const char* value_keyword(ValueKind kind) { return has_form(kind) ? value_forms[static_cast<int>(kind)].keyword : nullptr; }
+
+ValueKind value_kind_of(const std::string& word)
+{
+    for (int k = 0; k < value_kind_count; ++k)
+        if (word == value_forms[k].keyword) return static_cast<ValueKind>(k);
+    return ValueKind::DELETED;
+}
+
+int value_operand_count(ValueKind kind) { return form_operand_count(form_of(kind)); }
+
+bool value_uses_condition(ValueKind kind) { return form_names(form_of(kind), "$c"); }
+
+Value::Value() = default;
+
+Value::Value(const Value& source)
+    : kind(source.kind), int_value(source.int_value), text(copy_text(source.text)), scope(source.scope),
+      variable_name(copy_text(source.variable_name)),
+      condition(source.condition ? new Condition(*source.condition) : nullptr), sample_ptr(source.sample_ptr)
+{
+    copy_operands(source.operands, operands, slot_count);
+}
+
+Value::~Value()
+{
+    free_text(text);
+    free_text(variable_name);
+    delete_operands(operands, slot_count);
+    delete condition;
+}
+
+Value& Value::assign(const Value& source)
+{
+    assert(&source != this);
+    kind = source.kind;
+    int_value = source.int_value;
+    replace_text(&text, source.text);
+    scope = source.scope;
+    replace_text(&variable_name, source.variable_name);
+    assign_operands(source.operands, operands, slot_count);
+    sample_ptr = source.sample_ptr;
+    if (!source.condition) {
+        delete condition;
+        condition = nullptr;
+    } else {
+        if (!condition) condition = new Condition;
+        condition->assign(*source.condition);
+    }
+    box_width = box_height = 0;
+    return *this;
+}
+
+bool Value::uses_sample(const Sample* target) const
+{
+    if (!target) return false;
+    if (kind == ValueKind::SAMPLE && sample_ptr == target) return true;
+    if (operands_use_sample(operands, slot_count, target)) return true;
+    return condition && condition->uses_sample(target);
+}
+
+char* Value::to_text() const { return text_of(*this); }
+
+void Value::write_text(std::string& out) const
+{
+    if (!has_form(kind)) {
+        out += "INTEGER 0";
+        return;
+    }
+    out += value_keyword(kind);
+    switch (kind) {
+    case ValueKind::INTEGER:
+    case ValueKind::KEY:
+        out += ' ';
+        out += std::to_string(int_value);
+        return;
+    case ValueKind::STRING:
+        out += ' ';
+        out += quoted(text);
+        return;
+    case ValueKind::VARIABLE:
+        out += ' ';
+        out += std::to_string(scope);
+        out += ' ';
+        out += variable_name ? variable_name : "";
+        return;
+    case ValueKind::SAMPLE:
+        out += ' ';
+        out += sample_ptr ? quoted(sample_ptr->name) : "?";
+        return;
+    default:
+        break;
+    }
+    for_each_piece(form_of(kind), [&](const std::string& piece) {
+        out += ' ';
+        int slot = placeholder_slot(piece);
+        if (slot >= 0)
+            write_operand(operands[slot], out);
+        else if (piece == "$c" && condition)
+            condition->write_text(out);
+        else if (piece == "$c")
+            out += "FALSE";
+        else
+            out += piece;
+        return true;
+    });
+}
+
+bool Value::load(std::FILE* file, Game* game, int nesting)
+{
+    if (nesting >= max_script_nesting) return false;
+    std::string keyword;
+    if (!read_token(file, keyword)) return false;
+    ValueKind read_kind = value_kind_of(keyword);
+    if (read_kind == ValueKind::DELETED) return false;
+    kind = read_kind;
+    switch (kind) {
+    case ValueKind::INTEGER:
+    case ValueKind::KEY:
+        return read_script_int(file, &int_value);
+    case ValueKind::STRING: {
+        free_text(text);
+        text = nullptr;
+        return read_quoted(file, &text);
+    }
+    case ValueKind::VARIABLE: {
+        std::string name;
+        if (!read_script_int(file, &scope) || !read_token(file, name)) return false;
+        replace_text(&variable_name, name.c_str());
+        return true;
+    }
+    case ValueKind::SAMPLE: {
+        free_text(text);
+        text = nullptr;
+        sample_ptr = nullptr;
+        if (read_lone_question_mark(file)) return true;
+        std::string name;
+        if (!read_quoted(file, name)) return false;
+        // The last sample of that name wins, as the list is walked in order.
+        if (game) {
+            for (auto* node = game->samples.first(); node; node = node->next())
+                if (node->item() && node->item()->has_name(name.c_str())) sample_ptr = node->item();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return for_each_piece(form_of(kind), [&](const std::string& piece) {
+        int slot = placeholder_slot(piece);
+        if (slot >= 0) return load_operand(operands[slot], file, game, nesting);
+        if (piece == "$c") {
+            delete condition;
+            condition = new Condition;
+            return condition->load(file, game, nesting + 1);
+        }
+        return skip_token(file);
+    });
+}
+
+bool Value::save(std::FILE* file) const { return save_line(file, *this); }
+
+}  // namespace qrv2

@@ -1,0 +1,157 @@
+#include "model/script/Variable.h"
+
+#include "foundation/text.h"
+#include "model/script/script_text.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace qrv2 {
+
+namespace {
+
+// The rest of the current line, whatever its length, without the line end
+// and the carriage returns before it. False only at the end of the file.
+bool read_rest_of_line(std::FILE* file, std::string& out)
+{
+    out.clear();
+    int c = std::fgetc(file);
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n') {
+        out += static_cast<char>(c);
+        c = std::fgetc(file);
+    }
+    while (!out.empty() && out.back() == '\r') out.pop_back();
+    return true;
+}
+
+void skip_white_space(std::FILE* file)
+{
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    if (c != EOF) std::ungetc(c, file);
+}
+
+}  // namespace
+
+Variable::Variable() = default;
+
+Variable::Variable(const char* name, int value) : int_value(value), name_text(copy_text(name)) {}
+
+Variable::Variable(const char* name, const char* value)
+    : type(ValueType::STRING), text(copy_text(value)), name_text(copy_text(name))
+{
+}
+
+Variable::Variable(const char* name, ObjectInstance* value)
+    : type(ValueType::OBJECT), object(value), name_text(copy_text(name))
+{
+}
+
+Variable::Variable(const Variable& source)
+    : type(source.type), int_value(source.type == ValueType::STRING ? 0 : source.int_value),
+      text(source.type == ValueType::STRING ? copy_text(source.text) : nullptr), object(source.object),
+      name_text(copy_text(source.name_text))
+{
+}
+
+Variable::~Variable()
+{
+    free_text(name_text);
+    free_text(text);
+}
+
+bool Variable::save(std::FILE* file) const
+{
+    std::fprintf(file, "NAME %s\n", name_text ? name_text : "");
+    // Only the running copies hold objects; were one saved, it still writes a
+    // whole record so that the records after it read as they should.
+    if (type == ValueType::STRING)
+        std::fprintf(file, "STRING %s\n", quoted(text).c_str());
+    else
+        std::fprintf(file, "INTEGER %i\n", int_value);
+    return true;
+}
+
+bool Variable::load(std::FILE* file)
+{
+    std::string word;
+    if (!read_token(file, word)) return false;
+    skip_white_space(file);
+    std::string name;
+    read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
+    replace_text(&name_text, name.c_str());
+
+    if (!read_token(file, word)) return false;
+    skip_white_space(file);
+    if (word == "INTEGER") {
+        type = ValueType::INTEGER;
+        if (!read_script_int(file, &int_value)) return false;
+        free_text(text);
+        text = nullptr;
+    } else if (word == "STRING") {
+        free_text(text);
+        text = nullptr;
+        if (!read_quoted(file, &text)) return false;
+        type = ValueType::STRING;
+    }
+    return true;
+}
+
+bool Variable::has_name(const char* other) const
+{
+    return name_text && other && std::strcmp(name_text, other) == 0;
+}
+
+ValueType Variable::get(int* int_out, const char** text_out, ObjectInstance** object_out) const
+{
+    if (type == ValueType::INTEGER) {
+        if (int_out) *int_out = int_value;
+    } else if (type == ValueType::STRING) {
+        if (text_out) *text_out = text;
+    } else if (object_out) {
+        *object_out = object;
+    }
+    return type;
+}
+
+void Variable::set_int(int value)
+{
+    type = ValueType::INTEGER;
+    int_value = value;
+}
+
+void Variable::set_string(const char* value)
+{
+    type = ValueType::STRING;
+    replace_text(&text, value);
+}
+
+void Variable::set_object(ObjectInstance* value)
+{
+    type = ValueType::OBJECT;
+    object = value;
+}
+
+void Variable::assign(const Variable& source)
+{
+    type = source.type;
+    if (type == ValueType::STRING)
+        replace_text(&text, source.text);
+    else if (type == ValueType::INTEGER)
+        int_value = source.int_value;
+    else
+        object = source.object;
+}
+
+char* Variable::to_text() const
+{
+    if (type == ValueType::INTEGER) return copy_text(std::to_string(int_value).c_str());
+    if (type == ValueType::STRING) return copy_text(text ? text : "");
+    return copy_text("#OBJ#");
+}
+
+}  // namespace qrv2

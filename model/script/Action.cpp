@@ -115,8 +115,12 @@ Action::Action() : condition(new Condition) {}
 Action::Action(const Action& source) : kind(source.kind), condition(new Condition(*source.condition))
 {
     copy_operands(source.operands, operands, slot_count);
+    // A running copy goes on where its source stands: every list cursor on
+    // the same position (assign alone leaves it on the first node).
     child_actions.assign(source.child_actions);
+    child_actions.sync_cursor(source.child_actions);
     case_values.assign(source.case_values);
+    case_values.sync_cursor(source.case_values);
 }
 
 Action::~Action()

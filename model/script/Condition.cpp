@@ -102,6 +102,7 @@ Condition::Condition(const Condition& source) : timer_count(source.timer_count),
 {
     copy_operands(source.operands, operands, slot_count);
     child_conditions.assign(source.child_conditions);
+    child_conditions.sync_cursor(source.child_conditions);  // assign leaves it on the first node
 }
 
 Condition::~Condition() { delete_operands(operands, slot_count); }

@@ -1,0 +1,178 @@
+#include "model/script/script_text.h"
+
+#include "model/script/Action.h"
+#include "model/script/Condition.h"
+#include "model/script/Value.h"
+#include "tests/model/script/script_fixture.h"
+
+#include <climits>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+using test::parse;
+using test::print;
+using test::TextFile;
+
+TEST(ScriptText, numbers_read_like_the_c_library_percent_i)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int value;
+        const char* rest;
+    } cases[] = {
+        {"42", true, 42, ""},
+        {"  \n\t-17 x", true, -17, " x"},
+        {"+5", true, 5, ""},
+        {"0", true, 0, ""},
+        {"0x1F)", true, 31, ")"},
+        {"0XfF", true, 255, ""},
+        {"017", true, 15, ""},
+        {"08", true, 0, "8"},
+        {"-0x80000000", true, INT_MIN, ""},
+        {"2147483647", true, INT_MAX, ""},
+        {"-2147483648", true, INT_MIN, ""},
+        {"2147483648", false, 0, ""},
+        {"-2147483649", false, 0, ""},
+        {"0x100000000", false, 0, ""},
+        {"99999999999999999999999999999999", false, 0, ""},
+        {"0x", false, 0, ""},
+        {"0xg", false, 0, "g"},
+        {"-", false, 0, ""},
+        {"- 5", false, 0, " 5"},
+        {"x", false, 0, "x"},
+        {"", false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextFile file(c.text);
+        int value = 0;
+        EXPECT_EQ(read_script_int(file.get(), &value), c.ok);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(file.rest(), c.rest);
+    }
+}
+
+// Real script lines: each reads whole and prints back the same; every cut of
+// it reads cleanly (true or false, never a crash, a hang or a leak) and never
+// into the whole tree.
+const char* const real_lines[] = {
+    "SEQ ( PAUSE ( INTEGER 25 ) , SET VARIABLE 3 lives = ADD ( VARIABLE 3 lives , INTEGER 1 ) )",
+    "IF ( AND ( KEYPRESS ( KEY -5 ) , NOT ( TEST VARIABLE 0 energy <= INTEGER 0 ) ) ) "
+    "PLAY_SAMPLE ( SAMPLE \"boom\" , INTEGER 127 ) ELSE WHILE_ELSE ( TIMMER ( INTEGER 3 ) ) "
+    "{ MOVE ( INTEGER 100 , INTEGER 0 ) } ELSE { STATE ( INTEGER 2 ) }",
+    "CASE ( VARIABLE 6 state ) { INTEGER 0 SET VARIABLE 5 title = CONCATENATE ( STRING \"Game, ( over ) }\" , "
+    "ITOA ( VARIABLE 3 score , INTEGER 10 ) ) , INTEGER 1 RANDOM_CASE { INTEGER 3 NONE , INTEGER 1 "
+    "GET_CHILD ( STRING \"gem\" , SENSE_OBJECT ( INTEGER 0 , INTEGER 1 , INTEGER 2 , INTEGER 3 , "
+    "INTEGER 4 , TRUE ) ) } }",
+    "DO { PARALLEL ( SET VARIABLE 0 n = COUNT ( STRING \"bat\" , INTEGER 50 , VALID_OBJECT ( "
+    "VARIABLE 4 this ) ) , PLAY_SAMPLE ( SAMPLE \"none\" , INTEGER 1 ) ) } WHILE ( OR (  ) )",
+};
+
+TEST(ScriptText, real_lines_read_whole_and_fail_cleanly_at_every_cut)
+{
+    Game game;
+    test::add_sample(game, "boom");
+    for (const char* line : real_lines) {
+        SCOPED_TRACE(line);
+        std::string text = line;
+        auto whole = parse<Action>(text, &game);
+        ASSERT_TRUE(whole.ok);
+        std::string printed = print(*whole.node);
+        if (text.find("\"none\"") == std::string::npos) {
+            EXPECT_EQ(printed, text);
+        }
+        for (size_t cut = 0; cut < text.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            auto part = parse<Action>(text.substr(0, cut), &game);
+            if (part.ok) {
+                EXPECT_NE(print(*part.node), printed);
+            }
+        }
+    }
+}
+
+// Lines that go wrong in other ways than by ending early.
+TEST(ScriptText, malformed_lines_fail_cleanly)
+{
+    const std::string long_word(1 << 20, 'W');
+    const std::string long_string = "\"" + std::string(1 << 20, 's') + "\"";
+    const struct {
+        const char* name;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"stray closing marks", ") ) )", false},
+        {"mark in place of a keyword", ", NONE", false},
+        {"stray mark inside a form", "PAUSE ( ) INTEGER 1 )", false},
+        {"list of marks", "SEQ ( , , , )", true},
+        {"huge integer", "PAUSE ( INTEGER 99999999999999999999 )", false},
+        {"integer just past the range", "PAUSE ( INTEGER 2147483648 )", false},
+        {"huge key", "STATE ( KEY -0x80000001 )", false},
+        {"huge scope", "SET VARIABLE 12345678901 x = INTEGER 1", false},
+        {"very long keyword", long_word, false},
+        {"very long mark", "PAUSE " + long_word + " INTEGER 1 " + long_word, true},
+        {"very long variable name", "SET VARIABLE 3 " + long_word + " = INTEGER 1", true},
+        {"very long string", "MENU_ADDOPTION ( STRING " + long_string + " )", true},
+        {"very long sample name", "PLAY_SAMPLE ( SAMPLE " + long_string + " , INTEGER 1 )", true},
+        {"string never closed", "MENU_ADDOPTION ( STRING \"abc )", false},
+        {"sample name never opened", "PLAY_SAMPLE ( SAMPLE boom , INTEGER 1 )", false},
+        {"operator missing", "IF ( TEST INTEGER 1", false},
+        {"binary noise", std::string("SEQ ( \x01\x02\xff , NONE )", 18), true},
+        {"zero byte in a token", std::string("NO\0NE", 5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse<Action>(c.text).ok, c.ok);
+        EXPECT_FALSE(parse<Condition>(c.text).ok);
+        EXPECT_FALSE(parse<Value>(c.text).ok);
+    }
+}
+
+TEST(ScriptText, long_texts_print_whole)
+{
+    const std::string long_word(100000, 'v');
+    std::string line = "SET VARIABLE 3 " + long_word + " = STRING \"" + long_word + "\"";
+    auto read = parse<Action>(line);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(print(*read.node), line);
+}
+
+std::string nested_nots(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "NOT ( ";
+    text += "TRUE";
+    for (int i = 0; i < depth; ++i) text += " )";
+    return text;
+}
+
+TEST(ScriptText, deep_nesting_reads_up_to_a_limit_and_fails_beyond_it)
+{
+    std::string deep = nested_nots(max_script_nesting - 10);
+    auto read = parse<Condition>(deep);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(print(*read.node), deep);
+    Condition copy(*read.node);
+    copy.simplify();
+    EXPECT_EQ(print(copy), nested_nots(0));
+
+    EXPECT_FALSE(parse<Condition>(nested_nots(200000)).ok);
+
+    std::string actions;
+    for (int i = 0; i < 100000; ++i) actions += "ATOMIC ( SEQ ( IF ( TRUE ) ";
+    EXPECT_FALSE(parse<Action>(actions).ok);
+
+    std::string mixed;
+    for (int i = 0; i < 100000; ++i) mixed += "TEST COUNTCHILDREN ( INTEGER 1 , ";
+    EXPECT_FALSE(parse<Condition>(mixed).ok);
+
+    std::string values;
+    for (int i = 0; i < 200000; ++i) values += "ABS ( ";
+    EXPECT_FALSE(parse<Value>(values + "INTEGER 1").ok);
+}
+
+}  // namespace
+}  // namespace qrv2

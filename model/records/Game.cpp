@@ -1,14 +1,96 @@
 #include "model/records/Game.h"
 
+#include "foundation/Font.h"
+#include "foundation/text.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Sample.h"
+#include "model/records/Tile.h"
+#include "model/records/TileSource.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
+
+#include <cstring>
 
 namespace qrv2 {
 
-Game::Game() = default;
+namespace {
+
+// The settings that the running application looks up by these names.
+struct Setting {
+    const char* name;
+    int value;
+};
+const Setting built_in_settings[] = {
+    {"screen_x", 640},       {"screen_y", 480},           {"fps", 25},
+    {"hw_render", 0},        {"player_plane", 0},         {"sfx_atenuation_min", -1},
+    {"sfx_atenuation_max", -1}, {"state", 0},
+};
+
+}  // namespace
+
+CachedFont::CachedFont(const char* name, int size, Font* font)
+    : name(copy_text(name)), size(size), font(font)
+{
+}
+
+CachedFont::~CachedFont()
+{
+    free_text(name);
+    delete font;
+}
+
+Game::Game()
+{
+    game_script = new Action;
+    state_script_count = 1;
+    state_scripts = new Action*[1];
+    state_scripts[0] = new Action;
+    for (const Setting& setting : built_in_settings)
+        application_variables.append(new Variable(setting.name, setting.value));
+}
 
 Game::~Game()
 {
+    font_cache.clear();
+    delete game_script;
+    for (int i = 0; i < state_script_count; ++i) delete state_scripts[i];
+    delete[] state_scripts;
+    application_variables.clear();
+    game_variables.clear();
     samples.clear();
+    object_types.clear();
+    for (int bank = bank_count - 1; bank >= 0; --bank) tile_banks[bank].clear();
+    tile_sources.clear();
+}
+
+ObjectType* Game::find_object_type(const char* name) const
+{
+    for (auto* node = object_types.first(); node; node = node->next())
+        if (node->item()->has_name(name)) return node->item();
+    return nullptr;
+}
+
+Tile* Game::find_tile(int bank, int index) const
+{
+    if (bank < 0 || bank >= bank_count || index < 0) return nullptr;
+    return tile_banks[bank].get(index);
+}
+
+Font* Game::get_font(const char* name, int size)
+{
+    if (!name) return nullptr;
+    if (size == 0) size = 8;
+    for (auto* node = font_cache.first(); node; node = node->next()) {
+        CachedFont* entry = node->item();
+        if (entry->size == size && std::strcmp(entry->name, name) == 0) return entry->font;
+    }
+    Font* font = new Font(name, size);
+    if (!font->is_usable()) {
+        delete font;
+        return nullptr;
+    }
+    font_cache.append(new CachedFont(name, size, font));
+    return font;
 }
 
 }  // namespace qrv2

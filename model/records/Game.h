@@ -5,6 +5,7 @@
 #include "foundation/List.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace qrv2 {
 
@@ -16,21 +17,64 @@ class Tile;
 class TileSource;
 class Variable;
 
+// A font of the game's font cache with the file name and the size it was
+// asked for (0 already turned into 8). Owns its name and its font.
+struct CachedFont {
+    CachedFont(const char* name, int size, Font* font);
+    ~CachedFont();
+    CachedFont(const CachedFont&) = delete;
+    CachedFont& operator=(const CachedFont&) = delete;
+
+    char* name;  // owned (new[])
+    int size;    // as requested
+    Font* font;  // owned
+};
+
 // One game. Owns every record in its lists and every script; records refer
 // to each other by plain pointers that they do not own.
 class Game {
 public:
     static constexpr int bank_count = 256;
 
-    // Construction: an empty game with the built-in application variables
+    // Construction: an empty game with the built-in application variables,
+    // a NONE game script and one NONE state script; identity words 0
     Game();
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
+    // The game file. save writes the whole game (identity words freshly
+    // computed, not stored) and answers false when a write to the file
+    // failed. load reads a game file into this game, fresh from the
+    // constructor; false means a short or malformed file, and the game is to
+    // be deleted (callers keep their own game until a load succeeds).
+    bool save(std::FILE* file) const;
+    bool load(std::FILE* file);
+
+    // Look-ups
+    // The first object type whose name equals the text byte for byte; null
+    // when none has it.
+    ObjectType* find_object_type(const char* name) const;
+    // The tile of that bank and index; null when either is out of range.
+    Tile* find_tile(int bank, int index) const;
+
+    // The cached font of that file name and size (0 counts as 8), opened from
+    // fonts/ and cached on the first request; null when the file gives no
+    // font (nothing is cached then, so a later request tries again).
+    Font* get_font(const char* name, int size);
+
     std::uint32_t id_high = 0;  // the identity words read by the last load
     std::uint32_t id_low = 0;
-    List<Sample> samples;  // in file order
+    List<TileSource> tile_sources;
+    List<Tile> tile_banks[bank_count];  // a tile is addressed by bank and index
+    List<ObjectType> object_types;      // sorted by name at the end of every load
+    List<Sample> samples;               // in file order
+    List<Variable> game_variables;
+    Action* game_script = nullptr;  // owned, never null
+    List<Variable> application_variables;  // the built-in settings first
+    int state_script_count = 0;
+    Action** state_scripts = nullptr;  // owned array of owned scripts, one per state
+    List<CachedFont> font_cache;       // never saved
 };
 
 }  // namespace qrv2

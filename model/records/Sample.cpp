@@ -1,5 +1,6 @@
 #include "model/records/Sample.h"
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 
 #include <cstring>
@@ -51,7 +52,7 @@ void Sample::load_sound()
     if (sound) Mix_FreeChunk(sound);
     sound = nullptr;
     if (!path) return;
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    SDL_RWops* stream = SDL_RWFromFile(resolve_path(path).c_str(), "rb");
     // The mixer closes the stream itself (freesrc 1).
     if (stream) sound = Mix_LoadWAV_RW(stream, 1);
 }

@@ -1,0 +1,411 @@
+#include "model/records/Tile.h"
+
+#include "foundation/CollisionMask.h"
+#include "foundation/drawing.h"
+#include "foundation/text.h"
+#include "foundation/waves.h"
+#include "model/records/Game.h"
+#include "model/records/TileSource.h"
+
+#include <SDL/SDL_rotozoom.h>
+
+#include <string>
+
+namespace qrv2 {
+
+namespace {
+
+double to_degrees(float angle) { return angle * 180 / 3.141592654; }
+
+SDL_Surface* rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
+{
+    if (!surface) return nullptr;
+    return rotozoomSurface(surface, to_degrees(angle), scale, smoothing);
+}
+
+void blit_at(SDL_Surface* surface, SDL_Surface* target, int x, int y)
+{
+    if (!surface || !target) return;
+    SDL_Rect place;
+    place.x = static_cast<Sint16>(x);
+    place.y = static_cast<Sint16>(y);
+    place.w = static_cast<Uint16>(surface->w);
+    place.h = static_cast<Uint16>(surface->h);
+    SDL_BlitSurface(surface, nullptr, target, &place);
+}
+
+// Blits and frees a temporary surface (null is allowed).
+void blit_and_free(SDL_Surface* surface, SDL_Surface* target, int x, int y)
+{
+    if (!surface) return;
+    blit_at(surface, target, x, y);
+    SDL_FreeSurface(surface);
+}
+
+// The per-surface alpha of an effect layer: factor percent of 255.
+Uint8 effect_alpha(int factor)
+{
+    long long alpha = static_cast<long long>(factor) * 255 / 100;
+    if (alpha < 0) alpha = 0;
+    if (alpha > 255) alpha = 255;
+    return static_cast<Uint8>(alpha);
+}
+
+// The reflection layer for a tile of w by h drawn at y on target: the wave
+// image of what target shows above y, black when y is in the upper half.
+SDL_Surface* reflection_layer(int w, int h, int y, SDL_Surface* target, int kh, int kv, int oh,
+                              int ov, int wave_height, int centre_x, int centre_y)
+{
+    SDL_Surface* layer = create_tile_surface(SDL_HWSURFACE, w, h, false);
+    if (!layer) return nullptr;
+    if (target && y > target->h / 2) {
+        draw_reflection(target, y, layer, kh != 0 ? kh * 6.5f : 3250, kv != 0 ? kv * 6.5f : 6500,
+                        oh * 6.5f, ov * 6.5f, static_cast<float>(wave_height), centre_x, centre_y);
+    } else {
+        SDL_FillRect(layer, nullptr, 0);
+    }
+    return layer;
+}
+
+// The refraction layer: the wave view of target behind the tile's place.
+SDL_Surface* refraction_layer(int x, int y, int w, int h, SDL_Surface* target, int distance, int kh,
+                              int kv, int oh, int ov, int wave_height)
+{
+    SDL_Surface* layer = create_tile_surface(SDL_HWSURFACE, w, h, false);
+    if (!layer) return nullptr;
+    SDL_Rect area;
+    area.x = static_cast<Sint16>(x);
+    area.y = static_cast<Sint16>(y);
+    area.w = static_cast<Uint16>(w);
+    area.h = static_cast<Uint16>(h);
+    draw_refraction(target, area, layer, distance / 100.0f, kh != 0 ? kh / 100.0f : 16,
+                    kv != 0 ? kv / 100.0f : 8, oh / 100.0f, ov / 100.0f,
+                    static_cast<float>(wave_height));
+    return layer;
+}
+
+void blend_and_free(SDL_Surface* layer, SDL_Surface* target, int x, int y, int factor)
+{
+    if (!layer) return;
+    SDL_SetAlpha(layer, SDL_SRCALPHA, effect_alpha(factor));
+    blit_and_free(layer, target, x, y);
+}
+
+}  // namespace
+
+Tile::Tile() = default;
+
+Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* source_path)
+    : x(static_cast<Sint16>(x)), y(static_cast<Sint16>(y)), w(static_cast<Uint16>(w)),
+      h(static_cast<Uint16>(h)), source_path(source_path)
+{
+    picture = create_tile_surface(SDL_HWSURFACE, this->w, this->h, true);
+    if (picture) {
+        SDL_SetAlpha(picture, 0, 255);
+        SDL_Rect from = region();
+        if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
+    }
+    collision_surface = create_tile_surface(0, this->w, this->h, true);
+    if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
+    rebuild_collision_mask();
+}
+
+Tile::~Tile()
+{
+    free_images();
+    free_text(read_path);
+}
+
+bool Tile::save(std::FILE* file) const
+{
+    // A tile read with a path that no tile source had still has that path to
+    // write, so the record reads back the same.
+    const char* text = path();
+    std::fprintf(file, "%s\n", text && *text ? text : "\"\"");
+    std::fprintf(file, "%i %i %i %i\n", x, y, w, h);
+    std::fprintf(file, "%i %i\n", transparency, collision_mode);
+    return true;
+}
+
+bool Tile::load(std::FILE* file, const Game* game)
+{
+    picture = nullptr;
+    source_path = nullptr;
+    std::string token;
+    if (!read_word(file, token)) return false;
+    int numbers[6];
+    for (int& number : numbers)
+        if (!read_int(file, &number)) return false;
+    x = static_cast<Sint16>(numbers[0]);
+    y = static_cast<Sint16>(numbers[1]);
+    w = static_cast<Uint16>(numbers[2]);
+    h = static_cast<Uint16>(numbers[3]);
+    transparency = numbers[4];
+    collision_mode = numbers[5];
+
+    std::string normalised = token;
+    normalise_tile_path(normalised.data());
+    TileSource* source = nullptr;
+    if (game) {
+        List<TileSource> sources(game->tile_sources);
+        TileSource* candidate;
+        while (!source && sources.next_item(&candidate))
+            if (candidate->has_name(normalised.c_str())) source = candidate;
+    }
+    SDL_Surface* source_image = nullptr;
+    if (source) {
+        source_path = source->path;
+        source_image = source->image;
+    } else {
+        replace_text(&read_path, token.c_str());
+    }
+
+    picture = create_tile_surface(SDL_HWSURFACE, w, h, true);
+    if (picture) {
+        SDL_SetAlpha(picture, 0, 255);
+        SDL_Rect from = region();
+        if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
+    }
+    set_transparency(transparency, source_image);
+    set_collision_mode(collision_mode, source_image);
+    return true;
+}
+
+int Tile::width() const { return picture ? picture->w : w; }
+
+int Tile::height() const { return picture ? picture->h : h; }
+
+const char* Tile::path() const { return source_path ? source_path : read_path; }
+
+SDL_Rect Tile::region() const
+{
+    SDL_Rect rect;
+    rect.x = x;
+    rect.y = y;
+    rect.w = w;
+    rect.h = h;
+    return rect;
+}
+
+void Tile::set_transparency(int mode, SDL_Surface* source_image)
+{
+    transparency = mode;
+    if (!picture) return;
+    switch (mode) {
+    case TRANSPARENCY_OPAQUE:
+        SDL_SetAlpha(picture, 0, 255);
+        break;
+    case TRANSPARENCY_AUTOMATIC:
+        SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
+        surface_alpha_from_black(picture);
+        break;
+    case TRANSPARENCY_BITMAP:
+        SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
+        if (source_image) surface_alpha_from_surface(picture, source_image, x + w, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void Tile::set_collision_mode(int mode, SDL_Surface* source_image)
+{
+    collision_mode = mode;
+    if (mode < COLLISION_NONE || mode > COLLISION_TRANSPARENCY) return;
+    make_collision_surface(mode, source_image);
+    rebuild_collision_mask();
+}
+
+void Tile::make_collision_surface(int mode, SDL_Surface* source_image)
+{
+    if (!collision_surface) collision_surface = create_tile_surface(SDL_HWSURFACE, w, h, true);
+    if (!collision_surface) return;
+    SDL_FillRect(collision_surface, nullptr, mode == COLLISION_FULL ? 0xffffffff : 0);
+    if ((mode == COLLISION_BITMAP || mode == COLLISION_TRANSPARENCY) && source_image) {
+        SDL_Rect from = region();
+        from.x = static_cast<Sint16>(x + (mode == COLLISION_BITMAP ? 2 : 1) * w);
+        SDL_BlitSurface(source_image, &from, collision_surface, nullptr);
+    }
+}
+
+void Tile::rebuild_collision_mask()
+{
+    if (!collision_surface) return;
+    surface_alpha_from_black(collision_surface);
+    collision_mask_free(collision_mask);
+    collision_mask = collision_mask_create(collision_surface);
+    // A transformed mask of the old collision data would be stale.
+    collision_mask_free(transformed_mask);
+    transformed_mask = nullptr;
+}
+
+void Tile::draw(int x, int y, SDL_Surface* target) const { blit_at(picture, target, x, y); }
+
+void Tile::draw_shaded(int x, int y, SDL_Surface* target, int factor, int r, int g, int b,
+                       int a) const
+{
+    if (!picture) return;
+    SDL_Surface* copy = SDL_DisplayFormatAlpha(picture);
+    surface_tint(copy, factor / 100.0f, r, g, b, a, nullptr);
+    blit_and_free(copy, target, x, y);
+}
+
+void Tile::draw_bicolor(int x, int y, SDL_Surface* target, int factor, int r1, int g1, int b1,
+                        int a1, int r2, int g2, int b2, int a2) const
+{
+    if (!picture) return;
+    SDL_Surface* copy = SDL_DisplayFormatAlpha(picture);
+    surface_bicolor(copy, factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
+    blit_and_free(copy, target, x, y);
+}
+
+void Tile::draw_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const
+{
+    blit_and_free(rotozoom(picture, scale, angle, SMOOTHING_ON), target, x, y);
+}
+
+void Tile::draw_shaded_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                               int factor, int r, int g, int b, int a) const
+{
+    SDL_Surface* copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    surface_tint(copy, factor / 100.0f, r, g, b, a, nullptr);
+    blit_and_free(copy, target, x, y);
+}
+
+void Tile::draw_bicolor_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                                int factor, int r1, int g1, int b1, int a1, int r2, int g2, int b2,
+                                int a2) const
+{
+    SDL_Surface* copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    surface_bicolor(copy, factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
+    blit_and_free(copy, target, x, y);
+}
+
+void Tile::draw_reflection(int x, int y, SDL_Surface* target, int kh, int kv, int oh, int ov,
+                           int wave_height, int centre_x, int centre_y, int factor) const
+{
+    if (!picture) return;
+    SDL_Surface* layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
+                                          wave_height, centre_x, centre_y);
+    blit_at(picture, target, x, y);
+    blend_and_free(layer, target, x, y, factor);
+}
+
+void Tile::draw_reflection_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                                   int kh, int kv, int oh, int ov, int wave_height, int centre_x,
+                                   int centre_y, int /*factor*/) const
+{
+    if (!picture) return;
+    SDL_Surface* layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
+                                          wave_height, centre_x, centre_y);
+    blit_and_free(rotozoom(layer, scale, angle, SMOOTHING_ON), target, x, y);
+    if (layer) SDL_FreeSurface(layer);
+}
+
+void Tile::draw_refraction(int x, int y, SDL_Surface* target, int distance, int kh, int kv, int oh,
+                           int ov, int wave_height, int factor) const
+{
+    if (!picture) return;
+    SDL_Surface* layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
+                                          oh, ov, wave_height);
+    blit_at(picture, target, x, y);
+    blend_and_free(layer, target, x, y, factor);
+}
+
+void Tile::draw_refraction_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                                   int distance, int kh, int kv, int oh, int ov, int wave_height,
+                                   int /*factor*/) const
+{
+    if (!picture) return;
+    SDL_Surface* layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
+                                          oh, ov, wave_height);
+    blit_and_free(rotozoom(layer, scale, angle, SMOOTHING_ON), target, x, y);
+    if (layer) SDL_FreeSurface(layer);
+}
+
+void Tile::draw_collision(int x, int y, SDL_Surface* target) const
+{
+    if (!picture) return;
+    blit_at(collision_surface, target, x, y);
+}
+
+void Tile::draw_collision_rotated(int x, int y, SDL_Surface* target, float scale,
+                                  float angle) const
+{
+    if (!picture) return;
+    blit_and_free(rotozoom(collision_surface, scale, angle, SMOOTHING_OFF), target, x, y);
+}
+
+void Tile::draw_alpha(int x, int y, SDL_Surface* target)
+{
+    if (!picture) return;
+    if (!alpha_image) {
+        alpha_image = create_tile_surface(SDL_HWSURFACE, w, h, false);
+        if (!alpha_image) return;
+        SDL_LockSurface(picture);
+        SDL_LockSurface(alpha_image);
+        for (int row = 0; row < picture->h; ++row) {
+            for (int column = 0; column < picture->w; ++column) {
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(get_pixel(picture, column, row), picture->format, &r, &g, &b, &a);
+                put_pixel(alpha_image, column, row, SDL_MapRGB(alpha_image->format, a, a, a));
+            }
+        }
+        SDL_UnlockSurface(alpha_image);
+        SDL_UnlockSurface(picture);
+    }
+    blit_at(alpha_image, target, x, y);
+}
+
+CollisionMask* Tile::mask_for(float scale, float angle)
+{
+    if (scale == 1.0f && angle == 0) return collision_mask;
+    if (transformed_mask && transformed_scale == scale && transformed_angle == angle)
+        return transformed_mask;
+    SDL_Surface* copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
+    collision_mask_free(transformed_mask);
+    transformed_mask = collision_mask_create(copy);
+    transformed_scale = scale;
+    transformed_angle = angle;
+    if (copy) SDL_FreeSurface(copy);
+    return transformed_mask;
+}
+
+void Tile::free_images()
+{
+    if (picture) SDL_FreeSurface(picture);
+    if (alpha_image) SDL_FreeSurface(alpha_image);
+    if (collision_surface) SDL_FreeSurface(collision_surface);
+    collision_mask_free(collision_mask);
+    collision_mask_free(transformed_mask);
+    picture = alpha_image = collision_surface = nullptr;
+    collision_mask = transformed_mask = nullptr;
+}
+
+void Tile::assign(const Tile& other)
+{
+    x = other.x;
+    y = other.y;
+    w = other.w;
+    h = other.h;
+    picture = other.picture;
+    alpha_image = other.alpha_image;
+    collision_surface = other.collision_surface;
+    collision_mask = other.collision_mask;
+    transformed_mask = other.transformed_mask;
+    source_path = other.source_path;
+    if (read_path != other.read_path) free_text(read_path);
+    read_path = other.read_path;
+    transparency = other.transparency;
+    collision_mode = other.collision_mode;
+}
+
+void Tile::clear()
+{
+    picture = alpha_image = collision_surface = nullptr;
+    collision_mask = transformed_mask = nullptr;
+    source_path = nullptr;
+    read_path = nullptr;
+}
+
+}  // namespace qrv2

@@ -1,0 +1,131 @@
+// A rectangle cut out of a tile source and kept as a picture of its own, with
+// its transparency and collision data: the building block of everything a
+// game draws.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+namespace qrv2 {
+
+struct CollisionMask;
+class Game;
+
+// How a tile's alpha channel is made; the numbers are stored in game files.
+enum TileTransparency : int {
+    TRANSPARENCY_OPAQUE = 0,     // per-surface alpha off
+    TRANSPARENCY_AUTOMATIC = 1,  // alpha 0 on pure black, 255 elsewhere
+    TRANSPARENCY_BITMAP = 2,     // mean grey of the region w pixels to the right
+};
+
+// How a tile's collision surface is made; the numbers are stored in game files.
+enum TileCollisionMode : int {
+    COLLISION_NONE = 0,          // no pixel collides
+    COLLISION_FULL = 1,          // every pixel collides
+    COLLISION_BITMAP = 2,        // the region 2 w pixels to the right, where not black
+    COLLISION_TRANSPARENCY = 3,  // the region w pixels to the right, where not black
+};
+
+// One tile. Owned by one of the game's tile banks and addressed by bank and
+// index; owns its pictures and masks. Its source path points at the text of
+// its tile source, which outlives it.
+class Tile {
+public:
+    // Construction and the game file
+    Tile();  // every field zero or null (the game file reader's start)
+    // Cuts the region x, y, w, h out of source_image (transparency 0,
+    // collision mode 0, an empty mask). Keeps the path pointer.
+    Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* source_path);
+    ~Tile();
+    Tile(const Tile&) = delete;
+    Tile& operator=(const Tile&) = delete;
+
+    // Three lines: the source path, x y w h, transparency and collision mode.
+    bool save(std::FILE* file) const;  // always true
+    // Reads the record into an empty tile and builds it from the game's tile
+    // source of that path (compared after normalising; a null game has none);
+    // false when the path or one of the six numbers does not read. Without a
+    // matching tile source the picture is blank and the tile keeps the path
+    // it was read with, so that it saves again unchanged.
+    bool load(std::FILE* file, const Game* game);
+
+    int width() const;   // of the picture (w)
+    int height() const;  // of the picture (h)
+    const char* path() const;  // the source path, else the path read; may be null
+
+    // The editor's mode choice: stores the mode and remakes the alpha channel
+    // or the collision data from the tile source image (null: none).
+    void set_transparency(int mode, SDL_Surface* source_image);
+    void set_collision_mode(int mode, SDL_Surface* source_image);
+
+    // Drawing at x, y (the picture's top left corner) on target. Each does
+    // nothing without a picture. factor is a percentage; scale a factor (1.0
+    // for none) and angle in radians. The rotated forms blit the transformed
+    // copy with its own (larger) size at x, y.
+    void draw(int x, int y, SDL_Surface* target) const;
+    void draw_shaded(int x, int y, SDL_Surface* target, int factor, int r, int g, int b,
+                     int a) const;
+    void draw_bicolor(int x, int y, SDL_Surface* target, int factor, int r1, int g1, int b1,
+                      int a1, int r2, int g2, int b2, int a2) const;
+    void draw_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const;
+    void draw_shaded_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                             int factor, int r, int g, int b, int a) const;
+    void draw_bicolor_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                              int factor, int r1, int g1, int b1, int a1, int r2, int g2, int b2,
+                              int a2) const;
+    // The picture, then a wave reflection of what target shows above y
+    // blended over it by factor (black when y is in the upper half).
+    void draw_reflection(int x, int y, SDL_Surface* target, int kh, int kv, int oh, int ov,
+                         int wave_height, int centre_x, int centre_y, int factor) const;
+    // The reflection alone, scaled and rotated; factor is not used.
+    void draw_reflection_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                                 int kh, int kv, int oh, int ov, int wave_height, int centre_x,
+                                 int centre_y, int factor) const;
+    // The picture, then a wave refraction of what target shows behind it.
+    void draw_refraction(int x, int y, SDL_Surface* target, int distance, int kh, int kv, int oh,
+                         int ov, int wave_height, int factor) const;
+    // The refraction alone, scaled and rotated; factor is not used.
+    void draw_refraction_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
+                                 int distance, int kh, int kv, int oh, int ov, int wave_height,
+                                 int factor) const;
+    void draw_collision(int x, int y, SDL_Surface* target) const;
+    void draw_collision_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const;
+    // A grey picture of the alpha channel, built on the first call and kept.
+    void draw_alpha(int x, int y, SDL_Surface* target);
+
+    // Collision: the mask for a scale and angle, owned by the tile. The plain
+    // mask for 1.0 and 0; the last transformed one is kept until another
+    // transform is asked for.
+    CollisionMask* mask_for(float scale, float angle);
+
+    // Regrab: build a new tile, free_images on the old one, old.assign(new),
+    // new.clear(), delete the new one. Every reference to the old tile stays
+    // valid and shows the new picture.
+    void free_images();
+    void assign(const Tile& other);  // shallow: pictures, masks and paths are shared
+    void clear();                    // forgets them without freeing
+
+    Sint16 x = 0;  // the region in the tile source image
+    Sint16 y = 0;
+    Uint16 w = 0;
+    Uint16 h = 0;
+    SDL_Surface* picture = nullptr;            // owned, w by h, 32 bits
+    SDL_Surface* alpha_image = nullptr;        // owned, built by draw_alpha
+    SDL_Surface* collision_surface = nullptr;  // owned
+    CollisionMask* collision_mask = nullptr;   // owned
+    CollisionMask* transformed_mask = nullptr;  // owned, the last one mask_for built
+    float transformed_scale = 0;
+    float transformed_angle = 0;  // radians
+    const char* source_path = nullptr;  // the tile source's text, not owned
+    char* read_path = nullptr;  // owned: the path read when no tile source had it
+    int transparency = 0;       // TileTransparency; other values kept as read
+    int collision_mode = 0;     // TileCollisionMode; other values kept as read
+
+private:
+    SDL_Rect region() const;
+    void make_collision_surface(int mode, SDL_Surface* source_image);
+    void rebuild_collision_mask();
+};
+
+}  // namespace qrv2

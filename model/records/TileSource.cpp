@@ -1,0 +1,76 @@
+#include "model/records/TileSource.h"
+
+#include "foundation/paths.h"
+#include "foundation/text.h"
+
+#include <SDL/SDL_image.h>
+
+#include <cstring>
+#include <string>
+
+namespace qrv2 {
+
+void normalise_tile_path(char* path)
+{
+    if (!path) return;
+    for (char* p = path; *p; ++p) {
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+        if (*p == '\\') *p = '/';
+    }
+}
+
+SDL_Surface* create_tile_surface(Uint32 flags, int w, int h, bool with_alpha)
+{
+    return SDL_CreateRGBSurface(flags, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff,
+                                with_alpha ? 0xff000000 : 0);
+}
+
+TileSource::TileSource() = default;
+
+TileSource::TileSource(const char* path) : path(copy_text(path)) { load_image(); }
+
+TileSource::~TileSource()
+{
+    free_text(path);
+    if (image) SDL_FreeSurface(image);
+}
+
+bool TileSource::save(std::FILE* file) const
+{
+    std::fprintf(file, "%s\n", path ? path : "");
+    return true;
+}
+
+bool TileSource::load(std::FILE* file)
+{
+    std::string token;
+    if (!read_word(file, token)) return false;
+    replace_text(&path, token.c_str());
+    normalise_tile_path(path);
+    load_image();
+    return true;
+}
+
+bool TileSource::has_name(const char* text) const
+{
+    return path && text && std::strcmp(path, text) == 0;
+}
+
+bool TileSource::same_name(const TileSource& other) const { return has_name(other.path); }
+
+void TileSource::load_image()
+{
+    if (image) SDL_FreeSurface(image);
+    image = nullptr;
+    if (!path) return;
+    SDL_Surface* loaded = IMG_Load(resolve_path(path).c_str());
+    if (!loaded) return;
+    image = create_tile_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
+    if (image) {
+        SDL_SetAlpha(image, 0, 255);
+        SDL_BlitSurface(loaded, nullptr, image, nullptr);
+    }
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace qrv2

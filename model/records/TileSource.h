@@ -1,0 +1,52 @@
+// One image file of a game, loaded as a 32-bit surface. Tiles are cut out of
+// tile sources and name them by their path.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+namespace qrv2 {
+
+// An image file with its path. Owned by the game's list of tile sources; owns
+// its image and its path. Every tile cut from it points at the path text, so
+// the path is never replaced while tiles refer to it.
+class TileSource {
+public:
+    // Construction
+    TileSource();  // no image, no path (the game file reader's start)
+    // Keeps the path unchanged (capitals and backslashes included) and loads
+    // the image; a file that does not load leaves no image.
+    explicit TileSource(const char* path);
+    ~TileSource();
+    TileSource(const TileSource&) = delete;
+    TileSource& operator=(const TileSource&) = delete;
+
+    // The game file record: the path as one token on a line
+    bool save(std::FILE* file) const;  // always true
+    // Reads the path into an empty tile source, lower-cased with backslashes
+    // turned into slashes, and loads the image from it; false only when no
+    // token could be read. True whether or not the image loaded.
+    bool load(std::FILE* file);
+
+    // Names: byte for byte
+    bool has_name(const char* text) const;
+    bool same_name(const TileSource& other) const;
+
+    SDL_Surface* image = nullptr;  // owned: 32 bits, alpha mask 0xff000000, per-surface alpha off
+    char* path = nullptr;          // owned (new[]), may be null
+
+private:
+    void load_image();
+};
+
+// A 32-bit working surface of the tiles: byte 0 blue, 1 green, 2 red and,
+// with alpha, byte 3 alpha. The masks are spelled out because SDL drops an
+// alpha mask given without colour masks.
+SDL_Surface* create_tile_surface(Uint32 flags, int w, int h, bool with_alpha);
+
+// The tile source path form of the game file: ASCII capitals lowered and
+// backslashes turned into slashes.
+void normalise_tile_path(char* path);
+
+}  // namespace qrv2

@@ -1,0 +1,125 @@
+#include "model/records/Sample.h"
+
+#include "tests/model/records/test_media.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+using test::TempDir;
+using test::WorkingDir;
+
+class SampleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(audio.opened) << Mix_GetError();
+        dir.write("snd/boom.wav", test::wav_bytes());
+    }
+
+    TempDir dir;
+    test::AudioGuard audio;
+};
+
+TEST_F(SampleTest, construction_loads_the_sound_also_from_a_path_in_another_case)
+{
+    WorkingDir cwd(dir.path());
+    struct Case {
+        const char* path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"snd/boom.wav", true},
+        {"SND\\Boom.WAV", true},
+        {"snd/none.wav", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(null)");
+        Sample sample("boom", c.path);
+        EXPECT_STREQ(sample.name, "boom");
+        if (c.path) EXPECT_STREQ(sample.path, c.path);
+        else EXPECT_EQ(sample.path, nullptr);
+        EXPECT_EQ(sample.sound != nullptr, c.loads);
+    }
+}
+
+TEST_F(SampleTest, load_reads_the_two_quoted_lines)
+{
+    WorkingDir cwd(dir.path());
+    struct Case {
+        const char* name;
+        const char* text;
+        bool result;
+        const char* sample_name;  // null: none
+        const char* path;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"plain", "\"boom\"\n\"snd/boom.wav\"\n", true, "boom", "snd/boom.wav", true},
+        {"backslashes and capitals", "\"Boom\"\n\"SND\\\\Boom.wav\"\n", true, "Boom",
+         "SND\\Boom.wav", true},
+        {"empty path", "\"a\"\n\"\"\n", true, "a", "", false},
+        {"blanks and quotes", "\"big \\\"bang\\\"\"\n\"snd/no such.wav\"\n", true,
+         "big \"bang\"", "snd/no such.wav", false},
+        {"no path", "\"a\"\n", false, "a", nullptr, false},
+        {"nothing", "\n", false, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* in = std::fopen(dir.write("record.txt", c.text).c_str(), "rb");
+        Sample sample;
+        EXPECT_EQ(sample.load(in), c.result);
+        std::fclose(in);
+        if (c.sample_name) EXPECT_STREQ(sample.name, c.sample_name);
+        else EXPECT_EQ(sample.name, nullptr);
+        if (c.path) EXPECT_STREQ(sample.path, c.path);
+        else EXPECT_EQ(sample.path, nullptr);
+        EXPECT_EQ(sample.sound != nullptr, c.sound);
+    }
+}
+
+TEST_F(SampleTest, save_writes_what_load_reads_back)
+{
+    WorkingDir cwd(dir.path());
+    Sample original("big \"bang\" \\ 2", "SND\\Boom.wav");
+    Sample nameless;
+    std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
+    EXPECT_TRUE(original.save(out));
+    EXPECT_TRUE(nameless.save(out));
+    std::fclose(out);
+    EXPECT_EQ(TempDir::read(dir.file("saved.txt")),
+              "\"big \\\"bang\\\" \\\\ 2\"\n\"SND\\\\Boom.wav\"\n\"\"\n\"\"\n");
+
+    std::FILE* in = std::fopen(dir.file("saved.txt").c_str(), "rb");
+    Sample first, second;
+    EXPECT_TRUE(first.load(in));
+    EXPECT_TRUE(second.load(in));
+    std::fclose(in);
+    EXPECT_STREQ(first.name, original.name);
+    EXPECT_STREQ(first.path, original.path);
+    EXPECT_NE(first.sound, nullptr);
+    EXPECT_STREQ(second.name, "");
+    EXPECT_STREQ(second.path, "");
+}
+
+TEST_F(SampleTest, names_are_found_exactly_and_can_be_changed)
+{
+    Sample sample("Jump", nullptr);
+    EXPECT_TRUE(sample.has_name("Jump"));
+    EXPECT_FALSE(sample.has_name("jump"));
+    EXPECT_FALSE(sample.has_name(nullptr));
+    sample.rename(sample.name);  // renaming to its own text is safe
+    EXPECT_STREQ(sample.name, "Jump");
+    sample.rename("Land");
+    EXPECT_TRUE(sample.has_name("Land"));
+    EXPECT_FALSE(Sample().has_name(""));
+}
+
+}  // namespace
+}  // namespace qrv2

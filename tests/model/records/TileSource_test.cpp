@@ -1,0 +1,121 @@
+#include "model/records/TileSource.h"
+
+#include "tests/model/records/test_media.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+using test::pixel_at;
+using test::Rgba;
+using test::TempDir;
+using test::WorkingDir;
+
+std::FILE* open_text(const TempDir& dir, const std::string& text)
+{
+    return std::fopen(dir.write("record.txt", text).c_str(), "rb");
+}
+
+class TileSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SDL_Surface* strip = test::make_tile_strip();
+        test::save_bmp(strip, dir.file("Gfx/Tiles.Bmp"));
+        SDL_FreeSurface(strip);
+    }
+
+    TempDir dir;
+    test::VideoGuard video;
+};
+
+TEST_F(TileSourceTest, load_normalises_the_path_and_finds_the_file_in_another_case)
+{
+    WorkingDir cwd(dir.path());
+    std::FILE* file = open_text(dir, "  Gfx\\Tiles.Bmp\nnext");
+    TileSource source;
+    ASSERT_TRUE(source.load(file));
+    EXPECT_STREQ(source.path, "gfx/tiles.bmp");
+    ASSERT_NE(source.image, nullptr);
+    EXPECT_EQ(source.image->w, 48);
+    EXPECT_EQ(source.image->format->BitsPerPixel, 32);
+    EXPECT_EQ(source.image->format->Amask, 0xff000000u);
+    EXPECT_EQ(source.image->flags & SDL_SRCALPHA, 0u);
+    EXPECT_EQ(pixel_at(source.image, 5, 3), test::strip_picture_colour(5, 3));
+    EXPECT_EQ(pixel_at(source.image, 40, 0), (Rgba{255, 255, 255, 255}));
+    // The reader stops at the end of the token.
+    char rest[8] = {};
+    EXPECT_EQ(std::fscanf(file, "%7s", rest), 1);
+    EXPECT_STREQ(rest, "next");
+    std::fclose(file);
+}
+
+TEST_F(TileSourceTest, the_editor_form_keeps_the_path_as_given_until_saved_and_read_again)
+{
+    WorkingDir cwd(dir.path());
+    TileSource grabbed("Gfx\\Tiles.Bmp");
+    EXPECT_STREQ(grabbed.path, "Gfx\\Tiles.Bmp");
+    EXPECT_NE(grabbed.image, nullptr);
+    EXPECT_TRUE(grabbed.has_name("Gfx\\Tiles.Bmp"));
+    EXPECT_FALSE(grabbed.has_name("gfx/tiles.bmp"));
+
+    std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
+    EXPECT_TRUE(grabbed.save(out));
+    std::fclose(out);
+    EXPECT_EQ(TempDir::read(dir.file("saved.txt")), "Gfx\\Tiles.Bmp\n");
+
+    std::FILE* in = std::fopen(dir.file("saved.txt").c_str(), "rb");
+    TileSource loaded;
+    EXPECT_TRUE(loaded.load(in));
+    std::fclose(in);
+    EXPECT_STREQ(loaded.path, "gfx/tiles.bmp");
+    EXPECT_FALSE(loaded.same_name(grabbed));
+    TileSource again("gfx/tiles.bmp");
+    EXPECT_TRUE(loaded.same_name(again));
+}
+
+TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)
+{
+    WorkingDir cwd(dir.path());
+    std::string long_name(300, 'q');
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"missing", "Gfx\\None.PNG\n", "gfx/none.png"},
+        {"longer than 255 bytes", long_name + ".png\n", long_name + ".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* in = open_text(dir, c.line);
+        TileSource source;
+        EXPECT_TRUE(source.load(in));
+        std::fclose(in);
+        EXPECT_EQ(source.image, nullptr);
+        EXPECT_EQ(source.path, c.path);
+        std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
+        source.save(out);
+        std::fclose(out);
+        EXPECT_EQ(TempDir::read(dir.file("saved.txt")), c.path + "\n");
+    }
+}
+
+TEST_F(TileSourceTest, load_fails_only_at_the_end_of_the_file)
+{
+    std::FILE* in = open_text(dir, "  \n\t ");
+    TileSource source;
+    EXPECT_FALSE(source.load(in));
+    std::fclose(in);
+    EXPECT_EQ(source.path, nullptr);
+    EXPECT_EQ(source.image, nullptr);
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -10,8 +10,8 @@ namespace qrv2 {
 // Opened from the fonts/ folder of the working directory and owned by its
 // creator (the game's font cache deletes its fonts). A font whose file opened
 // as neither kind is unusable (is_usable() false) and is deleted by its
-// creator. TrueType operations need TTF_Init; bitmap strips need SDL video
-// initialised for loading.
+// creator. TrueType fonts need TTF_Init before they are made and must be
+// deleted before TTF_Quit; bitmap strips need SDL video initialised.
 //
 // A bitmap strip is any image SDL_image reads, cut into 256 cells of width
 // W = image width / 256 as high as the image: cell 2c holds the glyph of

@@ -79,9 +79,12 @@ std::vector<std::string> wrap_lines(const char* text, int max_width, Measure wid
 }
 
 // SDL_ttf makes a surface as wide as the text, so a text wider than a surface
-// can be must not reach its renderers.
+// can be must not reach its renderers. It also copies the text onto the
+// stack; a line of more characters than a surface has pixels is too wide
+// anyway, so it is refused before SDL_ttf sees it.
 bool ttf_can_render(TTF_Font* font, const char* text)
 {
+    if (std::strlen(text) > static_cast<size_t>(max_surface_side)) return false;
     int w = 0, h = 0;
     return TTF_SizeText(font, text, &w, &h) == 0 && w <= max_surface_side;
 }

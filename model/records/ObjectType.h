@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "model/script/ValueType.h"
 
 #include <SDL/SDL.h>
 
@@ -128,12 +129,12 @@ public:
     // before b's, so that equal names keep their order.
     static bool name_less(const ObjectType* a, const ObjectType* b);
 
-    // Starting values by variable name (exact, case-sensitive). Answers a
-    // ValueType number: 1 an int stored through int_out, 2 a text stored
-    // through text_out (the type's own; neither freed nor kept by the
-    // caller), 3 a user variable holding an object (nothing stored), 0 no
-    // such variable (nothing stored). Null outs are skipped.
-    int get_variable(const char* name, int* int_out, char** text_out) const;
+    // Starting values by variable name (exact, case-sensitive). Answers
+    // INTEGER (an int stored through int_out), STRING (a text stored through
+    // text_out: the type's own, neither freed nor kept by the caller), OBJECT
+    // (a user variable holding an object; nothing stored) or NONE (no such
+    // variable; nothing stored). Null outs are skipped.
+    ValueType get_variable(const char* name, int* int_out, const char** text_out) const;
     void set_int_variable(const char* name, int value);
     void set_string_variable(const char* name, const char* text);  // copied
     // Appends new texts (owned by names) naming every variable that a
@@ -221,13 +222,14 @@ public:
     void gwindow_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1) const;
     void menu_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1) const;
 
-    // Frame tests: a frame number is an index into frame_tiles; a frame is
-    // drawn and measured only when it also has a tile.
+    // Frame tests. A frame number is an index into frame_tiles; a frame is
+    // shown, measured and asked for hot spots only when it also has a tile
+    // with a picture: any other frame number counts as no frame.
     bool has_frame(int frame) const { return frame >= 0 && frame < frame_count; }
     bool has_picture(int frame) const;
     bool frame_has_hot_spot(int frame, int k) const
     {
-        return has_frame(frame) && k >= 0 && k < hot_spot_count[frame] && k < MAX_HOT_SPOTS;
+        return has_picture(frame) && k >= 0 && k < hot_spot_count[frame] && k < MAX_HOT_SPOTS;
     }
 
 private:
@@ -242,11 +244,6 @@ private:
     bool load_parts(std::FILE* file);
     bool load_user_states(std::FILE* file, Game* game);
     bool load_special_states(std::FILE* file, Game* game);
-    // Both box corners, as the clip test of the rotated forms sees them.
-    bool outside_clip(int x, int y, const int* frames, const SDL_Rect* clip) const;
-    bool outside_clip_rotated(int x, int y, const int* frames, const SDL_Rect* clip,
-                              float scale, float angle) const;
-    int extent(const int* frames, bool horizontal) const;
 
 public:
     // Frames and parts. frame_count is always the length of the four frame

@@ -7,8 +7,8 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace qrv2 {
 namespace {

@@ -1,0 +1,82 @@
+#include "model/records/TilePlacement.h"
+
+#include "foundation/text.h"
+#include "model/records/Game.h"
+#include "model/records/Tile.h"
+
+namespace qrv2 {
+
+namespace {
+
+// The marker pair of a tile that no bank holds.
+constexpr int no_bank = 255;
+constexpr int no_index = -1;
+
+}  // namespace
+
+TilePlacement::TilePlacement() = default;
+
+TilePlacement::TilePlacement(int x, int y, Tile* tile) : x(x), y(y), tile(tile) {}
+
+TilePlacement::TilePlacement(const TilePlacement& other) : x(other.x), y(other.y), tile(other.tile) {}
+
+bool TilePlacement::save(std::FILE* file, const Game* game) const
+{
+    int bank = no_bank;
+    int index = no_index;
+    if (tile && game) {
+        for (int b = 0; b < Game::bank_count; ++b) {
+            int i = game->tile_banks[b].index_of(tile);
+            if (i >= 0) {
+                bank = b;
+                index = i;
+                break;
+            }
+        }
+    }
+    std::fprintf(file, "%i %i %i %i\n", x, y, bank, index);
+    return true;
+}
+
+bool TilePlacement::load(std::FILE* file, const Game* game)
+{
+    int bank, index;
+    if (!read_int(file, &x) || !read_int(file, &y) || !read_int(file, &bank) ||
+        !read_int(file, &index))
+        return false;
+    // A bank the game does not have gives no tile rather than a stray list.
+    tile = nullptr;
+    if (game && bank >= 0 && bank < Game::bank_count)
+        tile = game->tile_banks[bank].get(index < 0 ? 0 : index);
+    return true;
+}
+
+void TilePlacement::draw(int ox, int oy, SDL_Surface* target) const
+{
+    if (tile) tile->draw(ox + x, oy + y, target);
+}
+
+void TilePlacement::draw_collision(int ox, int oy, SDL_Surface* target) const
+{
+    if (tile) tile->draw_collision(ox + x, oy + y, target);
+}
+
+void TilePlacement::draw_scaled(int ox, int oy, SDL_Surface* target, float zoom) const
+{
+    if (!tile) return;
+    int px = static_cast<int>(ox + zoom * x);
+    int py = static_cast<int>(oy + zoom * y);
+    tile->draw_rotated(px, py, target, zoom, 0.0f);
+}
+
+void TilePlacement::draw_clipped(int ox, int oy, SDL_Surface* target, const SDL_Rect& clip) const
+{
+    if (!tile) return;
+    int px = ox + x;
+    int py = oy + y;
+    if (px + tile->width() > clip.x && py + tile->height() > clip.y && px < clip.x + clip.w &&
+        py < clip.y + clip.h)
+        tile->draw(px, py, target);
+}
+
+}  // namespace qrv2

@@ -90,7 +90,10 @@ bool has_pairs(ActionKind kind) { return kind == ActionKind::CASE || kind == Act
 
 }  // namespace
 
-const char* action_keyword(ActionKind kind) { return has_form(kind) ? action_forms[static_cast<int>(kind)].keyword : nullptr; }
+const char* action_keyword(ActionKind kind)
+{
+    return has_form(kind) ? action_forms[static_cast<int>(kind)].keyword : nullptr;
+}
 
 ActionKind action_kind_of(const std::string& word)
 {

@@ -212,10 +212,7 @@ bool Condition::load(std::FILE* file, Game* game, int nesting)
         if (comparison != ConditionKind::DELETED) {
             kind = comparison;
         } else {
-            for (int i = 0; i < 2; ++i) {
-                delete operands[i];
-                operands[i] = nullptr;
-            }
+            delete_operands(operands, 2);
         }
         return true;
     }

@@ -134,7 +134,10 @@ void write_operand(const Value* operand, std::string& out)
         out += "INTEGER 0";
 }
 
-const char* value_keyword(ValueKind kind) { return has_form(kind) ? value_forms[static_cast<int>(kind)].keyword : nullptr; }
+const char* value_keyword(ValueKind kind)
+{
+    return has_form(kind) ? value_forms[static_cast<int>(kind)].keyword : nullptr;
+}
 
 ValueKind value_kind_of(const std::string& word)
 {
@@ -217,7 +220,9 @@ void Value::write_text(std::string& out) const
         out += ' ';
         out += std::to_string(scope);
         out += ' ';
-        out += variable_name ? variable_name : "";
+        // A value whose name is not chosen yet still prints one token, so
+        // that the rest of its line reads as written.
+        out += variable_name && *variable_name ? variable_name : "?";
         return;
     case ValueKind::SAMPLE:
         out += ' ';

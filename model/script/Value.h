@@ -80,7 +80,8 @@ public:
     // Text form. to_text gives a new text (free_text); a value without a text
     // form (the clipboard mark) prints as INTEGER 0, so a save never writes
     // garbage. A SAMPLE without a sample prints "SAMPLE ?", which reads back
-    // as a SAMPLE without a sample.
+    // as a SAMPLE without a sample; a VARIABLE without a name prints the
+    // name "?".
     char* to_text() const;
     void write_text(std::string& out) const;
     // Reads one value into this new value, resolving SAMPLE names among the

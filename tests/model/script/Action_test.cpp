@@ -163,7 +163,9 @@ TEST(Action, menu_addoption_carries_its_value_and_no_sub_action)
 
 TEST(Action, strings_print_byte_for_byte_inside_lists)
 {
-    const char* line = "SEQ ( SET VARIABLE 0 t = STRING \"%s %d 100%\" , CASE ( STRING \"%n\" ) { STRING \"%s\" NONE } )";
+    const char* line =
+        "SEQ ( SET VARIABLE 0 t = STRING \"%s %d 100%\" , "
+        "CASE ( STRING \"%n\" ) { STRING \"%s\" NONE } )";
     auto action = tree<Action>(line);
     EXPECT_EQ(print(*action), line);
 }
@@ -379,7 +381,8 @@ TEST(Action, simplify_cleans_up_after_an_edit)
     } cases[] = {
         {"SEQ ( STOP_MUSIC , TERMINATE )", {1}, "STOP_MUSIC"},
         {"SEQ ( SEQ ( NONE , TERMINATE ) , STOP_MUSIC )", {}, "SEQ ( NONE , TERMINATE , STOP_MUSIC )"},
-        {"SEQ ( PARALLEL ( NONE , TERMINATE ) , STOP_MUSIC )", {}, "SEQ ( PARALLEL ( NONE , TERMINATE ) , STOP_MUSIC )"},
+        {"SEQ ( PARALLEL ( NONE , TERMINATE ) , STOP_MUSIC )", {},
+         "SEQ ( PARALLEL ( NONE , TERMINATE ) , STOP_MUSIC )"},
         {"PARALLEL ( PARALLEL ( NONE ) , TERMINATE )", {}, "PARALLEL ( NONE , TERMINATE )"},
         {"IF ( TRUE ) TERMINATE ELSE STOP_MUSIC", {0}, "IF ( TRUE ) NONE ELSE STOP_MUSIC"},
         {"SEQ (  )", {}, "SEQ (  )"},
@@ -388,7 +391,8 @@ TEST(Action, simplify_cleans_up_after_an_edit)
         {"IF ( AND ( AND ( TRUE , FALSE ) ) ) NONE ELSE NONE", {}, "IF ( AND ( TRUE , FALSE ) ) NONE ELSE NONE"},
         {"WHILE ( NOT ( NOT ( TRUE ) ) ) { SEQ ( NONE ) }", {}, "WHILE ( TRUE ) { NONE }"},
         {"GET_CHILD ( INTEGER 1 , NOT ( NOT ( TRUE ) ) )", {}, "GET_CHILD ( INTEGER 1 , NOT ( NOT ( TRUE ) ) )"},
-        {"CASE ( INTEGER 1 ) { INTEGER 1 SEQ ( SEQ ( NONE ) , NONE ) }", {}, "CASE ( INTEGER 1 ) { INTEGER 1 SEQ ( NONE , NONE ) }"},
+        {"CASE ( INTEGER 1 ) { INTEGER 1 SEQ ( SEQ ( NONE ) , NONE ) }", {},
+         "CASE ( INTEGER 1 ) { INTEGER 1 SEQ ( NONE , NONE ) }"},
         {"SEQ ( PAUSE ( INTEGER 1 ) , SEQ ( TERMINATE , NONE ) )", {1, 0}, "SEQ ( PAUSE ( INTEGER 1 ) , NONE )"},
     };
     for (const auto& c : cases) {

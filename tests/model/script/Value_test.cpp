@@ -1,5 +1,6 @@
 #include "model/script/Value.h"
 
+#include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "tests/model/script/script_fixture.h"
 
@@ -149,6 +150,23 @@ TEST(Value, variable_name_is_one_token)
     EXPECT_EQ(read.rest, " var");
 }
 
+TEST(Value, variable_without_a_name_prints_a_token_that_keeps_its_line_aligned)
+{
+    for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+        Value value;
+        value.kind = ValueKind::VARIABLE;
+        value.scope = 3;
+        value.variable_name = copy_text(name);
+        EXPECT_EQ(print(value), "VARIABLE 3 ?");
+    }
+    auto line = tree<Action>("SET VARIABLE 3 x = INTEGER 1");
+    free_text(line->operands[0]->variable_name);
+    line->operands[0]->variable_name = nullptr;
+    auto read = parse<Action>(print(*line));
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(print(*read.node), "SET VARIABLE 3 ? = INTEGER 1");
+}
+
 TEST(Value, sample_name_resolves_to_the_last_sample_of_that_name)
 {
     Game game;
@@ -245,7 +263,8 @@ TEST(Value, copy_is_deep)
 {
     Game game;
     Sample* boom = test::add_sample(game, "boom");
-    auto source = tree<Value>("COUNT ( VARIABLE 0 this , CONCATENATE ( STRING \"a\" , SAMPLE \"boom\" ) , TRUE )", &game);
+    auto source = tree<Value>(
+        "COUNT ( VARIABLE 0 this , CONCATENATE ( STRING \"a\" , SAMPLE \"boom\" ) , TRUE )", &game);
     source->box_width = 40;
     Value copy(*source);
     EXPECT_EQ(print(copy), print(*source));

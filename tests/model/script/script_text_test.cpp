@@ -1,5 +1,6 @@
 #include "model/script/script_text.h"
 
+#include "foundation/RandomGenerator.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Value.h"
@@ -7,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -90,6 +92,52 @@ TEST(ScriptText, real_lines_read_whole_and_fail_cleanly_at_every_cut)
             if (part.ok) {
                 EXPECT_NE(print(*part.node), printed);
             }
+        }
+    }
+}
+
+// Token soup: the real lines with tokens dropped, doubled, swapped and
+// replaced by marks, drawn from a fixed seed. Whatever reads must print a
+// text that reads back to the same text.
+TEST(ScriptText, mutated_lines_read_cleanly_and_print_consistently)
+{
+    Game game;
+    test::add_sample(game, "boom");
+    const char* const marks[] = {"(", ")", "{", "}", ",", "=", "ELSE", "WHILE", "\"", "?", "0x", "-"};
+    RandomGenerator random(17);
+    for (const char* line : real_lines) {
+        std::vector<std::string> tokens;
+        std::string token;
+        for (const char* p = line;; ++p) {
+            if (*p == ' ' || !*p) {
+                if (!token.empty()) tokens.push_back(token);
+                token.clear();
+                if (!*p) break;
+            } else {
+                token += *p;
+            }
+        }
+        const int count = static_cast<int>(tokens.size());
+        for (int round = 0; round < 300; ++round) {
+            std::vector<std::string> mutated = tokens;
+            for (int change = random.irandom(1, 3); change > 0; --change) {
+                int at = random.irandom(0, count - 1);
+                switch (random.irandom(0, 3)) {
+                case 0: mutated[at].clear(); break;
+                case 1: mutated[at] += " " + mutated[at]; break;
+                case 2: std::swap(mutated[at], mutated[random.irandom(0, count - 1)]); break;
+                default: mutated[at] = marks[random.irandom(0, 11)]; break;
+                }
+            }
+            std::string text;
+            for (const std::string& t : mutated) text += t + " ";
+            SCOPED_TRACE(text);
+            auto read = parse<Action>(text, &game);
+            if (!read.ok) continue;
+            std::string printed = print(*read.node);
+            auto again = parse<Action>(printed, &game);
+            EXPECT_TRUE(again.ok);
+            EXPECT_EQ(print(*again.node), printed);
         }
     }
 }

@@ -17,9 +17,11 @@ namespace {
 
 double to_degrees(float angle) { return angle * 180 / 3.141592654; }
 
+// Null for an empty surface (a rectangle of width or height 0 read from a
+// file), which has no pixels to transform.
 SDL_Surface* rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
 {
-    if (!surface) return nullptr;
+    if (!surface || surface->w == 0 || surface->h == 0) return nullptr;
     return rotozoomSurface(surface, to_degrees(angle), scale, smoothing);
 }
 

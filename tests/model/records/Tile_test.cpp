@@ -199,6 +199,30 @@ TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)
     EXPECT_EQ(tile->h, 2);
 }
 
+TEST_F(TileTest, an_empty_rectangle_from_the_file_draws_and_collides_as_nothing)
+{
+    const char* records[] = {"gfx/tiles.bmp 0 0 0 16 2 2", "gfx/tiles.bmp 0 0 16 0 1 1",
+                             "nowhere.png 0 0 0 0 0 3"};
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        auto tile = read_tile(record);
+        ASSERT_TRUE(tile);
+        tile->draw(0, 0, target);
+        tile->draw_shaded(0, 0, target, 50, 255, 0, 0, 255);
+        tile->draw_rotated(0, 0, target, 2.0f, 0.5f);
+        tile->draw_bicolor_rotated(0, 0, target, 2.0f, 0.5f, 50, 0, 0, 0, 0, 9, 9, 9, 9);
+        tile->draw_reflection(0, 40, target, 0, 0, 0, 0, 0, 32, 32, 100);
+        tile->draw_refraction_rotated(0, 0, target, 2.0f, 0.5f, 0, 0, 0, 0, 0, 0, 0);
+        tile->draw_collision_rotated(0, 0, target, 2.0f, 0.5f);
+        tile->draw_alpha(0, 0, target);
+        CollisionMask* mask = tile->mask_for(2.0f, 0.5f);
+        if (mask) {
+            EXPECT_EQ(mask_count(mask), 0);
+        }
+    }
+    EXPECT_EQ(pixel_at(target, 0, 0), blue);
+}
+
 TEST_F(TileTest, draw_blits_the_picture_with_its_transparency)
 {
     auto opaque = strip_tile(0, 0);

@@ -138,7 +138,8 @@ void Animation::assign(const Animation& other)
 
 void Animation::write_text(std::string& out) const
 {
-    out += keywords[static_cast<int>(kind)];
+    const char* keyword = animation_keyword(kind);
+    out += keyword ? keyword : keywords[0];
     switch (kind) {
     case AnimationKind::NONE:
         break;

@@ -37,7 +37,9 @@ TileSource::~TileSource()
 
 bool TileSource::save(std::FILE* file) const
 {
-    std::fprintf(file, "%s\n", path ? path : "");
+    // A path-less source still writes a token, so the record after it stays
+    // in its place.
+    std::fprintf(file, "%s\n", path && *path ? path : "\"\"");
     return true;
 }
 

@@ -107,6 +107,22 @@ TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)
     }
 }
 
+TEST_F(TileSourceTest, a_source_without_path_still_saves_one_token)
+{
+    TileSource empty;
+    std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
+    empty.save(out);
+    std::fprintf(out, "next\n");
+    std::fclose(out);
+    std::FILE* in = std::fopen(dir.file("saved.txt").c_str(), "rb");
+    TileSource first, second;
+    EXPECT_TRUE(first.load(in));
+    EXPECT_TRUE(second.load(in));
+    std::fclose(in);
+    EXPECT_STREQ(first.path, "\"\"");
+    EXPECT_STREQ(second.path, "next");
+}
+
 TEST_F(TileSourceTest, load_fails_only_at_the_end_of_the_file)
 {
     std::FILE* in = open_text(dir, "  \n\t ");

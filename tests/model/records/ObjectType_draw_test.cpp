@@ -465,27 +465,42 @@ TEST_F(ObjectTypeDraw, an_object_wholly_outside_the_clip_is_not_drawn)
     }
 }
 
-TEST_F(ObjectTypeDraw, a_turned_object_reaching_into_the_clip_is_drawn)
+TEST_F(ObjectTypeDraw, a_scaled_or_turned_object_is_clipped_by_its_turned_box)
 {
     tile_a->set_collision_mode(COLLISION_FULL, source);
     type.part_count = 1;
     type.hot_spot_x[0][0] = 0;
     type.hot_spot_y[0][0] = 0;
     const int frames[] = {0};
-    // Unturned, A would cover 20 to 35; half a turn about (20, 20) puts it
-    // at about 5 to 20, reaching into a clip that starts at 10. Its two
-    // box corners, turned, swap sides; the test must not miss it.
-    SDL_Rect clip = {10, 0, 54, 64};
-    type.draw_rotated(20, 20, frames, nullptr, target, &clip, 1.0f, pi_f);
-    EXPECT_EQ(at(12, 12), red);
-    clear_target();
-    type.draw_collision_rotated(20, 20, frames, target, &clip, 1.0f, pi_f);
-    EXPECT_EQ(at(12, 12), white);
-    // Wholly left of the clip it is still left out.
-    SDL_Rect far_clip = {24, 0, 40, 64};
-    clear_target();
-    type.draw_rotated(20, 20, frames, nullptr, target, &far_clip, 1.0f, pi_f);
-    EXPECT_EQ(at(12, 12), background);
+    // At (20, 20), unturned, A covers 20 to 35 on both axes.
+    struct Case {
+        const char* label;
+        float scale, angle;
+        SDL_Rect clip;
+        int probe_x, probe_y;  // a pixel of the picture
+        bool drawn;
+    } cases[] = {
+        // Doubled, A covers 20 to 51.
+        {"doubled, ending at the clip", 2.0f, 0.0f, {52, 0, 12, 64}, 30, 30, false},
+        {"doubled, one pixel in", 2.0f, 0.0f, {51, 0, 13, 64}, 30, 30, true},
+        // Half a turn puts A at about 5 to 20: it reaches into a clip from 10
+        // although its two box corners, turned, swap sides.
+        {"half a turn, reaching in", 1.0f, pi_f, {10, 0, 54, 64}, 12, 12, true},
+        {"half a turn, wholly left", 1.0f, pi_f, {24, 0, 40, 64}, 12, 12, false},
+        // A quarter turn puts A at 20 to 35 across and 4 to 19 down: its
+        // turned corners do not lie at the extremes.
+        {"a quarter turn, reaching in", 1.0f, pi_f / 2, {0, 15, 64, 49}, 28, 17, true},
+        {"a quarter turn, wholly above", 1.0f, pi_f / 2, {0, 21, 64, 43}, 28, 17, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear_target();
+        type.draw_rotated(20, 20, frames, nullptr, target, &c.clip, c.scale, c.angle);
+        EXPECT_EQ(at(c.probe_x, c.probe_y) == red, c.drawn);
+        clear_target();
+        type.draw_collision_rotated(20, 20, frames, target, &c.clip, c.scale, c.angle);
+        EXPECT_EQ(at(c.probe_x, c.probe_y) == white, c.drawn);
+    }
 }
 
 TEST_F(ObjectTypeDraw, collision_surfaces_are_drawn_for_every_shown_part)

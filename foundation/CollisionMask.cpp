@@ -1,40 +1,116 @@
 #include "foundation/CollisionMask.h"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+#include "foundation/SurfaceLock.h"
+#include "foundation/drawing.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace qrv2 {
 
+namespace {
+
+// Top left corner of the last overlap the box test found, handed on to the
+// scan that follows it. Program-wide; only the main thread tests collisions.
+Sint16 overlap_x = 0;
+Sint16 overlap_y = 0;
+
+// Sizes are stored in 16 bits.
+constexpr int max_mask_side = 32767;
+
+}  // namespace
+
 CollisionMask* collision_mask_create(SDL_Surface* surface)
 {
-    return nullptr;
+    if (!surface) return nullptr;
+    int w = std::clamp(surface->w, 0, max_mask_side);
+    int h = std::clamp(surface->h, 0, max_mask_side);
+    std::size_t size = std::size_t(w) * std::size_t(h) / 8 + 2;
+    CollisionMask* mask = new CollisionMask;
+    mask->w = Sint16(w);
+    mask->h = Sint16(h);
+    mask->bits = new Uint8[size];
+    std::memset(mask->bits, 0, size);
+    SurfaceLock lock(surface);
+    if (!lock.is_locked()) return mask;
+    Uint32 key = surface->format->colorkey;
+    std::size_t n = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x, ++n)
+            if (get_pixel(surface, x, y) != key) mask->bits[n / 8] |= Uint8(1u << (n % 8));
+    }
+    return mask;
 }
 
 void collision_mask_free(CollisionMask* mask)
 {
-    
-}
-
-int collision_mask_collide(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
-                           const CollisionMask* mask2, Sint16 x2, Sint16 y2)
-{
-    return 0;
+    delete mask;
 }
 
 int collision_mask_box_test(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
                             const CollisionMask* mask2, Sint16 x2, Sint16 y2)
 {
-    return 0;
+    if (!mask1 || !mask2) return 0;
+    int w1 = mask1->w, h1 = mask1->h, w2 = mask2->w, h2 = mask2->h;
+    bool across = x1 < x2 ? x1 + w1 > x2 : x2 + w2 > x1;
+    bool down = y1 < y2 ? y1 + h1 > y2 : y2 + h2 > y1;
+    if (!across || !down) return 0;
+    overlap_x = std::max(x1, x2);
+    overlap_y = std::max(y1, y2);
+    return 1;
 }
 
 int collision_mask_run_test(const Uint8* bytes1, const Uint8* bytes2, int start1, int start2,
                             int count)
 {
+    int bit1 = start1, bit2 = start2;
+    for (int position = 1; position <= count; ++position) {
+        if (bit1 > 7) {
+            bit1 = 0;
+            ++bytes1;
+        }
+        if (bit2 > 7) {
+            bit2 = 0;
+            ++bytes2;
+        }
+        if ((*bytes1 >> bit1) & (*bytes2 >> bit2) & 1) return position;
+        ++bit1;
+        ++bit2;
+    }
     return 0;
 }
 
 int collision_mask_scan(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
                         const CollisionMask* mask2, Sint16 x2, Sint16 y2)
 {
+    if (!mask1 || !mask2 || !mask1->bits || !mask2->bits) return 0;
+    int ox = overlap_x, oy = overlap_y;
+    bool corner = (ox == x2 && oy == y2) || (ox == x2 && oy == y1) || (ox == x1 && oy == y1) ||
+                  (ox == x1 && oy == y2);
+    if (!corner) return 0;
+    int w1 = mask1->w, h1 = mask1->h, w2 = mask2->w, h2 = mask2->h;
+    int dx1 = ox - x1, dx2 = ox - x2;
+    // An origin left of either box (not made by a box test on these
+    // arguments) would read before the bits.
+    if (dx1 < 0 || dx2 < 0 || oy < y1 || oy < y2) return 0;
+    int run = x1 + w1 < x2 + w2 ? w1 - dx1 : w2 - dx2;
+    if (run <= 0) return 0;
+    for (int r = oy; r < y1 + h1 && r < y2 + h2; ++r) {
+        long n1 = long(r - y1) * w1 + dx1;
+        long n2 = long(r - y2) * w2 + dx2;
+        if (collision_mask_run_test(mask1->bits + n1 / 8, mask2->bits + n2 / 8, int(n1 % 8),
+                                    int(n2 % 8), run))
+            return 1;
+    }
     return 0;
+}
+
+int collision_mask_collide(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
+                           const CollisionMask* mask2, Sint16 x2, Sint16 y2)
+{
+    if (!collision_mask_box_test(mask1, x1, y1, mask2, x2, y2)) return 0;
+    if (!mask1->bits || !mask2->bits) return 1;
+    return collision_mask_scan(mask1, x1, y1, mask2, x2, y2);
 }
 
 }  // namespace qrv2

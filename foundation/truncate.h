@@ -1,0 +1,17 @@
+// Float to int conversion that never overflows.
+#pragma once
+
+#include <limits>
+
+namespace qrv2 {
+
+// Towards zero like a cast, but saturating at the ends of int; NaN gives 0.
+inline int truncate_to_int(float value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+}  // namespace qrv2

@@ -2,6 +2,8 @@
 
 #include "foundation/Font.h"
 #include "foundation/text.h"
+#include "model/records/Interface.h"
+#include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Sample.h"
 #include "model/records/Tile.h"
@@ -61,6 +63,8 @@ Game::~Game()
     object_types.clear();
     for (int bank = bank_count - 1; bank >= 0; --bank) tile_banks[bank].clear();
     tile_sources.clear();
+    maps.clear();
+    interfaces.clear();
 }
 
 ObjectType* Game::find_object_type(const char* name) const

@@ -11,6 +11,8 @@ namespace qrv2 {
 
 class Action;
 class Font;
+class Interface;
+class Map;
 class ObjectType;
 class Sample;
 class Tile;
@@ -65,6 +67,8 @@ public:
 
     std::uint32_t id_high = 0;  // the identity words read by the last load
     std::uint32_t id_low = 0;
+    List<Interface> interfaces;
+    List<Map> maps;                     // each owns its rooms
     List<TileSource> tile_sources;
     List<Tile> tile_banks[bank_count];  // a tile is addressed by bank and index
     List<ObjectType> object_types;      // sorted by name at the end of every load

@@ -1,0 +1,257 @@
+// The game file: the identity words and every section of a game in its place.
+#include "model/records/game_file.h"
+
+#include "foundation/text.h"
+#include "model/records/Game.h"
+#include "model/records/Interface.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Room.h"
+#include "model/records/Sample.h"
+#include "model/records/Tile.h"
+#include "model/records/record_lists.h"
+#include "model/records/TileSource.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
+
+#include <SDL/SDL.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+
+namespace {
+
+// "%u": white space, an optional sign, decimal digits; a minus wraps as the
+// C library does. Fails without digits or above 32 bits.
+bool read_uint32(std::FILE* file, std::uint32_t* out)
+{
+    int c;
+    do {
+        c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        c = std::fgetc(file);
+    }
+    unsigned long long value = 0;
+    bool digits = false;
+    while (c >= '0' && c <= '9') {
+        digits = true;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > 0xFFFFFFFFull) return false;
+        c = std::fgetc(file);
+    }
+    if (c != EOF) std::ungetc(c, file);
+    if (!digits) return false;
+    std::uint32_t word = static_cast<std::uint32_t>(value);
+    *out = negative ? 0u - word : word;
+    return true;
+}
+
+bool read_identity(std::FILE* file, std::uint32_t* out)
+{
+    std::string word;
+    return read_word(file, word) && read_uint32(file, out);
+}
+
+template <class T>
+void save_all(std::FILE* file, const char* key, const List<T>& list)
+{
+    std::fprintf(file, "%s %i\n", key, list.length());
+    for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file);
+}
+
+template <class T>
+void save_all(std::FILE* file, const char* key, const List<T>& list, const Game* game)
+{
+    std::fprintf(file, "%s %i\n", key, list.length());
+    for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file, game);
+}
+
+void save_script(std::FILE* file, const Action* script)
+{
+    if (script) script->save(file);
+    else Action().save(file);
+}
+
+// A list section whose records are read by make() and load(item); a record
+// that does not read is deleted and fails the load. Every record takes at
+// least one token, so a count larger than the file ends at its end.
+template <class T, class Make, class Load>
+bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
+{
+    int count;
+    if (!read_keyed(file, &count)) return false;
+    list.clear();
+    for (int i = 0; i < count; ++i) {
+        T* item = make();
+        if (!load(item)) {
+            delete item;
+            return false;
+        }
+        list.append(item);
+    }
+    return true;
+}
+
+void delete_state_scripts(Game& game)
+{
+    for (int i = 0; i < game.state_script_count; ++i) delete game.state_scripts[i];
+    delete[] game.state_scripts;
+    game.state_scripts = nullptr;
+    game.state_script_count = 0;
+}
+
+}  // namespace
+
+std::uint32_t game_identity_high(const Game& game)
+{
+    int tiles = 0;
+    for (int b = 0; b < Game::bank_count; ++b) tiles += game.tile_banks[b].length();
+    int rooms = 0;
+    for (ListNode<Map>* n = game.maps.first(); n; n = n->next()) rooms += n->item()->rooms.length();
+    auto byte = [](int count) { return static_cast<std::uint32_t>(count) & 0xFFu; };
+    return byte(game.maps.length()) << 24 | byte(rooms) << 16 |
+           byte(game.object_types.length()) << 8 | byte(tiles);
+}
+
+bool Game::save(std::FILE* file) const
+{
+    std::fprintf(file, "ID_HIGH %u\n", static_cast<unsigned>(game_identity_high(*this)));
+    std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(SDL_GetTicks()));
+    save_all(file, "TILE_SOURCES", tile_sources);
+    for (int b = 0; b < bank_count; ++b) save_all(file, "TILES", tile_banks[b]);
+    save_all(file, "SAMPLES", samples);
+    save_all(file, "OBJECTS", object_types, this);
+    save_variables(file, "GVARIABLES", game_variables);
+    save_all(file, "MAPS", maps, this);
+    save_all(file, "INTERFACES", interfaces, this);
+    save_script(file, game_script);
+    save_variables(file, "AVARIABLES", application_variables);
+    std::fprintf(file, "%i\n", state_script_count);
+    for (int i = 0; i < state_script_count; ++i) save_script(file, state_scripts[i]);
+    // Every write before this point is caught here: the error flag sticks.
+    return std::fflush(file) == 0 && !std::ferror(file);
+}
+
+bool Game::load(std::FILE* file)
+{
+    if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
+
+    int count;
+    if (!read_keyed(file, &count)) return false;
+    tile_sources.clear();
+    for (int i = 0; i < count; ++i) {
+        TileSource* source = new TileSource();
+        if (!source->load(file)) {
+            delete source;
+            return false;
+        }
+        bool repeated = false;
+        for (ListNode<TileSource>* n = tile_sources.first(); n && !repeated; n = n->next())
+            repeated = n->item()->same_name(*source);
+        if (repeated) delete source;
+        else tile_sources.append(source);
+    }
+
+    for (int b = 0; b < bank_count; ++b) {
+        if (!load_section(file, tile_banks[b], [] { return new Tile(); },
+                          [&](Tile* tile) { return tile->load(file, this); }))
+            return false;
+    }
+    if (!load_section(file, samples, [] { return new Sample(); },
+                      [&](Sample* sample) { return sample->load(file); }))
+        return false;
+    if (!load_section(file, object_types, [] { return new ObjectType(); },
+                      [&](ObjectType* type) { return type->load(file, this); }))
+        return false;
+    if (!read_keyed(file, &count) || !load_variables(file, count, game_variables)) return false;
+    if (!load_section(file, maps, [this] { return new Map(this); },
+                      [&](Map* map) { return map->load(file, this); }))
+        return false;
+    if (!load_section(file, interfaces, [] { return new Interface(); },
+                      [&](Interface* interface) { return interface->load(file, this); }))
+        return false;
+
+    delete game_script;
+    game_script = new Action();
+    if (!game_script->load(file, this)) return false;
+
+    if (!read_keyed(file, &count) || !load_variables(file, count, application_variables))
+        return false;
+
+    delete_state_scripts(*this);
+    int states;
+    if (!read_int(file, &states) || states < 0) return false;
+    // Read one script at a time and size the array only from what was read,
+    // so that a huge count in a short file allocates nothing up front.
+    std::vector<Action*> scripts;
+    for (int i = 0; i < states; ++i) {
+        Action* script = new Action();
+        if (!script->load(file, this)) {
+            delete script;
+            for (Action* read : scripts) delete read;
+            return false;
+        }
+        scripts.push_back(script);
+    }
+    state_scripts = new Action*[scripts.size()];
+    for (size_t i = 0; i < scripts.size(); ++i) state_scripts[i] = scripts[i];
+    state_script_count = states;
+
+    object_types.sort(ObjectType::name_less);
+    return true;
+}
+
+bool save_game_file(const Game& game, const char* path)
+{
+    if (!path || !*path) return false;
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) return false;
+    // The new file takes the old one's permissions, or those a plain fopen
+    // would give it.
+    struct stat old;
+    mode_t mode;
+    if (stat(path, &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    // A full disk may only show when the data reaches it: sync before close.
+    bool ok = game.save(file) && fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+std::unique_ptr<Game> load_game_file(const char* path)
+{
+    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    if (!file) return nullptr;
+    std::unique_ptr<Game> game(new Game());
+    bool ok = game->load(file);
+    std::fclose(file);
+    if (!ok) return nullptr;
+    return game;
+}
+
+}  // namespace qrv2

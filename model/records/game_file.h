@@ -1,0 +1,28 @@
+// Reading and writing whole game files by path, for the programs that open
+// and save games (the editor and the player).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace qrv2 {
+
+class Game;
+
+// The identity high word that a save writes: one byte each, from the
+// highest, of the number of maps, of rooms over all maps, of object types
+// and of tiles over all banks, each modulo 256. Replays and network play
+// compare it (with the low word, the save's tick count) to tell games apart.
+std::uint32_t game_identity_high(const Game& game);
+
+// Writes game to a new temporary file in the folder of path and renames it
+// over path only after a complete, flushed, synced and closed write; on any
+// failure the temporary file is removed, path keeps its old contents and the
+// answer is false.
+bool save_game_file(const Game& game, const char* path);
+
+// Reads the game file at path into a new game. Null when the file does not
+// open or does not read; no game of the caller is touched either way.
+std::unique_ptr<Game> load_game_file(const char* path);
+
+}  // namespace qrv2

@@ -1,0 +1,562 @@
+#include "model/records/game_file.h"
+
+#include "model/records/Game.h"
+#include "model/records/Interface.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/Room.h"
+#include "model/records/Sample.h"
+#include "model/records/TilePlacement.h"
+#include "model/records/TileSource.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
+#include "tests/model/records/test_media.h"
+#include "tests/model/records/world_fixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+namespace {
+
+using test::TextFile;
+using test::TextSink;
+
+std::string saved_game(const Game& game)
+{
+    TextSink sink;
+    EXPECT_TRUE(game.save(sink.get()));
+    return sink.text();
+}
+
+// The text with the ID_LOW line's number (the save's tick count) blanked.
+std::string without_low_word(std::string text)
+{
+    size_t at = text.find("ID_LOW ");
+    if (at == std::string::npos) return text;
+    size_t end = text.find('\n', at);
+    return text.replace(at + 7, end - at - 7, "#");
+}
+
+bool loads(const std::string& text, Game& game)
+{
+    TextFile file(text);
+    return game.load(file.get());
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// A game file built section by section; each field holds a section's count
+// line and records.
+struct Sections {
+    std::string identity = "ID_HIGH 0\nID_LOW 0\n";
+    std::string tile_sources = "TILE_SOURCES 0\n";
+    std::string banks = empty_banks();
+    std::string samples = "SAMPLES 0\n";
+    std::string objects = "OBJECTS 0\n";
+    std::string gvariables = "GVARIABLES 0\n";
+    std::string maps = "MAPS 0\n";
+    std::string interfaces = "INTERFACES 0\n";
+    std::string game_script = "NONE\n";
+    std::string avariables = "AVARIABLES 0\n";
+    std::string states = "1\nNONE\n";
+
+    static std::string empty_banks()
+    {
+        std::string out;
+        for (int b = 0; b < Game::bank_count; ++b) out += "TILES 0\n";
+        return out;
+    }
+    std::string text() const
+    {
+        return identity + tile_sources + banks + samples + objects + gvariables + maps +
+               interfaces + game_script + avariables + states;
+    }
+};
+
+// The sixteen speed and alignment lines that end a room record.
+std::string plane_speeds()
+{
+    std::string out;
+    for (int p = 0; p < 16; ++p) out += "100 100 0 0\n";
+    return out;
+}
+
+std::string object_type_record(Game& game, const char* name)
+{
+    ObjectType type(name);
+    TextSink sink;
+    type.save(sink.get(), &game);
+    return sink.text();
+}
+
+TEST(GameFile, new_game_is_written_section_by_section)
+{
+    Game game;
+    game.id_high = 77;
+    std::string text = saved_game(game);
+    Sections expected;
+    expected.identity = "ID_HIGH 0\nID_LOW #\n";
+    expected.avariables =
+        "AVARIABLES 8\nNAME screen_x\nINTEGER 640\nNAME screen_y\nINTEGER 480\nNAME fps\n"
+        "INTEGER 25\nNAME hw_render\nINTEGER 0\nNAME player_plane\nINTEGER 0\n"
+        "NAME sfx_atenuation_min\nINTEGER -1\nNAME sfx_atenuation_max\nINTEGER -1\n"
+        "NAME state\nINTEGER 0\n";
+    EXPECT_EQ(expected.text(), without_low_word(text));
+    EXPECT_EQ(77u, game.id_high);  // saving stores nothing
+
+    Game read;
+    ASSERT_TRUE(loads(text, read));
+    EXPECT_EQ(0u, read.id_high);
+    EXPECT_TRUE(read.tile_sources.is_empty());
+    EXPECT_TRUE(read.maps.is_empty());
+    EXPECT_TRUE(read.interfaces.is_empty());
+    EXPECT_EQ(8, read.application_variables.length());
+    EXPECT_TRUE(read.application_variables.get(5)->has_name("sfx_atenuation_min"));
+    EXPECT_EQ(-1, read.application_variables.get(5)->int_value);
+    ASSERT_EQ(1, read.state_script_count);
+    EXPECT_EQ(ActionKind::NONE, read.state_scripts[0]->kind);
+    EXPECT_EQ(ActionKind::NONE, read.game_script->kind);
+    EXPECT_EQ(without_low_word(text), without_low_word(saved_game(read)));
+}
+
+TEST(GameFile, identity_high_word_counts_maps_rooms_types_and_tiles)
+{
+    Game game;
+    for (int i = 0; i < 300; ++i) test::add_tile(game, i % 3 * 100, 1, 1);
+    test::add_type(game, "a", nullptr);
+    test::add_type(game, "b", nullptr);
+    for (int m = 0; m < 3; ++m) {
+        auto* map = new Map("m", &game);
+        for (int r = 0; r < (m == 0 ? 5 : 1); ++r) map->rooms.append(new Room(map));
+        game.maps.append(map);
+    }
+    EXPECT_EQ(0x0307022Cu, game_identity_high(game));
+    std::string text = saved_game(game);
+    EXPECT_EQ(0u, text.find("ID_HIGH 50790956\n"));
+
+    Game read;
+    ASSERT_TRUE(loads(text, read));
+    EXPECT_EQ(0x0307022Cu, read.id_high);
+    EXPECT_EQ(0u, game.id_high);  // the saved game keeps its own words
+}
+
+TEST(GameFile, identity_words_read_as_unsigned_numbers)
+{
+    Sections sections;
+    sections.identity = "ID_HIGH 4294967295\nID_LOW +12\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    EXPECT_EQ(4294967295u, game.id_high);
+    EXPECT_EQ(12u, game.id_low);
+
+    for (const char* identity : {"ID_HIGH 4294967296\nID_LOW 0\n", "ID_HIGH x\nID_LOW 0\n",
+                                 "ID_HIGH 1\n", ""}) {
+        SCOPED_TRACE(identity);
+        sections.identity = identity;
+        Game bad;
+        EXPECT_FALSE(loads(sections.text(), bad));
+    }
+}
+
+// A game that uses every record and every field of the file, built in code
+// in a working folder that holds its tile image.
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override { build(game); }
+
+    void build(Game& g)
+    {
+        std::filesystem::create_directories(dir.path() + "/gfx");
+        SDL_Surface* strip = test::make_tile_strip();
+        test::save_bmp(strip, dir.path() + "/gfx/tiles.bmp");
+        SDL_FreeSurface(strip);
+
+        auto* source = new TileSource("gfx/tiles.bmp");
+        g.tile_sources.append(source);
+        g.tile_sources.append(new TileSource("gfx/missing.png"));
+        int bank_of[] = {0, 0, 7, 255};
+        for (int i = 0; i < 4; ++i) {
+            auto* tile = new Tile(0, 0, 16, 16, source->image, source->path);
+            tile->set_transparency(i % 3, source->image);
+            tile->set_collision_mode(i, source->image);
+            g.tile_banks[bank_of[i]].append(tile);
+        }
+        Tile* tile = g.tile_banks[0].get(1);
+
+        auto* jump = new Sample("jump", "sfx/jump.wav");
+        g.samples.append(jump);
+        g.samples.append(new Sample("big bang", "sfx/big bang.wav"));
+
+        ObjectType* box = test::add_type(g, "box", tile, 2, 3);
+        box->collision_kind = CollisionKind::SOLID;
+        box->variables.append(new Variable("weight", 9));
+        ObjectType* hero = test::add_type(g, "hero", tile, 8, 15);
+        hero->kind = ObjectKind::CHARACTER;
+        hero->collision_kind = CollisionKind::CHARACTER;
+        hero->state_samples[0] = jump;
+        hero->walking_speed = 250;
+        hero->variables.append(new Variable("name", "Ann"));
+        ObjectType* label = test::add_type(g, "label", tile);
+        label->kind = ObjectKind::TEXT;
+        label->text_text = copy_text("Score: 0");
+        label->text_font = copy_text("free.ttf");
+        ObjectType* ladder = test::add_type(g, "ladder", tile);
+        ladder->collision_kind = CollisionKind::LADDER;
+
+        g.game_variables.append(new Variable("score", 0));
+        g.game_variables.append(new Variable("title", "The \"big\" one"));
+
+        auto* forest = new Map("Forest 2", &g);
+        forest->variables.append(new Variable("wind", -3));
+        Room* placed = add_room(*forest, 2, 3, 20, 15);
+        placed->plane_count = 3;
+        placed->variables.append(new Variable("dark", 1));
+        placed->tile_placements[0].append(new TilePlacement(0, 0, tile));
+        placed->tile_placements[0].append(new TilePlacement(16, 0, g.tile_banks[7].get(0)));
+        placed->tile_placements[2].append(new TilePlacement(32, 16, g.tile_banks[255].get(0)));
+        auto* person = new ObjectPlacement(40, 50, hero, &g, placed, nullptr);
+        person->variables.append(new Variable("name", "Bob"));
+        person->variables.append(new Variable("energy", 3));
+        placed->object_placements[1].append(person);
+        placed->object_placements[2].append(new ObjectPlacement(64, 0, ladder, &g, placed, nullptr));
+        placed->draw_order = static_cast<int>(DrawOrder::TOPDOWN);
+        placed->h_circular = true;
+        placed->collision_columns = 8;
+        placed->h_speed[1] = 50;
+        placed->v_align[2] = 1;
+        set_script(placed->script, "PLAY_SAMPLE ( SAMPLE \"jump\" , INTEGER 100 )", g);
+        Room* spare = add_room(*forest, Room::unplaced, Room::unplaced, 4, 4);
+        spare->v_circular = true;
+        spare->object_placements[0].append(new ObjectPlacement(1, 2, box, &g, spare, nullptr));
+        set_script(forest->script, "PAUSE ( INTEGER 10 )", g);
+        g.maps.append(forest);
+        auto* cave = new Map("Cave", &g);
+        add_room(*cave, 0, 0, 10, 10)->plane_count = 16;
+        g.maps.append(cave);
+
+        auto* hud = new Interface("HUD", &g);
+        hud->variables.append(new Variable("lives", 3));
+        hud->display_mode = static_cast<int>(InterfaceMode::SCALE_UP);
+        hud->width = 320;
+        hud->tile_placements[1].append(new TilePlacement(4, 4, tile));
+        auto* score = new ObjectPlacement(10, 10, label, &g, nullptr, hud);
+        score->variables.append(new Variable("text_text", "Lives"));
+        hud->object_placements[0].append(score);
+        set_script(hud->script, "SEQ ( PAUSE ( INTEGER 1 ) , NONE )", g);
+        g.interfaces.append(hud);
+        g.interfaces.append(new Interface("menu screen", &g));
+
+        set_script(g.game_script, "PAUSE ( INTEGER 2 )", g);
+        g.application_variables.append(new Variable("difficulty", 2));
+        for (int i = 0; i < g.state_script_count; ++i) delete g.state_scripts[i];
+        delete[] g.state_scripts;
+        g.state_script_count = 3;
+        g.state_scripts = new Action*[3];
+        for (int i = 0; i < 3; ++i) g.state_scripts[i] = new Action();
+        set_script(g.state_scripts[1], "STATE ( INTEGER 2 )", g);
+    }
+
+    static Room* add_room(Map& map, int x, int y, int w, int h)
+    {
+        auto* room = new Room(&map, w, h);
+        room->grid_x = x;
+        room->grid_y = y;
+        map.rooms.append(room);
+        return room;
+    }
+
+    static void set_script(Action*& slot, const char* text, Game& g)
+    {
+        delete slot;
+        slot = test::tree<Action>(text, &g).release();
+    }
+
+    test::TempDir dir;
+    test::WorkingDir working{dir.path()};
+    Game game;
+};
+
+TEST_F(GameFixture, saves_loads_and_saves_again_to_the_same_text)
+{
+    std::string text = saved_game(game);
+    Game read;
+    ASSERT_TRUE(loads(text, read));
+    EXPECT_EQ(without_low_word(text), without_low_word(saved_game(read)));
+
+    // Spot checks that the records came back where they belong.
+    ASSERT_EQ(2, read.tile_sources.length());
+    EXPECT_NE(nullptr, read.tile_sources.get(0)->image);
+    ASSERT_EQ(2, read.tile_banks[0].length());
+    EXPECT_EQ(1, read.tile_banks[255].length());
+    EXPECT_TRUE(read.samples.get(1)->has_name("big bang"));
+    ASSERT_EQ(4, read.object_types.length());
+    ObjectType* hero = read.find_object_type("hero");
+    ASSERT_NE(nullptr, hero);
+    EXPECT_EQ(read.samples.get(0), hero->state_samples[0]);
+    Map* forest = read.maps.get(0);
+    EXPECT_STREQ("Forest 2", forest->name);
+    EXPECT_EQ(forest, forest->rooms.get(0)->map);
+    ObjectPlacement* person = forest->rooms.get(0)->object_placements[1].get(0);
+    EXPECT_EQ(hero, person->type);
+    EXPECT_EQ(&read, person->game);
+    EXPECT_EQ(2, person->variables.length());
+    EXPECT_EQ(read.tile_banks[7].get(0), forest->rooms.get(0)->tile_placements[0].get(1)->tile);
+    EXPECT_EQ(16, read.maps.get(1)->rooms.get(0)->plane_count);
+    EXPECT_EQ(read.interfaces.get(0), read.interfaces.get(0)->object_placements[0].get(0)->interface);
+    ASSERT_EQ(3, read.state_script_count);
+    EXPECT_EQ(ActionKind::STATE, read.state_scripts[1]->kind);
+    EXPECT_EQ(9, read.application_variables.length());
+}
+
+TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)
+{
+    game.id_high = 1;
+    game.id_low = 2;
+    std::string text = saved_game(game);
+    Game read;
+    ASSERT_TRUE(loads(text, read));
+    EXPECT_EQ(game_identity_high(game), read.id_high);
+    EXPECT_EQ("ID_LOW " + std::to_string(read.id_low), lines_of(text)[1]);
+    EXPECT_EQ(1u, game.id_high);
+    EXPECT_EQ(2u, game.id_low);
+}
+
+TEST_F(GameFixture, key_words_are_known_by_their_place_alone)
+{
+    std::string text = saved_game(game);
+    std::string renamed;
+    const std::vector<std::string> keys = {"ID_HIGH", "ID_LOW",    "TILE_SOURCES", "TILES",
+                                           "SAMPLES", "OBJECTS",   "GVARIABLES",   "MAPS",
+                                           "INTERFACES", "AVARIABLES", "NAME", "VARIABLES",
+                                           "ROOMS",   "POS",       "SIZE"};
+    int replaced = 0;
+    for (std::string line : lines_of(text)) {
+        for (const std::string& key : keys) {
+            if (line.compare(0, key.size() + 1, key + " ") == 0) {
+                line.replace(0, key.size(), "K" + std::to_string(replaced++ % 7));
+                break;
+            }
+        }
+        renamed += line + "\n";
+    }
+    EXPECT_GT(replaced, 280);
+    Game read;
+    ASSERT_TRUE(loads(renamed, read));
+    EXPECT_EQ(without_low_word(text), without_low_word(saved_game(read)));
+}
+
+TEST_F(GameFixture, carriage_returns_before_line_ends_read_as_blanks)
+{
+    std::string text = saved_game(game);
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Game read;
+    ASSERT_TRUE(loads(crlf, read));
+    EXPECT_EQ(without_low_word(text), without_low_word(saved_game(read)));
+}
+
+TEST_F(GameFixture, a_missing_tiles_line_fails_the_load)
+{
+    std::string text = saved_game(game);
+    size_t at = text.find("TILES 0\n");
+    ASSERT_NE(std::string::npos, at);
+    text.erase(at, 8);
+    Game read;
+    EXPECT_FALSE(loads(text, read));
+}
+
+TEST_F(GameFixture, truncated_files_fail_cleanly)
+{
+    const std::string text = saved_game(game);
+    // The last token is a script keyword, so every cut before its end is short.
+    const size_t last = text.find_last_not_of(" \r\n");
+    ASSERT_NE(std::string::npos, last);
+    std::vector<size_t> cuts;
+    for (size_t i = 0; i < last; ++i)
+        if (text[i] == '\n') cuts.push_back(i + 1);
+    for (size_t i = 0; i <= last; i += 37) cuts.push_back(i);
+    for (size_t cut : cuts) {
+        Game read;
+        ASSERT_FALSE(loads(text.substr(0, cut), read)) << "cut at byte " << cut;
+    }
+}
+
+TEST(GameFile, repeated_tile_sources_become_one)
+{
+    Sections sections;
+    sections.tile_sources = "TILE_SOURCES 3\nGfx\\Tiles.PNG\ngfx/tiles.png\nGFX/TILES.png\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    ASSERT_EQ(1, game.tile_sources.length());
+    EXPECT_STREQ("gfx/tiles.png", game.tile_sources.get(0)->path);
+}
+
+TEST(GameFile, negative_counts_read_empty_sections)
+{
+    Sections sections;
+    sections.tile_sources = "TILE_SOURCES -1\n";
+    sections.banks = "TILES -1\n" + Sections::empty_banks().substr(8);
+    sections.samples = "SAMPLES -5\n";
+    sections.maps = "MAPS -1\n";
+    sections.avariables = "AVARIABLES -1\n";
+    sections.states = "0\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    EXPECT_TRUE(game.application_variables.is_empty());
+    EXPECT_EQ(0, game.state_script_count);
+}
+
+TEST(GameFile, object_types_end_up_sorted_by_name)
+{
+    Game scratch;
+    Sections sections;
+    sections.objects = "OBJECTS 3\n" + object_type_record(scratch, "beta") +
+                       object_type_record(scratch, "alpha") + object_type_record(scratch, "alpha");
+    // A map whose placements name the types by their place in the file.
+    sections.maps = "MAPS 1\nNAME m\nVARIABLES 0\nROOMS 1\nVARIABLES 0\nPOS 0 0\nSIZE 1 1\n1\n0\n3\n"
+                    "0 0 0\n0\n0 0 1\n0\n0 0 2\n0\n0\nH\nV\n16 16 8\nNONE\n" +
+                    plane_speeds() + "NONE\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    List<ObjectPlacement>& placed = game.maps.get(0)->rooms.get(0)->object_placements[0];
+    ObjectType* beta = placed.get(0)->type;
+    ObjectType* first_alpha = placed.get(1)->type;
+    ObjectType* second_alpha = placed.get(2)->type;
+    EXPECT_TRUE(beta->has_name("beta"));
+    EXPECT_EQ(first_alpha, game.object_types.get(0));
+    EXPECT_EQ(second_alpha, game.object_types.get(1));
+    EXPECT_EQ(beta, game.object_types.get(2));
+}
+
+TEST(GameFile, load_fails_without_the_state_script_count)
+{
+    Sections sections;
+    sections.states = "";
+    Game game;
+    EXPECT_FALSE(loads(sections.text(), game));
+    EXPECT_EQ(0, game.state_script_count);
+    EXPECT_EQ(nullptr, game.state_scripts);
+}
+
+TEST(GameFile, load_fails_on_a_bad_state_script_count)
+{
+    for (const char* states : {"-1\n", "2147483647\nNONE\n", "3\nNONE\nNONE\n", "x\n"}) {
+        SCOPED_TRACE(states);
+        Sections sections;
+        sections.states = states;
+        Game game;
+        EXPECT_FALSE(loads(sections.text(), game));
+    }
+}
+
+TEST(GameFile, a_record_that_does_not_read_fails_the_load)
+{
+    Game scratch;
+    const std::string type = object_type_record(scratch, "t");
+    const std::string room_head = "VARIABLES 0\nPOS 0 0\nSIZE 1 1\n0\n0\nH\nV\n16 16 8\n";
+    const std::string speeds = plane_speeds();
+    struct Case {
+        const char* name;
+        std::string Sections::*section;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"tile cut short", &Sections::banks, "TILES 1\na.png 0 0\n" + Sections::empty_banks()},
+        {"object type cut short", &Sections::objects, "OBJECTS 1\n" + type.substr(0, type.size() / 2)},
+        {"game variable without a value", &Sections::gvariables, "GVARIABLES 1\nNAME a\n"},
+        {"room with a bad script", &Sections::maps,
+         "MAPS 1\nNAME m\nVARIABLES 0\nROOMS 1\n" + room_head + "BOGUS\n" + speeds + "NONE\n"},
+        {"map with a bad script", &Sections::maps, "MAPS 1\nNAME m\nVARIABLES 0\nROOMS 0\nBOGUS\n"},
+        {"interface with 17 planes", &Sections::interfaces,
+         "INTERFACES 1\nNAME \"i\"\nVARIABLES 0\nSIZE 1 1\n0\n17\n"},
+        {"game script not an action", &Sections::game_script, "BOGUS\n"},
+        {"application variable cut short", &Sections::avariables, "AVARIABLES 2\nNAME a\nINTEGER 1\n"},
+        {"state script not an action", &Sections::states, "2\nNONE\nBOGUS\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sections sections;
+        sections.*c.section = c.text;
+        Game game;
+        EXPECT_FALSE(loads(sections.text(), game));
+    }
+    // An intact file of the same make reads.
+    Sections sections;
+    sections.objects = "OBJECTS 1\n" + type;
+    sections.maps = "MAPS 1\nNAME m\nVARIABLES 0\nROOMS 1\n" + room_head + "NONE\n" + speeds + "NONE\n";
+    Game game;
+    EXPECT_TRUE(loads(sections.text(), game));
+}
+
+TEST(GameFile, save_reports_a_failed_write)
+{
+    Game game;
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(nullptr, full);
+    EXPECT_FALSE(game.save(full));
+    std::fclose(full);
+}
+
+TEST(GameFile, save_game_file_replaces_the_file_only_after_a_good_write)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("game.qv2");
+    Game small;
+    ASSERT_TRUE(save_game_file(small, path.c_str()));
+    const std::string good = test::TempDir::read(path);
+    ASSERT_FALSE(good.empty());
+
+    Game large;
+    for (int i = 0; i < 200; ++i) large.game_variables.append(new Variable("filler", i));
+    // A file size limit stands in for a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = good.size() + 100;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    bool saved = save_game_file(large, path.c_str());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(good, test::TempDir::read(path));
+    int files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(1, files);  // no temporary file left behind
+
+    ASSERT_TRUE(save_game_file(large, path.c_str()));
+    std::unique_ptr<Game> read = load_game_file(path.c_str());
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(200, read->game_variables.length());
+    EXPECT_FALSE(save_game_file(large, dir.file("no/such/folder/game.qv2").c_str()));
+}
+
+TEST(GameFile, load_game_file_gives_no_game_for_a_bad_file)
+{
+    test::TempDir dir;
+    EXPECT_EQ(nullptr, load_game_file(dir.file("missing.qv2").c_str()));
+    EXPECT_EQ(nullptr, load_game_file(dir.write("short.qv2", "ID_HIGH 1\nID_LOW 2\nTILE_SOURCES 0\n").c_str()));
+    EXPECT_EQ(nullptr, load_game_file(nullptr));
+}
+
+}  // namespace
+}  // namespace qrv2

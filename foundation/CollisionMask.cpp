@@ -64,7 +64,21 @@ int collision_mask_run_test(const Uint8* bytes1, const Uint8* bytes2, int start1
                             int count)
 {
     int bit1 = start1, bit2 = start2;
-    for (int position = 1; position <= count; ++position) {
+    for (; bit1 > 7; bit1 -= 8) ++bytes1;
+    for (; bit2 > 7; bit2 -= 8) ++bytes2;
+    // Eight positions at a time: the next eight bits of each side gathered
+    // into one byte. A side's next byte is read only when its run reaches
+    // into it.
+    auto next_eight = [](const Uint8* bytes, int bit) {
+        return bit ? unsigned((bytes[0] >> bit) | (bytes[1] << (8 - bit))) & 0xFFu
+                   : unsigned(bytes[0]);
+    };
+    int done = 0;
+    for (; count - done >= 8; done += 8, ++bytes1, ++bytes2) {
+        unsigned both = next_eight(bytes1, bit1) & next_eight(bytes2, bit2);
+        if (both) return done + __builtin_ctz(both) + 1;
+    }
+    for (int position = done + 1; position <= count; ++position) {
         if (bit1 > 7) {
             bit1 = 0;
             ++bytes1;

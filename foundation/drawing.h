@@ -50,7 +50,8 @@ void surface_bicolor(SDL_Surface* surface, float strength, int red1, int green1,
 // Outlines and lines, clipped to the surface and its clip rectangle
 // One-pixel outline of the w by h rectangle whose top left corner is x, y.
 void draw_rect(SDL_Surface* surface, int x, int y, int w, int h, Uint32 pixel);
-// The same outline, drawn only inside clip (itself cut to the surface).
+// The same outline, drawn only inside clip (itself cut to the surface; null
+// for the whole surface) and the surface's clip rectangle.
 void draw_rect_clipped(SDL_Surface* surface, int x, int y, int w, int h, Uint32 pixel,
                        const SDL_Rect* clip);
 // One-pixel line, both end points drawn.

@@ -215,6 +215,10 @@ TEST(CollisionMask, run_test_answers_the_first_common_position)
         {"set bits that never pair", {0x55, 0x55}, {0xAA, 0xAA}, 0, 0, 16, 0},
         {"shifted into step", {0x55, 0x55}, {0xAA, 0xAA}, 0, 1, 15, 1},
         {"nothing to walk", {0xFF, 0}, {0xFF, 0}, 3, 3, 0, 0},
+        // Bit 20 of the first and bit 23 of the second are position 18; bit
+        // 15 of the second alone does not count.
+        {"long run", {0x00, 0x00, 0x10, 0}, {0x00, 0x80, 0x80, 0}, 3, 6, 20, 18},
+        {"long run cut short", {0x00, 0x00, 0x10, 0}, {0x00, 0x80, 0x80, 0}, 3, 6, 17, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -464,6 +464,16 @@ TEST(Drawing, segment_intersection_finds_where_segments_meet)
     }
 }
 
+TEST(Drawing, delay_waits_at_least_the_given_milliseconds)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER), 0);
+    Uint32 start = SDL_GetTicks();
+    delay_ms(0);
+    delay_ms(4);
+    EXPECT_GE(SDL_GetTicks() - start, 4u);
+    SDL_Quit();
+}
+
 // SDL's video on the dummy driver, for what needs a screen or the mouse.
 class DrawingOnScreen : public testing::Test {
 protected:

@@ -9,8 +9,13 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 REL_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+# The fuzz targets need clang and its sanitizer runtimes; CI does not fuzz,
+# so they are checked and installed here only.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test play editor bench fuzz clean
+.PHONY: deps test play editor bench fuzz fuzz-deps clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -32,6 +37,30 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target qrv2_bench
 	$(BENCH_DIR)/bench/qrv2_bench
+
+fuzz-deps: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+		dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "installing:$$missing"; \
+		if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
+		$$SUDO apt-get update -q && \
+		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	fi
+
+# Runs the game file fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+# Its corpus grows in build/fuzz/corpus from the seeds in fuzz/corpus; a
+# crashing input lands in build/fuzz/artifacts.
+fuzz: fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DQRV2_FUZZ=ON -DQRV2_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target game_load_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus/game_load $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/run
+	cd $(FUZZ_DIR)/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		../fuzz/game_load_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+		-artifact_prefix=../artifacts/ ../corpus/game_load $(CURDIR)/fuzz/corpus/game_load \
+		</dev/null
 
 clean:
 	rm -rf build

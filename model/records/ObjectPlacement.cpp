@@ -142,8 +142,8 @@ bool ObjectPlacement::load(std::FILE* file, Game* game, Room* room, Interface* i
 {
     int index;
     if (!read_int(file, &x) || !read_int(file, &y) || !read_int(file, &index)) return false;
-    // Past the end of the list there is no type; 0 or less is the first.
-    type = game ? game->object_types.get(index < 0 ? 0 : index) : nullptr;
+    // An index outside the list, the writer's -1 included, gives no type.
+    type = (game && index >= 0) ? game->object_types.get(index) : nullptr;
     this->game = game;
     this->room = room;
     this->interface = interface;

@@ -40,8 +40,8 @@ public:
     // index is the type's place in the game's list (-1 when not there).
     bool save(std::FILE* file, const Game* game) const;  // always true
     // Reads the record and takes game, room and interface from the
-    // arguments. An index of 0 or less gives the first type, one past the
-    // list no type. False when a number or a variable does not read.
+    // arguments. An index outside the list (-1 included) gives no type.
+    // False when a number or a variable does not read.
     bool load(std::FILE* file, Game* game, Room* room, Interface* interface);
 
     // Drawing at the placement's position moved by (ox, oy); nothing without

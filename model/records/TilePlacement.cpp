@@ -44,10 +44,11 @@ bool TilePlacement::load(std::FILE* file, const Game* game)
     if (!read_int(file, &x) || !read_int(file, &y) || !read_int(file, &bank) ||
         !read_int(file, &index))
         return false;
-    // A bank the game does not have gives no tile rather than a stray list.
+    // A bank or index the game does not have gives no tile: so the writer's
+    // marker of a tile in no bank (255, -1) reads back as no tile.
     tile = nullptr;
-    if (game && bank >= 0 && bank < Game::bank_count)
-        tile = game->tile_banks[bank].get(index < 0 ? 0 : index);
+    if (game && bank >= 0 && bank < Game::bank_count && index >= 0)
+        tile = game->tile_banks[bank].get(index);
     return true;
 }
 

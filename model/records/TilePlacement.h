@@ -25,8 +25,8 @@ public:
     // none) is written as bank 255, index -1.
     bool save(std::FILE* file, const Game* game) const;  // always true
     // False when the four numbers do not read. The tile is the bank's entry
-    // at the index (an index of 0 or less: the first); a bank outside 0 to
-    // 255 or an index past the bank's end gives no tile.
+    // at the index; a bank outside 0 to 255 or an index outside the bank
+    // (the marker above included) gives no tile.
     bool load(std::FILE* file, const Game* game);
 
     // Drawing at the placement's position moved by (ox, oy); nothing

@@ -80,7 +80,8 @@ TEST(ObjectPlacement, load_reads_the_record)
     const Case cases[] = {
         {"third type, no variables", "5 7 2\n0\n", true, third, 0},
         {"one variable", "5 7 2\n1\nNAME lives\nINTEGER 3\n", true, third, 1},
-        {"index 0 or less is the first type", "5 7 -1\n0\n", true, first, 0},
+        {"first type", "5 7 0\n0\n", true, first, 0},
+        {"the writer's -1 reads as no type", "5 7 -1\n0\n", true, nullptr, 0},
         {"index past the list gives no type", "5 7 3\n0\n", true, nullptr, 0},
         {"negative variable count reads none", "5 7 0\n-4\n", true, first, 0},
         {"position line cut short", "5 7", false, nullptr, 0},

@@ -41,8 +41,9 @@ TEST(TilePlacement, load_finds_the_tile_by_bank_and_index)
     };
     const Case cases[] = {
         {"index in range", "10 20 0 2", true, third},
-        {"no-bank marker reads the first tile of bank 255", "10 20 255 -1", true, last_bank},
-        {"index 0 or less is the first tile", "10 20 0 -7", true, first},
+        {"last bank", "10 20 255 0", true, last_bank},
+        {"no-bank marker reads as no tile", "10 20 255 -1", true, nullptr},
+        {"negative index", "10 20 0 -7", true, nullptr},
         {"index past the bank", "10 20 0 999", true, nullptr},
         {"empty bank", "10 20 7 0", true, nullptr},
         {"bank above 255", "10 20 256 0", true, nullptr},

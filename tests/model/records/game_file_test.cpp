@@ -558,5 +558,34 @@ TEST(GameFile, load_game_file_gives_no_game_for_a_bad_file)
     EXPECT_EQ(nullptr, load_game_file(nullptr));
 }
 
+// The fuzzer's seeds and every input it found at fault: each loads or fails
+// cleanly, and what loads writes a file that reads back to the same text.
+TEST(GameFile, fuzz_inputs_load_or_fail_cleanly)
+{
+    test::TempDir dir;
+    test::WorkingDir working(dir.path());
+    int seeds = 0;
+    for (const char* folder : {"corpus/game_load", "regressions/game_load"}) {
+        std::filesystem::path path = std::filesystem::path(QRV2_FUZZ_DIR) / folder;
+        if (!std::filesystem::exists(path)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            SCOPED_TRACE(entry.path().string());
+            std::string bytes = test::TempDir::read(entry.path().string());
+            Game game;
+            bool ok = loads(bytes, game);
+            if (std::string(folder).rfind("corpus", 0) == 0) {
+                EXPECT_TRUE(ok);
+                ++seeds;
+            }
+            if (!ok) continue;
+            std::string text = saved_game(game);
+            Game again;
+            ASSERT_TRUE(loads(text, again));
+            EXPECT_EQ(without_low_word(text), without_low_word(saved_game(again)));
+        }
+    }
+    EXPECT_GE(seeds, 2);
+}
+
 }  // namespace
 }  // namespace qrv2

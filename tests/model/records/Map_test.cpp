@@ -231,9 +231,7 @@ TEST(Map, draw_overview_fills_and_draws_every_placed_room)
 TEST(Map, find_ladder_looks_in_the_room_under_the_box)
 {
     Game game;
-    Tile* rung = test::add_tile(game, 0, 16, 32, test::red);
-    ObjectType* ladder = test::add_type(game, "ladder", rung);
-    ladder->collision_kind = CollisionKind::LADDER;
+    ObjectType* ladder = test::add_ladder_type(game);
     Map map(&game);
     Room* first = add_room(map, 0, 0, 10, 10);
     Room* second = add_room(map, 10, 0, 10, 10);

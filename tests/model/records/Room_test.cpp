@@ -254,10 +254,8 @@ TEST(Room, draw_frame_outlines_the_scaled_room)
 TEST(Room, find_ladder_takes_the_first_ladder_the_box_meets)
 {
     Game game;
-    Tile* rung = test::add_tile(game, 0, 16, 32, test::red);
-    ObjectType* ladder = test::add_type(game, "ladder", rung);
-    ladder->collision_kind = CollisionKind::LADDER;
-    ObjectType* wall = test::add_type(game, "wall", rung);
+    ObjectType* ladder = test::add_ladder_type(game);
+    ObjectType* wall = test::add_type(game, "wall", ladder->frame_tiles[0]);
     wall->collision_kind = CollisionKind::SOLID;
     Map map(&game);
     Room room(&map);

@@ -77,6 +77,14 @@ inline ObjectType* add_type(Game& game, const char* name, Tile* tile, int hx = 0
     return type;
 }
 
+// A type of collision kind LADDER whose one frame is 16 by 32 pixels.
+inline ObjectType* add_ladder_type(Game& game)
+{
+    ObjectType* ladder = add_type(game, "ladder", add_tile(game, 0, 16, 32));
+    ladder->collision_kind = CollisionKind::LADDER;
+    return ladder;
+}
+
 // What a record writer prints, with the game for writers that take one.
 template <class Record>
 std::string saved(const Record& record, const Game* game)

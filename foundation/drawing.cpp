@@ -19,6 +19,15 @@
 
 namespace qrv2 {
 
+SDL_Surface* create_surface(Uint32 flags, int w, int h, bool with_alpha)
+{
+    if (w < 0 || h < 0 || w > max_surface_side || h > max_surface_side) return nullptr;
+    // Explicit colour masks: with colour masks 0 SDL 1.2 also drops the alpha
+    // mask, and the surface would lose its alpha byte.
+    return SDL_CreateRGBSurface(flags, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF,
+                                with_alpha ? 0xFF000000 : 0);
+}
+
 namespace {
 
 struct SurfaceDeleter {

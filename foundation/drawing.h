@@ -19,6 +19,15 @@ class Button;
 // other function locks and unlocks the surfaces it touches. Every function
 // accepts a null surface and then does nothing (get_pixel answers 0).
 
+// SDL 1.2 keeps a surface's row pitch in 16 bits, so a 32-bit surface can be
+// at most this wide; heights are held to the same bound.
+constexpr int max_surface_side = 16383;
+
+// A new w by h 32-bit surface laid out blue, green, red, alpha from byte 0,
+// with an alpha channel only when asked. Null when a side is negative or
+// above max_surface_side, or when SDL cannot allocate it.
+SDL_Surface* create_surface(Uint32 flags, int w, int h, bool with_alpha);
+
 // Busy-waits until the SDL tick counter has advanced by at least ms.
 void delay_ms(Uint32 ms);
 

@@ -155,11 +155,7 @@ SDL_Surface* compose_bitmap_lines(const std::vector<std::string>& lines, int lin
 
 SDL_Surface* create_alpha_surface(Uint32 flags, int w, int h)
 {
-    if (w < 0 || h < 0 || w > max_surface_side || h > max_surface_side) return nullptr;
-    // Explicit colour masks: with colour masks 0 SDL 1.2 also drops the alpha
-    // mask, and the surface would lose its alpha byte.
-    SDL_Surface* surface =
-        SDL_CreateRGBSurface(flags, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+    SDL_Surface* surface = create_surface(flags, w, h, true);
     if (!surface) return nullptr;
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
     SDL_SetAlpha(surface, SDL_SRCALPHA, 0);

@@ -3,6 +3,8 @@
 // alpha composition that both use to put rendered text onto other surfaces.
 #pragma once
 
+#include "foundation/drawing.h"
+
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
@@ -13,10 +15,6 @@ namespace qrv2 {
 // are byte strings; a line end (byte 10) starts a new line where lines are
 // rendered. Lines may be of any length; only a line wider than
 // max_surface_side pixels cannot be made into a surface.
-
-// SDL 1.2 keeps a surface's row pitch in 16 bits, so a 32-bit surface can be
-// at most this wide; heights are held to the same bound.
-constexpr int max_surface_side = 16383;
 
 // A new w by h surface of the layout above, transparent black, with source
 // alpha on so that blits onto the screen blend. Null when a side is negative

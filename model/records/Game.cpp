@@ -80,6 +80,21 @@ Tile* Game::find_tile(int bank, int index) const
     return tile_banks[bank].get(index);
 }
 
+void Game::locate_tile(const Tile* tile, int* bank, int* index) const
+{
+    *bank = bank_count - 1;
+    *index = -1;
+    if (!tile) return;
+    for (int b = 0; b < bank_count; ++b) {
+        int i = tile_banks[b].index_of(tile);
+        if (i >= 0) {
+            *bank = b;
+            *index = i;
+            return;
+        }
+    }
+}
+
 Font* Game::get_font(const char* name, int size)
 {
     if (!name) return nullptr;

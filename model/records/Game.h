@@ -59,6 +59,10 @@ public:
     ObjectType* find_object_type(const char* name) const;
     // The tile of that bank and index; null when either is out of range.
     Tile* find_tile(int bank, int index) const;
+    // Where a tile stands: the first bank that holds it and its index there;
+    // bank 255 and index -1, the files' marker of a tile in no bank, when no
+    // bank does (or there is no tile). find_tile reads the marker as no tile.
+    void locate_tile(const Tile* tile, int* bank, int* index) const;
 
     // The cached font of that file name and size (0 counts as 8), opened from
     // fonts/ and cached on the first request; null when the file gives no

@@ -16,25 +16,6 @@ namespace qrv2 {
 
 namespace {
 
-// The pair written for a tile that no bank holds.
-constexpr int no_bank = 255;
-constexpr int no_index = -1;
-
-void find_tile(const Game* game, const Tile* tile, int* bank, int* index)
-{
-    *bank = no_bank;
-    *index = no_index;
-    if (!tile) return;
-    for (int b = 0; b < Game::bank_count; ++b) {
-        int i = game->tile_banks[b].index_of(tile);
-        if (i >= 0) {
-            *bank = b;
-            *index = i;
-            return;
-        }
-    }
-}
-
 int sample_index(const Game* game, const Sample* sample)
 {
     return sample ? game->samples.index_of(sample) : -1;
@@ -115,7 +96,7 @@ bool ObjectType::save(std::FILE* file, const Game* game) const
     std::fprintf(file, "%i\n", frame_count);
     for (int f = 0; f < frame_count; ++f) {
         int bank, index;
-        find_tile(game, frame_tiles[f], &bank, &index);
+        game->locate_tile(frame_tiles[f], &bank, &index);
         std::fprintf(file, "%i %i ", bank, index);
         std::fprintf(file, "%i\n", hot_spot_count[f]);
         for (int k = 0; k < hot_spot_count[f] && k < MAX_HOT_SPOTS; ++k)
@@ -203,7 +184,8 @@ bool ObjectType::load_frames(std::FILE* file, Game* game)
         int bank, index, hot_spots;
         if (!in.numbers({&bank, &index})) return false;
         if (bank < 0 || bank >= Game::bank_count) return false;
-        frame_tiles.push_back(game->tile_banks[bank].get(index));
+        // The writer's marker of a tile in no bank (255, -1) reads back as no tile.
+        frame_tiles.push_back(game->find_tile(bank, index));
         hot_spot_x.push_back({});
         hot_spot_y.push_back({});
         hot_spot_count.push_back(0);

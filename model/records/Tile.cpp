@@ -58,7 +58,7 @@ Uint8 effect_alpha(int factor)
 SDL_Surface* reflection_layer(int w, int h, int y, SDL_Surface* target, int kh, int kv, int oh,
                               int ov, int wave_height, int centre_x, int centre_y)
 {
-    SDL_Surface* layer = create_tile_surface(SDL_HWSURFACE, w, h, false);
+    SDL_Surface* layer = create_surface(SDL_HWSURFACE, w, h, false);
     if (!layer) return nullptr;
     if (target && y > target->h / 2) {
         draw_reflection(target, y, layer, kh != 0 ? kh * 6.5f : 3250, kv != 0 ? kv * 6.5f : 6500,
@@ -73,7 +73,7 @@ SDL_Surface* reflection_layer(int w, int h, int y, SDL_Surface* target, int kh, 
 SDL_Surface* refraction_layer(int x, int y, int w, int h, SDL_Surface* target, int distance, int kh,
                               int kv, int oh, int ov, int wave_height)
 {
-    SDL_Surface* layer = create_tile_surface(SDL_HWSURFACE, w, h, false);
+    SDL_Surface* layer = create_surface(SDL_HWSURFACE, w, h, false);
     if (!layer) return nullptr;
     SDL_Rect area;
     area.x = static_cast<Sint16>(x);
@@ -101,13 +101,13 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
     : x(static_cast<Sint16>(x)), y(static_cast<Sint16>(y)), w(static_cast<Uint16>(w)),
       h(static_cast<Uint16>(h)), source_path(source_path)
 {
-    picture = create_tile_surface(SDL_HWSURFACE, this->w, this->h, true);
+    picture = create_surface(SDL_HWSURFACE, this->w, this->h, true);
     if (picture) {
         SDL_SetAlpha(picture, 0, 255);
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
     }
-    collision_surface = create_tile_surface(0, this->w, this->h, true);
+    collision_surface = create_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
     rebuild_collision_mask();
 }
@@ -162,7 +162,7 @@ bool Tile::load(std::FILE* file, const Game* game)
         replace_text(&read_path, token.c_str());
     }
 
-    picture = create_tile_surface(SDL_HWSURFACE, w, h, true);
+    picture = create_surface(SDL_HWSURFACE, w, h, true);
     if (picture) {
         SDL_SetAlpha(picture, 0, 255);
         SDL_Rect from = region();
@@ -220,7 +220,7 @@ void Tile::set_collision_mode(int mode, SDL_Surface* source_image)
 
 void Tile::make_collision_surface(int mode, SDL_Surface* source_image)
 {
-    if (!collision_surface) collision_surface = create_tile_surface(SDL_HWSURFACE, w, h, true);
+    if (!collision_surface) collision_surface = create_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return;
     SDL_FillRect(collision_surface, nullptr, mode == COLLISION_FULL ? 0xffffffff : 0);
     if ((mode == COLLISION_BITMAP || mode == COLLISION_TRANSPARENCY) && source_image) {
@@ -342,7 +342,7 @@ void Tile::draw_alpha(int x, int y, SDL_Surface* target)
 {
     if (!picture) return;
     if (!alpha_image) {
-        alpha_image = create_tile_surface(SDL_HWSURFACE, w, h, false);
+        alpha_image = create_surface(SDL_HWSURFACE, w, h, false);
         if (!alpha_image) return;
         SDL_LockSurface(picture);
         SDL_LockSurface(alpha_image);

@@ -6,14 +6,6 @@
 
 namespace qrv2 {
 
-namespace {
-
-// The marker pair of a tile that no bank holds.
-constexpr int no_bank = 255;
-constexpr int no_index = -1;
-
-}  // namespace
-
 TilePlacement::TilePlacement() = default;
 
 TilePlacement::TilePlacement(int x, int y, Tile* tile) : x(x), y(y), tile(tile) {}
@@ -22,18 +14,9 @@ TilePlacement::TilePlacement(const TilePlacement& other) : x(other.x), y(other.y
 
 bool TilePlacement::save(std::FILE* file, const Game* game) const
 {
-    int bank = no_bank;
-    int index = no_index;
-    if (tile && game) {
-        for (int b = 0; b < Game::bank_count; ++b) {
-            int i = game->tile_banks[b].index_of(tile);
-            if (i >= 0) {
-                bank = b;
-                index = i;
-                break;
-            }
-        }
-    }
+    int bank = Game::bank_count - 1;
+    int index = -1;
+    if (game) game->locate_tile(tile, &bank, &index);
     std::fprintf(file, "%i %i %i %i\n", x, y, bank, index);
     return true;
 }
@@ -46,9 +29,7 @@ bool TilePlacement::load(std::FILE* file, const Game* game)
         return false;
     // A bank or index the game does not have gives no tile: so the writer's
     // marker of a tile in no bank (255, -1) reads back as no tile.
-    tile = nullptr;
-    if (game && bank >= 0 && bank < Game::bank_count && index >= 0)
-        tile = game->tile_banks[bank].get(index);
+    tile = game ? game->find_tile(bank, index) : nullptr;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "model/records/TileSource.h"
 
+#include "foundation/drawing.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 
@@ -17,12 +18,6 @@ void normalise_tile_path(char* path)
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
         if (*p == '\\') *p = '/';
     }
-}
-
-SDL_Surface* create_tile_surface(Uint32 flags, int w, int h, bool with_alpha)
-{
-    return SDL_CreateRGBSurface(flags, w, h, 32, 0x00ff0000, 0x0000ff00, 0x000000ff,
-                                with_alpha ? 0xff000000 : 0);
 }
 
 TileSource::TileSource() = default;
@@ -67,7 +62,7 @@ void TileSource::load_image()
     if (!path) return;
     SDL_Surface* loaded = IMG_Load(resolve_path(path).c_str());
     if (!loaded) return;
-    image = create_tile_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
+    image = create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
     if (image) {
         SDL_SetAlpha(image, 0, 255);
         SDL_BlitSurface(loaded, nullptr, image, nullptr);

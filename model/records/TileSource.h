@@ -40,11 +40,6 @@ private:
     void load_image();
 };
 
-// A 32-bit working surface of the tiles: byte 0 blue, 1 green, 2 red and,
-// with alpha, byte 3 alpha. The masks are spelled out because SDL drops an
-// alpha mask given without colour masks.
-SDL_Surface* create_tile_surface(Uint32 flags, int w, int h, bool with_alpha);
-
 // The tile source path form of the game file: ASCII capitals lowered and
 // backslashes turned into slashes.
 void normalise_tile_path(char* path);

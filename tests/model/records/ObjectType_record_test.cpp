@@ -347,10 +347,11 @@ TEST(ObjectTypeRecord, fields_read_as_the_record_words_and_numbers_say)
              ASSERT_EQ(t.frame_count, 1);
              EXPECT_EQ(t.frame_tiles[0], nullptr);
          }},
-        {"bank 255 index -1 gives that bank's first tile",
+        {"bank 255 index -1, the marker of a tile in no bank, gives no tile",
          [](Record& r) { r.frames = "1\n255 -1 0\n"; },
          [](const ObjectType& t, const RecordGame& g) {
-             EXPECT_EQ(t.frame_tiles[0], g.game.tile_banks[255].get(0));
+             ASSERT_FALSE(g.game.tile_banks[255].is_empty());
+             EXPECT_EQ(t.frame_tiles[0], nullptr);
          }},
         {"sixteen hot spots",
          [](Record& r) { r.frames = "1\n0 0 16\n" + repeat("3 4\n", 16); },
@@ -394,11 +395,11 @@ TEST(ObjectTypeRecord, a_tile_in_no_bank_is_written_as_bank_255_and_index_minus_
     ObjectType empty_bank;
     ASSERT_TRUE(load(empty_bank, g.game, text));
     EXPECT_EQ(empty_bank.frame_tiles[0], nullptr);
-    Tile* first = new Tile();
-    g.game.tile_banks[255].append(first);
+    // The marker must not pick up a tile that bank 255 happens to hold.
+    g.game.tile_banks[255].append(new Tile());
     ObjectType filled_bank;
     ASSERT_TRUE(load(filled_bank, g.game, text));
-    EXPECT_EQ(filled_bank.frame_tiles[0], first);
+    EXPECT_EQ(filled_bank.frame_tiles[0], nullptr);
 }
 
 TEST(ObjectTypeRecord, counts_banks_and_hot_spots_the_type_cannot_hold_fail_the_record)

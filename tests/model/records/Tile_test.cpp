@@ -199,10 +199,13 @@ TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)
     EXPECT_EQ(tile->h, 2);
 }
 
-TEST_F(TileTest, an_empty_rectangle_from_the_file_draws_and_collides_as_nothing)
+// Empty rectangles, and ones too wide for an SDL surface (whose row pitch
+// would wrap), give a tile without picture.
+TEST_F(TileTest, an_empty_or_oversized_rectangle_from_the_file_draws_and_collides_as_nothing)
 {
     const char* records[] = {"gfx/tiles.bmp 0 0 0 16 2 2", "gfx/tiles.bmp 0 0 16 0 1 1",
-                             "nowhere.png 0 0 0 0 0 3"};
+                             "nowhere.png 0 0 0 0 0 3", "gfx/tiles.bmp 0 0 65535 1 2 2",
+                             "gfx/tiles.bmp 0 0 16384 2 1 1"};
     for (const char* record : records) {
         SCOPED_TRACE(record);
         auto tile = read_tile(record);

@@ -1,4 +1,4 @@
-# Wraps the CMake build: deps, test, play, editor, bench, fuzz.
+# Wraps the CMake build: deps, test, bench, fuzz.
 SHELL := /bin/bash
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
@@ -7,7 +7,6 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
-REL_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
@@ -15,10 +14,12 @@ FUZZ_SECONDS ?= 60
 # so they are checked and installed here only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test play editor bench fuzz fuzz-deps clean
+.PHONY: deps test bench fuzz fuzz-deps clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the Debian packages $(1) that are missing, through sudo
+# when not root; costs one dpkg query per package when none is.
+define install_missing
+	@missing=""; for p in $(1); do \
 		dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -27,6 +28,10 @@ deps:
 		$$SUDO apt-get update -q && \
 		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQRV2_SANITIZE=ON -DQRV2_WERROR=ON
@@ -39,15 +44,7 @@ bench: deps
 	$(BENCH_DIR)/bench/qrv2_bench
 
 fuzz-deps: deps
-	@missing=""; for p in $(FUZZ_PACKAGES); do \
-		dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-		echo "installing:$$missing"; \
-		if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO=sudo; fi; \
-		$$SUDO apt-get update -q && \
-		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
-	fi
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 # Runs the game file fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
 # Its corpus grows in build/fuzz/corpus from the seeds in fuzz/corpus; a

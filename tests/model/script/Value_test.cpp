@@ -150,6 +150,33 @@ TEST(Value, variable_name_is_one_token)
     EXPECT_EQ(read.rest, " var");
 }
 
+// Variable records keep names with blanks, so scripts that name such a
+// variable must read back too.
+TEST(Value, variable_names_with_blanks_or_quotes_are_written_quoted_and_read_back)
+{
+    struct Case {
+        const char* name;
+        std::string printed;
+    } cases[] = {
+        {"lives", "VARIABLE 3 lives"},
+        {"my var", "VARIABLE 3 \"my var\""},
+        {"tab\tname", "VARIABLE 3 \"tab\tname\""},
+        {"\"quoted\"", "VARIABLE 3 \"\\\"quoted\\\"\""},
+        {"back\\slash", "VARIABLE 3 back\\slash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto line = tree<Action>("SET VARIABLE 3 x = INTEGER 1");
+        replace_text(&line->operands[0]->variable_name, c.name);
+        std::string text = print(*line);
+        EXPECT_EQ(text, "SET " + c.printed + " = INTEGER 1");
+        auto read = parse<Action>(text);
+        ASSERT_TRUE(read.ok);
+        EXPECT_STREQ(read.node->operands[0]->variable_name, c.name);
+        EXPECT_EQ(print(*read.node), text);
+    }
+}
+
 TEST(Value, variable_without_a_name_prints_a_token_that_keeps_its_line_aligned)
 {
     for (const char* name : {static_cast<const char*>(nullptr), ""}) {

@@ -177,8 +177,13 @@ void draw_text_centered(const char* text, TTF_Font* font, int red, int green, in
 int text_width(const char* text, TTF_Font* font)
 {
     if (!text || !font) return 0;
+    // TTF_SizeText copies the text onto the stack, which a long enough text
+    // overflows. Latin-1 bytes are their own code points, so the text is
+    // widened on the heap and measured as Unicode: the same width.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::vector<Uint16> wide(bytes, bytes + std::strlen(text) + 1);
     int w = 0, h = 0;
-    if (TTF_SizeText(font, text, &w, &h) != 0) return 0;
+    if (TTF_SizeUNICODE(font, wide.data(), &w, &h) != 0) return 0;
     return w;
 }
 

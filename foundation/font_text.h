@@ -28,7 +28,7 @@ void draw_text(const char* text, TTF_Font* font, int red, int green, int blue,
 // The same with x the centre: blits at x - rendered width / 2.
 void draw_text_centered(const char* text, TTF_Font* font, int red, int green, int blue,
                         SDL_Surface* target, int x, int y);
-// The width that TTF_SizeText gives.
+// The width that TTF_SizeText gives, for a text of any length.
 int text_width(const char* text, TTF_Font* font);
 
 // TrueType, several lines rendered blended and centred on the widest one,

@@ -158,6 +158,23 @@ TEST_F(FontTest, truetype_members_draw_and_measure_like_the_free_functions)
     EXPECT_TRUE(same_pixels(by_member.get(), centred.get()));
 }
 
+TEST_F(FontTest, truetype_widths_of_texts_of_any_length_are_those_of_sdl_ttf)
+{
+    Font font("free.ttf", 12);
+    TTF_Font* ttf = font.ttf();
+    for (const char* text : {"Hello", "", "caf\xE9 \xFF!", "a b\tc"}) {
+        SCOPED_TRACE(text);
+        int w = -1, h = 0;
+        ASSERT_EQ(TTF_SizeText(ttf, text, &w, &h), 0);
+        EXPECT_EQ(text_width(text, ttf), w);
+    }
+    // SDL_ttf's own measuring would copy a text this long onto the stack.
+    const int length = 10000000;
+    std::string huge(length, 'a');
+    EXPECT_EQ(text_width(huge.c_str(), ttf), length * text_width("a", ttf));
+    EXPECT_EQ(font.text_width(huge.c_str(), 0), length * text_width("a", ttf));
+}
+
 TEST_F(FontTest, truetype_lines_stack_with_spacing_and_centre_on_the_widest)
 {
     Font font("free.ttf", 12);

@@ -14,4 +14,12 @@ inline int truncate_to_int(float value)
     return static_cast<int>(value);
 }
 
+inline int truncate_to_int(double value)
+{
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
 }  // namespace qrv2

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace qrv2 {
 namespace {
 
@@ -47,6 +50,27 @@ TEST(Geometry, rotated_size_is_even_and_at_least_two)
         rotated_size(c.w, c.h, c.angle, c.scale, &w, &h);
         EXPECT_EQ(w, c.ew);
         EXPECT_EQ(h, c.eh);
+    }
+}
+
+TEST(Geometry, results_beyond_int_are_held_at_its_ends)
+{
+    int x = 0, y = 0;
+    rotate_point(INT_MAX, INT_MAX, pi_f / 4, &x, &y);
+    EXPECT_EQ(x, INT_MAX);
+    rotate_point(INT_MIN, INT_MIN, pi_f / 4, &x, &y);
+    EXPECT_EQ(x, INT_MIN);
+
+    struct Case {
+        double scale;
+        int expected;
+    } cases[] = {{1e12, INT_MAX - 1}, {-1e12, INT_MAX - 1}, {NAN, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        int w = 0, h = 0;
+        rotated_size(16, 8, 0, c.scale, &w, &h);
+        EXPECT_EQ(w, c.expected);
+        EXPECT_EQ(h, c.expected);
     }
 }
 

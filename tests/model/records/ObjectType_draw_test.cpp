@@ -186,6 +186,75 @@ TEST_F(ObjectTypeDraw, part_offsets_follow_chains_and_stop_at_bad_parents)
     EXPECT_EQ(dy, -8);
 }
 
+// The fixture's tiles and hot spots are square and diagonal, so they cannot
+// tell x from y; this composition can.
+TEST_F(ObjectTypeDraw, compositions_keep_horizontal_and_vertical_apart)
+{
+    // Frames: 0 A (16 x 16) with hot spots (8, 8) and (20, 4); 1 T, a tall
+    // 8 x 16 tile, green above blue, with hot spots (2, 2) and (6, 1); 2 A
+    // again with hot spot 0 at (3, 7). Part 1 hangs from part 0's hot spot 1.
+    fill(source, 16, 8, 8, 8, blue);
+    Tile tall(16, 0, 8, 16, source, "source.png");
+    ObjectType t;
+    t.frame_count = 3;
+    t.frame_tiles = {tile_a, &tall, tile_a};
+    t.hot_spot_x = {{8, 20}, {2, 6}, {3}};
+    t.hot_spot_y = {{8, 4}, {2, 1}, {7}};
+    t.hot_spot_count = {2, 2, 1};
+    t.part_count = 2;
+    t.parents = {-1, 0};
+    t.parent_hot_spots = {0, 1};
+    t.own_hot_spots = {0, 0};
+
+    struct Case {
+        const char* label;
+        int frames[2];
+        int part, parent_hot_spot, own_hot_spot;
+        int ex, ey;
+    } cases[] = {
+        {"glued by the parent's (20, 4) and its own (2, 2)", {0, 1}, 1, 1, 0, 10, -6},
+        {"a parent hot spot the frame lacks", {0, 1}, 1, 5, 0, -10, -10},
+        {"its own hot spot (6, 1)", {0, 1}, 1, 1, 1, 6, -5},
+        {"a root whose hot spot 0 is (3, 7)", {2, 1}, 0, 1, 0, -3, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        t.parent_hot_spots[1] = c.parent_hot_spot;
+        t.own_hot_spots[1] = c.own_hot_spot;
+        int dx, dy;
+        t.part_offset(c.part, c.frames, &dx, &dy);
+        EXPECT_EQ(dx, c.ex);
+        EXPECT_EQ(dy, c.ey);
+    }
+    t.parent_hot_spots[1] = 1;
+    t.own_hot_spots[1] = 0;
+
+    const int frames[] = {0, 1};
+    int x, y;
+    t.part_hot_spot(frames, 0, 1, &x, &y);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 4);
+    // At (20, 30) A covers 12 to 27 across and 22 to 37 down, T 30 to 37
+    // across and 24 to 39 down.
+    int box[4];
+    t.bounding_box(20, 30, frames, &box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(box[0], 12);
+    EXPECT_EQ(box[1], 22);
+    EXPECT_EQ(box[2], 38);
+    EXPECT_EQ(box[3], 40);
+    EXPECT_EQ(t.width(frames), 26);
+    EXPECT_EQ(t.height(frames), 18);
+
+    t.draw(20, 30, frames, nullptr, target, nullptr);
+    EXPECT_EQ(at(12, 22), red);
+    EXPECT_EQ(at(27, 37), red);
+    EXPECT_EQ(at(30, 24), green);
+    EXPECT_EQ(at(37, 39), blue);
+    EXPECT_EQ(at(29, 24), background);
+    EXPECT_EQ(at(30, 40), background);
+    EXPECT_EQ(at(38, 39), background);
+}
+
 TEST_F(ObjectTypeDraw, part_hot_spots_answer_zero_where_the_frame_has_none)
 {
     struct Case {

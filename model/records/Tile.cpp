@@ -17,6 +17,15 @@ namespace {
 
 double to_degrees(float angle) { return angle * 180 / 3.141592654; }
 
+// A surface of the tile's size; null for an empty rectangle (a 0 read from a
+// file), as for one too large for SDL, so that such a tile has no picture and
+// no collision data rather than surfaces without pixels.
+SDL_Surface* tile_surface(Uint32 flags, int w, int h, bool with_alpha)
+{
+    if (w == 0 || h == 0) return nullptr;
+    return create_surface(flags, w, h, with_alpha);
+}
+
 // Null for an empty surface (a rectangle of width or height 0 read from a
 // file), which has no pixels to transform.
 SDL_Surface* rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
@@ -101,13 +110,13 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
     : x(static_cast<Sint16>(x)), y(static_cast<Sint16>(y)), w(static_cast<Uint16>(w)),
       h(static_cast<Uint16>(h)), source_path(source_path)
 {
-    picture = create_surface(SDL_HWSURFACE, this->w, this->h, true);
+    picture = tile_surface(SDL_HWSURFACE, this->w, this->h, true);
     if (picture) {
         SDL_SetAlpha(picture, 0, 255);
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
     }
-    collision_surface = create_surface(0, this->w, this->h, true);
+    collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
     rebuild_collision_mask();
 }
@@ -162,7 +171,7 @@ bool Tile::load(std::FILE* file, const Game* game)
         replace_text(&read_path, token.c_str());
     }
 
-    picture = create_surface(SDL_HWSURFACE, w, h, true);
+    picture = tile_surface(SDL_HWSURFACE, w, h, true);
     if (picture) {
         SDL_SetAlpha(picture, 0, 255);
         SDL_Rect from = region();
@@ -220,7 +229,7 @@ void Tile::set_collision_mode(int mode, SDL_Surface* source_image)
 
 void Tile::make_collision_surface(int mode, SDL_Surface* source_image)
 {
-    if (!collision_surface) collision_surface = create_surface(SDL_HWSURFACE, w, h, true);
+    if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return;
     SDL_FillRect(collision_surface, nullptr, mode == COLLISION_FULL ? 0xffffffff : 0);
     if ((mode == COLLISION_BITMAP || mode == COLLISION_TRANSPARENCY) && source_image) {

@@ -47,7 +47,8 @@ public:
     // source of that path (compared after normalising; a null game has none);
     // false when the path or one of the six numbers does not read. Without a
     // matching tile source the picture is blank and the tile keeps the path
-    // it was read with, so that it saves again unchanged.
+    // it was read with, so that it saves again unchanged. A rectangle that is
+    // empty or too large for SDL gives no picture and no collision data.
     bool load(std::FILE* file, const Game* game);
 
     int width() const;   // of the picture (w)

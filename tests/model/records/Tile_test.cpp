@@ -210,6 +210,8 @@ TEST_F(TileTest, an_empty_or_oversized_rectangle_from_the_file_draws_and_collide
         SCOPED_TRACE(record);
         auto tile = read_tile(record);
         ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->picture, nullptr);
+        EXPECT_EQ(tile->collision_mask, nullptr);
         tile->draw(0, 0, target);
         tile->draw_shaded(0, 0, target, 50, 255, 0, 0, 255);
         tile->draw_rotated(0, 0, target, 2.0f, 0.5f);
@@ -218,10 +220,7 @@ TEST_F(TileTest, an_empty_or_oversized_rectangle_from_the_file_draws_and_collide
         tile->draw_refraction_rotated(0, 0, target, 2.0f, 0.5f, 0, 0, 0, 0, 0, 0, 0);
         tile->draw_collision_rotated(0, 0, target, 2.0f, 0.5f);
         tile->draw_alpha(0, 0, target);
-        CollisionMask* mask = tile->mask_for(2.0f, 0.5f);
-        if (mask) {
-            EXPECT_EQ(mask_count(mask), 0);
-        }
+        EXPECT_EQ(tile->mask_for(2.0f, 0.5f), nullptr);
     }
     EXPECT_EQ(pixel_at(target, 0, 0), blue);
 }

@@ -272,23 +272,23 @@ void Action::write_text(std::string& out) const
     }
 }
 
-bool Action::load_list(std::FILE* file, Game* game, int nesting)
+bool Action::load_list(std::FILE* file, Game* game, ScriptReading* reading)
 {
     const bool pairs = has_pairs(kind);
     for (;;) {
         Value* value = nullptr;
         if (pairs) {
             value = new Value;
-            if (!value->load(file, game, nesting + 1)) {
+            if (!value->load(file, game, reading)) {
                 delete value;
-                return true;
+                return !reading->too_deep;
             }
         }
         auto* action = new Action;
-        if (!action->load(file, game, nesting + 1)) {
+        if (!action->load(file, game, reading)) {
             delete value;
             delete action;
-            return true;
+            return !reading->too_deep;
         }
         if (value) case_values.append(value);
         child_actions.append(action);
@@ -298,9 +298,10 @@ bool Action::load_list(std::FILE* file, Game* game, int nesting)
     }
 }
 
-bool Action::load(std::FILE* file, Game* game, int nesting)
+bool Action::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
-    if (nesting >= max_script_nesting) return false;
+    ScriptNesting nesting(reading);
+    if (nesting.too_deep()) return false;
     std::string keyword;
     if (!read_token(file, keyword)) return false;
     child_actions.clear();
@@ -318,14 +319,14 @@ bool Action::load(std::FILE* file, Game* game, int nesting)
 
     bool read = for_each_piece(form, [&](const std::string& piece) {
         int slot = placeholder_slot(piece);
-        if (slot >= 0) return load_operand(operands[slot], file, game, nesting);
-        if (piece == "$c") return condition->load(file, game, nesting + 1);
-        if (piece == "$a") return child_actions.get(0)->load(file, game, nesting + 1);
-        if (piece == "$b") return child_actions.get(1)->load(file, game, nesting + 1);
+        if (slot >= 0) return load_operand(operands[slot], file, game, nesting.inner());
+        if (piece == "$c") return condition->load(file, game, nesting.inner());
+        if (piece == "$a") return child_actions.get(0)->load(file, game, nesting.inner());
+        if (piece == "$b") return child_actions.get(1)->load(file, game, nesting.inner());
         return skip_token(file);
     });
     if (!read || !action_has_list(kind)) return read;
-    return load_list(file, game, nesting);
+    return load_list(file, game, nesting.inner());
 }
 
 bool Action::save(std::FILE* file) const { return save_line(file, *this); }

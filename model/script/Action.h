@@ -13,6 +13,7 @@ class Condition;
 class Game;
 class Sample;
 class Value;
+struct ScriptReading;
 
 enum class ActionKind : int {
     DELETED = -1,  // deleted by the script editor; simplify clears it
@@ -114,7 +115,7 @@ public:
     // on a failed read, the node keeping what was read so far.
     char* to_text() const;
     void write_text(std::string& out) const;
-    bool load(std::FILE* file, Game* game, int nesting = 0);
+    bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
 
     int tick_count = 0;  // run-time: executions since the last reset
@@ -131,7 +132,7 @@ public:
     int box_height = 0;
 
 private:
-    bool load_list(std::FILE* file, Game* game, int nesting);
+    bool load_list(std::FILE* file, Game* game, ScriptReading* reading);
 };
 
 }  // namespace qrv2

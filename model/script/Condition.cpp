@@ -192,9 +192,10 @@ void Condition::write_text(std::string& out) const
     }
 }
 
-bool Condition::load(std::FILE* file, Game* game, int nesting)
+bool Condition::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
-    if (nesting >= max_script_nesting) return false;
+    ScriptNesting nesting(reading);
+    if (nesting.too_deep()) return false;
     std::string keyword;
     if (!read_token(file, keyword)) return false;
     child_conditions.clear();
@@ -205,8 +206,8 @@ bool Condition::load(std::FILE* file, Game* game, int nesting)
         // The operator decides the kind; an unknown one leaves a plain TRUE.
         kind = ConditionKind::TRUE;
         std::string op;
-        if (!load_operand(operands[0], file, game, nesting) || !read_token(file, op) ||
-            !load_operand(operands[1], file, game, nesting))
+        if (!load_operand(operands[0], file, game, nesting.inner()) || !read_token(file, op) ||
+            !load_operand(operands[1], file, game, nesting.inner()))
             return false;
         ConditionKind comparison = comparison_of(op);
         if (comparison != ConditionKind::DELETED) {
@@ -220,11 +221,11 @@ bool Condition::load(std::FILE* file, Game* game, int nesting)
     kind = read_kind;
     bool read = for_each_piece(form_of(kind), [&](const std::string& piece) {
         int slot = placeholder_slot(piece);
-        if (slot >= 0) return load_operand(operands[slot], file, game, nesting);
+        if (slot >= 0) return load_operand(operands[slot], file, game, nesting.inner());
         if (piece == "$c") {
             auto* child = new Condition;
             child_conditions.append(child);
-            return child->load(file, game, nesting + 1);
+            return child->load(file, game, nesting.inner());
         }
         return skip_token(file);
     });
@@ -232,9 +233,9 @@ bool Condition::load(std::FILE* file, Game* game, int nesting)
 
     for (;;) {
         auto* term = new Condition;
-        if (!term->load(file, game, nesting + 1)) {
+        if (!term->load(file, game, nesting.inner())) {
             delete term;
-            return true;
+            return !nesting.too_deep();
         }
         child_conditions.append(term);
         std::string mark;

@@ -12,6 +12,7 @@ namespace qrv2 {
 class Game;
 class Sample;
 class Value;
+struct ScriptReading;
 
 enum class ConditionKind : int {
     DELETED = -1,  // deleted or cut by the script editor
@@ -83,7 +84,7 @@ public:
     // condition keeping what was read so far.
     char* to_text() const;
     void write_text(std::string& out) const;
-    bool load(std::FILE* file, Game* game, int nesting = 0);
+    bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
 
     int timer_count = 0;  // run-time, TIMMER: evaluations below the limit since the reset

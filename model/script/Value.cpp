@@ -141,11 +141,11 @@ bool operands_use_sample(Value* const* slots, int count, const Sample* target)
     return false;
 }
 
-bool load_operand(Value*& slot, std::FILE* file, Game* game, int nesting)
+bool load_operand(Value*& slot, std::FILE* file, Game* game, ScriptReading* reading)
 {
     delete slot;
     slot = new Value;
-    return slot->load(file, game, nesting + 1);
+    return slot->load(file, game, reading);
 }
 
 void write_operand(const Value* operand, std::string& out)
@@ -273,9 +273,10 @@ void Value::write_text(std::string& out) const
     });
 }
 
-bool Value::load(std::FILE* file, Game* game, int nesting)
+bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
-    if (nesting >= max_script_nesting) return false;
+    ScriptNesting nesting(reading);
+    if (nesting.too_deep()) return false;
     std::string keyword;
     if (!read_token(file, keyword)) return false;
     ValueKind read_kind = value_kind_of(keyword);
@@ -315,11 +316,11 @@ bool Value::load(std::FILE* file, Game* game, int nesting)
     }
     return for_each_piece(form_of(kind), [&](const std::string& piece) {
         int slot = placeholder_slot(piece);
-        if (slot >= 0) return load_operand(operands[slot], file, game, nesting);
+        if (slot >= 0) return load_operand(operands[slot], file, game, nesting.inner());
         if (piece == "$c") {
             delete condition;
             condition = new Condition;
-            return condition->load(file, game, nesting + 1);
+            return condition->load(file, game, nesting.inner());
         }
         return skip_token(file);
     });

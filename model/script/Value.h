@@ -12,6 +12,7 @@ namespace qrv2 {
 class Condition;
 class Game;
 class Sample;
+struct ScriptReading;
 
 enum class ValueKind : int {
     DELETED = -1,  // cut to the script editor's clipboard
@@ -86,8 +87,9 @@ public:
     void write_text(std::string& out) const;
     // Reads one value into this new value, resolving SAMPLE names among the
     // game's samples (game may be null: no sample). False on a failed read;
-    // the value keeps what was read so far. `nesting` counts enclosing nodes.
-    bool load(std::FILE* file, Game* game, int nesting = 0);
+    // the value keeps what was read so far. `reading` is the read of the
+    // enclosing node (null for a node read on its own).
+    bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
 
     ValueKind kind = ValueKind::INTEGER;
@@ -111,7 +113,7 @@ void assign_operands(Value* const* source, Value** target, int count);
 void delete_operands(Value** slots, int count);
 bool operands_use_sample(Value* const* slots, int count, const Sample* target);
 // Replaces the value in the slot by a new one read from the file.
-bool load_operand(Value*& slot, std::FILE* file, Game* game, int nesting);
+bool load_operand(Value*& slot, std::FILE* file, Game* game, ScriptReading* reading);
 // The operand's text; an empty slot prints as INTEGER 0.
 void write_operand(const Value* operand, std::string& out);
 

@@ -12,6 +12,35 @@ namespace qrv2 {
 // later copies, prints and destroys the tree.
 constexpr int max_script_nesting = 1000;
 
+// What the readers of one script's nested nodes share. A node deeper than
+// the limit fails the whole read, not only itself: a list would otherwise
+// take that element for its end, answer true and leave the rest of the line
+// to the next record reader.
+struct ScriptReading {
+    int depth = 0;          // nodes open around the one being read
+    bool too_deep = false;  // once set, every node of this read fails
+};
+
+// Opens one node of a read for the node's lifetime; a node without an outer
+// read (null) starts a read of its own.
+class ScriptNesting {
+public:
+    explicit ScriptNesting(ScriptReading* outer) : reading(outer ? *outer : own)
+    {
+        if (++reading.depth > max_script_nesting) reading.too_deep = true;
+    }
+    ~ScriptNesting() { --reading.depth; }
+    ScriptNesting(const ScriptNesting&) = delete;
+    ScriptNesting& operator=(const ScriptNesting&) = delete;
+
+    bool too_deep() const { return reading.too_deep; }
+    ScriptReading* inner() { return &reading; }
+
+private:
+    ScriptReading own;
+    ScriptReading& reading;
+};
+
 // One token: a run of characters without white space, any length, white
 // space before it skipped. False at the end of the file.
 bool read_token(std::FILE* file, std::string& out);

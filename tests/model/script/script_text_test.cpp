@@ -222,5 +222,47 @@ TEST(ScriptText, deep_nesting_reads_up_to_a_limit_and_fails_beyond_it)
     EXPECT_FALSE(parse<Value>(values + "INTEGER 1").ok);
 }
 
+// `depth` openings around the inner text, closed in turn.
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+// A list element that lies too deep must not pass for the end of its list:
+// that would read true and leave the rest of the line to the next record.
+TEST(ScriptText, lists_nested_past_the_limit_fail_the_whole_read)
+{
+    const int limit = max_script_nesting;
+    const std::string ands = nested("AND ( ", "TRUE", " )", limit);
+    const struct {
+        const char* name;
+        std::string text;
+        bool ok;
+    } actions[] = {
+        {"sequences at the limit", nested("SEQ ( ", "NONE", " )", limit - 1), true},
+        {"sequences one past the limit", nested("SEQ ( ", "NONE", " )", limit), false},
+        {"sequences far past the limit", nested("SEQ ( NONE , ", "NONE", " )", 3000), false},
+        {"random cases past the limit", nested("RANDOM_CASE { INTEGER 1 ", "NONE", " }", limit), false},
+        {"too deep below a fixed part of an element", "SEQ ( IF ( " + nested_nots(limit) + " ) NONE ELSE NONE , NONE )",
+         false},
+        {"too deep in a case value", "SEQ ( RANDOM_CASE { COUNTCHILDREN ( INTEGER 1 , " + ands + " ) NONE } , NONE )",
+         false},
+    };
+    for (const auto& c : actions) {
+        SCOPED_TRACE(c.name);
+        auto read = parse<Action>(c.text);
+        EXPECT_EQ(read.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(read.rest, "");
+        }
+    }
+    EXPECT_FALSE(parse<Condition>(ands).ok);
+    EXPECT_FALSE(parse<Value>("COUNTCHILDREN ( INTEGER 1 , " + ands + " )").ok);
+}
+
 }  // namespace
 }  // namespace qrv2

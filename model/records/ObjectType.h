@@ -99,8 +99,10 @@ const char* state_sound_mode_word(StateSoundMode mode);  // null for NO_SAMPLE
 // Frames per part arguments ("frames") hold `part_count` frame numbers; a
 // number outside 0 .. frame_count - 1, or a frame whose tile is missing,
 // shows nothing, and so does a part number outside 0 .. part_count - 1.
-// Part 0's value -1 counts as frame 0 where the origin is taken. Offsets ("offsets") are added to `precedences` for the draw order;
-// null counts as all 0.
+// Part 0's value -1 counts as frame 0 where the origin is taken. Offsets
+// ("offsets") are added to `precedences` for the draw order; null counts as
+// all 0. Positions, offsets and sizes that would pass the range of int are
+// held at its ends.
 class ObjectType {
 public:
     static constexpr int MAX_PARTS = 16;

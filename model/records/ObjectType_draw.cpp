@@ -7,14 +7,26 @@
 #include "foundation/drawing.h"
 #include "foundation/geometry.h"
 #include "foundation/text_block.h"
+#include "foundation/truncate.h"
 #include "model/records/Game.h"
 #include "model/records/Tile.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qrv2 {
 
 namespace {
+
+// Hot spots, precedences, sizes and positions come from the game file, so
+// sums of them are taken in 64 bits and held at the ends of int.
+int held(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+int moved(int position, long long by) { return held(position + by); }
 
 // The frame part p shows, or -1 for a part number the type does not have.
 int frame_of(const ObjectType& type, const int* frames, int p)
@@ -28,7 +40,8 @@ const Tile* shown_tile(const ObjectType& type, int frame)
     return type.has_picture(frame) ? type.frame_tiles[frame] : nullptr;
 }
 
-bool box_outside_clip(int x0, int y0, int x1, int y1, const SDL_Rect* clip)
+bool box_outside_clip(long long x0, long long y0, long long x1, long long y1,
+                      const SDL_Rect* clip)
 {
     return x1 <= clip->x || y1 <= clip->y || x0 >= clip->x + clip->w || y0 >= clip->y + clip->h;
 }
@@ -51,14 +64,15 @@ bool outside_clip_rotated(const ObjectType& type, int x, int y, const int* frame
     if (!clip) return false;
     int x0, y0, x1, y1;
     type.bounding_box(x, y, frames, &x0, &y0, &x1, &y1);
-    const int corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-    int left = 0, top = 0, right = 0, bottom = 0;
+    const long long corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+    long long left = 0, top = 0, right = 0, bottom = 0;
     for (int i = 0; i < 4; ++i) {
-        int tx, ty;
-        rotate_point(static_cast<int>((corners[i][0] - x) * scale),
-                     static_cast<int>((corners[i][1] - y) * scale), angle, &tx, &ty);
-        tx += x;
-        ty += y;
+        int turned_x, turned_y;
+        rotate_point(truncate_to_int(static_cast<float>(corners[i][0] - x) * scale),
+                     truncate_to_int(static_cast<float>(corners[i][1] - y) * scale), angle,
+                     &turned_x, &turned_y);
+        long long tx = static_cast<long long>(turned_x) + x;
+        long long ty = static_cast<long long>(turned_y) + y;
         if (i == 0 || tx < left) left = tx;
         if (i == 0 || tx > right) right = tx;
         if (i == 0 || ty < top) top = ty;
@@ -81,7 +95,7 @@ void draw_in_order(const ObjectType& type, int x, int y, const int* frames, cons
         if (!tile) continue;
         int dx, dy;
         offset_of(p, &dx, &dy);
-        draw_tile(*tile, x + dx, y + dy);
+        draw_tile(*tile, moved(x, dx), moved(y, dy));
     }
 }
 
@@ -130,10 +144,10 @@ void ObjectType::part_offset(int p, const int* frames, int* dx, int* dy) const
 {
     // The object's position is hot spot 0 of the root's frame.
     int root = frames[0] == -1 ? 0 : frames[0];
-    int x = 0, y = 0;
+    long long x = 0, y = 0;
     if (frame_has_hot_spot(root, 0)) {
-        x = -hot_spot_x[root][0];
-        y = -hot_spot_y[root][0];
+        x = -static_cast<long long>(hot_spot_x[root][0]);
+        y = -static_cast<long long>(hot_spot_y[root][0]);
     }
     if (has_picture(frame_of(*this, frames, p))) {
         // At most one step per part, so that a looping parent chain ends.
@@ -154,8 +168,8 @@ void ObjectType::part_offset(int p, const int* frames, int* dx, int* dy) const
             q = a;
         }
     }
-    *dx = x;
-    *dy = y;
+    *dx = held(x);
+    *dy = held(y);
 }
 
 void ObjectType::part_offset_rotated(int p, const int* frames, float scale, float angle, int* dx,
@@ -172,12 +186,13 @@ void ObjectType::part_offset_rotated(int p, const int* frames, float scale, floa
     rotated_size(w, h, angle, scale, &rw, &rh);
     // Turn the vector from the tile's centre to the object's position; the
     // turned picture is centred where the centre goes.
-    int cx = -ox - w / 2;
-    int cy = -oy - h / 2;
+    long long cx = -static_cast<long long>(ox) - w / 2;
+    long long cy = -static_cast<long long>(oy) - h / 2;
     int rx, ry;
-    rotate_point(static_cast<int>(cx * scale), static_cast<int>(cy * scale), angle, &rx, &ry);
-    *dx = -(rx + rw / 2);
-    *dy = -(ry + rh / 2);
+    rotate_point(truncate_to_int(static_cast<float>(cx) * scale),
+                 truncate_to_int(static_cast<float>(cy) * scale), angle, &rx, &ry);
+    *dx = held(-(static_cast<long long>(rx) + rw / 2));
+    *dy = held(-(static_cast<long long>(ry) + rh / 2));
 }
 
 void ObjectType::part_hot_spot(const int* frames, int p, int k, int* x, int* y) const
@@ -203,16 +218,16 @@ int extent(const ObjectType& type, const int* frames, bool horizontal)
         return tile ? (horizontal ? tile->width() : tile->height()) : 0;
     };
     if (type.part_count <= 1) return type.part_count == 1 ? size(0) : 0;
-    int low = 0, high = 0;
+    long long low = 0, high = 0;
     for (int p = 0; p < type.part_count; ++p) {
         int dx, dy;
         type.part_offset(p, frames, &dx, &dy);
-        int start = horizontal ? dx : dy;
-        int end = start + size(p);
+        long long start = horizontal ? dx : dy;
+        long long end = start + size(p);
         if (p == 0 || start < low) low = start;
         if (p == 0 || end > high) high = end;
     }
-    return high - low;
+    return held(high - low);
 }
 
 }  // namespace
@@ -226,37 +241,39 @@ void ObjectType::bounding_box(int x, int y, const int* frames, int* x0, int* y0,
 {
     // Starting at 0, 0 keeps the object's position in the box when the root
     // shows nothing.
-    int left = 0, top = 0, right = 0, bottom = 0;
+    long long left = 0, top = 0, right = 0, bottom = 0;
     for (int p = 0; p < part_count; ++p) {
         const Tile* tile = shown_tile(*this, frames[p]);
         if (!tile) continue;
         int dx, dy;
         part_offset(p, frames, &dx, &dy);
-        int r = dx + tile->width();
-        int b = dy + tile->height();
+        long long r = static_cast<long long>(dx) + tile->width();
+        long long b = static_cast<long long>(dy) + tile->height();
         if (p == 0) {
             left = dx;
             top = dy;
             right = r;
             bottom = b;
         } else {
-            left = std::min(left, dx);
-            top = std::min(top, dy);
+            left = std::min<long long>(left, dx);
+            top = std::min<long long>(top, dy);
             right = std::max(right, r);
             bottom = std::max(bottom, b);
         }
     }
-    *x0 = x + left;
-    *y0 = y + top;
-    *x1 = x + right;
-    *y1 = y + bottom;
+    *x0 = moved(x, left);
+    *y0 = moved(y, top);
+    *x1 = moved(x, right);
+    *y1 = moved(y, bottom);
 }
 
 void ObjectType::sort_parts(int order[MAX_PARTS], const int* offsets) const
 {
     order[0] = 0;
     if (part_count <= 1) return;
-    auto key = [&](int p) { return precedences[p] + (offsets ? offsets[p] : 0); };
+    auto key = [&](int p) {
+        return static_cast<long long>(precedences[p]) + (offsets ? offsets[p] : 0);
+    };
     for (int i = 0; i < part_count; ++i) order[i] = i;
     // Bubble sort: stable, and at most 16 parts.
     bool swapped = true;
@@ -385,7 +402,7 @@ void ObjectType::draw_collision(int x, int y, const int* frames, SDL_Surface* ta
         if (!tile) continue;
         int dx, dy;
         part_offset(p, frames, &dx, &dy);
-        tile->draw_collision(x + dx, y + dy, target);
+        tile->draw_collision(moved(x, dx), moved(y, dy), target);
     }
 }
 
@@ -398,7 +415,7 @@ void ObjectType::draw_collision_rotated(int x, int y, const int* frames, SDL_Sur
         if (!tile) continue;
         int dx, dy;
         part_offset_rotated(p, frames, scale, angle, &dx, &dy);
-        tile->draw_collision_rotated(x + dx, y + dy, target, scale, angle);
+        tile->draw_collision_rotated(moved(x, dx), moved(y, dy), target, scale, angle);
     }
 }
 
@@ -412,10 +429,10 @@ void ObjectType::text_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1, G
         measure_text_block(&box, font, text_text, text_spacing, text_max_w, text_frame,
                            text_h_align, text_v_align, text_frame_radius, text_frame_width,
                            text_frame_point_x, text_frame_point_y);
-    *x0 = x + box.x;
-    *y0 = y + box.y;
-    *x1 = x + box.x + box.w;
-    *y1 = y + box.y + box.h;
+    *x0 = moved(x, box.x);
+    *y0 = moved(y, box.y);
+    *x1 = moved(x, box.x + box.w);
+    *y1 = moved(y, box.y + box.h);
 }
 
 void ObjectType::draw_gwindow_placeholder(int x, int y, SDL_Surface* target,
@@ -434,16 +451,16 @@ void ObjectType::gwindow_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1
 {
     *x0 = x;
     *y0 = y;
-    *x1 = x + gw_dx;
-    *y1 = y + gw_dy;
+    *x1 = moved(x, gw_dx);
+    *y1 = moved(y, gw_dy);
 }
 
 void ObjectType::menu_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1) const
 {
     *x0 = x;
     *y0 = y;
-    *x1 = x + menu_dx;
-    *y1 = y + menu_dy;
+    *x1 = moved(x, menu_dx);
+    *y1 = moved(y, menu_dy);
 }
 
 }  // namespace qrv2

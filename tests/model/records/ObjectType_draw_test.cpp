@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace qrv2 {
@@ -253,6 +254,69 @@ TEST_F(ObjectTypeDraw, compositions_keep_horizontal_and_vertical_apart)
     EXPECT_EQ(at(29, 24), background);
     EXPECT_EQ(at(30, 40), background);
     EXPECT_EQ(at(38, 39), background);
+}
+
+// Hot spots, precedences, sizes and positions all come from the game file;
+// sums of them beyond int are held at its ends, never wrapped.
+TEST_F(ObjectTypeDraw, compositions_of_extreme_values_are_held_at_the_ends_of_int)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    // A: hot spot 0 (0, least), 1 (most, least); B: 0 (0, 0), 1 (least, 3).
+    // Part 1 is glued by A's hot spot 1 and its own hot spot 1.
+    type.hot_spot_x[0] = {0, most};
+    type.hot_spot_y[0] = {least, least};
+    type.hot_spot_x[1] = {0, least};
+    type.hot_spot_y[1] = {0, 3};
+    type.own_hot_spots[1] = 1;
+    const int frames[] = {0, 1};
+    int dx, dy;
+    type.part_offset(0, frames, &dx, &dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, most);
+    type.part_offset(1, frames, &dx, &dy);
+    EXPECT_EQ(dx, most);
+    EXPECT_EQ(dy, -3);
+    EXPECT_EQ(type.width(frames), most);
+    EXPECT_EQ(type.height(frames), most);
+    int box[4];
+    type.bounding_box(1, -1, frames, &box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(box[0], 1);
+    EXPECT_EQ(box[1], -4);
+    EXPECT_EQ(box[2], most);
+    EXPECT_EQ(box[3], most);
+    // The tile's centre goes far right and down of the position.
+    type.part_offset_rotated(1, frames, 1e12f, 0.0f, &dx, &dy);
+    EXPECT_GT(dx, 0);
+    EXPECT_GT(dy, 0);
+
+    type.draw(most, least, frames, nullptr, target, nullptr);
+    type.draw_collision(least, most, frames, target, nullptr);
+    type.draw_rotated(least, most, frames, nullptr, target, nullptr, 1.0f, 1.0f);
+    // Far outside the clip: nothing is drawn.
+    clear_target();
+    SDL_Rect clip = {0, 0, 64, 64};
+    type.draw(most, least, frames, nullptr, target, &clip);
+    type.draw_rotated(most, least, frames, nullptr, target, &clip, 2.0f, 1.0f);
+    type.draw_collision_rotated(least, most, frames, target, &clip, 1.0f, 0.0f);
+    EXPECT_EQ(at(0, 0), background);
+    EXPECT_EQ(at(63, 63), background);
+
+    // A key past int still sorts after a smaller one.
+    type.precedences[0] = most;
+    type.precedences[1] = 0;
+    const int lift[] = {1, most};
+    int order[ObjectType::MAX_PARTS];
+    type.sort_parts(order, lift);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 0);
+
+    type.gw_dx = most;
+    type.menu_dy = most;
+    type.gwindow_bounds(most, 0, &box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(box[2], most);
+    type.menu_bounds(0, 1, &box[0], &box[1], &box[2], &box[3]);
+    EXPECT_EQ(box[3], most);
 }
 
 TEST_F(ObjectTypeDraw, part_hot_spots_answer_zero_where_the_frame_has_none)

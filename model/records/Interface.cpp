@@ -81,8 +81,9 @@ bool Interface::load(std::FILE* file, Game* game)
     if (!read_keyed(file, &width) || !read_int(file, &height)) return false;
     if (!read_int(file, &display_mode)) return false;
     int planes;
-    // More planes than the interface has lists would be walked past their end.
-    if (!read_int(file, &planes) || planes > max_planes) return false;
+    // More planes than the interface has lists would be walked past their
+    // end; fewer than none is no interface at all.
+    if (!read_int(file, &planes) || planes < 0 || planes > max_planes) return false;
     plane_count = planes;
     if (!load_planes(file, game, plane_count, tile_placements, object_placements, nullptr, this))
         return false;

@@ -53,9 +53,9 @@ public:
     // The interface record; planes at or above plane_count are not saved.
     bool save(std::FILE* file, const Game* game) const;  // always true
     // Takes game as the interface's game and reads a record. False on a
-    // missing word, name or number, a plane count above 16, or a variable,
-    // placement or script that does not read; the interface keeps what was
-    // read.
+    // missing word, name or number, a plane count below 0 or above 16, or a
+    // variable, placement or script that does not read; the interface keeps
+    // what was read.
     bool load(std::FILE* file, Game* game);
 
     // Names: exact, case-sensitive

@@ -1,6 +1,7 @@
 #include "model/records/Map.h"
 
 #include "foundation/text.h"
+#include "foundation/truncate.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/Room.h"
 #include "model/records/record_lists.h"
@@ -189,12 +190,16 @@ ObjectPlacement* Map::find_ladder(int x, int y, int width, int height) const
 
 SDL_Rect Map::overview_rect(const Room& r, int x0, int y0, int x, int y, float zoom) const
 {
+    // The distance to the bounds' corner in 64 bits and the rest in floating
+    // point: cells read from a file may lie at both ends of int.
     const float cell = Room::tile_size * zoom;
+    const float dx = static_cast<float>(static_cast<long long>(r.grid_x) - x0);
+    const float dy = static_cast<float>(static_cast<long long>(r.grid_y) - y0);
     SDL_Rect rect;
-    rect.x = static_cast<Sint16>(static_cast<int>(x + cell * (r.grid_x - x0)));
-    rect.y = static_cast<Sint16>(static_cast<int>(y + cell * (r.grid_y - y0)));
-    rect.w = static_cast<Uint16>(static_cast<int>(cell * r.width_tiles));
-    rect.h = static_cast<Uint16>(static_cast<int>(cell * r.height_tiles));
+    rect.x = static_cast<Sint16>(truncate_to_int(x + cell * dx));
+    rect.y = static_cast<Sint16>(truncate_to_int(y + cell * dy));
+    rect.w = static_cast<Uint16>(truncate_to_int(cell * r.width_tiles));
+    rect.h = static_cast<Uint16>(truncate_to_int(cell * r.height_tiles));
     return rect;
 }
 

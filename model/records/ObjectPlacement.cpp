@@ -180,6 +180,14 @@ void ObjectPlacement::draw(int ox, int oy, SDL_Surface* target) const
     }
 }
 
+void ObjectPlacement::draw(SDL_Surface* target) const
+{
+    if (!type || type->kind == ObjectKind::TEXT || type->kind == ObjectKind::GWINDOW) return;
+    int hx, hy;
+    hot_spot(&hx, &hy);
+    type->draw(x + hx, y + hy, type->initial_frames, nullptr, target, nullptr);
+}
+
 void ObjectPlacement::draw_scaled(int ox, int oy, SDL_Surface* target, float zoom) const
 {
     if (!type) return;

@@ -48,6 +48,9 @@ public:
     // a type. TEXT objects draw their text block, GWINDOW and MENU objects
     // their placeholder outline, the others their parts.
     void draw(int ox, int oy, SDL_Surface* target) const;
+    // At the placement's own position, the parts of every kind but TEXT
+    // and GWINDOW (which draw nothing here).
+    void draw(SDL_Surface* target) const;
     // Every kind as its parts, scaled by zoom: at (ox + zoom (x + hx),
     // oy + zoom (y + hy)), truncated toward zero.
     void draw_scaled(int ox, int oy, SDL_Surface* target, float zoom) const;

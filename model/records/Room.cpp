@@ -1,6 +1,7 @@
 #include "model/records/Room.h"
 
 #include "foundation/text.h"
+#include "foundation/truncate.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/TilePlacement.h"
@@ -117,8 +118,9 @@ bool Room::load(std::FILE* file, Game* game)
     if (!read_keyed_pair(file, &grid_x, &grid_y)) return false;
     if (!read_keyed_pair(file, &width_tiles, &height_tiles)) return false;
     int planes;
-    // More planes than the room has lists would be walked past their end.
-    if (!read_int(file, &planes) || planes > max_planes) return false;
+    // More planes than the room has lists would be walked past their end;
+    // fewer than none is no room at all.
+    if (!read_int(file, &planes) || planes < 0 || planes > max_planes) return false;
     plane_count = planes;
     if (!load_planes(file, game, plane_count, tile_placements, object_placements, this, nullptr))
         return false;
@@ -190,8 +192,9 @@ void Room::draw(SDL_Surface* target, int x, int y, float zoom, const Uint8* visi
 void Room::draw_frame(SDL_Surface* target, int x, int y, float zoom) const
 {
     if (!target) return;
-    int w = static_cast<int>(tile_size * width_tiles * zoom);
-    int h = static_cast<int>(tile_size * height_tiles * zoom);
+    // In floating point: sixteen times a size read from a file may pass int.
+    int w = truncate_to_int(static_cast<float>(width_tiles) * tile_size * zoom);
+    int h = truncate_to_int(static_cast<float>(height_tiles) * tile_size * zoom);
     if (w <= 0 || h <= 0) return;
     SDL_Rect outer = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                       static_cast<Uint16>(h)};

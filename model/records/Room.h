@@ -49,7 +49,7 @@ public:
     // their speeds and alignments, which are saved for all sixteen.
     bool save(std::FILE* file, const Game* game) const;  // always true
     // Reads a record into a room fresh from Room(map). False on a missing
-    // word or number, a plane count above 16, or a variable,
+    // word or number, a plane count below 0 or above 16, or a variable,
     // placement or script that does not read; the room keeps what was read.
     bool load(std::FILE* file, Game* game);
 

@@ -6,6 +6,17 @@
 
 namespace qrv2 {
 
+namespace {
+
+// Whether the tile drawn at px, py overlaps clip (touching is no overlap).
+bool meets(const Tile& tile, int px, int py, const SDL_Rect& clip)
+{
+    return px + tile.width() > clip.x && py + tile.height() > clip.y && px < clip.x + clip.w &&
+           py < clip.y + clip.h;
+}
+
+}  // namespace
+
 TilePlacement::TilePlacement() = default;
 
 TilePlacement::TilePlacement(int x, int y, Tile* tile) : x(x), y(y), tile(tile) {}
@@ -38,6 +49,8 @@ void TilePlacement::draw(int ox, int oy, SDL_Surface* target) const
     if (tile) tile->draw(ox + x, oy + y, target);
 }
 
+void TilePlacement::draw(SDL_Surface* target) const { draw(0, 0, target); }
+
 void TilePlacement::draw_collision(int ox, int oy, SDL_Surface* target) const
 {
     if (tile) tile->draw_collision(ox + x, oy + y, target);
@@ -53,12 +66,12 @@ void TilePlacement::draw_scaled(int ox, int oy, SDL_Surface* target, float zoom)
 
 void TilePlacement::draw_clipped(int ox, int oy, SDL_Surface* target, const SDL_Rect& clip) const
 {
-    if (!tile) return;
-    int px = ox + x;
-    int py = oy + y;
-    if (px + tile->width() > clip.x && py + tile->height() > clip.y && px < clip.x + clip.w &&
-        py < clip.y + clip.h)
-        tile->draw(px, py, target);
+    if (tile && meets(*tile, ox + x, oy + y, clip)) tile->draw(ox + x, oy + y, target);
+}
+
+void TilePlacement::draw_collision(int ox, int oy, SDL_Surface* target, const SDL_Rect& clip) const
+{
+    if (tile && meets(*tile, ox + x, oy + y, clip)) tile->draw_collision(ox + x, oy + y, target);
 }
 
 }  // namespace qrv2

@@ -32,11 +32,13 @@ public:
     // Drawing at the placement's position moved by (ox, oy); nothing
     // without a tile.
     void draw(int ox, int oy, SDL_Surface* target) const;
+    void draw(SDL_Surface* target) const;  // at the placement's own position
     void draw_collision(int ox, int oy, SDL_Surface* target) const;
     // Position and size scaled by zoom (coordinates truncated toward zero).
     void draw_scaled(int ox, int oy, SDL_Surface* target, float zoom) const;
     // Drawn whole when the tile's box overlaps clip, else not at all.
     void draw_clipped(int ox, int oy, SDL_Surface* target, const SDL_Rect& clip) const;
+    void draw_collision(int ox, int oy, SDL_Surface* target, const SDL_Rect& clip) const;
 
     int x = 0;             // left edge, pixels from the plane's origin
     int y = 0;             // top edge, pixels

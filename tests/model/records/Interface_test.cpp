@@ -85,6 +85,7 @@ TEST(Interface, load_fails_on_a_malformed_record)
         {"size missing a number", "NAME \"a\"\nVARIABLES 0\nSIZE 640\n"},
         {"display mode missing", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n"},
         {"plane count 17", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n0\n17\n" + std::string(34, '0')},
+        {"negative plane count", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n0\n-2\nNONE\n"},
         {"plane lists cut short", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n0\n2\n0\n0\n0\n"},
         {"placement cut short", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n0\n1\n1\n1 2 3\n"},
         {"script not an action", "NAME \"a\"\nVARIABLES 0\nSIZE 640 480\n0\n0\nWAIT\n"},
@@ -95,6 +96,7 @@ TEST(Interface, load_fails_on_a_malformed_record)
         TextFile file(c.text);
         EXPECT_FALSE(read.load(file.get(), &game));
         EXPECT_LE(read.plane_count, Interface::max_planes);
+        EXPECT_GE(read.plane_count, 0);
     }
 }
 

@@ -184,7 +184,7 @@ TEST(Map, grid_queries_of_a_map_without_placed_rooms)
     EXPECT_EQ(24, h);
 }
 
-TEST(Map, grid_queries_survive_extreme_cells)
+TEST(Map, grid_queries_and_drawing_survive_extreme_cells)
 {
     Game game;
     Map map(&game);
@@ -194,6 +194,13 @@ TEST(Map, grid_queries_survive_extreme_cells)
     EXPECT_EQ(2147483647, x1);
     EXPECT_FALSE(map.area_free(2147483600, -5, 10, 10));
     EXPECT_EQ(nullptr, map.find_ladder(0, 0, 16, 16));
+
+    // Rooms at both ends of the grid: their distance and their pixel sizes
+    // lie beyond int.
+    add_room(map, -2147483000, 2147483000, 1, 1);
+    test::Surface target = test::make_target(16, 16);
+    map.draw_overview(target.get(), 0, 0, 0.0625f);
+    map.draw_room_frames(target.get(), 0, 0, 0.0625f);
 }
 
 TEST(Map, draw_overview_fills_and_draws_every_placed_room)

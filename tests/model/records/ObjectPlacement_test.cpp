@@ -139,6 +139,50 @@ TEST(ObjectPlacement, draws_each_kind_its_own_way)
     }
 }
 
+TEST(ObjectPlacement, drawing_without_offset_shows_the_parts_of_most_kinds)
+{
+    Game game;
+    Tile* tile = test::add_tile(game, 0, 4, 4, test::red);
+    ObjectType* type = test::add_type(game, "thing", tile, 1, 2);
+    ObjectPlacement placement(10, 10, type, &game, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        ObjectKind kind;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"standard", ObjectKind::STANDARD, true},  {"character", ObjectKind::CHARACTER, true},
+        {"menu as its parts", ObjectKind::MENU, true}, {"game window: nothing", ObjectKind::GWINDOW, false},
+        {"text: nothing", ObjectKind::TEXT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type->kind = c.kind;
+        test::Surface target = test::make_target(32, 32);
+        placement.draw(target.get());
+        // The picture's top left corner at the placement's own position.
+        EXPECT_EQ(c.drawn ? 0xFF0000u : 0u, test::colour_at(target, 10, 10));
+        EXPECT_EQ(c.drawn ? 0xFF0000u : 0u, test::colour_at(target, 13, 13));
+        EXPECT_EQ(0u, test::colour_at(target, 9, 10));
+        EXPECT_EQ(0u, test::colour_at(target, 14, 13));
+    }
+}
+
+TEST(ObjectPlacement, draw_collision_puts_the_parts_collision_at_the_picture)
+{
+    Game game;
+    Tile* tile = test::add_tile(game, 0, 4, 4, test::red);
+    tile->set_collision_mode(COLLISION_FULL, nullptr);
+    ObjectType* type = test::add_type(game, "thing", tile, 1, 2);
+    type->kind = ObjectKind::GWINDOW;  // every kind by its parts
+    test::Surface target = test::make_target(32, 32);
+    ObjectPlacement(10, 10, type, &game, nullptr, nullptr).draw_collision(2, 1, target.get());
+    EXPECT_EQ(test::white, test::colour_at(target, 12, 11));
+    EXPECT_EQ(test::white, test::colour_at(target, 15, 14));
+    EXPECT_EQ(0u, test::colour_at(target, 11, 11));
+    EXPECT_EQ(0u, test::colour_at(target, 16, 14));
+}
+
 TEST(ObjectPlacement, draw_scaled_scales_around_the_hot_spot)
 {
     Game game;

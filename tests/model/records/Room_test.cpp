@@ -125,6 +125,7 @@ TEST(Room, load_fails_on_a_malformed_record)
         {"position missing a number", "VARIABLES 0\nPOS 1\nSIZE 0 0\n0\n" + tail},
         {"size missing", "VARIABLES 0\nPOS 0 0\n"},
         {"plane count 17", "VARIABLES 0\nPOS 0 0\nSIZE 0 0\n17\n" + tail},
+        {"negative plane count", "VARIABLES 0\nPOS 0 0\nSIZE 0 0\n-1\n" + tail},
         {"placement cut short", "VARIABLES 0\nPOS 0 0\nSIZE 0 0\n1\n2\n0 0 0 0\n0 0\n"},
         {"object placement cut short", "VARIABLES 0\nPOS 0 0\nSIZE 0 0\n1\n0\n1\n0 0\n"},
         {"circularity words missing", "VARIABLES 0\nPOS 0 0\nSIZE 0 0\n0\n0\n"},
@@ -139,6 +140,7 @@ TEST(Room, load_fails_on_a_malformed_record)
         TextFile file(c.text);
         EXPECT_FALSE(room.load(file.get(), &game));
         EXPECT_LE(room.plane_count, Room::max_planes);
+        EXPECT_GE(room.plane_count, 0);
     }
 }
 

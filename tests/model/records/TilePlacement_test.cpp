@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qrv2 {
 namespace {
 
@@ -64,17 +66,35 @@ TEST(TilePlacement, load_finds_the_tile_by_bank_and_index)
     }
 }
 
-TEST(TilePlacement, draw_puts_the_tile_at_the_offset_position)
+TEST(TilePlacement, plain_forms_put_the_tile_at_the_offset_position)
 {
     std::unique_ptr<Tile> tile(test::make_tile(4, 4, test::red));
-    test::Surface target = test::make_target(32, 32);
-    TilePlacement(3, 5, tile.get()).draw(10, 1, target.get());
-    EXPECT_EQ(0xFF0000u, test::colour_at(target, 13, 6));
-    EXPECT_EQ(0xFF0000u, test::colour_at(target, 16, 9));
-    EXPECT_EQ(0u, test::colour_at(target, 12, 6));
-    EXPECT_EQ(0u, test::colour_at(target, 17, 9));
+    tile->set_collision_mode(COLLISION_FULL, nullptr);
+    const TilePlacement placement(3, 5, tile.get());
+    struct Case {
+        const char* name;
+        std::function<void(SDL_Surface*)> draw;
+        int x, y;  // where the 4 by 4 picture lands
+        Uint32 colour;
+    };
+    const Case cases[] = {
+        {"picture", [&](SDL_Surface* s) { placement.draw(10, 1, s); }, 13, 6, 0xFF0000},
+        {"collision", [&](SDL_Surface* s) { placement.draw_collision(10, 1, s); }, 13, 6, test::white},
+        {"picture without offset", [&](SDL_Surface* s) { placement.draw(s); }, 3, 5, 0xFF0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Surface target = test::make_target(32, 32);
+        c.draw(target.get());
+        EXPECT_EQ(c.colour, test::colour_at(target, c.x, c.y));
+        EXPECT_EQ(c.colour, test::colour_at(target, c.x + 3, c.y + 3));
+        EXPECT_EQ(0u, test::colour_at(target, c.x - 1, c.y));
+        EXPECT_EQ(0u, test::colour_at(target, c.x + 4, c.y + 3));
+    }
 
+    test::Surface target = test::make_target(32, 32);
     TilePlacement(3, 5, nullptr).draw(10, 1, target.get());  // nothing, no fault
+    TilePlacement(3, 5, nullptr).draw_collision(10, 1, target.get());
 }
 
 TEST(TilePlacement, draw_scaled_scales_position_and_size)
@@ -89,9 +109,10 @@ TEST(TilePlacement, draw_scaled_scales_position_and_size)
     EXPECT_EQ(0u, test::colour_at(target, 34, 24));
 }
 
-TEST(TilePlacement, draw_clipped_decides_whole_tiles_by_overlap)
+TEST(TilePlacement, clipped_forms_decide_whole_tiles_by_overlap)
 {
     std::unique_ptr<Tile> tile(test::make_tile(16, 16, test::red));
+    tile->set_collision_mode(COLLISION_FULL, nullptr);
     struct Case {
         const char* name;
         SDL_Rect clip;
@@ -110,6 +131,11 @@ TEST(TilePlacement, draw_clipped_decides_whole_tiles_by_overlap)
         // Drawn whole or not at all: the clip does not cut the tile.
         EXPECT_EQ(c.drawn ? 0xFF0000u : 0u, test::colour_at(target, 0, 0));
         EXPECT_EQ(c.drawn ? 0xFF0000u : 0u, test::colour_at(target, 15, 15));
+
+        test::Surface collision = test::make_target(32, 32);
+        TilePlacement(0, 0, tile.get()).draw_collision(0, 0, collision.get(), c.clip);
+        EXPECT_EQ(c.drawn ? test::white : 0u, test::colour_at(collision, 0, 0));
+        EXPECT_EQ(c.drawn ? test::white : 0u, test::colour_at(collision, 15, 15));
     }
 }
 

@@ -104,6 +104,24 @@ bool read_quoted(std::FILE* file, char** out)
     return true;
 }
 
+std::string token_or_quoted(const char* text)
+{
+    if (!text || !*text || *text == '"') return quoted(text);
+    for (const char* p = text; *p; ++p)
+        if (std::isspace(static_cast<unsigned char>(*p))) return quoted(text);
+    return text;
+}
+
+static int skip_space(std::FILE* file);
+
+bool read_token_or_quoted(std::FILE* file, std::string& out)
+{
+    int c = skip_space(file);
+    if (c == EOF) return false;
+    std::ungetc(c, file);
+    return c == '"' ? read_quoted(file, out) : read_word(file, out);
+}
+
 static int skip_space(std::FILE* file)
 {
     int c;
@@ -146,7 +164,9 @@ bool scan_int(Next next, int* first_unused, int* out)
         digits = true;
         c = next();
         if (c == 'x' || c == 'X') {
+            // 0x opens a hexadecimal number and needs a digit of its own.
             base = 16;
+            digits = false;
             c = next();
         } else {
             base = 8;

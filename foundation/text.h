@@ -30,6 +30,13 @@ void unquote_string(const char* token, char** out);
 bool read_quoted(std::FILE* file, std::string& out);
 bool read_quoted(std::FILE* file, char** out);
 
+// A field that the files hold as one token but that may contain blanks
+// (paths, names): a blank-free text that does not open with a quote is
+// written bare, as files have always held it; any other text, the empty one
+// and null included, in the quoted form. read_token_or_quoted takes either.
+std::string token_or_quoted(const char* text);
+bool read_token_or_quoted(std::FILE* file, std::string& out);
+
 // Formatted-input readers that take words of any length and never overflow.
 // read_word skips white space and reads up to the next white space.
 bool read_word(std::FILE* file, std::string& out);

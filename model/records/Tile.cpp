@@ -131,8 +131,7 @@ bool Tile::save(std::FILE* file) const
 {
     // A tile read with a path that no tile source had still has that path to
     // write, so the record reads back the same.
-    const char* text = path();
-    std::fprintf(file, "%s\n", text && *text ? text : "\"\"");
+    std::fprintf(file, "%s\n", token_or_quoted(path()).c_str());
     std::fprintf(file, "%i %i %i %i\n", x, y, w, h);
     std::fprintf(file, "%i %i\n", transparency, collision_mode);
     return true;
@@ -143,7 +142,7 @@ bool Tile::load(std::FILE* file, const Game* game)
     picture = nullptr;
     source_path = nullptr;
     std::string token;
-    if (!read_word(file, token)) return false;
+    if (!read_token_or_quoted(file, token)) return false;
     int numbers[6];
     for (int& number : numbers)
         if (!read_int(file, &number)) return false;

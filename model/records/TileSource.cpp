@@ -33,15 +33,15 @@ TileSource::~TileSource()
 bool TileSource::save(std::FILE* file) const
 {
     // A path-less source still writes a token, so the record after it stays
-    // in its place.
-    std::fprintf(file, "%s\n", path && *path ? path : "\"\"");
+    // in its place; a path with blanks is quoted so that it reads back whole.
+    std::fprintf(file, "%s\n", token_or_quoted(path).c_str());
     return true;
 }
 
 bool TileSource::load(std::FILE* file)
 {
     std::string token;
-    if (!read_word(file, token)) return false;
+    if (!read_token_or_quoted(file, token)) return false;
     replace_text(&path, token.c_str());
     normalise_tile_path(path);
     load_image();

@@ -155,7 +155,7 @@ TEST(Text, readers_take_words_and_numbers_of_any_size)
                  {"-", false, 0},    {"12a", false, 0},        {"2147483648", false, 0},
                  {"-2147483648", true, -2147483647 - 1},
                  {"0x1F", true, 31},  {"-0x10", true, -16},       {"010", true, 8},
-                 {"08", false, 0},    {"0", true, 0}};
+                 {"08", false, 0},     {"0x", false, 0},          {"0xg", false, 0},    {"0", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         int out = 0;
@@ -188,6 +188,37 @@ TEST(Text, key_names)
     EXPECT_STREQ(key_name(273), SDL_GetKeyName(SDLK_UP));
     EXPECT_STREQ(key_name(97), "a");
     SDL_Quit();
+}
+
+TEST(Text, fields_that_may_hold_blanks_are_bare_tokens_or_quoted)
+{
+    struct Case {
+        const char* text;
+        std::string written;
+        std::string read_back;
+    } cases[] = {
+        {"gfx/tiles.png", "gfx/tiles.png", "gfx/tiles.png"},
+        {"my pics/a b.png", "\"my pics/a b.png\"", "my pics/a b.png"},
+        {"\"odd", "\"\\\"odd\"", "\"odd"},
+        {"back\\slash", "back\\slash", "back\\slash"},
+        {"", "\"\"", ""},
+        {nullptr, "\"\"", ""},
+    };
+    TempDir dir;
+    std::string bytes;
+    for (const Case& c : cases) {
+        EXPECT_EQ(token_or_quoted(c.text), c.written);
+        bytes += token_or_quoted(c.text) + "\n";
+    }
+    File f = open_bytes(dir, bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::string out;
+        ASSERT_TRUE(read_token_or_quoted(f.get(), out));
+        EXPECT_EQ(out, c.read_back);
+    }
+    std::string out;
+    EXPECT_FALSE(read_token_or_quoted(f.get(), out));
 }
 
 TEST(Text, replace_text_may_take_its_own_text)

@@ -87,10 +87,13 @@ TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)
         const char* name;
         std::string line;
         std::string path;
+        std::string saved;
     };
     const Case cases[] = {
-        {"missing", "Gfx\\None.PNG\n", "gfx/none.png"},
-        {"longer than 255 bytes", long_name + ".png\n", long_name + ".png"},
+        {"missing", "Gfx\\None.PNG\n", "gfx/none.png", "gfx/none.png\n"},
+        {"longer than 255 bytes", long_name + ".png\n", long_name + ".png", long_name + ".png\n"},
+        {"with blanks, quoted", "\"My Pics\\\\A B.png\"\n", "my pics/a b.png",
+         "\"my pics/a b.png\"\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +106,7 @@ TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)
         std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
         source.save(out);
         std::fclose(out);
-        EXPECT_EQ(TempDir::read(dir.file("saved.txt")), c.path + "\n");
+        EXPECT_EQ(TempDir::read(dir.file("saved.txt")), c.saved);
     }
 }
 
@@ -119,7 +122,7 @@ TEST_F(TileSourceTest, a_source_without_path_still_saves_one_token)
     EXPECT_TRUE(first.load(in));
     EXPECT_TRUE(second.load(in));
     std::fclose(in);
-    EXPECT_STREQ(first.path, "\"\"");
+    EXPECT_STREQ(first.path, "");
     EXPECT_STREQ(second.path, "next");
 }
 

@@ -187,6 +187,14 @@ TEST_F(TileTest, a_tile_without_tile_source_is_blank_and_saves_the_path_it_was_r
     tile->save(out);
     std::fclose(out);
     EXPECT_EQ(TempDir::read(dir.file("saved.txt")), "Other\\Pics.PNG\n-4 300 8 4\n2 3\n");
+
+    // A path with blanks is written quoted and reads back whole.
+    auto spaced = read_tile("\"My Pics\\\\a b.png\" 0 0 4 4 0 0\n");
+    ASSERT_TRUE(spaced);
+    out = std::fopen(dir.file("saved.txt").c_str(), "wb");
+    spaced->save(out);
+    std::fclose(out);
+    EXPECT_EQ(TempDir::read(dir.file("saved.txt")), "\"My Pics\\\\a b.png\"\n0 0 4 4\n0 0\n");
 }
 
 TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)

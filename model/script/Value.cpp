@@ -65,28 +65,6 @@ const char* form_of(ValueKind kind) { return has_form(kind) ? value_forms[static
 // A SAMPLE without a sample is stored as "SAMPLE ?": the reader takes a lone
 // "?" for no sample instead of hunting for the next quote further down the
 // file.
-// Variable records allow blanks in names, so such a name (or one that opens
-// with a quote) is written in the quoted form; any other name stays one bare
-// token, as every older file has it.
-bool needs_quotes(const char* name)
-{
-    if (*name == '"') return true;
-    for (const char* p = name; *p; ++p)
-        if (std::isspace(static_cast<unsigned char>(*p))) return true;
-    return false;
-}
-
-bool read_variable_name(std::FILE* file, std::string& out)
-{
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
-    std::ungetc(c, file);
-    return c == '"' ? read_quoted(file, out) : read_token(file, out);
-}
-
 bool read_lone_question_mark(std::FILE* file)
 {
     int c;
@@ -244,12 +222,8 @@ void Value::write_text(std::string& out) const
         out += ' ';
         // A value whose name is not chosen yet still prints one token, so
         // that the rest of its line reads as written.
-        if (!variable_name || !*variable_name)
-            out += '?';
-        else if (needs_quotes(variable_name))
-            out += quoted(variable_name);
-        else
-            out += variable_name;
+        // Variable records allow blanks in names, so such a name is quoted.
+        out += variable_name && *variable_name ? token_or_quoted(variable_name) : "?";
         return;
     case ValueKind::SAMPLE:
         out += ' ';
@@ -285,7 +259,7 @@ bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
     switch (kind) {
     case ValueKind::INTEGER:
     case ValueKind::KEY:
-        return read_script_int(file, &int_value);
+        return read_int(file, &int_value);
     case ValueKind::STRING: {
         free_text(text);
         text = nullptr;
@@ -293,7 +267,7 @@ bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
     }
     case ValueKind::VARIABLE: {
         std::string name;
-        if (!read_script_int(file, &scope) || !read_variable_name(file, name)) return false;
+        if (!read_int(file, &scope) || !read_token_or_quoted(file, name)) return false;
         replace_text(&variable_name, name.c_str());
         return true;
     }

@@ -89,7 +89,7 @@ bool Variable::load(std::FILE* file)
     skip_white_space(file);
     if (word == "INTEGER") {
         type = ValueType::INTEGER;
-        if (!read_script_int(file, &int_value)) return false;
+        if (!read_int(file, &int_value)) return false;
         free_text(text);
         text = nullptr;
     } else if (word == "STRING") {

@@ -46,10 +46,7 @@ private:
 bool read_token(std::FILE* file, std::string& out);
 // Reads a token and drops it (a mark that is not compared).
 bool skip_token(std::FILE* file);
-// The C library's "%i": white space, an optional sign, then decimal digits,
-// 0x and hexadecimal digits, or 0 and octal digits. False when there is no
-// number or it lies outside int; the file is left right after what was read.
-bool read_script_int(std::FILE* file, int* out);
+// Numbers are read with read_int (foundation/text.h), the "%i" of the files.
 
 // A kind's text form after its keyword is a blank-separated list of pieces:
 // marks (printed as they stand, read and not compared) and placeholders of

@@ -1,6 +1,7 @@
 #include "model/script/script_text.h"
 
 #include "foundation/RandomGenerator.h"
+#include "foundation/text.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Value.h"
@@ -51,7 +52,7 @@ TEST(ScriptText, numbers_read_like_the_c_library_percent_i)
         SCOPED_TRACE(c.text);
         TextFile file(c.text);
         int value = 0;
-        EXPECT_EQ(read_script_int(file.get(), &value), c.ok);
+        EXPECT_EQ(read_int(file.get(), &value), c.ok);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(file.rest(), c.rest);
     }

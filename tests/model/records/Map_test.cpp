@@ -44,6 +44,9 @@ TEST(Map, record_writes_the_name_unquoted_and_reads_it_back)
     TextFile file(text);
     ASSERT_TRUE(read.load(file.get(), &game));
     EXPECT_STREQ("Forest 2", read.name);
+    EXPECT_TRUE(read.has_name("Forest 2"));
+    EXPECT_FALSE(read.has_name("forest 2"));  // exact, case and all
+    EXPECT_FALSE(read.has_name("Forest"));
     ASSERT_EQ(1, read.rooms.length());
     EXPECT_EQ(&read, read.rooms.get(0)->map);
     EXPECT_EQ(text, test::saved(read, &game));

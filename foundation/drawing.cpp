@@ -85,13 +85,6 @@ bool is_32_bit(const SDL_Surface* surface)
     return surface && surface->format->BytesPerPixel == 4;
 }
 
-// A wide value held to the range of int.
-int saturate(std::int64_t value)
-{
-    return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max()));
-}
-
 // Runs work on the pixels of a 32-bit surface. A hardware surface is copied
 // into system memory first (reading video memory pixel by pixel is slow) and
 // the result copied back; a failed copy does nothing.
@@ -415,9 +408,9 @@ void draw_thick_line(SDL_Surface* surface, int x1, int y1, int x2, int y2, Uint3
     walk_line(x1, y1, x2, y2, std::int64_t(target.x0) - after, std::int64_t(target.x1) - 1 + before,
               std::int64_t(target.y0) - after, std::int64_t(target.y1) - 1 + before,
               [&](std::int64_t px, std::int64_t py) {
-                  Area square = intersect(target, {saturate(px - before), saturate(py - before),
-                                                   saturate(px + after + 1),
-                                                   saturate(py + after + 1)});
+                  Area square = intersect(target, {clamp_to_int(px - before), clamp_to_int(py - before),
+                                                   clamp_to_int(px + after + 1),
+                                                   clamp_to_int(py + after + 1)});
                   for (int y = square.y0; y < square.y1; ++y)
                       for (int x = square.x0; x < square.x1; ++x) put_pixel(surface, x, y, pixel);
                   // Once one square covers the whole target nothing is left
@@ -574,8 +567,8 @@ void draw_button(SDL_Surface* surface, int x, int y, int w, int h, const char* l
     // Cut the inside to the surface in full integers, so that a button too
     // small to have an inside, or lying off the surface, fills nothing.
     Area inside = intersect(surface_area(surface),
-                            {saturate(std::int64_t(x) + 1), saturate(std::int64_t(y) + 1),
-                             saturate(std::int64_t(x) + w - 1), saturate(std::int64_t(y) + h - 1)});
+                            {clamp_to_int(std::int64_t(x) + 1), clamp_to_int(std::int64_t(y) + 1),
+                             clamp_to_int(std::int64_t(x) + w - 1), clamp_to_int(std::int64_t(y) + h - 1)});
     if (!inside.is_empty()) {
         SDL_Rect fill = {Sint16(inside.x0), Sint16(inside.y0), Uint16(inside.x1 - inside.x0),
                          Uint16(inside.y1 - inside.y0)};

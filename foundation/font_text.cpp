@@ -1,6 +1,7 @@
 #include "foundation/font_text.h"
 
 #include "foundation/SurfaceLock.h"
+#include "foundation/truncate.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,11 +18,6 @@ struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-int clamp_to_int(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 // A text without characters has no line; otherwise the last line runs to the
 // end of the text, so a trailing line end makes an empty last line.

@@ -1,4 +1,4 @@
-// Float to int conversion that never overflows.
+// Conversions to int that never overflow.
 #pragma once
 
 #include <limits>
@@ -19,6 +19,15 @@ inline int truncate_to_int(double value)
     if (!(value == value)) return 0;
     if (value >= 2147483647.0) return std::numeric_limits<int>::max();
     if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// A wide value held to the range of int: sums of values read from files are
+// taken in 64 bits and brought back with this.
+inline int clamp_to_int(long long value)
+{
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     return static_cast<int>(value);
 }
 

@@ -38,11 +38,6 @@ std::string read_name_line(std::FILE* file)
 // int.
 long long edge(int position, int size) { return static_cast<long long>(position) + size; }
 
-int clamp_int(long long value)
-{
-    return static_cast<int>(std::min<long long>(std::max<long long>(value, INT_MIN), INT_MAX));
-}
-
 }  // namespace
 
 Map::Map(Game* game) : game(game), script(new Action()) {}
@@ -112,10 +107,10 @@ void Map::placed_bounds(int* x0, int* y0, int* x1, int* y1) const
         right = std::max(right, edge(r.grid_x, r.width_tiles));
         bottom = std::max(bottom, edge(r.grid_y, r.height_tiles));
     }
-    *x0 = clamp_int(left);
-    *y0 = clamp_int(top);
-    *x1 = clamp_int(right);
-    *y1 = clamp_int(bottom);
+    *x0 = clamp_to_int(left);
+    *y0 = clamp_to_int(top);
+    *x1 = clamp_to_int(right);
+    *y1 = clamp_to_int(bottom);
 }
 
 void Map::unplaced_room_size(int* width, int* height) const

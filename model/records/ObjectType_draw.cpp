@@ -20,13 +20,7 @@ namespace {
 
 // Hot spots, precedences, sizes and positions come from the game file, so
 // sums of them are taken in 64 bits and held at the ends of int.
-int held(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-}
-
-int moved(int position, long long by) { return held(position + by); }
+int moved(int position, long long by) { return clamp_to_int(position + by); }
 
 // The frame part p shows, or -1 for a part number the type does not have.
 int frame_of(const ObjectType& type, const int* frames, int p)
@@ -168,8 +162,8 @@ void ObjectType::part_offset(int p, const int* frames, int* dx, int* dy) const
             q = a;
         }
     }
-    *dx = held(x);
-    *dy = held(y);
+    *dx = clamp_to_int(x);
+    *dy = clamp_to_int(y);
 }
 
 void ObjectType::part_offset_rotated(int p, const int* frames, float scale, float angle, int* dx,
@@ -191,8 +185,8 @@ void ObjectType::part_offset_rotated(int p, const int* frames, float scale, floa
     int rx, ry;
     rotate_point(truncate_to_int(static_cast<float>(cx) * scale),
                  truncate_to_int(static_cast<float>(cy) * scale), angle, &rx, &ry);
-    *dx = held(-(static_cast<long long>(rx) + rw / 2));
-    *dy = held(-(static_cast<long long>(ry) + rh / 2));
+    *dx = clamp_to_int(-(static_cast<long long>(rx) + rw / 2));
+    *dy = clamp_to_int(-(static_cast<long long>(ry) + rh / 2));
 }
 
 void ObjectType::part_hot_spot(const int* frames, int p, int k, int* x, int* y) const
@@ -227,7 +221,7 @@ int extent(const ObjectType& type, const int* frames, bool horizontal)
         if (p == 0 || start < low) low = start;
         if (p == 0 || end > high) high = end;
     }
-    return held(high - low);
+    return clamp_to_int(high - low);
 }
 
 }  // namespace

@@ -112,13 +112,10 @@ std::string token_or_quoted(const char* text)
     return text;
 }
 
-static int skip_space(std::FILE* file);
-
 bool read_token_or_quoted(std::FILE* file, std::string& out)
 {
-    int c = skip_space(file);
+    int c = peek_after_space(file);
     if (c == EOF) return false;
-    std::ungetc(c, file);
     return c == '"' ? read_quoted(file, out) : read_word(file, out);
 }
 
@@ -128,6 +125,13 @@ static int skip_space(std::FILE* file)
     do {
         c = std::fgetc(file);
     } while (c != EOF && std::isspace(c));
+    return c;
+}
+
+int peek_after_space(std::FILE* file)
+{
+    int c = skip_space(file);
+    if (c != EOF) std::ungetc(c, file);
     return c;
 }
 

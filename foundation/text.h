@@ -37,6 +37,10 @@ bool read_quoted(std::FILE* file, char** out);
 std::string token_or_quoted(const char* text);
 bool read_token_or_quoted(std::FILE* file, std::string& out);
 
+// Skips white space and answers the next byte without taking it (EOF at the
+// end of the file).
+int peek_after_space(std::FILE* file);
+
 // Formatted-input readers that take words of any length and never overflow.
 // read_word skips white space and reads up to the next white space.
 bool read_word(std::FILE* file, std::string& out);

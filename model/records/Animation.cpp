@@ -21,11 +21,8 @@ constexpr int max_nesting = 64;
 // quoted name keeps its blanks; escapes are kept for unquoted to resolve.
 bool read_sample_token(std::FILE* file, std::string& out)
 {
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
-    if (c == EOF) return false;
+    if (peek_after_space(file) == EOF) return false;
+    int c = std::fgetc(file);
     out.clear();
     bool in_quotes = false;
     while (c != EOF && (in_quotes || !std::isspace(c))) {

@@ -5,6 +5,7 @@
 #include "model/records/Animation.h"
 #include "model/records/Game.h"
 #include "model/records/Sample.h"
+#include "model/records/record_lists.h"
 #include "model/records/Tile.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
@@ -163,9 +164,7 @@ bool ObjectType::save(std::FILE* file, const Game* game) const
                  menu_zoom_factor, menu_appear_factor, menu_text_r2, menu_text_g2, menu_text_b2,
                  menu_text_a2);
     save_text_field(file, "TITLE", "NOTITLE", menu_title);
-    std::fprintf(file, "VARIABLES %i\n", variables.length());
-    for (ListNode<Variable>* node = variables.first(); node; node = node->next())
-        node->item()->save(file);
+    save_variables(file, "VARIABLES", variables);
     std::fprintf(file, "%i %i %i %i %i %i %i %i %i %i\n", dm_drawing_mode, dm_factor,
                  dm_color1_r, dm_color1_g, dm_color1_b, dm_color1_a, dm_color2_r, dm_color2_g,
                  dm_color2_b, dm_color2_a);

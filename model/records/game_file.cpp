@@ -33,10 +33,8 @@ namespace {
 // C library does. Fails without digits or above 32 bits.
 bool read_uint32(std::FILE* file, std::uint32_t* out)
 {
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
+    peek_after_space(file);
+    int c = std::fgetc(file);
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';

@@ -67,14 +67,8 @@ const char* form_of(ValueKind kind) { return has_form(kind) ? value_forms[static
 // file.
 bool read_lone_question_mark(std::FILE* file)
 {
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
-    if (c != '?') {
-        if (c != EOF) std::ungetc(c, file);
-        return false;
-    }
+    if (peek_after_space(file) != '?') return false;
+    std::fgetc(file);
     int after = std::fgetc(file);
     if (after == EOF) return true;
     std::ungetc(after, file);

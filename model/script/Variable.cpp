@@ -26,15 +26,6 @@ bool read_rest_of_line(std::FILE* file, std::string& out)
     return true;
 }
 
-void skip_white_space(std::FILE* file)
-{
-    int c;
-    do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
-    if (c != EOF) std::ungetc(c, file);
-}
-
 }  // namespace
 
 Variable::Variable() = default;
@@ -80,13 +71,13 @@ bool Variable::load(std::FILE* file)
 {
     std::string word;
     if (!read_token(file, word)) return false;
-    skip_white_space(file);
+    peek_after_space(file);
     std::string name;
     read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
     replace_text(&name_text, name.c_str());
 
     if (!read_token(file, word)) return false;
-    skip_white_space(file);
+    peek_after_space(file);
     if (word == "INTEGER") {
         type = ValueType::INTEGER;
         if (!read_int(file, &int_value)) return false;

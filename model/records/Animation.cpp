@@ -42,14 +42,7 @@ bool read_sample_token(std::FILE* file, std::string& out)
 
 Sample* find_sample(const Game* game, const std::string& token)
 {
-    if (!game) return nullptr;
-    std::string name = unquoted(token.c_str());
-    Sample* found = nullptr;
-    List<Sample> samples(game->samples);
-    Sample* sample;
-    while (samples.next_item(&sample))
-        if (sample->has_name(name.c_str())) found = sample;
-    return found;
+    return game ? game->find_sample(unquoted(token.c_str()).c_str()) : nullptr;
 }
 
 // Tile, part offset, object offset, sample and volume; false (the frame

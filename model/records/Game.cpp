@@ -74,6 +74,14 @@ ObjectType* Game::find_object_type(const char* name) const
     return nullptr;
 }
 
+Sample* Game::find_sample(const char* name) const
+{
+    Sample* found = nullptr;
+    for (auto* node = samples.first(); node; node = node->next())
+        if (node->item() && node->item()->has_name(name)) found = node->item();
+    return found;
+}
+
 Tile* Game::find_tile(int bank, int index) const
 {
     if (bank < 0 || bank >= bank_count || index < 0) return nullptr;

@@ -57,6 +57,10 @@ public:
     // The first object type whose name equals the text byte for byte; null
     // when none has it.
     ObjectType* find_object_type(const char* name) const;
+    // The last sample whose name equals the text byte for byte (the script
+    // and animation readers let a later sample of the same name win); null
+    // when none has it.
+    Sample* find_sample(const char* name) const;
     // The tile of that bank and index; null when either is out of range.
     Tile* find_tile(int bank, int index) const;
     // Where a tile stands: the first bank that holds it and its index there;

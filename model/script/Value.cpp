@@ -272,11 +272,7 @@ bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
         if (read_lone_question_mark(file)) return true;
         std::string name;
         if (!read_quoted(file, name)) return false;
-        // The last sample of that name wins, as the list is walked in order.
-        if (game) {
-            for (auto* node = game->samples.first(); node; node = node->next())
-                if (node->item() && node->item()->has_name(name.c_str())) sample_ptr = node->item();
-        }
+        if (game) sample_ptr = game->find_sample(name.c_str());
         return true;
     }
     default:

@@ -293,8 +293,10 @@ public:
     bool test_collision;
 
     // User and special states: parallel arrays of the count's length (empty
-    // while the count is 0); the per-part animation arrays exist for all 16
-    // part slots. Every entry is owned, or null while a load is partial.
+    // while the count is 0 or less: a negative count read from a file means
+    // no states and is saved as read); the per-part animation arrays exist
+    // for all 16 part slots. Every entry is owned, or null while a load is
+    // partial.
     int user_state_count;
     std::vector<char*> user_state_names;
     std::vector<Animation*> user_state_animations[MAX_PARTS];

@@ -162,7 +162,7 @@ public:
     void part_offset_rotated(int p, const int* frames, float scale, float angle, int* dx,
                              int* dy) const;
     // Hot spot k of part p's frame in the tile's own pixels; (0, 0) when the
-    // part shows no frame or the frame has no hot spot k.
+    // part's frame number is no frame or the frame has no hot spot k.
     void part_hot_spot(const int* frames, int p, int k, int* x, int* y) const;
     int width(const int* frames) const;
     int height(const int* frames) const;
@@ -225,13 +225,14 @@ public:
     void menu_bounds(int x, int y, int* x0, int* y0, int* x1, int* y1) const;
 
     // Frame tests. A frame number is an index into frame_tiles; a frame is
-    // shown, measured and asked for hot spots only when it also has a tile
-    // with a picture: any other frame number counts as no frame.
+    // shown and measured only when it also has a tile with a picture. Its hot
+    // spots count whatever its tile: a slot without one (the editor's
+    // "Unassign") still anchors the parts and objects glued to it.
     bool has_frame(int frame) const { return frame >= 0 && frame < frame_count; }
     bool has_picture(int frame) const;
     bool frame_has_hot_spot(int frame, int k) const
     {
-        return has_picture(frame) && k >= 0 && k < hot_spot_count[frame] && k < MAX_HOT_SPOTS;
+        return has_frame(frame) && k >= 0 && k < hot_spot_count[frame] && k < MAX_HOT_SPOTS;
     }
 
 private:
@@ -292,8 +293,10 @@ public:
     bool test_collision;
 
     // User and special states: parallel arrays of the count's length (empty
-    // while the count is 0); the per-part animation arrays exist for all 16
-    // part slots. Every entry is owned, or null while a load is partial.
+    // while the count is 0 or less: a negative count read from a file means
+    // no states and is saved as read); the per-part animation arrays exist
+    // for all 16 part slots. Every entry is owned, or null while a load is
+    // partial.
     int user_state_count;
     std::vector<char*> user_state_names;
     std::vector<Animation*> user_state_animations[MAX_PARTS];

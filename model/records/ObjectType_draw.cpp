@@ -143,7 +143,7 @@ void ObjectType::part_offset(int p, const int* frames, int* dx, int* dy) const
         x = -static_cast<long long>(hot_spot_x[root][0]);
         y = -static_cast<long long>(hot_spot_y[root][0]);
     }
-    if (has_picture(frame_of(*this, frames, p))) {
+    if (has_frame(frame_of(*this, frames, p))) {
         // At most one step per part, so that a looping parent chain ends.
         int q = p;
         for (int step = 0; step < MAX_PARTS && q != 0; ++step) {

@@ -220,7 +220,10 @@ bool ObjectType::load_user_states(std::FILE* file, Game* game)
 {
     RecordReader in{file};
     int count;
-    if (!in.count(&count)) return false;
+    if (!in.number(&count)) return false;
+    // A negative count means no states; it is kept so that it saves again
+    // as read.
+    if (count < 0) user_state_count = count;
     for (int i = 0; i < count; ++i) {
         add_user_state_slots();
         ++user_state_count;
@@ -236,7 +239,8 @@ bool ObjectType::load_special_states(std::FILE* file, Game* game)
 {
     RecordReader in{file};
     int count;
-    if (!in.count(&count)) return false;
+    if (!in.number(&count)) return false;
+    if (count < 0) special_state_count = count;  // as for the user states
     for (int i = 0; i < count; ++i) {
         add_special_state_slots();
         ++special_state_count;
@@ -313,9 +317,10 @@ bool ObjectType::load(std::FILE* file, Game* game)
         return false;
     if (!in.optional_text("TITLE", &menu_title)) return false;
 
-    // The word before the count is not compared.
+    // The word before the count is not compared; a negative count reads no
+    // variables.
     int count;
-    if (!in.word(&word) || !in.count(&count)) return false;
+    if (!in.word(&word) || !in.number(&count)) return false;
     for (int i = 0; i < count; ++i) {
         // A variable that does not read is kept all the same and the reading
         // goes on; at the end of the file nothing more can read, so a count

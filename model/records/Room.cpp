@@ -20,10 +20,16 @@ bool read_keyed_pair(std::FILE* file, int* a, int* b)
     return read_keyed(file, a) && read_int(file, b);
 }
 
-// The sort predicate of tiles and objects for a draw order, and whether the
-// next object goes before the next tile in the merge (ties: the tile first).
-template <class A, class B>
-bool in_draw_order(int order, const A* first, const B* second)
+// The tile sort rule of each draw order from TOPDOWN to RIGHTLEFT.
+using TileRule = bool (*)(const TilePlacement*, const TilePlacement*);
+constexpr TileRule tile_rules[] = {tile_placement_y_ascending, tile_placement_y_descending,
+                                   tile_placement_x_ascending, tile_placement_x_descending};
+
+// The objects' sort rule of a draw order (the tiles' rule on the objects'
+// fields), and whether the next object goes before the next tile in the
+// merge (ties: the tile first).
+bool objects_in_draw_order(int order, const ObjectPlacement* first,
+                           const ObjectPlacement* second)
 {
     switch (static_cast<DrawOrder>(order)) {
     case DrawOrder::TOPDOWN: return first->y <= second->y;
@@ -169,11 +175,9 @@ void Room::draw(SDL_Surface* target, int x, int y, float zoom, const Uint8* visi
         if (order < static_cast<int>(DrawOrder::TOPDOWN) ||
             order > static_cast<int>(DrawOrder::RIGHTLEFT))
             continue;
-        tiles.sort([order](const TilePlacement* a, const TilePlacement* b) {
-            return in_draw_order(order, a, b);
-        });
+        tiles.sort(tile_rules[order - static_cast<int>(DrawOrder::TOPDOWN)]);
         objects.sort([order](const ObjectPlacement* a, const ObjectPlacement* b) {
-            return in_draw_order(order, a, b);
+            return objects_in_draw_order(order, a, b);
         });
         ListNode<TilePlacement>* t = tiles.first();
         ListNode<ObjectPlacement>* o = objects.first();

@@ -53,6 +53,23 @@ void blit_and_free(SDL_Surface* surface, SDL_Surface* target, int x, int y)
     SDL_FreeSurface(surface);
 }
 
+// Alpha 255 on every pixel of a 32-bit surface with an alpha channel. A
+// picture cut from an image with an alpha channel can carry alpha 0: the
+// plain blit ignores it, but the scaled, turned and recoloured copies blend
+// with it and would vanish.
+void make_opaque(SDL_Surface* surface)
+{
+    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
+    if (SDL_LockSurface(surface) != 0) return;
+    for (int row = 0; row < surface->h; ++row) {
+        Uint32* pixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                   row * surface->pitch);
+        for (int column = 0; column < surface->w; ++column)
+            pixels[column] |= surface->format->Amask;
+    }
+    SDL_UnlockSurface(surface);
+}
+
 // The per-surface alpha of an effect layer: factor percent of 255.
 Uint8 effect_alpha(int factor)
 {
@@ -112,10 +129,10 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
 {
     picture = tile_surface(SDL_HWSURFACE, this->w, this->h, true);
     if (picture) {
-        SDL_SetAlpha(picture, 0, 255);
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
     }
+    set_transparency(TRANSPARENCY_OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
     rebuild_collision_mask();
@@ -204,6 +221,7 @@ void Tile::set_transparency(int mode, SDL_Surface* source_image)
     switch (mode) {
     case TRANSPARENCY_OPAQUE:
         SDL_SetAlpha(picture, 0, 255);
+        make_opaque(picture);
         break;
     case TRANSPARENCY_AUTOMATIC:
         SDL_SetAlpha(picture, SDL_SRCALPHA, 255);

@@ -74,4 +74,24 @@ void TilePlacement::draw_collision(int ox, int oy, SDL_Surface* target, const SD
     if (tile && meets(*tile, ox + x, oy + y, clip)) tile->draw_collision(ox + x, oy + y, target);
 }
 
+bool tile_placement_y_ascending(const TilePlacement* a, const TilePlacement* b)
+{
+    return a->y <= b->y;
+}
+
+bool tile_placement_y_descending(const TilePlacement* a, const TilePlacement* b)
+{
+    return a->y >= b->y;
+}
+
+bool tile_placement_x_ascending(const TilePlacement* a, const TilePlacement* b)
+{
+    return a->x <= b->x;
+}
+
+bool tile_placement_x_descending(const TilePlacement* a, const TilePlacement* b)
+{
+    return a->x >= b->x;
+}
+
 }  // namespace qrv2

@@ -45,4 +45,13 @@ public:
     Tile* tile = nullptr;  // the game's, may be null
 };
 
+// The List::sort rules of the draw orders TOPDOWN, BOTTOMUP, LEFTRIGHT and
+// RIGHTLEFT, used by the room drawing of the editor and of the runtime: true
+// when a may stay ahead of b, equal keys included, so that the sort keeps
+// the list order of placements with equal keys.
+bool tile_placement_y_ascending(const TilePlacement* a, const TilePlacement* b);
+bool tile_placement_y_descending(const TilePlacement* a, const TilePlacement* b);
+bool tile_placement_x_ascending(const TilePlacement* a, const TilePlacement* b);
+bool tile_placement_x_descending(const TilePlacement* a, const TilePlacement* b);
+
 }  // namespace qrv2

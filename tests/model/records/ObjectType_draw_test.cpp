@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -107,6 +108,17 @@ protected:
         ++type.frame_count;
     }
 
+    // The bounding box at x, y and the width and height of t showing frames.
+    static void expect_measures(const ObjectType& t, const int* frames, int x, int y,
+                                std::array<int, 4> box, int width, int height)
+    {
+        int got[4];
+        t.bounding_box(x, y, frames, &got[0], &got[1], &got[2], &got[3]);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], box[i]) << "corner value " << i;
+        EXPECT_EQ(t.width(frames), width);
+        EXPECT_EQ(t.height(frames), height);
+    }
+
     Rgb at(int x, int y) const
     {
         Uint8 r, g, b;
@@ -141,7 +153,7 @@ TEST_F(ObjectTypeDraw, part_offsets_glue_each_part_by_its_hot_spots)
         {"root frame -1: origin of frame 0, no parent term", {-1, 1}, 1, 1, 0, -8, -8},
         {"root frame -1 for the root itself", {-1, 1}, 0, 1, 0, -8, -8},
         {"a part showing no frame gets the root term", {0, 7}, 1, 1, 0, -8, -8},
-        {"a part whose tile is missing gets the root term", {0, 2}, 1, 1, 0, -8, -8},
+        {"a part whose tile is missing still hangs by its hot spots", {0, 2}, 1, 1, 0, 3, 3},
         {"an invalid root frame: the origin is the tile corner", {9, 1}, 1, 1, 0, 0, 0},
         {"a part number the type lacks", {0, 1}, 5, 1, 0, -8, -8},
         {"a negative part number", {0, 1}, -1, 1, 0, -8, -8},
@@ -185,6 +197,35 @@ TEST_F(ObjectTypeDraw, part_offsets_follow_chains_and_stop_at_bad_parents)
     type.part_offset(1, frames, &dx, &dy);
     EXPECT_EQ(dx, -8);
     EXPECT_EQ(dy, -8);
+}
+
+// A frame slot without a tile keeps its hot spots: an invisible anchor still
+// places what hangs from it.
+TEST_F(ObjectTypeDraw, a_frame_without_a_tile_anchors_its_parts_by_its_hot_spots)
+{
+    add_frame(nullptr, {{1, 1}, {5, 9}});  // frame 3
+    type.own_hot_spots[1] = 1;
+    const int frames[] = {3, 1};
+    int x, y;
+    type.part_hot_spot(frames, 0, 1, &x, &y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 9);
+    type.part_offset(0, frames, &x, &y);
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, -1);
+    // B hangs by its (3, 3) from the anchor's (5, 9): -1 + 5 - 3, -1 + 9 - 3.
+    type.part_offset(1, frames, &x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 5);
+
+    // The anchor itself is neither measured nor drawn; at (20, 30) B covers
+    // 21 to 28 across and 35 to 42 down.
+    expect_measures(type, frames, 20, 30, {20, 30, 29, 43}, 10, 14);
+    type.draw(20, 30, frames, nullptr, target, nullptr);
+    EXPECT_EQ(at(21, 35), green);
+    EXPECT_EQ(at(28, 42), green);
+    EXPECT_EQ(at(20, 35), background);
+    EXPECT_EQ(at(21, 34), background);
 }
 
 // The fixture's tiles and hot spots are square and diagonal, so they cannot
@@ -237,14 +278,7 @@ TEST_F(ObjectTypeDraw, compositions_keep_horizontal_and_vertical_apart)
     EXPECT_EQ(y, 4);
     // At (20, 30) A covers 12 to 27 across and 22 to 37 down, T 30 to 37
     // across and 24 to 39 down.
-    int box[4];
-    t.bounding_box(20, 30, frames, &box[0], &box[1], &box[2], &box[3]);
-    EXPECT_EQ(box[0], 12);
-    EXPECT_EQ(box[1], 22);
-    EXPECT_EQ(box[2], 38);
-    EXPECT_EQ(box[3], 40);
-    EXPECT_EQ(t.width(frames), 26);
-    EXPECT_EQ(t.height(frames), 18);
+    expect_measures(t, frames, 20, 30, {12, 22, 38, 40}, 26, 18);
 
     t.draw(20, 30, frames, nullptr, target, nullptr);
     EXPECT_EQ(at(12, 22), red);
@@ -327,7 +361,7 @@ TEST_F(ObjectTypeDraw, part_hot_spots_answer_zero_where_the_frame_has_none)
         int ex, ey;
     } cases[] = {
         {{0, 1}, 0, 1, 12, 12}, {{0, 1}, 0, 0, 8, 8},  {{0, 1}, 0, 2, 0, 0},
-        {{0, 1}, 0, -1, 0, 0},  {{0, 7}, 1, 0, 0, 0},  {{0, 2}, 1, 0, 0, 0},
+        {{0, 1}, 0, -1, 0, 0},  {{0, 7}, 1, 0, 0, 0},  {{0, 2}, 1, 0, 1, 1},
         {{0, 1}, 4, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -421,11 +455,8 @@ TEST_F(ObjectTypeDraw, boxes_and_sizes_of_the_composed_picture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         type.part_count = c.part_count;
-        int box[4];
-        type.bounding_box(c.x, c.y, c.frames, &box[0], &box[1], &box[2], &box[3]);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(box[i], c.box[i]) << "corner value " << i;
-        EXPECT_EQ(type.width(c.frames), c.width);
-        EXPECT_EQ(type.height(c.frames), c.height);
+        expect_measures(type, c.frames, c.x, c.y, {c.box[0], c.box[1], c.box[2], c.box[3]},
+                        c.width, c.height);
     }
 }
 

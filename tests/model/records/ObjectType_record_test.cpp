@@ -402,6 +402,33 @@ TEST(ObjectTypeRecord, a_tile_in_no_bank_is_written_as_bank_255_and_index_minus_
     EXPECT_EQ(filled_bank.frame_tiles[0], nullptr);
 }
 
+// Writers have left such counts in game files: they mean none and must not
+// cost the game its load.
+TEST(ObjectTypeRecord, negative_state_and_variable_counts_read_as_none)
+{
+    RecordGame g;
+    Record record;
+    record.user_states = "-2";
+    record.special_states = "-1";
+    record.variables = "VARIABLES -1";
+    ObjectType type;
+    ASSERT_TRUE(load(type, g.game, record.text()));
+    EXPECT_EQ(type.user_state_count, -2);
+    EXPECT_TRUE(type.user_state_scripts.empty());
+    EXPECT_EQ(type.special_state_count, -1);
+    EXPECT_TRUE(type.special_state_scripts.empty());
+    EXPECT_TRUE(type.variables.is_empty());
+
+    // The state counts are saved as read; no variables save as 0.
+    Record expected = record;
+    expected.variables = "VARIABLES 0";
+    const std::string text = saved(type, g.game);
+    EXPECT_EQ(text, expected.text());
+    ObjectType again;
+    ASSERT_TRUE(load(again, g.game, text));
+    EXPECT_EQ(saved(again, g.game), text);
+}
+
 TEST(ObjectTypeRecord, counts_banks_and_hot_spots_the_type_cannot_hold_fail_the_record)
 {
     RecordGame g;
@@ -416,9 +443,6 @@ TEST(ObjectTypeRecord, counts_banks_and_hot_spots_the_type_cannot_hold_fail_the_
         {"bank -1", [](Record& r) { r.frames = "1\n-1 0 0\n"; }},
         {"seventeen parts", [](Record& r) { r.parts = 17; }},
         {"no parts", [](Record& r) { r.parts = 0; }},
-        {"a negative user state count", [](Record& r) { r.user_states = "-1"; }},
-        {"a negative special state count", [](Record& r) { r.special_states = "-1"; }},
-        {"a negative variable count", [](Record& r) { r.variables = "VARIABLES -1"; }},
         {"a huge user state count", [](Record& r) { r.user_states = "2147483647"; }},
         {"a huge variable count", [](Record& r) { r.variables = "VARIABLES 2147483647"; }},
         {"a count past int", [](Record& r) { r.frames = "2147483648\n"; }},

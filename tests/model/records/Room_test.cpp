@@ -42,56 +42,69 @@ TEST(Room, new_room_saves_and_reads_back_equal)
     EXPECT_EQ(&map, read.map);
 }
 
-TEST(Room, record_holds_every_field)
-{
+// A room whose every field, saved or not, is away from its default.
+struct EveryFieldRoom {
     Game game;
     Tile* tile = test::add_tile(game, 3);
-    test::add_type(game, "a", nullptr);
-    ObjectType* type = test::add_type(game, "b", nullptr);
-    Map map(&game);
-    Room room(&map, 20, 15);
-    room.grid_x = 4;
-    room.grid_y = -2;
-    room.variables.append(new Variable("count", 7));
-    room.plane_count = 3;
-    room.tile_placements[2].append(new TilePlacement(32, 48, tile));
-    auto* object = new ObjectPlacement(5, 6, type, &game, &room, nullptr);
-    object->variables.append(new Variable("lives", 2));
-    room.object_placements[0].append(object);
-    room.draw_order = static_cast<int>(DrawOrder::RIGHTLEFT);
-    room.h_circular = true;
-    room.collision_columns = 4;
-    room.collision_rows = 3;
-    room.collision_tolerance = 2;
-    delete room.script;
-    room.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
-    room.h_speed[15] = 50;
-    room.v_align[1] = 2;
-    // Planes at or above the count keep their placements out of the record,
-    // but not their speeds and alignments.
-    room.tile_placements[10].append(new TilePlacement(1, 1, tile));
-    room.h_speed[10] = 25;
+    ObjectType* type;
+    Map map{&game};
+    Room room{&map, 20, 15};
+    ObjectPlacement* object;
 
-    std::string text = test::saved(room, &game);
+    EveryFieldRoom()
+    {
+        test::add_type(game, "a", nullptr);
+        type = test::add_type(game, "b", nullptr);
+        room.grid_x = 4;
+        room.grid_y = -2;
+        room.variables.append(new Variable("count", 7));
+        room.plane_count = 3;
+        room.tile_placements[2].append(new TilePlacement(32, 48, tile));
+        object = new ObjectPlacement(5, 6, type, &game, &room, nullptr);
+        object->variables.append(new Variable("lives", 2));
+        room.object_placements[0].append(object);
+        room.draw_order = static_cast<int>(DrawOrder::RIGHTLEFT);
+        room.h_circular = true;
+        room.v_circular = true;
+        room.collision_columns = 4;
+        room.collision_rows = 3;
+        room.collision_tolerance = 2;
+        delete room.script;
+        room.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
+        room.h_speed[15] = 50;
+        room.v_speed[2] = 70;
+        room.h_align[3] = 1;
+        room.v_align[1] = 2;
+        // Planes at or above the count keep their placements out of the
+        // record, but not their speeds and alignments.
+        room.tile_placements[10].append(new TilePlacement(1, 1, tile));
+        room.h_speed[10] = 25;
+    }
+};
+
+TEST(Room, record_holds_every_field)
+{
+    EveryFieldRoom f;
+    std::string text = test::saved(f.room, &f.game);
     EXPECT_EQ(
         "VARIABLES 1\nNAME count\nINTEGER 7\nPOS 4 -2\nSIZE 20 15\n3\n"
         "0\n1\n5 6 1\n1\nNAME lives\nINTEGER 2\n"
         "0\n0\n"
         "1\n32 48 3 0\n0\n"
-        "4\nH_CIRCULARITY\nV_BOUNDED\n4 3 2\nPAUSE ( INTEGER 5 )\n"
-        "100 100 0 0\n100 100 0 2\n100 100 0 0\n100 100 0 0\n100 100 0 0\n100 100 0 0\n"
+        "4\nH_CIRCULARITY\nV_CIRCULARITY\n4 3 2\nPAUSE ( INTEGER 5 )\n"
+        "100 100 0 0\n100 100 0 2\n100 70 0 0\n100 100 1 0\n100 100 0 0\n100 100 0 0\n"
         "100 100 0 0\n100 100 0 0\n100 100 0 0\n100 100 0 0\n25 100 0 0\n100 100 0 0\n"
         "100 100 0 0\n100 100 0 0\n100 100 0 0\n50 100 0 0\n",
         text);
 
-    Room read(&map);
+    Room read(&f.map);
     TextFile file(text);
-    ASSERT_TRUE(read.load(file.get(), &game));
-    EXPECT_EQ(text, test::saved(read, &game));
+    ASSERT_TRUE(read.load(file.get(), &f.game));
+    EXPECT_EQ(text, test::saved(read, &f.game));
     ASSERT_EQ(1, read.object_placements[0].length());
     EXPECT_EQ(&read, read.object_placements[0].get(0)->room);
-    EXPECT_EQ(type, read.object_placements[0].get(0)->type);
-    EXPECT_EQ(tile, read.tile_placements[2].get(0)->tile);
+    EXPECT_EQ(f.type, read.object_placements[0].get(0)->type);
+    EXPECT_EQ(f.tile, read.tile_placements[2].get(0)->tile);
 }
 
 TEST(Room, load_reads_as_many_planes_as_the_record_says)
@@ -287,35 +300,32 @@ TEST(Room, find_ladder_takes_the_first_ladder_the_box_meets)
 
 TEST(Room, copy_is_deep_and_renumbers_its_objects)
 {
-    Game game;
-    ObjectType* type = test::add_type(game, "thing", nullptr);
-    Map map(&game);
-    Room room(&map, 3, 4);
-    room.variables.append(new Variable("count", 1));
-    auto* object = new ObjectPlacement(7, 8, type, &game, &room, nullptr);
-    object->variables.append(new Variable("lives", 2));
-    room.object_placements[1].append(object);
-    room.tile_placements[1].append(new TilePlacement(1, 2, nullptr));
-    room.h_speed[3] = 40;
-    delete room.script;
-    room.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
+    EveryFieldRoom f;
+    Room copy(f.room);
 
-    Room copy(room);
-    ObjectPlacement* copied = copy.object_placements[1].get(0);
+    // Every saved field alike, but for the object's variables, which a copied
+    // placement does not take.
+    std::string expected = test::saved(f.room, &f.game);
+    const std::string object_variables = "1\nNAME lives\nINTEGER 2\n";
+    ASSERT_NE(std::string::npos, expected.find(object_variables));
+    expected.replace(expected.find(object_variables), object_variables.size(), "0\n");
+    EXPECT_EQ(expected, test::saved(copy, &f.game));
+
+    // What the record leaves out.
+    EXPECT_EQ(&f.map, copy.map);
+    ASSERT_EQ(1, copy.tile_placements[10].length());
+    EXPECT_EQ(1, copy.tile_placements[10].get(0)->x);
+    ObjectPlacement* copied = copy.object_placements[0].get(0);
     ASSERT_NE(nullptr, copied);
-    EXPECT_NE(object->id, copied->id);
-    EXPECT_EQ(7, copied->x);
+    EXPECT_NE(f.object->id, copied->id);
     EXPECT_EQ(&copy, copied->room);
-    EXPECT_TRUE(copied->variables.is_empty());
-    EXPECT_EQ(1, copy.tile_placements[1].length());
-    EXPECT_EQ(40, copy.h_speed[3]);
-    ASSERT_NE(room.script, copy.script);
-    EXPECT_EQ(test::print(*room.script), test::print(*copy.script));
 
+    // Nothing is shared.
+    ASSERT_NE(f.room.script, copy.script);
     copy.variables.get(0)->set_int(9);
-    copy.tile_placements[1].get(0)->x = 99;
-    EXPECT_EQ(1, room.variables.get(0)->int_value);
-    EXPECT_EQ(1, room.tile_placements[1].get(0)->x);
+    copy.tile_placements[2].get(0)->x = 99;
+    EXPECT_EQ(7, f.room.variables.get(0)->int_value);
+    EXPECT_EQ(32, f.room.tile_placements[2].get(0)->x);
 }
 
 }  // namespace

@@ -149,5 +149,28 @@ TEST(TilePlacement, copy_keeps_position_and_tile)
     EXPECT_EQ(tile.get(), copy.tile);
 }
 
+TEST(TilePlacement, sort_rules_compare_one_axis_and_let_equal_keys_stay)
+{
+    // Each rule asked whether (5, 5) may stay ahead of (4, 6), (5, 5), (6, 4).
+    struct Case {
+        const char* name;
+        bool (*rule)(const TilePlacement*, const TilePlacement*);
+        bool stays[3];
+    };
+    const Case cases[] = {
+        {"y ascending", tile_placement_y_ascending, {true, true, false}},
+        {"y descending", tile_placement_y_descending, {false, true, true}},
+        {"x ascending", tile_placement_x_ascending, {false, true, true}},
+        {"x descending", tile_placement_x_descending, {true, true, false}},
+    };
+    const TilePlacement first(5, 5, nullptr);
+    const TilePlacement seconds[3] = {{4, 6, nullptr}, {5, 5, nullptr}, {6, 4, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.stays[i], c.rule(&first, &seconds[i])) << "against " << i;
+    }
+}
+
 }  // namespace
 }  // namespace qrv2

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -283,6 +284,61 @@ TEST_F(TileTest, rotated_drawing_blits_the_transformed_copy_with_its_own_size)
     EXPECT_EQ(pixel_at(target, 20, 20), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(pixel_at(target, 60, 60), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(pixel_at(target, 40, 20), blue);
+}
+
+// A PNG with an alpha channel: an opaque tile cut from it must not take the
+// image's alpha into the copies that the scaled, turned and recoloured forms
+// blend with.
+TEST_F(TileTest, an_opaque_tile_from_an_image_with_alpha_is_opaque_in_every_form)
+{
+    // Opaque red, but for columns 12 to 15, which the image leaves transparent.
+    test::save_png(dir.file("Gfx/Alpha.png"), 16, 16, [](int x, int) {
+        return x < 12 ? Rgba{200, 40, 40, 255} : Rgba{40, 200, 40, 0};
+    });
+    game.tile_sources.append(new TileSource("gfx/alpha.png"));
+    ASSERT_NE(game.tile_sources.get(1)->image, nullptr);
+    auto tile = read_tile("gfx/alpha.png\n0 0 16 16\n0 0\n");
+    ASSERT_TRUE(tile);
+    Tile grabbed(0, 0, 16, 16, game.tile_sources.get(1)->image, "gfx/alpha.png");
+    // A tile made transparent and then opaque again.
+    auto switched = read_tile("gfx/alpha.png\n0 0 16 16\n1 0\n");
+    switched->set_transparency(TRANSPARENCY_OPAQUE, game.tile_sources.get(1)->image);
+
+    struct Form {
+        const char* name;
+        std::function<void(const Tile&, SDL_Surface*)> draw;
+    };
+    const Form forms[] = {
+        {"plain", [](const Tile& t, SDL_Surface* s) { t.draw(20, 20, s); }},
+        {"shaded", [](const Tile& t, SDL_Surface* s) { t.draw_shaded(20, 20, s, 0, 0, 0, 0, 0); }},
+        {"bicolour",
+         [](const Tile& t, SDL_Surface* s) {
+             t.draw_bicolor(20, 20, s, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+         }},
+        {"rotated", [](const Tile& t, SDL_Surface* s) { t.draw_rotated(20, 20, s, 1.0f, 0); }},
+        {"shaded rotated",
+         [](const Tile& t, SDL_Surface* s) {
+             t.draw_shaded_rotated(20, 20, s, 1.0f, 0, 0, 0, 0, 0, 0);
+         }},
+        {"bicolour rotated",
+         [](const Tile& t, SDL_Surface* s) {
+             t.draw_bicolor_rotated(20, 20, s, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+         }},
+    };
+    const std::pair<const char*, const Tile*> tiles[] = {
+        {"read", tile.get()}, {"grabbed", &grabbed}, {"switched back", switched.get()}};
+    for (auto [tile_name, t] : tiles) {
+        SCOPED_TRACE(tile_name);
+        EXPECT_EQ(pixel_at(t->picture, 3, 3).a, 255);
+        for (const Form& form : forms) {
+            SCOPED_TRACE(form.name);
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 255));
+            form.draw(*t, target);
+            EXPECT_EQ(pixel_at(target, 25, 25), (Rgba{200, 40, 40, 255}));
+            // What the image left transparent loaded as black; it stays so.
+            EXPECT_EQ(pixel_at(target, 34, 25), black);
+        }
+    }
 }
 
 TEST_F(TileTest, collision_and_alpha_views_show_the_masks)

@@ -4,6 +4,7 @@
 
 #include <SDL/SDL.h>
 
+#include <functional>
 #include <string>
 
 namespace qrv2::test {
@@ -48,6 +49,10 @@ Rgba strip_picture_colour(int x, int y);
 SDL_Surface* make_tile_strip();
 // Saves a surface as a BMP file at path (folders made as needed).
 void save_bmp(SDL_Surface* surface, const std::string& path);
+// Writes a w by h PNG file with an alpha channel (8 bits a channel) at path,
+// each pixel's colour from colour(x, y).
+void save_png(const std::string& path, int w, int h,
+              const std::function<Rgba(int x, int y)>& colour);
 // A short 16-bit mono WAV of a few samples.
 std::string wav_bytes();
 

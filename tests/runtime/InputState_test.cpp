@@ -1,10 +1,12 @@
 #include "runtime/InputState.h"
 
 #include "tests/model/script/script_fixture.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +393,36 @@ TEST(InputState, copy_takes_the_common_keys_and_appends_the_events)
     wide.state->copy(*narrow.state);
     EXPECT_EQ(keys_of(*wide.state),
               keys_of({{SDLK_b, 2, 2}, {InputState::joystick_key(0, 4), 1, 1}}));
+}
+
+// The fuzzer's seeds and every input it found at fault: the records of each
+// file read in turn until one fails, and every record that reads writes a
+// text that reads back to the same text. Seeds read whole.
+TEST(InputState, fuzz_inputs_load_or_fail_cleanly)
+{
+    int seeds = 0;
+    for (const char* folder : {"corpus/input_state", "regressions/input_state"}) {
+        std::filesystem::path path = std::filesystem::path(QRV2_FUZZ_DIR) / folder;
+        if (!std::filesystem::exists(path)) continue;
+        bool seed = std::string(folder).rfind("corpus", 0) == 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            SCOPED_TRACE(entry.path().string());
+            TextFile file(test::TempDir::read(entry.path().string()));
+            int records = 0;
+            for (Rig rig(1); rig.state->load(file.get()); ++records) {
+                Rig again(1);
+                TextFile text(saved(*rig.state));
+                ASSERT_TRUE(again.state->load(text.get()));
+                EXPECT_EQ(saved(*again.state), saved(*rig.state));
+            }
+            if (seed) {
+                EXPECT_GT(records, 0);
+                EXPECT_EQ(file.rest(), "");
+                ++seeds;
+            }
+        }
+    }
+    EXPECT_GE(seeds, 2);
 }
 
 }  // namespace

@@ -46,18 +46,24 @@ bench: deps
 fuzz-deps: deps
 	$(call install_missing,$(FUZZ_PACKAGES))
 
-# Runs the game file fuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
-# Its corpus grows in build/fuzz/corpus from the seeds in fuzz/corpus; a
-# crashing input lands in build/fuzz/artifacts.
+# Runs each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600): the
+# game file reader and the replay record reader. A target's corpus grows in
+# build/fuzz/corpus/NAME from its seeds in fuzz/corpus/NAME; a crashing input
+# lands in build/fuzz/artifacts, named after its target.
+FUZZ_TARGETS := game_load input_state
+
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DQRV2_FUZZ=ON -DQRV2_TESTS=OFF
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target game_load_fuzz
-	mkdir -p $(FUZZ_DIR)/corpus/game_load $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/run
-	cd $(FUZZ_DIR)/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-		../fuzz/game_load_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
-		-artifact_prefix=../artifacts/ ../corpus/game_load $(CURDIR)/fuzz/corpus/game_load \
-		</dev/null
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)
+	mkdir -p $(FUZZ_TARGETS:%=$(FUZZ_DIR)/corpus/%) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/run
+	set -e; for target in $(FUZZ_TARGETS); do \
+		echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+		(cd $(FUZZ_DIR)/run && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+			../fuzz/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+			-artifact_prefix=../artifacts/$${target}- ../corpus/$$target $(CURDIR)/fuzz/corpus/$$target \
+			</dev/null); \
+	done
 
 clean:
 	rm -rf build

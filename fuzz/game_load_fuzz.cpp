@@ -1,31 +1,18 @@
 // libFuzzer target of the game file reader: any bytes either fail to load or
 // load into a game whose written file loads again and writes the same text.
+#include "fuzz/fuzz_text.h"
 #include "model/records/Game.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
-std::FILE* open_bytes(std::string& bytes)
-{
-    // fmemopen wants a buffer even for no bytes.
-    bytes.push_back('\0');
-    return fmemopen(&bytes[0], bytes.size() - 1, "r");
-}
-
 std::string saved(const qrv2::Game& game)
 {
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* file = open_memstream(&data, &size);
-    if (!file || !game.save(file)) std::abort();
-    std::fclose(file);
-    std::string text(data, size);
-    std::free(data);
+    std::string text = qrv2::fuzz::written(game);
     // The low identity word is the clock at the time of saving.
     size_t line = text.find('\n');
     size_t end = text.find('\n', line + 1);
@@ -38,7 +25,7 @@ std::string saved(const qrv2::Game& game)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::FILE* file = open_bytes(bytes);
+    std::FILE* file = qrv2::fuzz::open_bytes(bytes);
     if (!file) return 0;
     qrv2::Game game;
     bool ok = game.load(file);
@@ -49,18 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text = saved(game);
     std::string written = text;
     written.insert(text.find('\n') + 1, "ID_LOW 0");
-    std::FILE* again = open_bytes(written);
-    if (!again) return 0;
-    qrv2::Game reread;
-    bool reloaded = reread.load(again);
-    std::fclose(again);
-    if (!reloaded) {
-        std::fprintf(stderr, "the written game does not load again\n");
-        std::abort();
-    }
-    if (saved(reread) != text) {
-        std::fprintf(stderr, "the written game reads back different\n");
-        std::abort();
-    }
+    qrv2::fuzz::check_reads_back<qrv2::Game>(written, text, saved);
     return 0;
 }

@@ -37,7 +37,9 @@ std::vector<std::string> split_lines(const char* text)
     }
 }
 
-// Greedy wrapping that measures the line with every added character. A
+// Greedy wrapping that measures the line with every added character. A line
+// end is measured like any other character, so a line that ends close to the
+// width is cut at its last blank as if it went on; layouts were made so. A
 // character that does not fit on an empty line stays there on its own, so the
 // walk always moves on.
 template <class Measure>
@@ -49,23 +51,22 @@ std::vector<std::string> wrap_lines(const char* text, int max_width, Measure wid
     size_t i = 0;
     while (i < length) {
         char c = text[i];
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            ++i;
-            continue;
-        }
         line.push_back(c);
-        if (line.size() == 1 || width_of(line.c_str()) <= max_width) {
+        bool fits = line.size() == 1 || width_of(line.c_str()) <= max_width;
+        if (fits && c != '\n') {
             ++i;
             continue;
         }
         line.pop_back();
-        size_t blank = line.rfind(' ');
+        size_t blank = fits ? std::string::npos : line.rfind(' ');
         if (blank != std::string::npos && blank > 0) {
             // Go back to the blank: it opens the next line.
             i -= line.size() - blank;
             line.resize(blank);
+        } else if (c == '\n') {
+            // A line end that fits ends the line; one that does not, with no
+            // blank to cut at, ends it too rather than open an empty line.
+            ++i;
         }
         lines.push_back(line);
         line.clear();

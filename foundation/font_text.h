@@ -39,9 +39,11 @@ SDL_Surface* render_ttf_lines(const char* text, int line_spacing, TTF_Font* font
                               SDL_Color colour);
 // The same, word-wrapped at max_width pixels: a line that grows too wide is
 // cut at its last blank after its first character (the next line starts with
-// that blank) or, without one, before the character that does not fit. Every
-// line holds at least one character, however narrow max_width is. An empty
-// text gives one blank line.
+// that blank) or, without one, before the character that does not fit. A line
+// end counts in the width like any other character: a line too wide with it
+// is cut at its last blank, or else simply ends there. Every line holds at
+// least one character, however narrow max_width is. An empty text gives one
+// blank line.
 SDL_Surface* render_ttf_wrapped_lines(const char* text, int line_spacing, TTF_Font* font,
                                       SDL_Color colour, int max_width);
 

@@ -224,6 +224,11 @@ TEST_F(FontTest, wrapping_breaks_lines_where_the_width_runs_out)
         {"cut at the last blank", "abcde fghij", "abcde fgh", "abcde\n fghij"},
         {"word wider than the line", "abcdefghij", "abcd", "abcd\nefgh\nij"},
         {"line ends kept", "ab\ncd", "abcdefgh", "ab\ncd"},
+        // A line end takes a character's width: the line is cut at its blank
+        // as if it went on.
+        {"a line end too wide cuts at the blank", "ab cd\nef", "ab cd", "ab\n cd\nef"},
+        {"a line end too wide without a blank", "abcd\nef", "abcd", "abcd\nef"},
+        {"a line end that fits", "ab cd\nef", "ab cd\n", "ab cd\nef"},
         {"each cut line starts with its blank", "ab cd ef", "ab c", "ab\n cd\n ef"},
         {"a blank at the start is no place to cut", " abcdef", "abcd", " abc\ndef"},
         {"narrower than one glyph", "abc", "", "a\nb\nc"},

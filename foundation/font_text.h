@@ -22,7 +22,8 @@ namespace qrv2 {
 SDL_Surface* create_alpha_surface(Uint32 flags, int w, int h);
 
 // TrueType, single lines (null text or font: nothing, width 0)
-// Renders with TTF_RenderText_Solid and blits with the top left corner at x, y.
+// Renders with TTF_RenderText_Solid and blits with the top left corner at x, y;
+// nothing when the text lies wholly off the target.
 void draw_text(const char* text, TTF_Font* font, int red, int green, int blue,
                SDL_Surface* target, int x, int y);
 // The same with x the centre: blits at x - rendered width / 2.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,80 @@ TEST_F(ListTest, a_chain_moves_between_lists_without_copying)
     delete giver;
     EXPECT_TRUE(deletions.empty());
     EXPECT_EQ(ids(receiver), (std::vector<int>{1}));
+}
+
+// Two lists and two return paths, so the result is moved out, not elided.
+List<Tracked> one_of_two(bool first)
+{
+    List<Tracked> a, b;
+    a.append(new Tracked(1));
+    a.append(new Tracked(2));
+    a.seek(1);
+    b.append(new Tracked(3));
+    if (first) return a;
+    return b;
+}
+
+TEST_F(ListTest, moving_an_owning_list_moves_its_chain_and_ownership)
+{
+    {
+        List<Tracked> got = one_of_two(true);
+        EXPECT_EQ(deletions, (std::vector<int>{3}));
+        EXPECT_TRUE(got.owns());
+        EXPECT_EQ(got.current()->id, 2);  // the cursor comes along
+        EXPECT_EQ(ids(got), (std::vector<int>{1, 2}));
+
+        List<Tracked> moved(std::move(got));
+        EXPECT_TRUE(got.is_empty());
+        EXPECT_TRUE(got.at_end());
+        EXPECT_EQ(got.last(), nullptr);
+        EXPECT_TRUE(got.owns());
+        got.append(new Tracked(4));  // the emptied list is usable as a new one
+
+        // Assigning deletes what the target owned and takes the chain.
+        List<Tracked> target = one_of_two(false);
+        target = std::move(moved);
+        EXPECT_EQ(deletions, (std::vector<int>{3, 1, 2, 3}));
+        EXPECT_EQ(ids(target), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(moved.is_empty());
+        List<Tracked>& same = target;
+        target = std::move(same);
+        EXPECT_EQ(ids(target), (std::vector<int>{1, 2}));
+    }
+    EXPECT_EQ(deletions, (std::vector<int>{3, 1, 2, 3, 1, 2, 4}));
+
+    // A moved view stays a view.
+    Tracked kept(7);
+    List<Tracked> owner;
+    Emptied guard{owner};
+    owner.append(&kept);
+    {
+        List<Tracked> view(owner);
+        List<Tracked> moved_view(std::move(view));
+        EXPECT_FALSE(moved_view.owns());
+        EXPECT_EQ(ids(moved_view), (std::vector<int>{7}));
+    }
+    EXPECT_EQ(ids(owner), (std::vector<int>{7}));
+}
+
+TEST_F(ListTest, a_growing_vector_of_owning_lists_frees_each_item_once)
+{
+    std::vector<int> all;
+    {
+        std::vector<List<Tracked>> lists;
+        for (int i = 0; i < 40; ++i) {
+            lists.emplace_back();
+            lists.back().append(new Tracked(i));
+            lists.back().append(new Tracked(100 + i));
+            all.push_back(i);
+            all.push_back(100 + i);
+        }
+        EXPECT_TRUE(deletions.empty());
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(ids(lists[i]), (std::vector<int>{i, 100 + i}));
+    }
+    std::sort(deletions.begin(), deletions.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(deletions, all);
 }
 
 TEST_F(ListTest, new_list_is_empty_and_at_the_end)

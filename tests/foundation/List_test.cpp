@@ -285,6 +285,36 @@ TEST_F(ListTest, cursor_follows_removals)
     EXPECT_EQ(list.last(), nullptr);
 }
 
+TEST_F(ListTest, removing_the_last_item_moves_the_end_back)
+{
+    Tracked items[] = {Tracked(1), Tracked(2), Tracked(3)};
+    Tracked added(4);
+    struct Case {
+        const char* name;
+        void (*remove)(List<Tracked>&, Tracked*);
+    } cases[] = {
+        {"pop_back", [](List<Tracked>& list, Tracked*) { list.pop_back(); }},
+        {"remove_at", [](List<Tracked>& list, Tracked*) { list.remove_at(list.length() - 1); }},
+        {"remove_item", [](List<Tracked>& list, Tracked* last) { list.remove_item(last); }},
+    };
+    for (const Case& c : cases) {
+        for (int count : {2, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(count));
+            List<Tracked> list;
+            Emptied guard{list};
+            list.disown();
+            for (int i = 0; i < count; ++i) list.append(&items[i]);
+            c.remove(list, &items[count - 1]);
+            ASSERT_NE(list.last(), nullptr);
+            EXPECT_EQ(list.last()->item(), &items[count - 2]);
+            list.append(&added);
+            EXPECT_EQ(list.last()->item(), &added);
+            EXPECT_EQ(ids(list),
+                      count == 2 ? (std::vector<int>{1, 4}) : (std::vector<int>{1, 2, 4}));
+        }
+    }
+}
+
 TEST_F(ListTest, lookups_answer_their_misses)
 {
     Tracked a(1), b(2);

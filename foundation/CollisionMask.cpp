@@ -52,8 +52,13 @@ int collision_mask_box_test(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
 {
     if (!mask1 || !mask2) return 0;
     int w1 = mask1->w, h1 = mask1->h, w2 = mask2->w, h2 = mask2->h;
+    // The box that starts first must reach the other's start. At equal rows
+    // the height of the box starting further right decides (mask 1's at
+    // equal columns), so that a box without rows gets the same answer in
+    // either order of the masks unless both start in one column.
     bool across = x1 < x2 ? x1 + w1 > x2 : x2 + w2 > x1;
-    bool down = y1 < y2 ? y1 + h1 > y2 : y2 + h2 > y1;
+    bool down = x1 < x2 ? (y1 < y2 ? y1 + h1 > y2 : y2 + h2 > y1)
+                        : (y2 < y1 ? y2 + h2 > y1 : y1 + h1 > y2);
     if (!across || !down) return 0;
     overlap_x = std::max(x1, x2);
     overlap_y = std::max(y1, y2);

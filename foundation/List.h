@@ -58,7 +58,8 @@ private:
 
 // A list of pointers to T. Owning lists delete their items when cleared or
 // destroyed; copies are non-owning views of the same chain with their own
-// cursor; `assign` and `append_copies` make deep copies.
+// cursor; moves hand the chain and its ownership on; `assign` and
+// `append_copies` make deep copies.
 template <class T>
 class List {
 public:
@@ -72,6 +73,20 @@ public:
     {
     }
     List& operator=(const List&) = delete;
+    // Moving hands the chain on with its cursor and its ownership, so that an
+    // owning list returned from a function or kept in a growing std::vector
+    // still frees its items exactly once; the moved-from list is left empty
+    // and owning, as a new one. The source of a move assignment is never a
+    // view of its target.
+    List(List&& other) noexcept { take_chain(other); }
+    List& operator=(List&& other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            take_chain(other);
+        }
+        return *this;
+    }
     ~List()
     {
         if (owns_items) clear();
@@ -263,6 +278,15 @@ public:
     Node* cursor() const { return cursor_node; }
 
 private:
+    void take_chain(List& other)
+    {
+        owns_items = other.owns_items;
+        first_node = other.first_node;
+        last_node = other.last_node;
+        cursor_node = other.cursor_node;
+        other.owns_items = true;
+        other.first_node = other.last_node = other.cursor_node = nullptr;
+    }
     Node* node_at(int n) const
     {
         Node* node = first_node;

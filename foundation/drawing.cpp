@@ -574,10 +574,12 @@ void draw_button(SDL_Surface* surface, int x, int y, int w, int h, const char* l
                          Uint16(inside.y1 - inside.y0)};
         SDL_FillRect(surface, &fill, 207);
     }
-    draw_rect(surface, x, y, w - 1, h - 1, highlighted ? 0xFFFFFF : 127);
+    draw_rect(surface, x, y, clamp_to_int(std::int64_t(w) - 1), clamp_to_int(std::int64_t(h) - 1),
+              highlighted ? 0xFFFFFF : 127);
     if (font && label)
-        draw_text_centered(label, font, 255, 255, 255, surface, x + w / 2,
-                           y + h / 2 - TTF_FontHeight(font) / 2);
+        draw_text_centered(label, font, 255, 255, 255, surface,
+                           clamp_to_int(std::int64_t(x) + w / 2),
+                           clamp_to_int(std::int64_t(y) + h / 2 - TTF_FontHeight(font) / 2));
 }
 
 void draw_button(SDL_Surface* surface, const Button& button, TTF_Font* font, bool highlighted)

@@ -37,7 +37,9 @@ std::vector<std::string> split_lines(const char* text)
     }
 }
 
-// Greedy wrapping that measures the line with every added character. A
+// Greedy wrapping that measures the line with every added character. A line
+// end is measured like any other character, so a line that ends close to the
+// width is cut at its last blank as if it went on; layouts were made so. A
 // character that does not fit on an empty line stays there on its own, so the
 // walk always moves on.
 template <class Measure>
@@ -49,23 +51,22 @@ std::vector<std::string> wrap_lines(const char* text, int max_width, Measure wid
     size_t i = 0;
     while (i < length) {
         char c = text[i];
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            ++i;
-            continue;
-        }
         line.push_back(c);
-        if (line.size() == 1 || width_of(line.c_str()) <= max_width) {
+        bool fits = line.size() == 1 || width_of(line.c_str()) <= max_width;
+        if (fits && c != '\n') {
             ++i;
             continue;
         }
         line.pop_back();
-        size_t blank = line.rfind(' ');
+        size_t blank = fits ? std::string::npos : line.rfind(' ');
         if (blank != std::string::npos && blank > 0) {
             // Go back to the blank: it opens the next line.
             i -= line.size() - blank;
             line.resize(blank);
+        } else if (c == '\n') {
+            // A line end that fits ends the line; one that does not, with no
+            // blank to cut at, ends it too rather than open an empty line.
+            ++i;
         }
         lines.push_back(line);
         line.clear();
@@ -93,8 +94,13 @@ void draw_solid_text(const char* text, TTF_Font* font, int red, int green, int b
                         static_cast<Uint8>(blue), 0};
     SurfacePtr rendered(TTF_RenderText_Solid(font, text, colour));
     if (!rendered) return;
-    if (centred) x -= rendered->w / 2;
-    SDL_Rect place = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    long long left = centred ? static_cast<long long>(x) - rendered->w / 2 : x;
+    // A blit takes 16-bit positions: a text wholly off the target is not
+    // drawn, so that a far position cannot wrap around onto it.
+    long long top = y;
+    if (left >= target->w || left + rendered->w <= 0 || top >= target->h || top + rendered->h <= 0)
+        return;
+    SDL_Rect place = {static_cast<Sint16>(left), static_cast<Sint16>(y), 0, 0};
     SDL_BlitSurface(rendered.get(), nullptr, target, &place);
 }
 
@@ -116,14 +122,14 @@ SDL_Surface* compose_ttf_lines(const std::vector<std::string>& lines, int line_s
     SDL_Surface* result =
         create_alpha_surface(0, clamp_to_int(width), clamp_to_int(std::max(height, 0LL)));
     if (!result) return nullptr;
-    int y = 0;
+    long long y = 0;
     for (const SurfacePtr& line : rendered) {
         // Copy the line's pixels, alpha included, instead of blending them.
         SDL_SetAlpha(line.get(), 0, SDL_ALPHA_OPAQUE);
         SDL_Rect place = {static_cast<Sint16>((result->w - line->w) / 2), static_cast<Sint16>(y),
                           0, 0};
         SDL_BlitSurface(line.get(), nullptr, result, &place);
-        y += line->h + line_spacing;
+        y += line->h + static_cast<long long>(line_spacing);
     }
     return result;
 }

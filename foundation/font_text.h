@@ -22,7 +22,8 @@ namespace qrv2 {
 SDL_Surface* create_alpha_surface(Uint32 flags, int w, int h);
 
 // TrueType, single lines (null text or font: nothing, width 0)
-// Renders with TTF_RenderText_Solid and blits with the top left corner at x, y.
+// Renders with TTF_RenderText_Solid and blits with the top left corner at x, y;
+// nothing when the text lies wholly off the target.
 void draw_text(const char* text, TTF_Font* font, int red, int green, int blue,
                SDL_Surface* target, int x, int y);
 // The same with x the centre: blits at x - rendered width / 2.
@@ -39,9 +40,11 @@ SDL_Surface* render_ttf_lines(const char* text, int line_spacing, TTF_Font* font
                               SDL_Color colour);
 // The same, word-wrapped at max_width pixels: a line that grows too wide is
 // cut at its last blank after its first character (the next line starts with
-// that blank) or, without one, before the character that does not fit. Every
-// line holds at least one character, however narrow max_width is. An empty
-// text gives one blank line.
+// that blank) or, without one, before the character that does not fit. A line
+// end counts in the width like any other character: a line too wide with it
+// is cut at its last blank, or else simply ends there. Every line holds at
+// least one character, however narrow max_width is. An empty text gives one
+// blank line.
 SDL_Surface* render_ttf_wrapped_lines(const char* text, int line_spacing, TTF_Font* font,
                                       SDL_Color colour, int max_width);
 

@@ -185,6 +185,36 @@ TEST(CollisionMask, a_mask_without_bits_is_its_full_box)
     EXPECT_EQ(collision_mask_collide(nullptr, 0, 0, &box, 0, 0), 0);
 }
 
+TEST(CollisionMask, boxes_at_one_height_answer_the_same_in_either_order)
+{
+    // Boxes without bits, so that the box test alone decides.
+    CollisionMask square, flat;
+    square.w = 10;
+    square.h = 10;
+    flat.w = 10;
+    flat.h = 0;
+    struct Case {
+        const char* name;
+        const CollisionMask* first;
+        int x1;
+        const CollisionMask* second;
+        int x2;
+        int expected;
+    } cases[] = {
+        // At one height the rows of the box starting further right count.
+        {"flat box on the right", &flat, 5, &square, 0, 0},
+        {"flat box on the left", &square, 5, &flat, 0, 1},
+        {"squares", &square, 5, &square, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(collision_mask_box_test(c.first, c.x1, 3, c.second, c.x2, 3), c.expected);
+        EXPECT_EQ(collision_mask_box_test(c.second, c.x2, 3, c.first, c.x1, 3), c.expected);
+        EXPECT_EQ(collision_mask_collide(c.first, c.x1, 3, c.second, c.x2, 3), c.expected);
+        EXPECT_EQ(collision_mask_collide(c.second, c.x2, 3, c.first, c.x1, 3), c.expected);
+    }
+}
+
 TEST(CollisionMask, the_scan_reads_the_origin_of_the_last_box_test)
 {
     Mask a = mask_of(full(4, 4));

@@ -7,6 +7,7 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -224,6 +225,11 @@ TEST_F(FontTest, wrapping_breaks_lines_where_the_width_runs_out)
         {"cut at the last blank", "abcde fghij", "abcde fgh", "abcde\n fghij"},
         {"word wider than the line", "abcdefghij", "abcd", "abcd\nefgh\nij"},
         {"line ends kept", "ab\ncd", "abcdefgh", "ab\ncd"},
+        // A line end takes a character's width: the line is cut at its blank
+        // as if it went on.
+        {"a line end too wide cuts at the blank", "ab cd\nef", "ab cd", "ab\n cd\nef"},
+        {"a line end too wide without a blank", "abcd\nef", "abcd", "abcd\nef"},
+        {"a line end that fits", "ab cd\nef", "ab cd\n", "ab cd\nef"},
         {"each cut line starts with its blank", "ab cd ef", "ab c", "ab\n cd\n ef"},
         {"a blank at the start is no place to cut", " abcdef", "abcd", " abc\ndef"},
         {"narrower than one glyph", "abc", "", "a\nb\nc"},
@@ -286,6 +292,31 @@ TEST_F(FontTest, lines_too_wide_for_a_surface_draw_nothing)
     EXPECT_EQ(strip.render_lines("a\nb", max_surface_side, white, 0), nullptr);
     strip.draw_text(huge.c_str(), 0, 0, 0, target.get(), -50000, 0, 0);
     EXPECT_EQ(pixel_at(target.get(), 5, 8).a, 0);
+}
+
+TEST_F(FontTest, truetype_text_at_extreme_positions_and_spacings_is_held_in_range)
+{
+    Font font("free.ttf", 12);
+    TTF_Font* ttf = font.ttf();
+    // Far off the target nothing is drawn, also where a 16-bit position
+    // would wrap around onto it.
+    Surface target(make_surface(40, 20));
+    for (int x : {INT_MIN, INT_MIN + 3, INT_MAX, -65536 + 2}) {
+        SCOPED_TRACE(x);
+        draw_text_centered("Hello", ttf, 255, 255, 255, target.get(), x, 2);
+        draw_text("Hello", ttf, 255, 255, 255, target.get(), x, 2);
+        draw_text("Hello", ttf, 255, 255, 255, target.get(), 2, x);
+    }
+    EXPECT_TRUE(same_pixels(target.get(), Surface(make_surface(40, 20)).get()));
+
+    // The spacing after the last line is never added up.
+    int h = line_height(ttf);
+    Surface one(render_ttf_lines("a", INT_MAX, ttf, white));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->h, h);
+    Surface two(render_ttf_lines("a\nb", INT_MIN, ttf, white));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->h, 0);
 }
 
 TEST_F(FontTest, bitmap_lines_are_as_high_as_the_strip_and_empty_lines_stay_empty)

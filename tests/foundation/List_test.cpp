@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,80 @@ TEST_F(ListTest, a_chain_moves_between_lists_without_copying)
     EXPECT_EQ(ids(receiver), (std::vector<int>{1}));
 }
 
+// Two lists and two return paths, so the result is moved out, not elided.
+List<Tracked> one_of_two(bool first)
+{
+    List<Tracked> a, b;
+    a.append(new Tracked(1));
+    a.append(new Tracked(2));
+    a.seek(1);
+    b.append(new Tracked(3));
+    if (first) return a;
+    return b;
+}
+
+TEST_F(ListTest, moving_an_owning_list_moves_its_chain_and_ownership)
+{
+    {
+        List<Tracked> got = one_of_two(true);
+        EXPECT_EQ(deletions, (std::vector<int>{3}));
+        EXPECT_TRUE(got.owns());
+        EXPECT_EQ(got.current()->id, 2);  // the cursor comes along
+        EXPECT_EQ(ids(got), (std::vector<int>{1, 2}));
+
+        List<Tracked> moved(std::move(got));
+        EXPECT_TRUE(got.is_empty());
+        EXPECT_TRUE(got.at_end());
+        EXPECT_EQ(got.last(), nullptr);
+        EXPECT_TRUE(got.owns());
+        got.append(new Tracked(4));  // the emptied list is usable as a new one
+
+        // Assigning deletes what the target owned and takes the chain.
+        List<Tracked> target = one_of_two(false);
+        target = std::move(moved);
+        EXPECT_EQ(deletions, (std::vector<int>{3, 1, 2, 3}));
+        EXPECT_EQ(ids(target), (std::vector<int>{1, 2}));
+        EXPECT_TRUE(moved.is_empty());
+        List<Tracked>& same = target;
+        target = std::move(same);
+        EXPECT_EQ(ids(target), (std::vector<int>{1, 2}));
+    }
+    EXPECT_EQ(deletions, (std::vector<int>{3, 1, 2, 3, 1, 2, 4}));
+
+    // A moved view stays a view.
+    Tracked kept(7);
+    List<Tracked> owner;
+    Emptied guard{owner};
+    owner.append(&kept);
+    {
+        List<Tracked> view(owner);
+        List<Tracked> moved_view(std::move(view));
+        EXPECT_FALSE(moved_view.owns());
+        EXPECT_EQ(ids(moved_view), (std::vector<int>{7}));
+    }
+    EXPECT_EQ(ids(owner), (std::vector<int>{7}));
+}
+
+TEST_F(ListTest, a_growing_vector_of_owning_lists_frees_each_item_once)
+{
+    std::vector<int> all;
+    {
+        std::vector<List<Tracked>> lists;
+        for (int i = 0; i < 40; ++i) {
+            lists.emplace_back();
+            lists.back().append(new Tracked(i));
+            lists.back().append(new Tracked(100 + i));
+            all.push_back(i);
+            all.push_back(100 + i);
+        }
+        EXPECT_TRUE(deletions.empty());
+        for (int i = 0; i < 40; ++i) EXPECT_EQ(ids(lists[i]), (std::vector<int>{i, 100 + i}));
+    }
+    std::sort(deletions.begin(), deletions.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(deletions, all);
+}
+
 TEST_F(ListTest, new_list_is_empty_and_at_the_end)
 {
     List<Tracked> list;
@@ -208,6 +283,36 @@ TEST_F(ListTest, cursor_follows_removals)
     list.append(&a);
     list.remove_item(&a);
     EXPECT_EQ(list.last(), nullptr);
+}
+
+TEST_F(ListTest, removing_the_last_item_moves_the_end_back)
+{
+    Tracked items[] = {Tracked(1), Tracked(2), Tracked(3)};
+    Tracked added(4);
+    struct Case {
+        const char* name;
+        void (*remove)(List<Tracked>&, Tracked*);
+    } cases[] = {
+        {"pop_back", [](List<Tracked>& list, Tracked*) { list.pop_back(); }},
+        {"remove_at", [](List<Tracked>& list, Tracked*) { list.remove_at(list.length() - 1); }},
+        {"remove_item", [](List<Tracked>& list, Tracked* last) { list.remove_item(last); }},
+    };
+    for (const Case& c : cases) {
+        for (int count : {2, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(count));
+            List<Tracked> list;
+            Emptied guard{list};
+            list.disown();
+            for (int i = 0; i < count; ++i) list.append(&items[i]);
+            c.remove(list, &items[count - 1]);
+            ASSERT_NE(list.last(), nullptr);
+            EXPECT_EQ(list.last()->item(), &items[count - 2]);
+            list.append(&added);
+            EXPECT_EQ(list.last()->item(), &added);
+            EXPECT_EQ(ids(list),
+                      count == 2 ? (std::vector<int>{1, 4}) : (std::vector<int>{1, 2, 4}));
+        }
+    }
 }
 
 TEST_F(ListTest, lookups_answer_their_misses)

@@ -626,5 +626,27 @@ TEST_F(Buttons, buttons_too_small_or_off_the_surface_fill_nothing_around_them)
     EXPECT_EQ(ink_count(s.get(), 5), 20 * 10);
 }
 
+TEST_F(Buttons, buttons_with_extreme_sizes_or_positions_draw_nothing_on_the_surface)
+{
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+    } cases[] = {
+        {"least width", 0, 0, INT_MIN, 10},
+        {"least height", 0, 0, 10, INT_MIN},
+        {"centre past the right end", INT_MAX, 0, 100, 10},
+        {"centre past the bottom end", 0, INT_MAX, 10, 100},
+        // 65536 pixels to the left: a 16-bit position would wrap onto the
+        // surface.
+        {"a 16-bit wrap away", -65536 + 5, 0, 40, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s = make_surface(60, 30, 5);
+        draw_button(s.get(), c.x, c.y, c.w, c.h, "OK", font, false);
+        EXPECT_EQ(ink_count(s.get(), 5), 60 * 30);
+    }
+}
+
 }  // namespace
 }  // namespace qrv2

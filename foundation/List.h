@@ -56,10 +56,17 @@ private:
     ListNode* next_node;
 };
 
+// Marks a list made empty and not owning its items: `List<T> refs{not_owning};`
+// holds pointers to items that belong elsewhere and frees only its nodes.
+struct NotOwning {};
+constexpr NotOwning not_owning{};
+
 // A list of pointers to T. Owning lists delete their items when cleared or
 // destroyed; copies are non-owning views of the same chain with their own
-// cursor; moves hand the chain and its ownership on; `assign` and
-// `append_copies` make deep copies.
+// cursor, which free nothing; moves hand the chain and its ownership on;
+// `assign` and `append_copies` make deep copies.
+// A list that does not own its items but made its own chain (not_owning,
+// own_nodes_only) frees that chain when cleared or destroyed.
 template <class T>
 class List {
 public:
@@ -67,9 +74,10 @@ public:
 
     // Construction, copying and destruction
     List() = default;
+    explicit List(NotOwning) : owns_items(false) {}
     List(const List& other)
-        : owns_items(false), first_node(other.first_node), last_node(other.last_node),
-          cursor_node(other.first_node)
+        : owns_items(false), owns_nodes(false), first_node(other.first_node),
+          last_node(other.last_node), cursor_node(other.first_node)
     {
     }
     List& operator=(const List&) = delete;
@@ -89,12 +97,13 @@ public:
     }
     ~List()
     {
-        if (owns_items) clear();
+        if (owns_items || owns_nodes) clear();
     }
 
     void shallow_copy(const List& other)
     {
         owns_items = false;
+        owns_nodes = false;
         first_node = other.first_node;
         last_node = other.last_node;
         cursor_node = other.first_node;
@@ -102,15 +111,22 @@ public:
     void assign(List source)
     {
         clear();
-        owns_items = true;
+        owns_items = owns_nodes = true;
         List walk(source);
         T* item;
         walk.rewind();
         while (walk.next_item(&item)) append(new T(*item));
         sync_cursor(source);
     }
-    void disown() { owns_items = false; }
-    void own() { owns_items = true; }
+    // disown gives up items and chain (another list took the chain over);
+    // own takes both; own_nodes_only keeps the chain and leaves the items.
+    void disown() { owns_items = owns_nodes = false; }
+    void own() { owns_items = owns_nodes = true; }
+    void own_nodes_only()
+    {
+        owns_items = false;
+        owns_nodes = true;
+    }
     bool owns() const { return owns_items; }
     void append_copies(List source)
     {
@@ -242,10 +258,10 @@ public:
     }
     void clear()
     {
-        if (owns_items) {
+        if (owns_items || owns_nodes) {
             while (first_node) {
                 T* item = pop_front();
-                if (item) ListItemTraits<T>::destroy(item);
+                if (item && owns_items) ListItemTraits<T>::destroy(item);
             }
         }
         first_node = last_node = cursor_node = nullptr;
@@ -281,10 +297,11 @@ private:
     void take_chain(List& other)
     {
         owns_items = other.owns_items;
+        owns_nodes = other.owns_nodes;
         first_node = other.first_node;
         last_node = other.last_node;
         cursor_node = other.cursor_node;
-        other.owns_items = true;
+        other.owns_items = other.owns_nodes = true;
         other.first_node = other.last_node = other.cursor_node = nullptr;
     }
     Node* node_at(int n) const
@@ -316,6 +333,7 @@ private:
     }
 
     bool owns_items = true;
+    bool owns_nodes = true;  // false for a view of another list's chain
     Node* first_node = nullptr;
     Node* last_node = nullptr;
     Node* cursor_node = nullptr;  // null: at the end

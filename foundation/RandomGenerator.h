@@ -17,6 +17,16 @@ public:
     double random();
     // A uniform integer from min to max inclusive; min when max < min.
     int irandom(int min, int max);
+    // Hands every value the next numbers depend on to visit, in a fixed
+    // order, so that two runs can be compared by their generators.
+    template <class Visit>
+    void visit_state(Visit&& visit) const
+    {
+        visit(p1);
+        visit(p2);
+        visit(mode);
+        for (std::uint32_t word : buffer) visit(word);
+    }
 
 private:
     static constexpr int words = 17;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace qrv2 {
@@ -11,6 +12,8 @@ namespace qrv2 {
 // delete[] (free_text), so that owning lists of texts can free them.
 char* copy_text(const char* text);  // null gives null
 void free_text(char* text);
+// An owned text of that kind; null is no text.
+using TextPtr = std::unique_ptr<char[]>;
 // Replaces *slot by a copy of text, copying before freeing so that text may
 // be *slot itself.
 void replace_text(char** slot, const char* text);

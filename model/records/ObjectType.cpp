@@ -172,13 +172,6 @@ void append_names(List<char>& names, const char* const (&list)[N])
     for (const char* n : list) names.append(copy_text(n));
 }
 
-Variable* first_variable(const List<Variable>& variables, const char* name)
-{
-    for (ListNode<Variable>* node = variables.first(); node; node = node->next())
-        if (node->item() && node->item()->has_name(name)) return node->item();
-    return nullptr;
-}
-
 const char* name_or_empty(const char* name) { return name ? name : ""; }
 
 }  // namespace

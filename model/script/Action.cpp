@@ -331,4 +331,11 @@ bool Action::load(std::FILE* file, Game* game, ScriptReading* reading)
 
 bool Action::save(std::FILE* file) const { return save_line(file, *this); }
 
+std::unique_ptr<Action> running_copy(const Action& script)
+{
+    auto copy = std::make_unique<Action>(script);
+    copy->reset();
+    return copy;
+}
+
 }  // namespace qrv2

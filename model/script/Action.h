@@ -5,6 +5,7 @@
 #include "foundation/List.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace qrv2 {
@@ -13,6 +14,7 @@ class Condition;
 class Game;
 class Sample;
 class Value;
+struct ExecutionContext;
 struct ScriptReading;
 
 enum class ActionKind : int {
@@ -118,6 +120,11 @@ public:
     bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
 
+    // Runs one cycle of the tree in the running world (defined by the game
+    // runtime); true when the action has finished, false when it wants to be
+    // called again in a later cycle. Only running copies are executed.
+    bool execute(const ExecutionContext& context);
+
     int tick_count = 0;  // run-time: executions since the last reset
     ActionKind kind = ActionKind::NONE;
     Value* operands[slot_count] = {};  // each owned or null
@@ -134,5 +141,9 @@ public:
 private:
     bool load_list(std::FILE* file, Game* game, ScriptReading* reading);
 };
+
+// A running copy of a script of the game model: a deep copy, reset, ready
+// for its first execute. The runtime runs only such copies.
+std::unique_ptr<Action> running_copy(const Action& script);
 
 }  // namespace qrv2

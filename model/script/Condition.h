@@ -12,6 +12,7 @@ namespace qrv2 {
 class Game;
 class Sample;
 class Value;
+struct ExecutionContext;
 struct ScriptReading;
 
 enum class ConditionKind : int {
@@ -86,6 +87,10 @@ public:
     void write_text(std::string& out) const;
     bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
+
+    // True when the condition holds in the running world (defined by the
+    // game runtime). Changes the tree's run-time state (timers).
+    bool evaluate(const ExecutionContext& context);
 
     int timer_count = 0;  // run-time, TIMMER: evaluations below the limit since the reset
     ConditionKind kind = ConditionKind::FALSE;

@@ -11,7 +11,9 @@ namespace qrv2 {
 
 class Condition;
 class Game;
+class ObjectInstance;
 class Sample;
+struct ExecutionContext;
 struct ScriptReading;
 
 enum class ValueKind : int {
@@ -91,6 +93,17 @@ public:
     // enclosing node (null for a node read on its own).
     bool load(std::FILE* file, Game* game, ScriptReading* reading = nullptr);
     bool save(std::FILE* file) const;  // the text and a line end; always true
+
+    // Evaluation in the running world (defined by the game runtime). Answers
+    // the result's type and stores the result through the out-pointer of
+    // that type only, when it is given: the int for INTEGER, the text for
+    // STRING, the object for OBJECT; NONE (no value here) stores nothing.
+    // A text handed out is never the caller's: it belongs to the tree, the
+    // game model, a variable (valid until it changes), the running game or
+    // the step's texts (GameInstance::step_texts, valid until the step
+    // ends); a caller that keeps it copies it.
+    ValueType evaluate(int* int_out, const char** text_out, ObjectInstance** object_out,
+                       const ExecutionContext& context);
 
     ValueKind kind = ValueKind::INTEGER;
     int int_value = 0;                 // INTEGER: the number; KEY: the key code

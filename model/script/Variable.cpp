@@ -145,4 +145,11 @@ char* Variable::to_text() const
     return copy_text("#OBJ#");
 }
 
+Variable* first_variable(const List<Variable>& variables, const char* name)
+{
+    for (ListNode<Variable>* node = variables.first(); node; node = node->next())
+        if (node->item() && node->item()->has_name(name)) return node->item();
+    return nullptr;
+}
+
 }  // namespace qrv2

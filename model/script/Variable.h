@@ -2,6 +2,7 @@
 // stores it wherever a record lists variables.
 #pragma once
 
+#include "foundation/List.h"
 #include "model/script/ValueType.h"
 
 #include <cstdio>
@@ -57,5 +58,10 @@ public:
 private:
     char* name_text = nullptr;  // owned, may be null
 };
+
+// The variable of that name in a holder's list: the first that has it
+// (Variable::has_name), or null. Every holder of variables looks names up
+// through this.
+Variable* first_variable(const List<Variable>& variables, const char* name);
 
 }  // namespace qrv2

@@ -80,6 +80,19 @@ TEST_F(ListTest, views_and_removals_never_delete)
             other.shallow_copy(owner);
             other.clear();
             EXPECT_EQ(ids(owner), (std::vector<int>{1, 2, 3, 4}));
+            // Lists of items kept elsewhere free their own nodes only (the
+            // leak checker sees the nodes).
+            List<Tracked> refs{not_owning};
+            EXPECT_FALSE(refs.owns());
+            refs.append(&a);
+            refs.append(&c);
+            List<Tracked> cleared{not_owning};
+            cleared.append(&b);
+            cleared.clear();
+            EXPECT_TRUE(cleared.is_empty());
+            List<Tracked> kept;
+            kept.append(&d);
+            kept.own_nodes_only();
         }
         EXPECT_EQ(owner.pop_front(), &a);
         EXPECT_EQ(owner.pop_back(), &d);

@@ -227,6 +227,18 @@ TEST(Variable, names_compare_exactly)
     EXPECT_FALSE(Variable().has_name(""));
 }
 
+TEST(Variable, a_list_lookup_finds_the_first_of_a_name_exactly)
+{
+    List<Variable> variables;
+    auto* first = new Variable("score", 1);
+    variables.append(new Variable("Score", 2));
+    variables.append(first);
+    variables.append(new Variable("score", 3));
+    EXPECT_EQ(first_variable(variables, "score"), first);
+    EXPECT_EQ(first_variable(variables, "scor"), nullptr);
+    EXPECT_EQ(first_variable(List<Variable>(), "score"), nullptr);
+}
+
 TEST(Variable, a_string_variable_without_text_shows_and_saves_empty)
 {
     Variable variable("s", static_cast<const char*>(nullptr));

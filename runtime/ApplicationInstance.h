@@ -1,0 +1,143 @@
+// The running application: the outermost object of a run and the script
+// scope "application". It holds the game's settings, the application's
+// state scripts, the running game, the input, the random generator, the
+// step's texts, the sound requests and the music play list, and runs the
+// game's fixed-step loop.
+#pragma once
+
+#include "foundation/List.h"
+#include "foundation/RandomGenerator.h"
+#include "foundation/text.h"
+#include "model/script/ValueType.h"
+#include "runtime/InputState.h"
+#include "runtime/SoundRequest.h"
+#include "runtime/music.h"
+
+#include <SDL/SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace qrv2 {
+
+class Action;
+class Game;
+class GameInstance;
+class ObjectInstance;
+class Variable;
+
+// The program-wide counters of steps and frames per second that every loop
+// updates and the frame-rate lines show. Main thread only.
+struct RunStatistics {
+    int steps_this_second = 0;
+    int frames_this_second = 0;
+    int steps_per_second = 0;   // of the last full second
+    int frames_per_second = 0;
+    Uint32 second_start = 0;    // SDL ticks at which the current second began
+
+    // Counts a step at now (SDL ticks); more than 1000 ms after
+    // second_start the second rolls over.
+    void count_step(Uint32 now);
+    void count_frame() { ++frames_this_second; }
+};
+
+// The program's one set of counters; the loops continue its seconds.
+RunStatistics& run_statistics();
+
+// A running application. Built from a Game, which outlives it; run at most
+// once and deleted by its builder. Owns the running game and everything else
+// it holds.
+class ApplicationInstance {
+public:
+    // Takes the eight built-in settings out of a copy of the game's
+    // application variables, copies the state scripts and builds the game.
+    explicit ApplicationInstance(Game* definition);
+    ~ApplicationInstance();  // the run must have ended (the music hook removed)
+    ApplicationInstance(const ApplicationInstance&) = delete;
+    ApplicationInstance& operator=(const ApplicationInstance&) = delete;
+
+    // The loop: the game's video mode, events, fixed steps at fps, a frame
+    // per pass, until the user quits or the state scripts end the game;
+    // then the program's own video mode again.
+    void run();
+    // A key press becomes an InputEvent of the first input state; other
+    // events are ignored. Always true.
+    bool on_event(const SDL_Event& event);
+
+    // Services to the scripts, the game and test play
+    int cycle_count() const { return cycles; }
+    int random(int min, int max);  // uniform in [min, max]; min when max < min
+    bool contains_object(const ObjectInstance* object) const;  // the game's
+    // Plays and deletes the frame's sound requests, attenuated between the
+    // two distances in pixels (-1 turns attenuation off).
+    void play_sounds(int attenuation_min, int attenuation_max);
+    int state_count() const { return static_cast<int>(state_scripts.size()); }
+
+    // Variables by name: the built-ins "screen_x", "screen_y",
+    // "music_volume", "sfx_volume", "music_priority", "state" (integers) and
+    // "music_playing" (read only, a text); then the first application
+    // variable of that name. Unknown names read as NONE and are ignored by
+    // the setters; "state" takes only 0 to state_count - 1 and restarts
+    // that state's script.
+    ValueType get_variable(const char* name, int* int_out, const char** text_out,
+                           ObjectInstance** object_out);
+    void set_int_variable(const char* name, int value);
+    void set_string_variable(const char* name, const char* text);  // copied
+    void set_object_variable(const char* name, ObjectInstance* object);
+
+    // Music, shared with the music hook on the audio thread. Scripts reach
+    // it only through these, which hold music_lock, as the hook does.
+    // PLAY_MUSIC: obeyed when priority is at least the playing one; the
+    // play list is rebuilt from text ("name#Xname..."), the stream stopped.
+    void play_music(const char* text, int volume, int priority);
+    void clear_playlist();  // STOP_MUSIC; the hook then drops the stream
+    int music_volume() const;  // percent
+    void set_music_volume(int percent);
+    int music_priority() const;
+    void set_music_priority(int priority);
+    // A copy of the name of the track being played, added to step_texts so
+    // that it lives until the step ends; null while none plays.
+    const char* music_playing_text();
+
+    List<Variable> variables;  // owned: the application variables but the built-ins
+    int state = 0;             // the current application state (built-in "state")
+    std::vector<std::unique_ptr<Action>> state_scripts;  // running copies; an entry may be null
+    ObjectInstance* foreign = nullptr;  // the state scripts' foreign slot; not owned
+    std::unique_ptr<GameInstance> game;  // its application points back here
+    bool stop_requested = false;  // TERMINATE outside any object: the run ends after the cycle
+    int screen_x = 640;           // the video mode run sets, pixels
+    int screen_y = 480;
+    int fps = 25;                 // steps per second
+    int hw_render = 0;            // non-zero: a hardware double-buffered mode
+    int player_plane = 0;         // 0 to 15 for player characters
+    int sfx_atenuation_min = -1;  // pixels; -1 no attenuation
+    int sfx_atenuation_max = -1;
+    InputState input;              // the keyboard (and joysticks) of the run
+    InputState* input_states[1];   // the input given to scripts and to the game: {&input}
+    int input_count = 1;
+    List<char> step_texts;         // owned: texts built during a step; emptied after it
+    int cycles = 0;                // steps run so far ("game_cycle")
+    RandomGenerator generator{0};  // every run draws the same numbers
+    List<SoundRequest> sounds;     // owned: waiting for the next frame
+    int sfx_volume = 100;          // percent
+
+private:
+    friend void stop_music(ApplicationInstance* application);
+    friend void myMusicPlayer(void* application, Uint8* buffer, int length);
+
+    // The fields the music hook reads and writes; only under music_lock.
+    struct Music {
+        int music_priority = 0;
+        TextPtr music_playing;       // the track being played; null when none
+        int music_volume = 100;      // percent
+        List<char> tracks;           // owned track names of the play list
+        TextPtr playlist;            // the play list's letters; null when none
+        int playlist_pos = 0;        // next letter of playlist
+        int track = 0;               // index into tracks of the current track
+    };
+    mutable std::mutex music_lock;
+    Music music;
+};
+
+}  // namespace qrv2

@@ -1,0 +1,75 @@
+// The running interface of a viewport: its variables and script and, plane by
+// plane, its running objects (game windows, menus, texts). The script scope
+// "interface".
+#pragma once
+
+#include "foundation/List.h"
+#include "model/script/ValueType.h"
+#include "runtime/DrawCommand.h"
+
+#include <SDL/SDL.h>
+
+#include <memory>
+
+namespace qrv2 {
+
+class Action;
+class GameInstance;
+class InputState;
+class Interface;
+class ObjectInstance;
+class Variable;
+
+// A running interface. A plain class, owned by its viewport. Owns its
+// objects, variables, script copy, background cache and draw commands;
+// refers to its Interface record and its game without owning them.
+class InterfaceInstance {
+public:
+    static constexpr int PLANES = 16;
+
+    // Copies the Interface's variables and script and builds the running
+    // objects of its placements, except static ones of plane 0 (drawn into
+    // the background cache from the record), multiroom ones whose object
+    // already runs in the game, and placements without a type.
+    InterfaceInstance(Interface* definition, GameInstance* game);
+    // Deletes every object it owns; its game forgets them first
+    // (GameInstance::forget_tree).
+    ~InterfaceInstance();
+    InterfaceInstance(const InterfaceInstance&) = delete;
+    InterfaceInstance& operator=(const InterfaceInstance&) = delete;
+
+    // One cycle: draw commands cleared, script, objects, removals,
+    // admissions and plane changes. Always true; runs while the game is
+    // stopped too.
+    bool cycle(InputState* const* inputs, int input_count);
+    // Draws the interface into the area of target by its display mode.
+    void draw(SDL_Surface* target, SDL_Rect area);
+    // The object is, or is a descendant of, an object of the objects lists.
+    bool has_object(const ObjectInstance* object) const;
+
+    // Variables by name: "interf_focusing_x" and "interf_focusing_y" are the
+    // focusing point (unclamped); any other name the first interface
+    // variable of that name; unknown names read as NONE and are ignored by
+    // the setters.
+    ValueType get_variable(const char* name, int* int_out, const char** text_out,
+                           ObjectInstance** object_out);
+    void set_int_variable(const char* name, int value);
+    void set_string_variable(const char* name, const char* text);  // copied
+    void set_object_variable(const char* name, ObjectInstance* object);
+
+    List<Variable> variables;  // owned: a copy of the Interface's
+    Interface* definition;     // the model's, not owned
+    GameInstance* game;        // not owned
+    std::unique_ptr<Action> script;  // running copy; null once it finished or without one
+    ObjectInstance* foreign = nullptr;  // the script's foreign slot; not owned
+    SDL_Surface* background_cache = nullptr;  // owned: plane 0's static content; null until built
+    int focusing_x = 0;  // interface pixels kept in the middle by the SCROLL mode
+    int focusing_y = 0;
+    List<ObjectInstance> objects[PLANES];   // owned: the top-level objects
+    List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end
+    List<ObjectInstance> plane_changes{not_owning};
+    List<DrawCommand> draw_commands;        // owned: drawn until the next cycle
+    List<ObjectInstance> cycled[PLANES];    // not owned: the objects that are not passive
+};
+
+}  // namespace qrv2

@@ -1,0 +1,360 @@
+// One live object of a running room or interface: the running counterpart of
+// an ObjectType, with everything that changes while a game runs. It is the
+// script scope "object" (and, through a foreign slot, "foreign").
+#pragma once
+
+#include "foundation/List.h"
+#include "foundation/text.h"
+#include "model/records/ObjectType.h"
+#include "model/script/ValueType.h"
+
+#include <SDL/SDL.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qrv2 {
+
+class Action;
+class Animation;
+struct CollisionMask;
+class Condition;
+class GameInstance;
+class InputState;
+class InterfaceInstance;
+class MapInstance;
+class ObjectPlacement;
+class RoomInstance;
+class Variable;
+struct ExecutionContext;
+
+// Where a box is measured: room pixels of the object's room, or map pixels
+// (room pixels plus 16 times the room's grid column and row).
+enum class BoxSpace { ROOM, MAP };
+// Which children a box with children covers: all descendants, or only the
+// children whose type is a multiroom type, each with all its descendants.
+enum class BoxChildren { ALL, MULTIROOM };
+
+// A running object. A plain class without virtual operations. It refers to
+// its type and ladder without owning them, and owns its children, variables,
+// texts and its private copies of animations, scripts and conditions. Top-
+// level objects are owned by their room's or interface's plane lists,
+// children by their parent's child lists; whoever deletes one first takes it
+// out of the list that holds it, then calls delete_object.
+//
+// Arrays kept per part have MAX_PARTS entries, of which the first part_count
+// of the type are used; arrays per user or special state have exactly the
+// type's number of such states. Positions are room pixels (interface pixels
+// for an interface object) of hot spot 0 of the root part; movements and
+// remainders are hundredths of a pixel.
+class ObjectInstance {
+public:
+    static constexpr int MAX_PARTS = ObjectType::MAX_PARTS;
+    static constexpr int STATE_COUNT = ObjectType::STATE_COUNT;  // built-in character states
+    static constexpr int NO_FRAME_CHANGE = -2;                   // set_frame keeps the frame
+
+    // Construction and destruction
+    // The object of a placement of a room (interface null) or an interface
+    // (room null): it stands at the placement's position plus hot spot 0 of
+    // the root part's initial frame, and the placement's variables are laid
+    // over the type's through the setters by name.
+    ObjectInstance(const ObjectPlacement& placement, RoomInstance* room,
+                   InterfaceInstance* interface);
+    // An object of a type standing at x, y; placement_id is -1 or the id of
+    // the placement it stands for. It is in no list until the caller adds it.
+    ObjectInstance(int x, int y, int placement_id, ObjectType* type, RoomInstance* room,
+                   InterfaceInstance* interface);
+    // Deletes the children (glued, then independent) and everything owned;
+    // takes the object out of its linked copies' copies lists. It takes the
+    // object out of no other list.
+    ~ObjectInstance();
+    ObjectInstance(const ObjectInstance&) = delete;
+    ObjectInstance& operator=(const ObjectInstance&) = delete;
+
+    // Place in the world
+    void position(int* out_x, int* out_y) const;
+    void map_position(int* out_x, int* out_y) const;  // room objects only
+    bool is_passive() const;  // a static type: never cycled, may be cached in a background
+    bool is_attached() const;  // has a parent and is in its glued_children
+    bool is_linked_to(const ObjectInstance* other) const;  // other is this or in copies
+    // True when the room's objects list of plane p holds the object; then
+    // caches p in object_plane.
+    bool find_plane(int p);
+    // The cached object_plane; else the parent's plane; else the first
+    // plane whose list holds the object (cached); else -1 (cached).
+    int plane();
+    float total_scale() const;  // own scale / 100 times the parent's total scale
+    // Radians: the parent's total angle plus the own angle; folds a stored
+    // angle out of 0..360 once and stores it back.
+    float total_angle();
+    int top_event() const;  // the running exclusive special state of the highest priority, or -1
+    GameInstance* game() const;        // the interface's game, else the room's map's; or null
+    MapInstance* map_instance() const;  // the room's map; null for an interface object
+
+    // Cycle, run by the owner over its cycled objects: begin_cycle on all,
+    // cycle on each, then, once terminated top-level objects are removed,
+    // end_cycle on the survivors. Each recurses into the children.
+    void begin_cycle();
+    void cycle(InputState* const* inputs, int input_count);
+    void end_cycle();  // deletes the terminated children
+    // Deletes, anywhere in the subtree, the children that live in room.
+    void detach_room(RoomInstance* room);
+
+    // Movement
+    void move_by(int dx, int dy);  // hundredths of a pixel, keeping the remainders
+    void move_checked();  // replaces this cycle's unchecked move by the nearest allowed position
+    // Moves an object that overlaps a SOLID to the nearest free position
+    // with |dx| < a and |dy| < b; stays when there is none.
+    void step_out(int a, int b);
+    void set_frame(int frame, int part);  // NO_FRAME_CHANGE keeps the part's frame
+    void follow_parent();  // a glued child takes its glue point, then its glued children
+    void move_group(int dx, int dy);  // the objects in created follow their creator
+    bool can_leave_room() const;  // the type is a multiroom type
+
+    // Linked copies and carrying
+    // Joins a new object (copies still empty) to other's group.
+    void link(ObjectInstance* other);
+    void sync_copy(ObjectInstance* source);  // makes this linked copy equal to source
+    void update_copies();  // sync_copy(this) on every other member of the group
+    bool carries(ObjectInstance* rider);  // this moving platform carries rider in this cycle
+    void add_carrier(ObjectInstance* carrier);  // to carriers of this and of every group member
+    void carry_riders();  // moves the riders of this platform with its move of the cycle
+
+    // Collision tests (pixel exact, by the parts' collision masks). Kind
+    // masks are sets of CollisionKind bits (127 every kind); with_children
+    // tests this object's children as well; the other object's descendants
+    // always count. x, y are room pixels of this object's room unless said.
+    bool collides_with(int at_x, int at_y, ObjectInstance* other, int own_mask, int other_mask,
+                       bool with_children);
+    bool collides_with(ObjectInstance* other, bool with_children);
+    bool collides_with(ObjectInstance* other, int own_mask, int other_mask, bool with_children);
+    bool collides_with(int at_x, int at_y, ObjectInstance* other, bool with_children);
+    // This object at map pixels (at_x, at_y) against one mask whose top left
+    // corner is at map pixels (mask_x, mask_y).
+    bool collides_with_mask(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
+                            int own_mask, bool with_children);
+    // As collides_with with the frames of the start of the cycle: the first
+    // of other and its descendants that collides and for which condition
+    // holds with it in foreign_slot (cleared again when it does not); null
+    // when none.
+    ObjectInstance* collides_with_previous(int at_x, int at_y, ObjectInstance* other,
+                                           int own_mask, int other_mask, Condition* condition,
+                                           ObjectInstance** foreign_slot, bool with_children);
+    bool collides_with_previous(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
+                                int own_mask, bool with_children);
+    // Boxes of the current frames, unscaled and unturned; right and bottom
+    // one past the last pixel.
+    void bounding_box(int* left, int* top, int* right, int* bottom,
+                      BoxSpace space = BoxSpace::ROOM) const;
+    void bounding_box_with_children(int* left, int* top, int* right, int* bottom,
+                                    BoxSpace space = BoxSpace::ROOM,
+                                    BoxChildren children = BoxChildren::ALL) const;
+
+    // Variables by name (exact, case-sensitive): the built-ins first, then
+    // the object's own variables. get_variable answers the type and stores
+    // through the matching out-pointer when given (a text stays the
+    // object's or the type's); NONE stores nothing. The setters ignore
+    // names the object does not have (no variable is made); texts are
+    // copied.
+    ValueType get_variable(const char* name, int* int_out, const char** text_out,
+                           ObjectInstance** object_out);
+    void set_int_variable(const char* name, int value);
+    void set_string_variable(const char* name, const char* text);
+    void set_object_variable(const char* name, ObjectInstance* object);
+    bool contains(const ObjectInstance* other) const;  // other is this or a descendant
+    // Objects of the subtree (this, glued, then independent children) whose
+    // type is named type_name and for which condition holds, each evaluated
+    // with context but a foreign slot of its own holding it and no input.
+    int count_matching(const char* type_name, Condition* condition,
+                       const ExecutionContext& context);
+
+    // Drawing at (offset_x + x, offset_y + y), within clip; children are
+    // interleaved by precedence.
+    void draw(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
+    // The collision surfaces of the subtree, for the parts whose type's
+    // collision kind shares a bit with kind_mask.
+    void draw_collision(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip,
+                        int kind_mask);
+
+    // TEXT, MENU and GWINDOW kinds
+    void copy_text_properties(const ObjectType& source);
+    void copy_text_properties(const ObjectInstance& source);
+    void draw_text(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
+    void draw_game_window(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
+    void draw_menu(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
+    bool menu_cycle(InputState* const* inputs, int input_count);  // always true
+
+    // CHARACTER controller
+    void set_default_keys();  // arrows, space, m, n, b; the controller fields at rest
+    // One controller cycle; writes each part's frame into frames_out.
+    bool character_cycle(int* frames_out, InputState* const* inputs, int input_count);
+    void character_move();           // resolves the controller's move against collisions
+    void character_state_changed();  // sounds and timer on a change of state
+    // The first ladder placement of the map that the box (map pixels) moved
+    // by dx, dy overlaps; or null.
+    ObjectPlacement* find_ladder(int dx, int dy);
+
+    // Data, in the order of the running object's data model
+    List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
+    List<ObjectInstance> copies{not_owning};    // its linked copies; every member lists all others
+    List<ObjectInstance> created{not_owning};   // created by it in this cycle; follow its moves
+    ObjectInstance* parent = nullptr;           // not owned; null for a top-level object
+    List<ObjectInstance> independent_children;  // owned (CREATECHILD)
+    List<ObjectInstance> glued_children;        // owned (CREATEGLUEDCHILD)
+    int glue_part = 0;                          // glued child: the parent's part
+    int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
+    int glue_dx = 0;                            // never set; shown by the debugger
+    int glue_dy = 0;
+    int relative_precedence = 0;  // drawing precedence among the parent's parts and children
+    int placement_id = -1;        // the placement it stands for, or -1
+    int input_index = -1;         // the InputState driving a player character, or -1
+    int previous_x = 0;           // position at the start of the cycle
+    int previous_y = 0;
+    int x = 0;
+    int y = 0;
+    int wrap_x = 0;  // times it wrapped round a circular room; places its linked copies
+    int wrap_y = 0;
+    int remainder_x = 0;  // -99 to 99, with the sign of the movement
+    int remainder_y = 0;
+    RoomInstance* room = nullptr;            // not owned; null for an interface object
+    InterfaceInstance* interface = nullptr;  // not owned; null for a room object
+    bool test_collision = false;   // the type's flag, refreshed every cycle
+    bool terminated = false;       // removed and deleted at the end of its owner's cycle
+    bool state_restart = false;    // a script set the state: restart its animations and script
+    bool state_requested = false;  // the STATE action ran: the running event ends
+    List<Variable> variables;      // owned: the type's user variables, overrides applied
+    // One slot per user state, then per special state, then one for the
+    // invincibility script: the foreign slot each script runs with.
+    std::vector<ObjectInstance*> foreign_slots;  // not owned
+    int damage = 0;
+    int object_plane = -1;  // cached plane 0 to 15; -1 not known yet
+    // A user state index, or user state count + i while exclusive special
+    // state i runs; a CHARACTER: 0 to 22, or 23 + i.
+    int state = 0;
+    int previous_state = 0;  // at the start of the CHARACTER cycle
+    int state_timer = 0;     // cycles in the current state
+    int frames[MAX_PARTS] = {};           // frame shown by each part
+    int previous_frames[MAX_PARTS] = {};  // at the start of the cycle
+    int part_precedence[MAX_PARTS] = {};  // from each part's running animation
+    int object_precedence = 0;            // from part 0's running animation
+    float previous_total_scale = 1.0f;    // at the start of the cycle
+    float previous_total_angle = 0.0f;    // radians, at the start of the cycle
+    int scale = 100;                      // percent
+    int angle = 0;                        // degrees, 0 to 359
+    int energy = 0;
+    int key_left = 0;  // key codes, in KeySlot order
+    int key_right = 0;
+    int key_up = 0;
+    int key_down = 0;
+    int key_fire1 = 0;
+    int key_fire2 = 0;
+    int key_fire3 = 0;
+    int key_fire4 = 0;
+    int jump_inertia = 0;  // horizontal speed of a jump
+    int jumping_ctnt = 0;  // CHARACTER movement constants, copied from the type
+    int gravity_ctnt = 0;
+    int walking_speed = 0;
+    int ladder_up_speed = 0;
+    int ladder_down_speed = 0;
+    // SET_INVINCIBLE's action, run every CHARACTER cycle until it finishes;
+    // the object is invincible while it exists.
+    std::unique_ptr<Action> invincible_script;
+    bool jump_stopped = false;
+    ObjectPlacement* ladder = nullptr;  // the game's; the ladder a CHARACTER is on
+    bool looking_right_in_ladder = false;
+    bool turned_in_jump = false;
+    TextPtr text_text;  // TEXT kind; may be null
+    TextPtr text_font;  // font file name; may be null
+    int text_size = 0;
+    int text_spacing = 0;
+    int text_r = 0;  // 0 to 255
+    int text_g = 0;
+    int text_b = 0;
+    int text_a = 0;
+    int text_frame = 0;  // 0 none, 1 box, 2 speech bubble
+    int text_frame_width = 0;
+    int text_frame_r1 = 0;
+    int text_frame_g1 = 0;
+    int text_frame_b1 = 0;
+    int text_frame_a1 = 0;
+    int text_frame_r2 = 0;
+    int text_frame_g2 = 0;
+    int text_frame_b2 = 0;
+    int text_frame_a2 = 0;
+    int text_frame_radius = 0;   // hundredths of a pixel
+    int text_frame_point_x = 0;  // hundredths of a pixel
+    int text_frame_point_y = 0;
+    int text_h_align = 0;
+    int text_v_align = 0;
+    int text_max_w = 0;  // pixels
+    int gw_dx = 0;       // GWINDOW kind: window size in pixels
+    int gw_dy = 0;
+    int gw_scale = 0;  // percent
+    int gw_min_hs_x = 0;  // the camera's hot-spot box, percent of the view
+    int gw_min_hs_y = 0;
+    int gw_max_hs_x = 0;
+    int gw_max_hs_y = 0;
+    List<ObjectInstance> focus{not_owning};  // followed objects; entries may be null
+    int gw_view_x = 0;  // camera position of the shown room at the last drawing
+    int gw_view_y = 0;
+    TextPtr menu_title;  // MENU kind; may be null
+    int menu_active = 0;
+    int menu_appear_timer = 0;  // cycles left of the appearing or disappearing effect
+    int menu_selected = 0;
+    int menu_blink_timer = 0;  // wraps to 0 at the type's menu_blink_timmer
+    List<char> menu_options;   // owned texts
+    int dm_drawing_mode = 0;   // 0 normal, 1 shaded, 2 bicolor, 3 reflection, 4 refraction
+    int dm_color1_r = 0;
+    int dm_color1_g = 0;
+    int dm_color1_b = 0;
+    int dm_color1_a = 0;
+    int dm_color2_r = 0;
+    int dm_color2_g = 0;
+    int dm_color2_b = 0;
+    int dm_color2_a = 0;
+    int dm_factor = 0;  // percent
+    int dm_blink_f0 = 0;  // dm_factor blinks between f0 and f1 by speed per cycle
+    int dm_blink_f1 = 0;
+    int dm_blink_speed = 0;
+    ObjectType* type = nullptr;  // the game's, not owned; never null
+    // CHARACTER kind: running copies of the built-in states' animations, by
+    // part, then state; null for other kinds.
+    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
+    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
+    std::vector<std::unique_ptr<Action>> user_state_scripts;
+    bool user_script_done = false;  // not run again until the state restarts
+    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
+    std::vector<std::unique_ptr<Action>> special_state_scripts;
+    std::vector<std::unique_ptr<Condition>> special_state_conditions;
+    int state_before_special = 0;  // where the last exclusive special state returns to
+    std::vector<bool> special_active;  // per special state: it runs
+
+private:
+    void init_from_type(int at_x, int at_y, int id, ObjectType* object_type,
+                        RoomInstance* object_room, InterfaceInstance* object_interface);
+};
+
+// The one way a running object goes away, once the caller has taken it out
+// of the list that owned it: its game forgets it and every descendant
+// (GameInstance::forget_tree), its map drops it from the overhanging objects
+// (MapInstance::forget_object), and it is deleted with its subtree. Null is
+// ignored.
+void delete_object(ObjectInstance* object);
+
+// Calls build (plane, placement) for every placement of the 16 plane lists,
+// plane 0 first and each in list order, that becomes a running object when
+// its room or interface starts: not one without a type (one that did not
+// read), nor one of a multiroom type whose object already runs in game
+// (null: no game to ask).
+void for_each_placement_to_run(const List<ObjectPlacement>* planes, const GameInstance* game,
+                               const std::function<void(int, ObjectPlacement&)>& build);
+
+// List::sort predicates of the room's draw orders: true when the first
+// object may stay before the second (equal keys included).
+bool object_y_ascending(const ObjectInstance* first, const ObjectInstance* second);
+bool object_y_descending(const ObjectInstance* first, const ObjectInstance* second);
+bool object_x_ascending(const ObjectInstance* first, const ObjectInstance* second);
+bool object_x_descending(const ObjectInstance* first, const ObjectInstance* second);
+
+}  // namespace qrv2

@@ -1,0 +1,129 @@
+// One room of a running map: its own variables and script, and plane by plane
+// the running objects that live in it, with the collision grid, the
+// background caches and the camera of its drawing. The script scope "room".
+#pragma once
+
+#include "foundation/List.h"
+#include "model/script/ValueType.h"
+#include "runtime/DrawCommand.h"
+
+#include <SDL/SDL.h>
+
+#include <memory>
+
+namespace qrv2 {
+
+class Action;
+class Condition;
+class GameInstance;
+class InputState;
+class MapInstance;
+class ObjectInstance;
+class Room;
+class Variable;
+struct CollisionMask;
+
+// The rectangle, in percent of a view, in which a game window's camera
+// keeps the objects it follows.
+struct HotSpotBox {
+    Sint16 x = 0;
+    Sint16 y = 0;
+    Uint16 w = 0;
+    Uint16 h = 0;
+};
+
+// A running room. A plain class, owned by its map's active or inactive room
+// list. Refers to its Room record without owning it; owns its variables, its
+// script copy, its background buffers, its draw commands and every object
+// of its objects and admitted lists (with their children).
+//
+// W and H below are the Room's width and height times 16, in pixels.
+class RoomInstance {
+public:
+    static constexpr int PLANES = 16;
+
+    // Builds the running objects of the Room's placements (planes 0 to 15,
+    // list order; a multiroom placement whose object already runs in the
+    // game, or one without a type, is skipped) and copies its variables and
+    // script.
+    RoomInstance(Room* definition, MapInstance* map, GameInstance* game);
+    // Deletes every object it owns; while it still has a game, that game
+    // forgets them first (GameInstance::forget_tree).
+    ~RoomInstance();
+    RoomInstance(const RoomInstance&) = delete;
+    RoomInstance& operator=(const RoomInstance&) = delete;
+
+    // One cycle: grid, room script, the objects plane by plane, removals,
+    // admissions and plane changes. Always true.
+    bool cycle(InputState* const* inputs, int input_count);
+    // The grid cells (first column, first row, last column, last row, each
+    // clamped into the grid) that a box in room pixels covers once widened
+    // by the grid margin.
+    void cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, int* c1, int* r1) const;
+    // Some object of objects (any plane) is the object or holds it.
+    bool contains_object(const ObjectInstance* object) const;
+    // Takes the object out of objects and cycled of every plane, out of
+    // plane_changes and out of every grid cell, without deleting it: the
+    // caller owns it afterwards. admitted is not searched.
+    void remove_object(ObjectInstance* object);
+
+    // Variables by name: the first of that name in variables; an unknown
+    // name reads as NONE (nothing stored) and is ignored by the setters.
+    ValueType get_variable(const char* name, int* int_out, const char** text_out,
+                           ObjectInstance** object_out);
+    void set_int_variable(const char* name, int value);
+    void set_string_variable(const char* name, const char* text);  // copied
+    void set_object_variable(const char* name, ObjectInstance* object);
+
+    // Collision, in room pixels of this room (an object of another room is
+    // tested at the same map point). Results are CollisionKind bits: SOLID
+    // (2) blocked, SOLID_SFC (64) on a solid surface, 0 neither.
+    void build_collision_mask();  // once; nothing when it exists
+    int collision_flags(ObjectInstance* object, int x, int y, bool with_children);
+    // The first object of one of the kinds (CollisionKind bits) that the
+    // object placed at x, y touches and for which condition holds with it in
+    // foreign_slot; null when none.
+    ObjectInstance* first_collision(ObjectInstance* object, int x, int y, int kinds,
+                                    Condition* condition, ObjectInstance** foreign_slot,
+                                    bool with_children);
+    bool touches_character(ObjectInstance* object, int x, int y);
+    // Moves the object to a free position of the room with ground below.
+    void find_start_position(ObjectInstance* object);
+
+    // Drawing into a rectangle of target (screen pixels): update_view moves
+    // the camera after the followed objects (the first lies in this room)
+    // and draws; draw_copy draws one copy of the planes with room pixel
+    // (sx, sy) of a full-speed plane at the rectangle's top left corner.
+    void update_view(SDL_Surface* target, int x, int y, int w, int h,
+                     List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
+    void draw_copy(SDL_Surface* target, int x, int y, int w, int h, int sx, int sy);
+
+    List<Variable> variables;     // owned: a copy of the Room's
+    Room* definition;             // the model's, not owned
+    MapInstance* map;             // the owning map, not owned
+    GameInstance* game;           // not owned
+    int camera_x = 0;             // room pixel at the view's top left corner
+    int camera_y = 0;
+    int cycle_stamp = 0;          // the game's cycle count when built or last cycled
+    std::unique_ptr<Action> script;  // running copy; null once it finished or without one
+    ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
+    SDL_Surface* background_cache = nullptr;  // owned: plane 0 pre-drawn; null until built
+    std::unique_ptr<CollisionMask> background_mask;  // solid background, W x H; null until built
+    List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
+    List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end
+    List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane
+    List<DrawCommand> draw_commands;        // owned: drawn over the room until the next cycle
+    List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
+    // The collision grid, collision_columns x collision_rows cells of the
+    // Room; cell (c, r) is index r * columns + c. An object is listed in
+    // each cell its widened box covers: in origin_cells at its first column
+    // and row, top_cells further along its first row, left_cells further
+    // down its first column, inner_cells elsewhere. Lists not owning.
+    std::unique_ptr<List<ObjectInstance>[]> origin_cells;
+    std::unique_ptr<List<ObjectInstance>[]> top_cells;
+    std::unique_ptr<List<ObjectInstance>[]> left_cells;
+    std::unique_ptr<List<ObjectInstance>[]> inner_cells;
+    int cell_count = 0;  // entries of each cell array
+};
+
+}  // namespace qrv2

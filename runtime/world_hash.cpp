@@ -1,0 +1,3 @@
+#include "runtime/world_hash.h"
+
+#include "runtime/GameInstance.h"

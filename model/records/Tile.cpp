@@ -183,7 +183,7 @@ bool Tile::load(std::FILE* file, const Game* game)
     SDL_Surface* source_image = nullptr;
     if (source) {
         source_path = source->path;
-        source_image = source->image;
+        source_image = source->image.get();
     } else {
         replace_text(&read_path, token.c_str());
     }

@@ -76,7 +76,7 @@ protected:
         return read_tile("GFX/TILES.bmp\n0 0 16 16\n" + std::to_string(transparency) + " " +
                          std::to_string(collision) + "\n");
     }
-    SDL_Surface* source_image() { return game.tile_sources.get(0)->image; }
+    SDL_Surface* source_image() { return game.tile_sources.get(0)->image.get(); }
 
     TempDir dir;
     std::unique_ptr<WorkingDir> cwd;
@@ -299,10 +299,10 @@ TEST_F(TileTest, an_opaque_tile_from_an_image_with_alpha_is_opaque_in_every_form
     ASSERT_NE(game.tile_sources.get(1)->image, nullptr);
     auto tile = read_tile("gfx/alpha.png\n0 0 16 16\n0 0\n");
     ASSERT_TRUE(tile);
-    Tile grabbed(0, 0, 16, 16, game.tile_sources.get(1)->image, "gfx/alpha.png");
+    Tile grabbed(0, 0, 16, 16, game.tile_sources.get(1)->image.get(), "gfx/alpha.png");
     // A tile made transparent and then opaque again.
     auto switched = read_tile("gfx/alpha.png\n0 0 16 16\n1 0\n");
-    switched->set_transparency(TRANSPARENCY_OPAQUE, game.tile_sources.get(1)->image);
+    switched->set_transparency(TRANSPARENCY_OPAQUE, game.tile_sources.get(1)->image.get());
 
     struct Form {
         const char* name;

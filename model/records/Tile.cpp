@@ -133,7 +133,7 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
     }
-    set_transparency(TRANSPARENCY_OPAQUE, source_image);
+    set_transparency(TileTransparency::OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
     rebuild_collision_mask();
@@ -151,7 +151,8 @@ bool Tile::save(std::FILE* file) const
     // write, so the record reads back the same.
     std::fprintf(file, "%s\n", token_or_quoted(path()).c_str());
     std::fprintf(file, "%i %i %i %i\n", x, y, w, h);
-    std::fprintf(file, "%i %i\n", transparency, collision_mode);
+    std::fprintf(file, "%i %i\n", static_cast<int>(transparency),
+                 static_cast<int>(collision_mode));
     return true;
 }
 
@@ -168,8 +169,8 @@ bool Tile::load(std::FILE* file, const Game* game)
     y = static_cast<Sint16>(numbers[1]);
     w = static_cast<Uint16>(numbers[2]);
     h = static_cast<Uint16>(numbers[3]);
-    transparency = numbers[4];
-    collision_mode = numbers[5];
+    transparency = static_cast<TileTransparency>(numbers[4]);
+    collision_mode = static_cast<TileCollisionMode>(numbers[5]);
 
     std::string normalised = token;
     normalise_tile_path(normalised.data());
@@ -215,20 +216,20 @@ SDL_Rect Tile::region() const
     return rect;
 }
 
-void Tile::set_transparency(int mode, SDL_Surface* source_image)
+void Tile::set_transparency(TileTransparency mode, SDL_Surface* source_image)
 {
     transparency = mode;
     if (!picture) return;
     switch (mode) {
-    case TRANSPARENCY_OPAQUE:
+    case TileTransparency::OPAQUE:
         SDL_SetAlpha(picture, 0, 255);
         make_opaque(picture);
         break;
-    case TRANSPARENCY_AUTOMATIC:
+    case TileTransparency::AUTOMATIC:
         SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
         surface_alpha_from_black(picture);
         break;
-    case TRANSPARENCY_BITMAP:
+    case TileTransparency::BITMAP:
         SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
         if (source_image) surface_alpha_from_surface(picture, source_image, x + w, y);
         break;
@@ -237,22 +238,23 @@ void Tile::set_transparency(int mode, SDL_Surface* source_image)
     }
 }
 
-void Tile::set_collision_mode(int mode, SDL_Surface* source_image)
+void Tile::set_collision_mode(TileCollisionMode mode, SDL_Surface* source_image)
 {
     collision_mode = mode;
-    if (mode < COLLISION_NONE || mode > COLLISION_TRANSPARENCY) return;
+    if (mode < TileCollisionMode::NONE || mode > TileCollisionMode::TRANSPARENCY) return;
     make_collision_surface(mode, source_image);
     rebuild_collision_mask();
 }
 
-void Tile::make_collision_surface(int mode, SDL_Surface* source_image)
+void Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
 {
     if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return;
-    SDL_FillRect(collision_surface, nullptr, mode == COLLISION_FULL ? 0xffffffff : 0);
-    if ((mode == COLLISION_BITMAP || mode == COLLISION_TRANSPARENCY) && source_image) {
+    SDL_FillRect(collision_surface, nullptr, mode == TileCollisionMode::FULL ? 0xffffffff : 0);
+    if ((mode == TileCollisionMode::BITMAP || mode == TileCollisionMode::TRANSPARENCY) &&
+        source_image) {
         SDL_Rect from = region();
-        from.x = static_cast<Sint16>(x + (mode == COLLISION_BITMAP ? 2 : 1) * w);
+        from.x = static_cast<Sint16>(x + (mode == TileCollisionMode::BITMAP ? 2 : 1) * w);
         SDL_BlitSurface(source_image, &from, collision_surface, nullptr);
     }
 }

@@ -194,8 +194,8 @@ protected:
         int bank_of[] = {0, 0, 7, 255};
         for (int i = 0; i < 4; ++i) {
             auto* tile = new Tile(0, 0, 16, 16, source->image.get(), source->path);
-            tile->set_transparency(i % 3, source->image.get());
-            tile->set_collision_mode(i, source->image.get());
+            tile->set_transparency(static_cast<TileTransparency>(i % 3), source->image.get());
+            tile->set_collision_mode(static_cast<TileCollisionMode>(i), source->image.get());
             g.tile_banks[bank_of[i]].append(tile);
         }
         Tile* tile = g.tile_banks[0].get(1);

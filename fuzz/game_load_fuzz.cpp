@@ -22,15 +22,11 @@ std::string saved(const qrv2::Game& game)
     char* data = nullptr;
     size_t size = 0;
     std::FILE* file = open_memstream(&data, &size);
-    if (!file || !game.save(file)) std::abort();
+    if (!file || !game.save(file, 0)) std::abort();
     std::fclose(file);
     std::string text(data, size);
     std::free(data);
-    // The low identity word is the clock at the time of saving.
-    size_t line = text.find('\n');
-    size_t end = text.find('\n', line + 1);
-    if (line == std::string::npos || end == std::string::npos) std::abort();
-    return text.erase(line + 1, end - line - 1);
+    return text;
 }
 
 }  // namespace
@@ -48,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever loaded must survive its own writer.
     std::string text = saved(game);
     std::string written = text;
-    written.insert(text.find('\n') + 1, "ID_LOW 0");
     std::FILE* again = open_bytes(written);
     if (!again) return 0;
     qrv2::Game reread;

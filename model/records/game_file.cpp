@@ -122,10 +122,12 @@ std::uint32_t game_identity_high(const Game& game)
            byte(game.object_types.length()) << 8 | byte(tiles);
 }
 
-bool Game::save(std::FILE* file) const
+bool Game::save(std::FILE* file) const { return save(file, SDL_GetTicks()); }
+
+bool Game::save(std::FILE* file, std::uint32_t low_word) const
 {
     std::fprintf(file, "ID_HIGH %u\n", static_cast<unsigned>(game_identity_high(*this)));
-    std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(SDL_GetTicks()));
+    std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(low_word));
     save_all(file, "TILE_SOURCES", tile_sources);
     for (int b = 0; b < bank_count; ++b) save_all(file, "TILES", tile_banks[b]);
     save_all(file, "SAMPLES", samples);

@@ -337,6 +337,31 @@ TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)
     EXPECT_EQ(2u, game.id_low);
 }
 
+// Replays and network play tell games apart by their saved bytes, so the low
+// word is the caller's and nothing else in a save may vary.
+TEST_F(GameFixture, saves_with_one_low_word_are_byte_identical)
+{
+    auto save_with = [](const Game& g, std::uint32_t word) {
+        TextSink sink;
+        EXPECT_TRUE(g.save(sink.get(), word));
+        return sink.text();
+    };
+    const std::string first = save_with(game, 4294967295u);
+    EXPECT_EQ(first, save_with(game, 4294967295u));
+    EXPECT_EQ("ID_LOW 4294967295", lines_of(first)[1]);
+
+    std::vector<std::string> other = lines_of(save_with(game, 7));
+    std::vector<std::string> lines = lines_of(first);
+    EXPECT_EQ("ID_LOW 7", other[1]);
+    other[1] = lines[1];
+    EXPECT_EQ(lines, other);
+
+    // A game read from the file saves to the same bytes with the same word.
+    Game read;
+    ASSERT_TRUE(loads(first, read));
+    EXPECT_EQ(first, save_with(read, 4294967295u));
+}
+
 TEST_F(GameFixture, key_words_are_known_by_their_place_alone)
 {
     std::string text = saved_game(game);

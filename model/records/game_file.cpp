@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,6 +100,22 @@ bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
         list.append(item);
     }
     return true;
+}
+
+// The 1-based line of the file's position: one more than the line ends
+// before it, counted only once a read has failed so that loading pays
+// nothing for it. 0 when the position cannot be told.
+int line_at_position(std::FILE* file)
+{
+    long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    int line = 1;
+    for (long i = 0; i < end && line < INT_MAX; ++i) {
+        int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c == '\n') ++line;
+    }
+    return line;
 }
 
 void delete_state_scripts(Game& game)
@@ -243,12 +260,14 @@ bool save_game_file(const Game& game, const char* path)
     return ok;
 }
 
-std::unique_ptr<Game> load_game_file(const char* path)
+std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
 {
+    if (failed_line) *failed_line = 0;
     std::FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file) return nullptr;
     std::unique_ptr<Game> game(new Game());
     bool ok = game->load(file);
+    if (!ok && failed_line) *failed_line = line_at_position(file);
     std::fclose(file);
     if (!ok) return nullptr;
     return game;

@@ -362,6 +362,63 @@ TEST_F(GameFixture, saves_with_one_low_word_are_byte_identical)
     EXPECT_EQ(first, save_with(read, 4294967295u));
 }
 
+TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopped)
+{
+    const std::string text = saved_game(game);
+    const std::vector<std::string> lines = lines_of(text);
+    // The 1-based number of the first line that opens with start.
+    auto line_of = [&](const std::string& start) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(0, start.size(), start) == 0) return static_cast<int>(i) + 1;
+        ADD_FAILURE() << "no line opens with " << start;
+        return 0;
+    };
+    // The text up to the end of line n, or with line n replaced.
+    auto first_lines = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += lines[i] + "\n";
+        return out;
+    };
+    auto replaced = [&](int n, const std::string& line) {
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i)
+            out += (static_cast<int>(i) + 1 == n ? line : lines[i]) + "\n";
+        return out;
+    };
+    const int rooms = line_of("ROOMS ");
+    const int size = line_of("SIZE 20 15");
+    const int last = static_cast<int>(lines.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;
+    };
+    const Case cases[] = {
+        {"cut after the room count", first_lines(rooms), rooms + 1},
+        {"cut inside a room size", first_lines(size - 1) + "SIZE 2", size},
+        {"cut before the state scripts", first_lines(last - 4), last - 3},
+        {"a letter for a room height", replaced(size, "SIZE 20 x"), size},
+        {"a word for the sample count", replaced(line_of("SAMPLES "), "SAMPLES many"),
+         line_of("SAMPLES ")},
+        {"a state script that is no action", replaced(last, "BOGUS"), last},
+        {"nothing at all", "", 1},
+    };
+    test::TempDir files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int line = -1;
+        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", c.bytes).c_str(), &line));
+        EXPECT_EQ(c.line, line);
+    }
+
+    int line = -1;
+    EXPECT_NE(nullptr, load_game_file(files.write("good.qv2", text).c_str(), &line));
+    EXPECT_EQ(0, line);
+    line = -1;
+    EXPECT_EQ(nullptr, load_game_file(files.file("missing.qv2").c_str(), &line));
+    EXPECT_EQ(0, line);
+}
+
 TEST_F(GameFixture, key_words_are_known_by_their_place_alone)
 {
     std::string text = saved_game(game);

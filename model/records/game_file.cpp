@@ -35,11 +35,11 @@ namespace {
 bool read_uint32(std::FILE* file, std::uint32_t* out)
 {
     peek_after_space(file);
-    int c = std::fgetc(file);
+    int c = read_byte(file);
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     unsigned long long value = 0;
     bool digits = false;
@@ -47,7 +47,7 @@ bool read_uint32(std::FILE* file, std::uint32_t* out)
         digits = true;
         value = value * 10 + static_cast<unsigned>(c - '0');
         if (value > 0xFFFFFFFFull) return false;
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     if (c != EOF) std::ungetc(c, file);
     if (!digits) return false;
@@ -65,14 +65,14 @@ bool read_identity(std::FILE* file, std::uint32_t* out)
 template <class T>
 void save_all(std::FILE* file, const char* key, const List<T>& list)
 {
-    std::fprintf(file, "%s %i\n", key, list.length());
+    write_number_line(file, key, {list.length()});
     for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file);
 }
 
 template <class T>
 void save_all(std::FILE* file, const char* key, const List<T>& list, const Game* game)
 {
-    std::fprintf(file, "%s %i\n", key, list.length());
+    write_number_line(file, key, {list.length()});
     for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file, game);
 }
 
@@ -143,6 +143,7 @@ bool Game::save(std::FILE* file) const { return save(file, SDL_GetTicks()); }
 
 bool Game::save(std::FILE* file, std::uint32_t low_word) const
 {
+    FileLock lock(file);
     std::fprintf(file, "ID_HIGH %u\n", static_cast<unsigned>(game_identity_high(*this)));
     std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(low_word));
     save_all(file, "TILE_SOURCES", tile_sources);
@@ -154,7 +155,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
     save_all(file, "INTERFACES", interfaces, this);
     save_script(file, game_script);
     save_variables(file, "AVARIABLES", application_variables);
-    std::fprintf(file, "%i\n", state_script_count);
+    write_number_line(file, nullptr, {state_script_count});
     for (int i = 0; i < state_script_count; ++i) save_script(file, state_scripts[i]);
     // Every write before this point is caught here: the error flag sticks.
     return std::fflush(file) == 0 && !std::ferror(file);
@@ -162,6 +163,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
 
 bool Game::load(std::FILE* file)
 {
+    FileLock lock(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;

@@ -74,6 +74,9 @@ bool Variable::load(std::FILE* file)
     peek_after_space(file);
     std::string name;
     read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
+    // A zero byte ends the name: one that opens the line would leave an
+    // empty name, written as a line that takes the next line for the name.
+    if (!name.empty() && name[0] == '\0') return false;
     replace_text(&name_text, name.c_str());
 
     if (!read_token(file, word)) return false;

@@ -71,12 +71,13 @@ bool Variable::load(std::FILE* file)
 {
     std::string word;
     if (!read_token(file, word)) return false;
-    peek_after_space(file);
+    // Zero bytes before the name are skipped like the white space around
+    // them: a zero byte ends the name, so one opening it would leave the
+    // name empty, and an empty name is written as a line that takes the next
+    // line for the name.
+    while (peek_after_space(file) == '\0') read_byte(file);
     std::string name;
     read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
-    // A zero byte ends the name: one that opens the line would leave an
-    // empty name, written as a line that takes the next line for the name.
-    if (!name.empty() && name[0] == '\0') return false;
     replace_text(&name_text, name.c_str());
 
     if (!read_token(file, word)) return false;

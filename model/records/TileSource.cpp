@@ -40,11 +40,17 @@ bool TileSource::save(std::FILE* file) const
 
 bool TileSource::load(std::FILE* file)
 {
+    if (!load_path(file)) return false;
+    load_image();
+    return true;
+}
+
+bool TileSource::load_path(std::FILE* file)
+{
     std::string token;
     if (!read_token_or_quoted(file, token)) return false;
     replace_text(&path, token.c_str());
     normalise_tile_path(path);
-    load_image();
     return true;
 }
 
@@ -55,12 +61,12 @@ bool TileSource::has_name(const char* text) const
 
 bool TileSource::same_name(const TileSource& other) const { return has_name(other.path); }
 
-void TileSource::load_image()
+void TileSource::load_image(FolderListing* listing)
 {
     if (image) SDL_FreeSurface(image);
     image = nullptr;
     if (!path) return;
-    SDL_Surface* loaded = IMG_Load(resolve_path(path).c_str());
+    SDL_Surface* loaded = IMG_Load(resolve_path(path, listing).c_str());
     if (!loaded) return;
     image = create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
     if (image) {

@@ -1,6 +1,7 @@
 // The game file: the identity words and every section of a game in its place.
 #include "model/records/game_file.h"
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -169,17 +170,24 @@ bool Game::load(std::FILE* file)
     int count;
     if (!read_keyed(file, &count)) return false;
     tile_sources.clear();
+    FolderListing listing;
     for (int i = 0; i < count; ++i) {
         TileSource* source = new TileSource();
-        if (!source->load(file)) {
+        if (!source->load_path(file)) {
             delete source;
             return false;
         }
         bool repeated = false;
         for (ListNode<TileSource>* n = tile_sources.first(); n && !repeated; n = n->next())
             repeated = n->item()->same_name(*source);
-        if (repeated) delete source;
-        else tile_sources.append(source);
+        // A repeated path is dropped before its image is read: a file of
+        // many such lines would otherwise open one image per line.
+        if (repeated) {
+            delete source;
+        } else {
+            source->load_image(&listing);
+            tile_sources.append(source);
+        }
     }
 
     for (int b = 0; b < bank_count; ++b) {

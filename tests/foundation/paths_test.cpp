@@ -18,6 +18,7 @@ TEST(Paths, resolve_path_finds_files_named_in_another_case_and_with_backslashes)
     TempDir dir;
     dir.write("gfx/Tiles/hero.png", "h");
     dir.write("sound/boom.wav", "b");
+    dir.write("gfx/2024/Level-1.png", "l");
     WorkingDir cwd(dir.path());
     struct Case {
         const char* given;
@@ -31,13 +32,21 @@ TEST(Paths, resolve_path_finds_files_named_in_another_case_and_with_backslashes)
         {"./SOUND/boom.WAV", "./sound/boom.wav"},
         {"gfx/tiles/../../Sound/Boom.wav", "gfx/Tiles/../../sound/boom.wav"},
         {"gfx/tiles/missing.png", "gfx/tiles/missing.png"},  // no match: unchanged
+        // Names without letters match only as they stand.
+        {"GFX/2024/level-1.PNG", "gfx/2024/Level-1.png"},
+        {"Gfx/2025/Level-1.png", "Gfx/2025/Level-1.png"},
+        {"gfx/2024/1-2.png", "gfx/2024/1-2.png"},
         {"", ""},
     };
+    // Alone and through one listing for all: the answers are the same.
+    FolderListing listing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         EXPECT_EQ(resolve_path(c.given), c.expected);
+        EXPECT_EQ(resolve_path(c.given, &listing), c.expected);
     }
     EXPECT_EQ(resolve_path(nullptr), "");
+    EXPECT_EQ(resolve_path(nullptr, &listing), "");
 }
 
 TEST(Paths, resolve_path_prefers_the_exact_name_then_the_first_in_byte_order)

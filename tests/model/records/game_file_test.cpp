@@ -489,6 +489,27 @@ TEST(GameFile, repeated_tile_sources_become_one)
     EXPECT_STREQ("gfx/tiles.png", game.tile_sources.get(0)->path);
 }
 
+TEST(GameFile, tile_sources_of_one_folder_in_another_case_all_find_their_images)
+{
+    test::TempDir dir;
+    test::WorkingDir working(dir.path());
+    std::filesystem::create_directories(dir.path() + "/Gfx");
+    SDL_Surface* strip = test::make_tile_strip();
+    for (const char* name : {"/Gfx/Hero.bmp", "/Gfx/WALL.bmp", "/Gfx/floor.bmp"})
+        test::save_bmp(strip, dir.path() + name);
+    SDL_FreeSurface(strip);
+    Sections sections;
+    sections.tile_sources = "TILE_SOURCES 4\ngfx/hero.bmp\nGFX\\Wall.bmp\ngfx/floor.bmp\ngfx/none.bmp\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    ASSERT_EQ(4, game.tile_sources.length());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(game.tile_sources.get(i)->path);
+        EXPECT_NE(nullptr, game.tile_sources.get(i)->image);
+    }
+    EXPECT_EQ(nullptr, game.tile_sources.get(3)->image);
+}
+
 TEST(GameFile, negative_counts_read_empty_sections)
 {
     Sections sections;

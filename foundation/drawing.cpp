@@ -453,20 +453,26 @@ void flood_fill_simple(SDL_Surface* surface, int x, int y, Uint32 pixel)
 
 namespace {
 
-// Rewrites every pixel, column by column, with the colour recode gives for
-// its decoded red, green, blue and alpha.
+// Rewrites every pixel that put_pixel may write (those in the clip
+// rectangle) with the colour recode gives for its decoded red, green, blue
+// and alpha. Loading a game runs this over every pixel of every tile, so a
+// 32-bit surface is walked row by row straight through its pixels.
 template <class Recode>
 void recode_pixels(SDL_Surface* surface, Recode recode)
 {
     if (!surface) return;
     SurfaceLock lock(surface);
-    if (!lock.is_locked()) return;
-    for (int x = 0; x < surface->w; ++x) {
-        for (int y = 0; y < surface->h; ++y) {
+    if (!lock.is_locked() || !surface->pixels) return;
+    const Area area = writable_area(surface);
+    for (int y = area.y0; y < area.y1; ++y) {
+        Uint32* row = is_32_bit(surface) ? pixel32(surface, 0, y) : nullptr;
+        for (int x = area.x0; x < area.x1; ++x) {
             Uint8 r, g, b, a;
-            SDL_GetRGBA(get_pixel(surface, x, y), surface->format, &r, &g, &b, &a);
+            SDL_GetRGBA(row ? row[x] : get_pixel(surface, x, y), surface->format, &r, &g, &b, &a);
             recode(x, y, r, g, b, a);
-            put_pixel(surface, x, y, SDL_MapRGBA(surface->format, r, g, b, a));
+            Uint32 pixel = SDL_MapRGBA(surface->format, r, g, b, a);
+            if (row) row[x] = pixel;
+            else put_pixel(surface, x, y, pixel);
         }
     }
 }

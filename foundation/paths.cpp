@@ -64,11 +64,18 @@ const std::vector<std::string>& FolderListing::entries(const std::string& folder
     return names;
 }
 
-std::string resolve_path(const char* path, FolderListing* listing)
+std::string resolve_path(const char* path, FolderListing* listing, bool* found)
 {
+    bool ignored;
+    bool& answer = found ? *found : ignored;
+    answer = false;
     if (!path) return std::string();
     std::string given(path);
-    if (given.empty() || exists(given)) return given;
+    if (given.empty()) return given;
+    if (exists(given)) {
+        answer = true;
+        return given;
+    }
 
     std::string text = given;
     for (char& c : text)
@@ -90,10 +97,10 @@ std::string resolve_path(const char* path, FolderListing* listing)
         // A listed folder answers for its entries without a look at the
         // disk; one that cannot be listed leaves that to the disk.
         const std::vector<std::string>* listed = listing ? &listing->entries(resolved) : nullptr;
-        bool found = listed && !listed->empty()
-                         ? std::binary_search(listed->begin(), listed->end(), name)
-                         : exists(joined + name);
-        if (found) {
+        bool present = listed && !listed->empty()
+                           ? std::binary_search(listed->begin(), listed->end(), name)
+                           : exists(joined + name);
+        if (present) {
             resolved = joined + name;
             continue;
         }
@@ -105,6 +112,7 @@ std::string resolve_path(const char* path, FolderListing* listing)
         if (entry.empty()) return given;
         resolved = joined + entry;
     }
+    answer = true;
     return resolved;
 }
 

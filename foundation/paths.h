@@ -31,8 +31,11 @@ private:
 // as written, so only what the path itself names can be reached. When some
 // component has no match, the path is answered unchanged (opening it then
 // fails as usual). A null path gives an empty text. Folders are listed
-// through listing when one is given.
-std::string resolve_path(const char* path, FolderListing* listing = nullptr);
+// through listing when one is given; found, when given, tells whether the
+// answer names an existing file or folder (false also for a null or empty
+// path), so that a caller need not try to open what is missing.
+std::string resolve_path(const char* path, FolderListing* listing = nullptr,
+                         bool* found = nullptr);
 
 // std::fopen of resolve_path(path); null when it does not open.
 std::FILE* open_file(const char* path, const char* mode);

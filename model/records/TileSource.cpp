@@ -66,7 +66,10 @@ void TileSource::load_image(FolderListing* listing)
     if (image) SDL_FreeSurface(image);
     image = nullptr;
     if (!path) return;
-    SDL_Surface* loaded = IMG_Load(resolve_path(path, listing).c_str());
+    bool found;
+    std::string file = resolve_path(path, listing, &found);
+    if (!found) return;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return;
     image = create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
     if (image) {

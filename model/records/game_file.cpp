@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,18 +172,16 @@ bool Game::load(std::FILE* file)
     if (!read_keyed(file, &count)) return false;
     tile_sources.clear();
     FolderListing listing;
+    std::set<std::string> paths;  // of the list, to find a repeated one at once
     for (int i = 0; i < count; ++i) {
         TileSource* source = new TileSource();
         if (!source->load_path(file)) {
             delete source;
             return false;
         }
-        bool repeated = false;
-        for (ListNode<TileSource>* n = tile_sources.first(); n && !repeated; n = n->next())
-            repeated = n->item()->same_name(*source);
         // A repeated path is dropped before its image is read: a file of
         // many such lines would otherwise open one image per line.
-        if (repeated) {
+        if (!paths.insert(source->path).second) {
             delete source;
         } else {
             source->load_image(&listing);

@@ -10,11 +10,12 @@
 
 namespace {
 
-std::FILE* open_bytes(std::string& bytes)
+// Reads the bytes where they are: a memory file opened for reading leaves
+// them untouched. fmemopen wants a buffer even for no bytes.
+std::FILE* open_bytes(const void* bytes, std::size_t size)
 {
-    // fmemopen wants a buffer even for no bytes.
-    bytes.push_back('\0');
-    return fmemopen(&bytes[0], bytes.size() - 1, "r");
+    static const char none = 0;
+    return fmemopen(const_cast<void*>(size ? bytes : &none), size, "r");
 }
 
 std::string saved(const qrv2::Game& game)
@@ -33,8 +34,7 @@ std::string saved(const qrv2::Game& game)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::FILE* file = open_bytes(bytes);
+    std::FILE* file = open_bytes(data, size);
     if (!file) return 0;
     qrv2::Game game;
     bool ok = game.load(file);
@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever loaded must survive its own writer.
     std::string text = saved(game);
-    std::string written = text;
-    std::FILE* again = open_bytes(written);
+    std::FILE* again = open_bytes(text.data(), text.size());
     if (!again) return 0;
     qrv2::Game reread;
     bool reloaded = reread.load(again);

@@ -57,13 +57,15 @@ Variable::~Variable()
 
 bool Variable::save(std::FILE* file) const
 {
-    std::fprintf(file, "NAME %s\n", name_text ? name_text : "");
+    std::fputs("NAME ", file);
+    std::fputs(name_text ? name_text : "", file);
+    std::fputc('\n', file);
     // Only the running copies hold objects; were one saved, it still writes a
     // whole record so that the records after it read as they should.
     if (type == ValueType::STRING)
         std::fprintf(file, "STRING %s\n", quoted(text).c_str());
     else
-        std::fprintf(file, "INTEGER %i\n", int_value);
+        write_number_line(file, "INTEGER", {int_value});
     return true;
 }
 

@@ -463,16 +463,24 @@ void recode_pixels(SDL_Surface* surface, Recode recode)
     if (!surface) return;
     SurfaceLock lock(surface);
     if (!lock.is_locked() || !surface->pixels) return;
+    SDL_PixelFormat* format = surface->format;
     const Area area = writable_area(surface);
+    const bool direct = is_32_bit(surface);
     for (int y = area.y0; y < area.y1; ++y) {
-        Uint32* row = is_32_bit(surface) ? pixel32(surface, 0, y) : nullptr;
+        Uint8 r, g, b, a;
+        if (direct) {
+            Uint32* row = pixel32(surface, 0, y);
+            for (int x = area.x0; x < area.x1; ++x) {
+                SDL_GetRGBA(row[x], format, &r, &g, &b, &a);
+                recode(x, y, r, g, b, a);
+                row[x] = SDL_MapRGBA(format, r, g, b, a);
+            }
+            continue;
+        }
         for (int x = area.x0; x < area.x1; ++x) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(row ? row[x] : get_pixel(surface, x, y), surface->format, &r, &g, &b, &a);
+            SDL_GetRGBA(get_pixel(surface, x, y), format, &r, &g, &b, &a);
             recode(x, y, r, g, b, a);
-            Uint32 pixel = SDL_MapRGBA(surface->format, r, g, b, a);
-            if (row) row[x] = pixel;
-            else put_pixel(surface, x, y, pixel);
+            put_pixel(surface, x, y, SDL_MapRGBA(format, r, g, b, a));
         }
     }
 }

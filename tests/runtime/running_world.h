@@ -15,6 +15,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace qrv2::test {
 
@@ -43,7 +44,7 @@ struct RunningWorld {
 
 // A LOOP animation showing the tiles in turn, one cycle each; no tiles make
 // an animation of kind NONE, which shows nothing (-2).
-inline Animation* loop_animation(std::initializer_list<int> tiles)
+inline Animation* loop_animation(const std::vector<int>& tiles)
 {
     auto* animation = new Animation;
     animation->kind = tiles.size() ? AnimationKind::LOOP : AnimationKind::NONE;

@@ -275,8 +275,10 @@ void ObjectInstance::set_state(int value)
     const bool character = type->kind == ObjectKind::CHARACTER;
     if (value < 0 || value >= (character ? STATE_COUNT : user_states())) return;
     if (character) {
-        if (value == JUMP_LEFT || value == JUMP_RIGHT) {
-            jump_inertia = value == JUMP_LEFT ? -walking_speed : walking_speed;
+        const int jump_left = static_cast<int>(CharacterState::JUMP_LEFT);
+        const int jump_right = static_cast<int>(CharacterState::JUMP_RIGHT);
+        if (value == jump_left || value == jump_right) {
+            jump_inertia = value == jump_left ? -walking_speed : walking_speed;
             state_timer = 0;
         }
     } else {

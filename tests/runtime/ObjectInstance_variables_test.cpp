@@ -252,13 +252,12 @@ TEST(ObjectVariables, the_state_rule_waits_for_the_exclusive_events_to_end)
 TEST(ObjectVariables, the_state_rule_of_a_character_starts_its_jumps)
 {
     const struct {
-        int value;
+        int value;  // 20 jumps left, 19 right
         int state;
         int inertia;
         int timer;
     } cases[] = {
-        {JUMP_LEFT, JUMP_LEFT, -250, 0}, {JUMP_RIGHT, JUMP_RIGHT, 250, 0},
-        {WALKING_LEFT, WALKING_LEFT, 0, 0}, {22, 22, 0, 0}, {23, 0, 0, 5},
+        {20, 20, -250, 0}, {19, 19, 250, 0}, {4, 4, 0, 0}, {22, 22, 0, 0}, {23, 0, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

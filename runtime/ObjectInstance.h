@@ -334,7 +334,8 @@ public:
     std::vector<bool> special_active;  // per special state: it runs
 
 private:
-    // The running object's own state arrays, never negative.
+    // The sizes of the object's own state arrays (a type's counts may be
+    // negative).
     int user_states() const { return static_cast<int>(user_state_scripts.size()); }
     int special_states() const { return static_cast<int>(special_state_scripts.size()); }
     // The rule of the built-in "object_plane": a top-level object is queued

@@ -1,6 +1,7 @@
 #include "runtime/ObjectInstance.h"
 
 #include "model/records/Room.h"
+#include "model/script/ExecutionContext.h"
 #include "runtime/MapInstance.h"
 #include "tests/runtime/running_world.h"
 
@@ -46,6 +47,14 @@ struct Lamps {
         return child;
     }
 };
+
+// Until the script interpreter is built, every condition is false: the
+// tests that need scripts to act skip themselves then.
+bool scripts_run()
+{
+    ExecutionContext context;
+    return test::tree<Condition>("TRUE")->evaluate(context);
+}
 
 void step(ObjectInstance& object)
 {
@@ -426,6 +435,125 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
                                        BoxChildren::MULTIROOM);
     EXPECT_EQ(box[0], 15);
     EXPECT_EQ(box[3], 39);
+}
+
+// Events whose condition holds start by priority against the top event at
+// the start of the cycle; scripts that pause keep them running.
+TEST(ObjectCycle, events_start_by_priority_exclusive_and_not)
+{
+    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
+    struct Event {
+        int priority;
+        bool exclusive;
+        const char* condition;
+        bool running_before;
+        bool running_after;
+    };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        int state;  // after the cycle; the object is in user state 1 before
+        int state_before_special;
+    } cases[] = {
+        {"an equal priority waits",
+         {{3, true, "TRUE", true, true}, {3, true, "TRUE", false, false}}, 2, 1},
+        {"a higher priority starts and becomes the top",
+         {{3, true, "TRUE", true, true}, {4, true, "TRUE", false, true}}, 3, 1},
+        {"a false condition", {{4, true, "FALSE", false, false}}, 1, 0},
+        {"an exclusive one remembers the user state", {{0, true, "TRUE", false, true}}, 2, 1},
+        {"priority -1 never starts", {{-1, false, "TRUE", false, false}}, 1, 0},
+        {"a non-exclusive one leaves the state", {{0, false, "TRUE", false, true}}, 1, 0},
+        {"below the top event, even not exclusive",
+         {{5, true, "TRUE", true, true}, {2, false, "TRUE", false, false}}, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps lamps;
+        for (const Event& e : c.events)
+            test::add_special_state(lamps.type, e.priority, e.exclusive, test::loop_animation({0}),
+                                    e.condition, "PAUSE ( INTEGER 50 )");
+        auto object = lamps.make();
+        object->set_int_variable("state", 1);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            if (!c.events[i].running_before) continue;
+            object->special_active[i] = true;
+            object->state_before_special = 1;
+            object->state = 2 + static_cast<int>(i);
+        }
+        step(*object);
+        for (std::size_t i = 0; i < c.events.size(); ++i)
+            EXPECT_EQ(object->special_active[i], c.events[i].running_after) << i;
+        EXPECT_EQ(object->state, c.state);
+        EXPECT_EQ(object->state_before_special, c.state_before_special);
+        // A started event shows its frame over the user state's.
+        const bool any_started = c.state != 1 || c.events[0].running_after;
+        EXPECT_EQ(object->frames[0], any_started ? 0 : 2);
+    }
+}
+
+TEST(ObjectCycle, exclusive_events_starting_together_return_to_the_user_state)
+{
+    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
+    Lamps lamps;
+    test::add_special_state(lamps.type, 1, true, test::loop_animation({0}), "TRUE",
+                            "PAUSE ( INTEGER 2 )");
+    test::add_special_state(lamps.type, 2, true, test::loop_animation({0}), "TRUE",
+                            "PAUSE ( INTEGER 3 )");
+    auto object = lamps.make();
+    object->set_int_variable("state", 1);
+    step(*object);
+    EXPECT_TRUE(object->special_active[0]);
+    EXPECT_TRUE(object->special_active[1]);
+    EXPECT_EQ(object->state, 3);
+    EXPECT_EQ(object->state_before_special, 1);
+    // Once both have ended, the object is back in its user state.
+    for (auto& condition : object->special_state_conditions)
+        condition = test::tree<Condition>("FALSE");
+    bool back = false;
+    for (int cycle = 0; cycle < 20 && !back; ++cycle) {
+        step(*object);
+        back = object->state == 1;
+    }
+    EXPECT_TRUE(back);
+}
+
+TEST(ObjectCycle, a_state_action_ends_the_exclusive_event_and_restarts_the_chosen_state)
+{
+    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
+    const struct {
+        const char* name;
+        const char* script;
+        int state;
+        int frame;
+    } cases[] = {
+        {"STATE restarts the chosen state", "STATE ( INTEGER 1 )", 1, 3},
+        {"finishing returns without a restart", "NONE", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps lamps;
+        test::add_special_state(lamps.type, 0, true, test::loop_animation({0}), "TRUE", c.script);
+        auto object = lamps.make();
+        step(*object);
+        EXPECT_FALSE(object->special_active[0]);
+        EXPECT_EQ(object->state, c.state);
+        EXPECT_EQ(object->frames[0], c.frame);
+    }
+}
+
+TEST(ObjectCycle, a_user_script_that_sets_the_state_restarts_the_new_one_in_the_same_cycle)
+{
+    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
+    Lamps lamps;
+    test::add_user_state(lamps.type, {test::loop_animation({0, 1})}, "STATE ( INTEGER 1 )");
+    lamps.type->state = 2;
+    auto object = lamps.make();
+    object->user_state_animations[0][1]->step();  // state 1 has moved on before
+    step(*object);
+    EXPECT_EQ(object->state, 1);
+    EXPECT_EQ(object->frames[0], 3);  // its first frame: restarted
+    EXPECT_FALSE(object->user_script_done);
+    EXPECT_EQ(object->state_timer, 1);
 }
 
 }  // namespace

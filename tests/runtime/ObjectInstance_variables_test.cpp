@@ -334,6 +334,19 @@ TEST(ObjectVariables, count_matching_counts_the_subtree_by_type_name_and_conditi
     EXPECT_EQ(root->count_matching("lam", nullptr, context), 0);
     auto never = test::tree<Condition>("FALSE");
     EXPECT_EQ(root->count_matching("lamp", never.get(), context), 0);
+    // The condition sees each candidate as its foreign object; the caller's
+    // foreign slot stays as it was.
+    a->x = 10;
+    ObjectInstance* callers_foreign = b;
+    context.foreign_slot = &callers_foreign;
+    auto right_of_5 = test::tree<Condition>("TEST VARIABLE 4 x > INTEGER 5");
+    const int right = root->count_matching("lamp", right_of_5.get(), context);
+    EXPECT_EQ(callers_foreign, b);
+    // Until the script interpreter is built, every condition is false.
+    ExecutionContext empty;
+    if (test::tree<Condition>("TRUE")->evaluate(empty)) {
+        EXPECT_EQ(right, 1);
+    }
 
     EXPECT_TRUE(root->contains(b->independent_children.get(0)));
     EXPECT_TRUE(a->contains(a));

@@ -1,13 +1,27 @@
 #include "runtime/MapInstance.h"
 
 #include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
+#include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 
 namespace qrv2 {
+namespace {
+
+bool holds_active_object(const Room& room)
+{
+    for (const List<ObjectPlacement>& plane : room.object_placements)
+        for (ListNode<ObjectPlacement>* n = plane.first(); n; n = n->next())
+            if (n->item() && n->item()->type && n->item()->type->active) return true;
+    return false;
+}
+
+}  // namespace
 
 MapInstance::MapInstance(Map* map, GameInstance* map_game) : definition(map), game(map_game)
 {
@@ -19,6 +33,23 @@ MapInstance::~MapInstance()
     // Rooms forget their objects while the game is still theirs.
     active_rooms.clear();
     inactive_rooms.clear();
+}
+
+void MapInstance::activate(Map* map)
+{
+    definition = map;
+    variables.assign(map->variables);
+    for (ListNode<Room>* n = map->rooms.first(); n; n = n->next())
+        if (n->item() && holds_active_object(*n->item())) room_instance(n->item());
+}
+
+RoomInstance* MapInstance::room_instance(Room* room)
+{
+    for (ListNode<RoomInstance>* n = active_rooms.first(); n; n = n->next())
+        if (n->item()->definition == room) return n->item();
+    auto* instance = new RoomInstance(room, this, game);
+    active_rooms.append(instance);
+    return instance;
 }
 
 ObjectInstance* MapInstance::find_by_placement_id(int id) const
@@ -38,6 +69,28 @@ void MapInstance::forget_object(const ObjectInstance* object)
         delete overhang_rooms.get(i);
         overhang_rooms.remove_at(i);
     }
+}
+
+ValueType MapInstance::get_variable(const char* name, int* int_out, const char** text_out,
+                                    ObjectInstance** object_out)
+{
+    const Variable* variable = first_variable(variables, name);
+    return variable ? variable->get(int_out, text_out, object_out) : ValueType::NONE;
+}
+
+void MapInstance::set_int_variable(const char* name, int value)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_int(value);
+}
+
+void MapInstance::set_string_variable(const char* name, const char* text)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_string(text);
+}
+
+void MapInstance::set_object_variable(const char* name, ObjectInstance* object)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
 }
 
 }  // namespace qrv2

@@ -41,6 +41,7 @@ struct HotSpotBox {
 class RoomInstance {
 public:
     static constexpr int PLANES = 16;
+    static constexpr int MAX_CELLS = 65536;  // collision grid cells at the most
 
     // Builds the running objects of the Room's placements (planes 0 to 15,
     // list order; a multiroom placement whose object already runs in the
@@ -60,6 +61,12 @@ public:
     // clamped into the grid) that a box in room pixels covers once widened
     // by the grid margin.
     void cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, int* c1, int* r1) const;
+    // More than one cell: the collision tests visit cells instead of
+    // scanning the cycled lists.
+    bool has_grid() const { return grid_columns > 1 || grid_rows > 1; }
+    // W and H; 0 for a size of 0 or below, INT_MAX at the most.
+    int width_pixels() const;
+    int height_pixels() const;
     // Some object of objects (any plane) is the object or holds it.
     bool contains_object(const ObjectInstance* object) const;
     // Takes the object out of objects and cycled of every plane, out of
@@ -98,6 +105,17 @@ public:
                      List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
     void draw_copy(SDL_Surface* target, int x, int y, int w, int h, int sx, int sy);
 
+private:
+    // Steps of the cycle
+    void fill_grid();  // the cells afresh from the full-speed planes' objects
+    void run_script(InputState* const* inputs, int input_count);
+    // Takes a terminated object out of the room, has the game forget it and
+    // deletes it; nothing when plane's objects no longer hold it.
+    void remove_terminated(ObjectInstance* object, int plane);
+    void admit_created();  // admitted joins objects (and cycled unless passive)
+    void move_planes();    // carries out plane_changes
+
+public:
     List<Variable> variables;     // owned: a copy of the Room's
     Room* definition;             // the model's, not owned
     MapInstance* map;             // the owning map, not owned
@@ -123,7 +141,12 @@ public:
     std::unique_ptr<List<ObjectInstance>[]> top_cells;
     std::unique_ptr<List<ObjectInstance>[]> left_cells;
     std::unique_ptr<List<ObjectInstance>[]> inner_cells;
-    int cell_count = 0;  // entries of each cell array
+    int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
+    // The Room's column and row counts kept within 1 to W (H), and to at
+    // most MAX_CELLS cells, so that no count from a file divides by zero,
+    // makes cells thinner than a pixel or exhausts memory.
+    int grid_columns = 1;
+    int grid_rows = 1;
 };
 
 }  // namespace qrv2

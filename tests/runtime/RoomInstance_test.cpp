@@ -1,12 +1,21 @@
 #include "runtime/RoomInstance.h"
 
+#include "foundation/text.h"
 #include "model/records/ObjectPlacement.h"
+#include "model/script/Action.h"
 #include "runtime/ObjectInstance.h"
+#include "tests/runtime/running_rooms.h"
 #include "tests/runtime/running_world.h"
+
+#include <climits>
+#include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
 
+using test::items_of;
+using test::join;
 using test::RunningWorld;
 
 ObjectPlacement* place(RunningWorld& world, int plane, ObjectType* type)
@@ -64,6 +73,49 @@ TEST(RoomInstance, skips_placements_without_a_type_and_multiroom_objects_already
     EXPECT_EQ(ids_of(first->objects[0]), (std::vector<int>{plain_id, roamer_id}));
     RoomInstance second(world.room, world.running_map, &world.running);
     EXPECT_EQ(ids_of(second.objects[0]), (std::vector<int>{plain_id}));
+}
+
+// Counts from a file may be anything: the grid stays between one cell and
+// one pixel per cell, within MAX_CELLS, and no box divides by zero.
+TEST(RoomInstance, the_grid_keeps_counts_from_a_file_usable)
+{
+    struct Case {
+        const char* name;
+        int width, height;  // tiles
+        int columns, rows, margin;
+        int box[4];
+        int grid_columns, grid_rows;
+        int cells[4];  // c0, r0, c1, r1
+    };
+    const Case cases[] = {
+        {"a new room's grid", 4, 4, 16, 16, 8, {10, 10, 20, 20}, 16, 16, {0, 0, 7, 7}},
+        {"no columns", 4, 4, 0, 16, 0, {40, 40, 44, 44}, 1, 16, {0, 10, 0, 11}},
+        {"negative rows", 4, 4, 16, -5, 0, {40, 40, 44, 44}, 16, 1, {10, 0, 11, 0}},
+        {"more columns than pixels", 4, 1, 1000, 1000, 0, {10, 3, 12, 5}, 64, 16, {10, 3, 12, 5}},
+        {"huge counts", 4000, 4000, INT_MAX, INT_MAX, 0, {0, 0, 0, 0}, 64000, 1, {0, 0, 0, 0}},
+        {"a room of size 0", 0, 0, 16, 16, 8, {5, 5, 9, 9}, 1, 1, {0, 0, 0, 0}},
+        {"a negative size", -4, -4, 16, 16, 8, {5, 5, 9, 9}, 1, 1, {0, 0, 0, 0}},
+        {"far boxes", 4, 4, 16, 16, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 16, 16,
+         {0, 0, 15, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningWorld world;
+        world.room->width_tiles = c.width;
+        world.room->height_tiles = c.height;
+        world.room->collision_columns = c.columns;
+        world.room->collision_rows = c.rows;
+        world.room->collision_tolerance = c.margin;
+        RoomInstance room(world.room, world.running_map, &world.running);
+        EXPECT_EQ(room.grid_columns, c.grid_columns);
+        EXPECT_EQ(room.grid_rows, c.grid_rows);
+        EXPECT_EQ(room.cell_count, c.grid_columns * c.grid_rows);
+        EXPECT_LE(room.cell_count, RoomInstance::MAX_CELLS);
+        int cells[4] = {-1, -1, -1, -1};
+        room.cells_of(c.box[0], c.box[1], c.box[2], c.box[3], &cells[0], &cells[1], &cells[2],
+                      &cells[3]);
+        EXPECT_EQ(std::vector<int>(cells, cells + 4), std::vector<int>(c.cells, c.cells + 4));
+    }
 }
 
 }  // namespace

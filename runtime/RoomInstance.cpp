@@ -74,7 +74,6 @@ RoomInstance::~RoomInstance()
 {
     // No game window or character list may keep an object deleted here.
     if (game) game->forget_planes(objects, admitted);
-    if (background_cache) SDL_FreeSurface(background_cache);
 }
 
 int RoomInstance::width_pixels() const { return pixels_of(definition->width()); }

@@ -6,7 +6,6 @@
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
-#include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 

@@ -56,7 +56,9 @@ public:
     RoomInstance& operator=(const RoomInstance&) = delete;
 
     // One cycle: grid, room script, the objects plane by plane, removals,
-    // admissions and plane changes. Always true.
+    // admissions and plane changes. Always true. It walks objects and cycled
+    // with their own cursors, which step over an object taken out meanwhile;
+    // other walks over them go node by node and leave the cursors alone.
     bool cycle(InputState* const* inputs, int input_count);
     // The grid cells (first column, first row, last column, last row, each
     // clamped into the grid) that a box in room pixels covers once widened
@@ -114,7 +116,10 @@ private:
     // deletes it; nothing when plane's objects no longer hold it.
     void remove_terminated(ObjectInstance* object, int plane);
     void admit_created();  // admitted joins objects (and cycled unless passive)
-    void move_planes();    // carries out plane_changes
+    // Carries out plane_changes, each object to its object_plane (kept in
+    // 0 to 15); an entry that is not a top-level object of the room (a
+    // child, one taken out) is dropped untouched.
+    void move_planes();
 
 public:
     List<Variable> variables;     // owned: a copy of the Room's
@@ -133,8 +138,8 @@ public:
     List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane
     List<DrawCommand> draw_commands;        // owned: drawn over the room until the next cycle
     List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
-    // The collision grid, collision_columns x collision_rows cells of the
-    // Room; cell (c, r) is index r * columns + c. An object is listed in
+    // The collision grid, grid_columns x grid_rows cells over the room;
+    // cell (c, r) is index r * grid_columns + c. An object is listed in
     // each cell its widened box covers: in origin_cells at its first column
     // and row, top_cells further along its first row, left_cells further
     // down its first column, inner_cells elsewhere. Lists not owning.

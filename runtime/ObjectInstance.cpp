@@ -11,6 +11,7 @@
 #include "runtime/MapInstance.h"
 #include "runtime/RoomInstance.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace qrv2 {
@@ -132,9 +133,10 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     scale = type->scale;
     angle = type->angle;
 
+    // A count read as negative from a game file means no states.
     const int parts = type->part_count;
-    const int user_states = type->user_state_count;
-    const int special_states = type->special_state_count;
+    const int user_states = std::max(0, type->user_state_count);
+    const int special_states = std::max(0, type->special_state_count);
     foreign_slots.assign(user_states + special_states + 1, nullptr);
 
     for (int s = 0; s < user_states; ++s) {
@@ -212,10 +214,54 @@ bool ObjectInstance::is_linked_to(const ObjectInstance* other) const
     return other == this || copies.contains(other);
 }
 
+bool ObjectInstance::find_plane(int p)
+{
+    // An interface object has its interface's plane lists for a room's.
+    const List<ObjectInstance>* planes =
+        room ? room->objects : interface ? interface->objects : nullptr;
+    if (!planes || p < 0 || p >= RoomInstance::PLANES || !planes[p].contains(this)) return false;
+    object_plane = p;
+    return true;
+}
+
+int ObjectInstance::plane()
+{
+    if (object_plane != -1) return object_plane;
+    if (parent) return parent->plane();
+    for (int p = 0; p < RoomInstance::PLANES; ++p)
+        if (find_plane(p)) return p;
+    object_plane = -1;
+    return -1;
+}
+
 float ObjectInstance::total_scale() const
 {
     float own = scale / 100.0f;
     return parent ? own * parent->total_scale() : own;
+}
+
+float ObjectInstance::total_angle()
+{
+    if (angle > 360)
+        angle -= 360;
+    else if (angle < 0)
+        angle += 360;
+    float own = angle * 3.141592654f / 180;
+    return parent ? parent->total_angle() + own : own;
+}
+
+int ObjectInstance::top_event() const
+{
+    int best = -1;
+    int top = -1;
+    for (int i = 0; i < special_states(); ++i) {
+        if (!special_active[i] || !type->special_state_exclusive[i]) continue;
+        if (type->special_state_priorities[i] > best) {
+            best = type->special_state_priorities[i];
+            top = i;
+        }
+    }
+    return top;
 }
 
 GameInstance* ObjectInstance::game() const

@@ -78,8 +78,8 @@ public:
     bool is_passive() const;  // a static type: never cycled, may be cached in a background
     bool is_attached() const;  // has a parent and is in its glued_children
     bool is_linked_to(const ObjectInstance* other) const;  // other is this or in copies
-    // True when the room's objects list of plane p holds the object; then
-    // caches p in object_plane.
+    // True when the room's objects list of plane p holds the object (the
+    // interface's for an interface object); then caches p in object_plane.
     bool find_plane(int p);
     // The cached object_plane; else the parent's plane; else the first
     // plane whose list holds the object (cached); else -1 (cached).
@@ -162,6 +162,9 @@ public:
     void set_int_variable(const char* name, int value);
     void set_string_variable(const char* name, const char* text);
     void set_object_variable(const char* name, ObjectInstance* object);
+    // The rule of the built-in "state": a valid state is taken at once, or,
+    // while an exclusive special state runs, when the last one ends.
+    void set_state(int value);
     bool contains(const ObjectInstance* other) const;  // other is this or a descendant
     // Objects of the subtree (this, glued, then independent children) whose
     // type is named type_name and for which condition holds, each evaluated
@@ -331,6 +334,13 @@ public:
     std::vector<bool> special_active;  // per special state: it runs
 
 private:
+    // The sizes of the object's own state arrays (a type's counts may be
+    // negative).
+    int user_states() const { return static_cast<int>(user_state_scripts.size()); }
+    int special_states() const { return static_cast<int>(special_state_scripts.size()); }
+    // The rule of the built-in "object_plane": a top-level object is queued
+    // in its room's (or interface's) plane changes.
+    void set_plane(int value);
     void init_from_type(int at_x, int at_y, int id, ObjectType* object_type,
                         RoomInstance* object_room, InterfaceInstance* object_interface);
 };

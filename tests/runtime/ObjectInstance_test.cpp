@@ -4,7 +4,12 @@
 #include "model/script/Variable.h"
 #include "tests/runtime/running_world.h"
 
+#include "model/records/Interface.h"
+#include "runtime/InterfaceInstance.h"
+
 #include <SDL/SDL.h>
+
+#include <cmath>
 
 namespace qrv2 {
 namespace {
@@ -115,6 +120,206 @@ TEST(ObjectInstance, an_object_of_a_placement_stands_at_its_root_hot_spot_with_i
     EXPECT_EQ(first_variable(object.variables, "lives")->int_value, 9);
     EXPECT_EQ(first_variable(object.variables, "unknown"), nullptr);
     EXPECT_EQ(object.variables.length(), 1);
+}
+
+// Placement overrides go through the setters by name: built-ins take their
+// clamps and side effects, whatever the placement's position says.
+TEST(ObjectInstance, placement_overrides_act_through_the_setters)
+{
+    struct Case {
+        const char* name;
+        Variable* override_value;
+        int ObjectInstance::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"x replaces the position", new Variable("x", 100), &ObjectInstance::x, 100},
+        {"y replaces the position", new Variable("y", -4), &ObjectInstance::y, -4},
+        {"angle folds", new Variable("angle", -90), &ObjectInstance::angle, 270},
+        {"text colour clamps", new Variable("text_r", 300), &ObjectInstance::text_r, 255},
+        {"state takes a user state", new Variable("state", 1), &ObjectInstance::state, 1},
+        {"state ignores a bad one", new Variable("state", 2), &ObjectInstance::state, 0},
+        {"drawing mode by word", new Variable("dm_drawing_mode", "bicolor"),
+         &ObjectInstance::dm_drawing_mode, 2},
+        {"object override skipped", new Variable("energy", static_cast<ObjectInstance*>(nullptr)),
+         &ObjectInstance::energy, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningWorld world;
+        ObjectType* type = ball_type(world.game);
+        type->dm_drawing_mode = 0;
+        test::add_user_state(type, {test::loop_animation({0})});
+        test::add_user_state(type, {test::loop_animation({0})});
+        ObjectPlacement placement(30, 40, type, &world.game, world.room, nullptr);
+        placement.variables.append(c.override_value);
+        ObjectInstance object(placement, world.running_room, nullptr);
+        EXPECT_EQ(object.*c.field, c.expected);
+    }
+}
+
+// A STANDARD object shows its initial user state at once; the other kinds
+// keep the type's initial frames until their first cycle.
+TEST(ObjectInstance, only_a_standard_object_starts_showing_its_initial_state)
+{
+    const struct {
+        ObjectKind kind;
+        int state;
+        int frame;
+    } cases[] = {
+        {ObjectKind::STANDARD, 1, 3},
+        {ObjectKind::STANDARD, 0, 2},
+        {ObjectKind::STANDARD, 5, 1},  // no such state: the initial frame
+        {ObjectKind::TEXT, 1, 1},
+        {ObjectKind::MENU, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 100 + c.state);
+        RunningWorld world;
+        ObjectType* type = ball_type(world.game);
+        test::add_frames(type, 4);
+        type->initial_frames[0] = 1;
+        type->kind = c.kind;
+        type->state = c.state;
+        test::add_user_state(type, {test::loop_animation({2, 0})});
+        test::add_user_state(type, {test::loop_animation({3, 0})});
+        ObjectInstance object(0, 0, -1, type, world.running_room, nullptr);
+        EXPECT_EQ(object.frames[0], c.frame);
+        EXPECT_EQ(object.previous_frames[0], c.frame);
+        EXPECT_EQ(object.user_state_animations[0][1]->current_tile(), 3);
+    }
+}
+
+TEST(ObjectInstance, a_type_with_negative_state_counts_has_no_states)
+{
+    // A game file may hold negative counts; the type keeps them as read.
+    RunningWorld world;
+    ObjectType* type = ball_type(world.game);
+    type->user_state_count = -3;
+    type->special_state_count = -1;
+    ObjectInstance object(0, 0, -1, type, world.running_room, nullptr);
+    EXPECT_EQ(object.foreign_slots.size(), 1u);
+    EXPECT_TRUE(object.user_state_scripts.empty());
+    EXPECT_TRUE(object.special_active.empty());
+    object.set_int_variable("state", 0);
+    EXPECT_EQ(object.state, 0);
+    object.begin_cycle();
+    object.cycle(nullptr, 0);
+    EXPECT_EQ(object.state_timer, 0);
+}
+
+TEST(ObjectInstance, the_plane_is_found_in_the_owners_lists_and_cached)
+{
+    RunningWorld world;
+    ObjectType* type = ball_type(world.game);
+    auto* object = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
+    world.running_room->objects[3].append(object);
+    auto* child = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
+    child->parent = object;
+    object->independent_children.append(child);
+    ObjectInstance loose(0, 0, -1, type, world.running_room, nullptr);
+
+    EXPECT_EQ(child->plane(), 3);
+    EXPECT_EQ(child->object_plane, -1);  // a child's answer is not cached
+    EXPECT_EQ(object->object_plane, 3);
+    EXPECT_EQ(loose.plane(), -1);
+    EXPECT_EQ(loose.object_plane, -1);
+    EXPECT_FALSE(loose.find_plane(3));
+    EXPECT_FALSE(object->find_plane(16));
+
+    // The cache answers even after the lists changed.
+    world.running_room->objects[3].remove_item(object);
+    world.running_room->objects[5].append(object);
+    EXPECT_EQ(object->plane(), 3);
+    object->object_plane = -1;
+    EXPECT_EQ(object->plane(), 5);
+}
+
+TEST(ObjectInstance, an_interface_object_finds_its_plane_in_the_interface)
+{
+    RunningWorld world;
+    ObjectType* type = ball_type(world.game);
+    Interface definition("hud", &world.game);
+    InterfaceInstance hud(&definition, &world.running);
+    auto* object = new ObjectInstance(0, 0, -1, type, nullptr, &hud);
+    hud.objects[2].append(object);
+    EXPECT_EQ(object->plane(), 2);
+
+    object->set_int_variable("object_plane", 7);
+    EXPECT_TRUE(hud.plane_changes.contains(object));
+    EXPECT_EQ(object->object_plane, 7);
+}
+
+TEST(ObjectInstance, the_top_event_is_the_running_exclusive_one_of_highest_priority)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> priorities;
+        std::vector<bool> exclusive;
+        std::vector<bool> running;
+        int top;
+    };
+    const Case cases[] = {
+        {"none running", {5, 5}, {true, true}, {false, false}, -1},
+        {"a tie goes to the lower index", {5, 5}, {true, true}, {true, true}, 0},
+        {"the higher priority", {2, 6, 4}, {true, true, true}, {true, true, true}, 1},
+        {"not exclusive", {5, 3}, {false, true}, {true, true}, 1},
+        {"a negative priority never", {-1}, {true}, {true}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningWorld world;
+        ObjectType* type = ball_type(world.game);
+        for (std::size_t i = 0; i < c.priorities.size(); ++i)
+            test::add_special_state(type, c.priorities[i], c.exclusive[i], nullptr);
+        ObjectInstance object(0, 0, -1, type, world.running_room, nullptr);
+        for (std::size_t i = 0; i < c.running.size(); ++i) object.special_active[i] = c.running[i];
+        EXPECT_EQ(object.top_event(), c.top);
+    }
+}
+
+TEST(ObjectInstance, total_scale_and_angle_compose_with_the_parent)
+{
+    RunningWorld world;
+    ObjectType* type = ball_type(world.game);
+    ObjectInstance parent(0, 0, -1, type, world.running_room, nullptr);
+    ObjectInstance child(0, 0, -1, type, world.running_room, nullptr);
+    child.parent = &parent;
+    parent.scale = 200;
+    child.scale = 50;
+    parent.angle = 90;
+    child.angle = 90;
+    EXPECT_FLOAT_EQ(child.total_scale(), 1.0f);
+    EXPECT_FLOAT_EQ(child.total_angle(), 3.141592654f);
+
+    // A stored angle out of range folds once and is stored back.
+    const int stored[][2] = {{400, 40}, {-30, 330}, {360, 360}, {800, 440}};
+    for (const auto& s : stored) {
+        parent.angle = s[0];
+        parent.total_angle();
+        EXPECT_EQ(parent.angle, s[1]) << s[0];
+    }
+}
+
+TEST(ObjectInstance, deleting_an_object_deletes_its_subtree_and_unlinks_its_copies)
+{
+    RunningWorld world;
+    ObjectType* type = ball_type(world.game);
+    auto* object = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
+    auto* child = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
+    auto* grandchild = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
+    child->glued_children.append(grandchild);
+    object->independent_children.append(child);
+    ObjectInstance copy_a(0, 0, -1, type, world.running_room, nullptr);
+    ObjectInstance copy_b(0, 0, -1, type, world.running_room, nullptr);
+    for (ObjectInstance* member : {object, &copy_a, &copy_b})
+        for (ObjectInstance* other : {object, &copy_a, &copy_b})
+            if (member != other) member->copies.append(other);
+
+    delete_object(object);  // the sanitizer sees every child go once
+    EXPECT_FALSE(copy_a.copies.contains(object));
+    EXPECT_FALSE(copy_b.copies.contains(object));
+    EXPECT_TRUE(copy_a.copies.contains(&copy_b));
 }
 
 }  // namespace

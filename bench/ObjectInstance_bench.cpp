@@ -1,0 +1,128 @@
+// Every running object goes through its cycle once per game step: 1,000
+// scripted objects must fit in a fraction of a 20 ms step, at a cost per
+// object that does not grow with their number.
+#include "foundation/List.h"
+#include "model/records/Animation.h"
+#include "model/records/Game.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Room.h"
+#include "model/script/Action.h"
+#include "model/script/Condition.h"
+#include "model/script/Variable.h"
+#include "runtime/GameInstance.h"
+#include "runtime/MapInstance.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+// A script node read from its text form.
+template <class Node>
+Node* read_node(std::string text)
+{
+    auto* node = new Node;
+    std::FILE* file = fmemopen(&text[0], text.size(), "r");
+    node->load(file, nullptr);
+    std::fclose(file);
+    return node;
+}
+
+// A room of a running game holding count objects of one scripted type: a
+// looping two-frame animation, a script that moves the object every cycle
+// and reads a variable, and an event whose condition is tested every cycle.
+struct ScriptedRoom {
+    Game game;
+    Map* map = new Map("map", &game);
+    Room* room = new Room(map, 64, 64);
+    ObjectType* type = new ObjectType("walker");
+    GameInstance running{&game};
+    MapInstance* running_map = new MapInstance(map, &running);
+    RoomInstance* running_room = nullptr;
+
+    explicit ScriptedRoom(int count)
+    {
+        game.maps.append(map);
+        map->rooms.append(room);
+        game.object_types.append(type);
+        running.maps.append(running_map);
+        running_room = new RoomInstance(room, running_map, &running);
+        running_map->active_rooms.append(running_room);
+
+        type->frame_count = 2;
+        type->frame_tiles.assign(2, nullptr);
+        type->hot_spot_x.assign(2, {});
+        type->hot_spot_y.assign(2, {});
+        type->hot_spot_count.assign(2, 1);
+        type->variables.append(new Variable("speed", 10));
+        auto* walk = new Animation;
+        walk->kind = AnimationKind::LOOP;
+        walk->period = 4;
+        for (int tile : {0, 1}) {
+            auto* frame = new AnimationFrame;
+            frame->tile = tile;
+            walk->frames.append(frame);
+        }
+        for (int p = 0; p < ObjectType::MAX_PARTS; ++p)
+            type->user_state_animations[p].push_back(p == 0 ? walk : nullptr);
+        type->user_state_scripts.push_back(read_node<Action>(
+            "WHILE ( TRUE ) { MOVE ( VARIABLE 0 speed , INTEGER 0 ) }"));
+        type->user_state_names.push_back(nullptr);
+        type->user_state_count = 1;
+        for (int p = 0; p < ObjectType::MAX_PARTS; ++p)
+            type->special_state_animations[p].push_back(nullptr);
+        type->special_state_scripts.push_back(read_node<Action>("NONE"));
+        type->special_state_conditions.push_back(
+            read_node<Condition>("TEST VARIABLE 0 x > INTEGER 100000000"));
+        type->special_state_exclusive.push_back(true);
+        type->special_state_priorities.push_back(1);
+        type->special_state_names.push_back(nullptr);
+        type->special_state_count = 1;
+
+        for (int i = 0; i < count; ++i) {
+            auto* object = new ObjectInstance(i % 1024, i / 1024, -1, type, running_room, nullptr);
+            running_room->objects[0].append(object);
+        }
+    }
+};
+
+// One object cycle of every object of the room, as the room runs it.
+void BM_object_cycle(benchmark::State& state)
+{
+    ScriptedRoom world(static_cast<int>(state.range(0)));
+    List<ObjectInstance>& objects = world.running_room->objects[0];
+    for (auto _ : state) {
+        for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next()) n->item()->begin_cycle();
+        for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next())
+            n->item()->cycle(nullptr, 0);
+        for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next()) n->item()->end_cycle();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_object_cycle)->Arg(10)->Arg(100)->Arg(1000);
+
+// Scripts read built-in and own variables by name many times a step.
+void BM_variable_by_name(benchmark::State& state)
+{
+    ScriptedRoom world(1);
+    ObjectInstance* object = world.running_room->objects[0].get(0);
+    const char* names[] = {"x", "menu_selected", "text_r", "speed", "unknown"};
+    int value = 0;
+    for (auto _ : state) {
+        for (const char* name : names) {
+            object->get_variable(name, &value, nullptr, nullptr);
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 5);
+}
+BENCHMARK(BM_variable_by_name);
+
+}  // namespace
+}  // namespace qrv2

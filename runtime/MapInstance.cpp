@@ -61,6 +61,13 @@ ObjectInstance* MapInstance::find_by_placement_id(int id) const
     return nullptr;
 }
 
+bool MapInstance::contains_object(const ObjectInstance* object) const
+{
+    for (ListNode<RoomInstance>* r = active_rooms.first(); r; r = r->next())
+        if (r->item()->contains_object(object)) return true;
+    return false;
+}
+
 void MapInstance::forget_object(const ObjectInstance* object)
 {
     for (int i = overhanging.index_of(object); i >= 0; i = overhanging.index_of(object)) {

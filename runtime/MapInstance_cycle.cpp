@@ -110,11 +110,4 @@ void MapInstance::expire_rooms()
     }
 }
 
-bool MapInstance::contains_object(const ObjectInstance* object) const
-{
-    for (ListNode<RoomInstance>* r = active_rooms.first(); r; r = r->next())
-        if (r->item()->contains_object(object)) return true;
-    return false;
-}
-
 }  // namespace qrv2

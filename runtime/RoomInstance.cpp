@@ -93,6 +93,14 @@ void RoomInstance::cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, in
     *r1 = cell_index(y1 + margin, cell_h, grid_rows);
 }
 
+bool RoomInstance::contains_object(const ObjectInstance* object) const
+{
+    for (const List<ObjectInstance>& plane : objects)
+        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next())
+            if (n->item()->contains(object)) return true;
+    return false;
+}
+
 void RoomInstance::remove_object(ObjectInstance* object)
 {
     for (int p = 0; p < PLANES; ++p) {

@@ -128,12 +128,4 @@ void RoomInstance::move_planes()
     }
 }
 
-bool RoomInstance::contains_object(const ObjectInstance* object) const
-{
-    for (const List<ObjectInstance>& plane : objects)
-        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next())
-            if (n->item()->contains(object)) return true;
-    return false;
-}
-
 }  // namespace qrv2

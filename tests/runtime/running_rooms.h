@@ -36,6 +36,18 @@ inline ObjectInstance* join(RoomInstance* room, int p, ObjectType* type, int x =
     return object;
 }
 
+// A child of parent at its position, glued or independent, living in room
+// (the parent's when null).
+inline ObjectInstance* add_child(ObjectInstance* parent, ObjectType* type, bool glued,
+                                 RoomInstance* room = nullptr)
+{
+    auto* child =
+        new ObjectInstance(parent->x, parent->y, -1, type, room ? room : parent->room, nullptr);
+    child->parent = parent;
+    (glued ? parent->glued_children : parent->independent_children).append(child);
+    return child;
+}
+
 template <class T>
 std::vector<T*> items_of(const List<T>& list)
 {

@@ -1,6 +1,8 @@
 #include "runtime/MapInstance.h"
 
 #include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
@@ -8,6 +10,17 @@
 #include "runtime/RoomInstance.h"
 
 namespace qrv2 {
+namespace {
+
+bool holds_active_object(const Room& room)
+{
+    for (const List<ObjectPlacement>& plane : room.object_placements)
+        for (ListNode<ObjectPlacement>* n = plane.first(); n; n = n->next())
+            if (n->item() && n->item()->type && n->item()->type->active) return true;
+    return false;
+}
+
+}  // namespace
 
 MapInstance::MapInstance(Map* map, GameInstance* map_game) : definition(map), game(map_game)
 {
@@ -21,6 +34,23 @@ MapInstance::~MapInstance()
     inactive_rooms.clear();
 }
 
+void MapInstance::activate(Map* map)
+{
+    definition = map;
+    variables.assign(map->variables);
+    for (ListNode<Room>* n = map->rooms.first(); n; n = n->next())
+        if (n->item() && holds_active_object(*n->item())) room_instance(n->item());
+}
+
+RoomInstance* MapInstance::room_instance(Room* room)
+{
+    for (ListNode<RoomInstance>* n = active_rooms.first(); n; n = n->next())
+        if (n->item()->definition == room) return n->item();
+    auto* instance = new RoomInstance(room, this, game);
+    active_rooms.append(instance);
+    return instance;
+}
+
 ObjectInstance* MapInstance::find_by_placement_id(int id) const
 {
     if (id == -1) return nullptr;
@@ -31,6 +61,13 @@ ObjectInstance* MapInstance::find_by_placement_id(int id) const
     return nullptr;
 }
 
+bool MapInstance::contains_object(const ObjectInstance* object) const
+{
+    for (ListNode<RoomInstance>* r = active_rooms.first(); r; r = r->next())
+        if (r->item()->contains_object(object)) return true;
+    return false;
+}
+
 void MapInstance::forget_object(const ObjectInstance* object)
 {
     for (int i = overhanging.index_of(object); i >= 0; i = overhanging.index_of(object)) {
@@ -38,6 +75,28 @@ void MapInstance::forget_object(const ObjectInstance* object)
         delete overhang_rooms.get(i);
         overhang_rooms.remove_at(i);
     }
+}
+
+ValueType MapInstance::get_variable(const char* name, int* int_out, const char** text_out,
+                                    ObjectInstance** object_out)
+{
+    const Variable* variable = first_variable(variables, name);
+    return variable ? variable->get(int_out, text_out, object_out) : ValueType::NONE;
+}
+
+void MapInstance::set_int_variable(const char* name, int value)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_int(value);
+}
+
+void MapInstance::set_string_variable(const char* name, const char* text)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_string(text);
+}
+
+void MapInstance::set_object_variable(const char* name, ObjectInstance* object)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
 }
 
 }  // namespace qrv2

@@ -65,6 +65,17 @@ public:
                                     Condition* condition, ObjectInstance** foreign_slot,
                                     bool with_children);
 
+private:
+    // Steps of the cycle
+    void run_script(InputState* const* inputs, int input_count);
+    // Deletes the objects of the active rooms' cycled lists whose box with
+    // multiroom children lies wholly outside their room; never a character.
+    void remove_departed();
+    // Deletes the inactive rooms not cycled for more than 16 game cycles,
+    // after every object of the map's rooms dropped its children there.
+    void expire_rooms();
+
+public:
     List<Variable> variables;       // owned
     List<RoomInstance> active_rooms;    // owned: cycled, in cycling order
     List<RoomInstance> inactive_rooms;  // owned: kept without being cycled

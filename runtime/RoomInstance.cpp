@@ -9,6 +9,10 @@
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace qrv2 {
 namespace {
 
@@ -17,6 +21,22 @@ std::unique_ptr<List<ObjectInstance>[]> make_cells(int count)
     std::unique_ptr<List<ObjectInstance>[]> cells(new List<ObjectInstance>[count]);
     for (int i = 0; i < count; ++i) cells[i].own_nodes_only();
     return cells;
+}
+
+int pixels_of(int tiles)
+{
+    std::int64_t pixels = std::int64_t{tiles} * Room::tile_size;
+    return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, INT_MAX));
+}
+
+// The cell of a coordinate, truncated towards zero and kept in the grid;
+// clamped before the conversion so that far positions stay defined.
+int cell_index(double position, double cell_size, int count)
+{
+    double index = position / cell_size;
+    if (index < 1) return 0;
+    if (index >= count - 1) return count - 1;
+    return static_cast<int>(index);
 }
 
 }  // namespace
@@ -39,9 +59,11 @@ RoomInstance::RoomInstance(Room* room, MapInstance* room_map, GameInstance* room
 
     if (definition->script) script = running_copy(*definition->script);
 
-    int columns = definition->collision_columns > 0 ? definition->collision_columns : 0;
-    int rows = definition->collision_rows > 0 ? definition->collision_rows : 0;
-    cell_count = columns * rows;
+    grid_columns = std::clamp(definition->collision_columns, 1,
+                              std::max(1, std::min(width_pixels(), MAX_CELLS)));
+    grid_rows = std::clamp(definition->collision_rows, 1,
+                           std::max(1, std::min(height_pixels(), MAX_CELLS / grid_columns)));
+    cell_count = grid_columns * grid_rows;
     origin_cells = make_cells(cell_count);
     top_cells = make_cells(cell_count);
     left_cells = make_cells(cell_count);
@@ -52,6 +74,69 @@ RoomInstance::~RoomInstance()
 {
     // No game window or character list may keep an object deleted here.
     if (game) game->forget_planes(objects, admitted);
+}
+
+int RoomInstance::width_pixels() const { return pixels_of(definition->width()); }
+
+int RoomInstance::height_pixels() const { return pixels_of(definition->height()); }
+
+void RoomInstance::cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, int* c1,
+                            int* r1) const
+{
+    // At least a pixel, so that a room of size 0 never divides by zero.
+    const double cell_w = std::max(1, width_pixels() / grid_columns);
+    const double cell_h = std::max(1, height_pixels() / grid_rows);
+    const double margin = definition->collision_tolerance;
+    *c0 = cell_index(x0 - margin, cell_w, grid_columns);
+    *r0 = cell_index(y0 - margin, cell_h, grid_rows);
+    *c1 = cell_index(x1 + margin, cell_w, grid_columns);
+    *r1 = cell_index(y1 + margin, cell_h, grid_rows);
+}
+
+bool RoomInstance::contains_object(const ObjectInstance* object) const
+{
+    for (const List<ObjectInstance>& plane : objects)
+        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next())
+            if (n->item()->contains(object)) return true;
+    return false;
+}
+
+void RoomInstance::remove_object(ObjectInstance* object)
+{
+    for (int p = 0; p < PLANES; ++p) {
+        objects[p].remove_item(object);
+        cycled[p].remove_item(object);
+    }
+    while (plane_changes.remove_item(object)) {
+    }
+    for (int i = 0; i < cell_count; ++i) {
+        origin_cells[i].remove_item(object);
+        top_cells[i].remove_item(object);
+        left_cells[i].remove_item(object);
+        inner_cells[i].remove_item(object);
+    }
+}
+
+ValueType RoomInstance::get_variable(const char* name, int* int_out, const char** text_out,
+                                     ObjectInstance** object_out)
+{
+    const Variable* variable = first_variable(variables, name);
+    return variable ? variable->get(int_out, text_out, object_out) : ValueType::NONE;
+}
+
+void RoomInstance::set_int_variable(const char* name, int value)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_int(value);
+}
+
+void RoomInstance::set_string_variable(const char* name, const char* text)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_string(text);
+}
+
+void RoomInstance::set_object_variable(const char* name, ObjectInstance* object)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
 }
 
 }  // namespace qrv2

@@ -42,6 +42,7 @@ struct HotSpotBox {
 class RoomInstance {
 public:
     static constexpr int PLANES = 16;
+    static constexpr int MAX_CELLS = 65536;  // collision grid cells at the most
 
     // Builds the running objects of the Room's placements (planes 0 to 15,
     // list order; a multiroom placement whose object already runs in the
@@ -55,12 +56,20 @@ public:
     RoomInstance& operator=(const RoomInstance&) = delete;
 
     // One cycle: grid, room script, the objects plane by plane, removals,
-    // admissions and plane changes. Always true.
+    // admissions and plane changes. Always true. It walks objects and cycled
+    // with their own cursors, which step over an object taken out meanwhile;
+    // other walks over them go node by node and leave the cursors alone.
     bool cycle(InputState* const* inputs, int input_count);
     // The grid cells (first column, first row, last column, last row, each
     // clamped into the grid) that a box in room pixels covers once widened
     // by the grid margin.
     void cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, int* c1, int* r1) const;
+    // More than one cell: the collision tests visit cells instead of
+    // scanning the cycled lists.
+    bool has_grid() const { return grid_columns > 1 || grid_rows > 1; }
+    // W and H; 0 for a size of 0 or below, INT_MAX at the most.
+    int width_pixels() const;
+    int height_pixels() const;
     // Some object of objects (any plane) is the object or holds it.
     bool contains_object(const ObjectInstance* object) const;
     // Takes the object out of objects and cycled of every plane, out of
@@ -99,6 +108,20 @@ public:
                      List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
     void draw_copy(SDL_Surface* target, int x, int y, int w, int h, int sx, int sy);
 
+private:
+    // Steps of the cycle
+    void fill_grid();  // the cells afresh from the full-speed planes' objects
+    void run_script(InputState* const* inputs, int input_count);
+    // Takes a terminated object out of the room, has the game forget it and
+    // deletes it; nothing when plane's objects no longer hold it.
+    void remove_terminated(ObjectInstance* object, int plane);
+    void admit_created();  // admitted joins objects (and cycled unless passive)
+    // Carries out plane_changes, each object to its object_plane (kept in
+    // 0 to 15); an entry that is not a top-level object of the room (a
+    // child, one taken out) is dropped untouched.
+    void move_planes();
+
+public:
     List<Variable> variables;     // owned: a copy of the Room's
     Room* definition;             // the model's, not owned
     MapInstance* map;             // the owning map, not owned
@@ -115,8 +138,8 @@ public:
     List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane
     List<DrawCommand> draw_commands;        // owned: drawn over the room until the next cycle
     List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
-    // The collision grid, collision_columns x collision_rows cells of the
-    // Room; cell (c, r) is index r * columns + c. An object is listed in
+    // The collision grid, grid_columns x grid_rows cells over the room;
+    // cell (c, r) is index r * grid_columns + c. An object is listed in
     // each cell its widened box covers: in origin_cells at its first column
     // and row, top_cells further along its first row, left_cells further
     // down its first column, inner_cells elsewhere. Lists not owning.
@@ -124,7 +147,12 @@ public:
     std::unique_ptr<List<ObjectInstance>[]> top_cells;
     std::unique_ptr<List<ObjectInstance>[]> left_cells;
     std::unique_ptr<List<ObjectInstance>[]> inner_cells;
-    int cell_count = 0;  // entries of each cell array
+    int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
+    // The Room's column and row counts kept within 1 to W (H), and to at
+    // most MAX_CELLS cells, so that no count from a file divides by zero,
+    // makes cells thinner than a pixel or exhausts memory.
+    int grid_columns = 1;
+    int grid_rows = 1;
 };
 
 }  // namespace qrv2

@@ -1,0 +1,131 @@
+#include "runtime/RoomInstance.h"
+
+#include "model/records/Room.h"
+#include "model/script/Action.h"
+#include "model/script/ExecutionContext.h"
+#include "runtime/GameInstance.h"
+#include "runtime/ObjectInstance.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace qrv2 {
+
+bool RoomInstance::cycle(InputState* const* inputs, int input_count)
+{
+    if (has_grid()) fill_grid();
+    cycle_stamp = game ? game->cycle_count() : 0;
+    build_collision_mask();
+    draw_commands.clear();
+    run_script(inputs, input_count);
+
+    // The walks use the lists' own cursors, which step over an object that a
+    // script takes out of the room meanwhile.
+    ObjectInstance* object = nullptr;
+    for (List<ObjectInstance>& plane : cycled)
+        for (plane.rewind(); plane.next_item(&object);) object->begin_cycle();
+
+    std::vector<std::pair<int, ObjectInstance*>> ended;
+    for (int p = 0; p < PLANES; ++p) {
+        for (cycled[p].rewind(); cycled[p].next_item(&object);) {
+            object->cycle(inputs, input_count);
+            if (object->terminated) ended.emplace_back(p, object);
+        }
+    }
+    for (const auto& [p, ended_object] : ended) remove_terminated(ended_object, p);
+
+    for (List<ObjectInstance>& plane : objects)
+        for (plane.rewind(); plane.next_item(&object);) object->end_cycle();
+
+    admit_created();
+    move_planes();
+    return true;
+}
+
+void RoomInstance::fill_grid()
+{
+    for (int i = 0; i < cell_count; ++i) {
+        origin_cells[i].clear();
+        top_cells[i].clear();
+        left_cells[i].clear();
+        inner_cells[i].clear();
+    }
+    for (int p = 0; p < PLANES; ++p) {
+        if (definition->h_speed[p] != 100 || definition->v_speed[p] != 100) continue;
+        for (ListNode<ObjectInstance>* n = objects[p].first(); n; n = n->next()) {
+            ObjectInstance* object = n->item();
+            int left = 0, top = 0, right = 0, bottom = 0;
+            object->bounding_box_with_children(&left, &top, &right, &bottom);
+            int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+            cells_of(left, top, right, bottom, &c0, &r0, &c1, &r1);
+            for (int c = c0; c <= c1; ++c) {
+                for (int r = r0; r <= r1; ++r) {
+                    List<ObjectInstance>* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
+                                                         : (c > c0 ? top_cells : origin_cells).get();
+                    cells[r * grid_columns + c].append(object);
+                }
+            }
+        }
+    }
+}
+
+void RoomInstance::run_script(InputState* const* inputs, int input_count)
+{
+    if (!script) return;
+    ExecutionContext context;
+    context.room = this;
+    context.map = map;
+    context.game = game;
+    context.application = game ? game->application : nullptr;
+    context.foreign_slot = &foreign;
+    context.owner_scope = VariableScope::ROOM;
+    context.input_states = inputs;
+    context.input_count = input_count;
+    // Once finished it never runs again in this instance.
+    if (script->execute(context)) script.reset();
+}
+
+void RoomInstance::remove_terminated(ObjectInstance* object, int plane)
+{
+    // A script may have moved it to another room during the cycle.
+    if (!objects[plane].contains(object)) return;
+    remove_object(object);
+    if (game) game->object_removed = true;
+    delete_object(object);
+}
+
+void RoomInstance::admit_created()
+{
+    for (int p = 0; p < PLANES; ++p) {
+        while (ObjectInstance* object = admitted[p].pop_front()) {
+            objects[p].append(object);
+            if (!object->is_passive()) {
+                cycled[p].append(object);
+            } else if (p == 0) {
+                // The cache holds plane 0's passive objects; drawing rebuilds it.
+                background_cache.reset();
+            }
+        }
+    }
+}
+
+void RoomInstance::move_planes()
+{
+    while (!plane_changes.is_empty()) {
+        ObjectInstance* object = plane_changes.pop_front();
+        // Found by its address alone: an entry that is not a top-level object
+        // of this room is not touched, whatever became of it.
+        int old_plane = -1;
+        for (int p = 0; p < PLANES && old_plane < 0; ++p)
+            if (objects[p].contains(object)) old_plane = p;
+        if (old_plane < 0) continue;
+        int new_plane = std::clamp(object->object_plane, 0, PLANES - 1);
+        objects[old_plane].remove_item(object);
+        objects[new_plane].append(object);
+        if (cycled[old_plane].remove_item(object)) cycled[new_plane].append(object);
+        object->object_plane = new_plane;
+    }
+}
+
+}  // namespace qrv2

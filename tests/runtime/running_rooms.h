@@ -1,0 +1,116 @@
+// Helpers of the running room and map tests: objects put straight into a
+// running room, lists by placement, a world whose game counts cycles, and
+// the variables-by-name checks that rooms and maps share.
+#pragma once
+
+#include "foundation/text.h"
+#include "model/records/ObjectType.h"
+#include "model/script/Variable.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
+#include "tests/runtime/running_world.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace qrv2::test {
+
+// A 16 x 16 type; active (so cycled) or static (passive).
+inline ObjectType* block_type(Game& game, const char* name, bool active)
+{
+    ObjectType* type = add_type(game, name, add_tile(game, 0));
+    type->active = active;
+    return type;
+}
+
+// An object of type standing at x, y that has joined plane p of room: in
+// its objects, and in its cycled list unless passive.
+inline ObjectInstance* join(RoomInstance* room, int p, ObjectType* type, int x = 0, int y = 0,
+                            int placement_id = -1)
+{
+    auto* object = new ObjectInstance(x, y, placement_id, type, room, nullptr);
+    room->objects[p].append(object);
+    if (!object->is_passive()) room->cycled[p].append(object);
+    return object;
+}
+
+// A child of parent at its position, glued or independent, living in room
+// (the parent's when null).
+inline ObjectInstance* add_child(ObjectInstance* parent, ObjectType* type, bool glued,
+                                 RoomInstance* room = nullptr)
+{
+    auto* child =
+        new ObjectInstance(parent->x, parent->y, -1, type, room ? room : parent->room, nullptr);
+    child->parent = parent;
+    (glued ? parent->glued_children : parent->independent_children).append(child);
+    return child;
+}
+
+template <class T>
+std::vector<T*> items_of(const List<T>& list)
+{
+    std::vector<T*> items;
+    for (ListNode<T>* n = list.first(); n; n = n->next()) items.push_back(n->item());
+    return items;
+}
+
+// A running world whose game takes its cycle count from an application,
+// so that idle rooms can expire.
+struct CountingWorld : RunningWorld {
+    CountingWorld() { running.application = &application; }
+    ~CountingWorld() { running.application = nullptr; }
+
+    ApplicationInstance application{&game};
+};
+
+// Rooms and maps read and write their variables by name alike: the first
+// of the name, NONE for an unknown name (out-values untouched), setters
+// that never make a variable. variables is the holder's list; target is
+// only stored.
+template <class Holder>
+void check_variables_by_name(Holder& holder, List<Variable>& variables, ObjectInstance* target)
+{
+    variables.append(new Variable("score", 7));
+    variables.append(new Variable("label", "start"));
+    variables.append(new Variable("score", 99));  // shadowed by the first
+
+    int number = -1;
+    const char* text = nullptr;
+    ObjectInstance* object = nullptr;
+    EXPECT_EQ(holder.get_variable("score", &number, &text, &object), ValueType::INTEGER);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(holder.get_variable("label", &number, &text, &object), ValueType::STRING);
+    EXPECT_STREQ(text, "start");
+
+    holder.set_int_variable("label", 5);  // the value's type follows the setter
+    EXPECT_EQ(holder.get_variable("label", &number, nullptr, nullptr), ValueType::INTEGER);
+    EXPECT_EQ(number, 5);
+    char buffer[] = "goal";
+    holder.set_string_variable("score", buffer);
+    buffer[0] = 'c';  // the holder keeps its own copy
+    EXPECT_EQ(holder.get_variable("score", nullptr, &text, nullptr), ValueType::STRING);
+    EXPECT_STREQ(text, "goal");
+    holder.set_object_variable("score", target);
+    EXPECT_EQ(holder.get_variable("score", nullptr, nullptr, &object), ValueType::OBJECT);
+    EXPECT_EQ(object, target);
+    EXPECT_EQ(variables.get(2)->int_value, 99);
+
+    for (const char* unknown : {"Score", "", "missing"}) {
+        SCOPED_TRACE(unknown);
+        number = 123;
+        text = "kept";
+        object = nullptr;
+        EXPECT_EQ(holder.get_variable(unknown, &number, &text, &object), ValueType::NONE);
+        EXPECT_EQ(number, 123);
+        EXPECT_STREQ(text, "kept");
+        EXPECT_EQ(object, nullptr);
+        holder.set_int_variable(unknown, 1);
+        holder.set_string_variable(unknown, "x");
+        holder.set_object_variable(unknown, target);
+    }
+    EXPECT_EQ(variables.length(), 3);
+}
+
+}  // namespace qrv2::test

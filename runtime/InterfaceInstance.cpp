@@ -66,7 +66,8 @@ bool InterfaceInstance::cycle(InputState* const* inputs, int input_count)
     }
 
     for (const List<ObjectInstance>& plane : cycled)
-        for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) o->item()->begin_cycle();
+        for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next())
+            o->item()->begin_cycle();
     std::vector<std::pair<ObjectInstance*, int>> terminated;
     for (int p = 0; p < PLANES; ++p) {
         for (ListNode<ObjectInstance>* o = cycled[p].first(); o; o = o->next()) {
@@ -81,7 +82,8 @@ bool InterfaceInstance::cycle(InputState* const* inputs, int input_count)
         delete_object(object);
     }
     for (const List<ObjectInstance>& plane : objects)
-        for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) o->item()->end_cycle();
+        for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next())
+            o->item()->end_cycle();
 
     admit_objects();
     change_planes();

@@ -64,6 +64,8 @@ TEST(ApplicationInstance, variables_by_name_cover_the_builtins_and_its_own)
         {"screen_x", 800, ValueType::INTEGER, 800},
         {"screen_y", -1, ValueType::INTEGER, -1},  // no clamp
         {"sfx_volume", 300, ValueType::INTEGER, 300},
+        {"music_volume", 40, ValueType::INTEGER, 40},
+        {"music_priority", 3, ValueType::INTEGER, 3},
         {"state", 1, ValueType::INTEGER, 1},
         {"state", 2, ValueType::INTEGER, 2},   // a state without a script is a state
         {"state", 3, ValueType::INTEGER, 2},   // beyond the states: ignored
@@ -82,6 +84,11 @@ TEST(ApplicationInstance, variables_by_name_cover_the_builtins_and_its_own)
         EXPECT_EQ(application.get_variable(c.name, &number, &text, &object), c.type);
         EXPECT_EQ(number, c.expected);
     }
+    const char* playing = "something";
+    EXPECT_EQ(application.get_variable("music_playing", nullptr, &playing, nullptr),
+              ValueType::STRING);
+    EXPECT_EQ(playing, nullptr);  // nothing plays
+    EXPECT_EQ(application.music_volume(), 40);
     EXPECT_EQ(application.fps, 25);
     EXPECT_EQ(application.player_plane, 0);
     EXPECT_EQ(application.state, 2);
@@ -209,6 +216,41 @@ TEST(RunStatistics, the_second_rolls_over_after_more_than_1000_ms)
     EXPECT_EQ(statistics.frames_this_second, 0);
 
     EXPECT_EQ(&run_statistics(), &run_statistics());
+}
+
+
+TEST(ApplicationInstance, a_step_switches_state_or_cycles_the_game_by_its_script)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    struct Case {
+        const char* name;
+        const char* state0;
+        const char* game_script;
+        bool goes_on;
+        bool game_cycled;
+        int state;
+    };
+    const Case cases[] = {
+        {"a script going on cycles the game", "PAUSE ( INTEGER 5 )", "NONE", true, true, 0},
+        {"a switch skips the game's cycle", "SET VARIABLE 6 state = INTEGER 1", "NONE", true,
+         false, 1},
+        {"a stop requested by the game's cycle ends the run", "PAUSE ( INTEGER 5 )", "TERMINATE",
+         false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppedApplication stepped;
+        stepped.game.state_scripts[0] = test::tree<Action>(c.state0);
+        stepped.game.state_scripts.push_back(test::tree<Action>("PAUSE ( INTEGER 5 )"));
+        stepped.game.game_script = test::tree<Action>(c.game_script);
+        stepped.application = std::make_unique<ApplicationInstance>(&stepped.game);
+        ApplicationInstance& application = *stepped.application;
+
+        EXPECT_EQ(application.step(false), c.goes_on);
+        EXPECT_EQ(stepped.game_cycled(), c.game_cycled);
+        EXPECT_EQ(application.state, c.state);
+        EXPECT_EQ(application.cycles, 1);
+    }
 }
 
 }  // namespace

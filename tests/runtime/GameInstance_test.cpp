@@ -388,5 +388,52 @@ TEST(GameInstance, finds_object_types_of_its_game)
     EXPECT_EQ(world.running.find_object_type("nobody"), nullptr);
 }
 
+
+TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    enum class Owner { GAME, INTERFACE, ROOM_OBJECT };
+    struct Case {
+        const char* name;
+        Owner owner;
+    };
+    // The script goes on after the reset, so a reset at once would pull its
+    // tree (or its object) away under it.
+    const char* script = "SEQ ( RESET_GAME , PAUSE ( INTEGER 2 ) )";
+    const Case cases[] = {
+        {"the game script", Owner::GAME},
+        {"an interface script", Owner::INTERFACE},
+        {"the script of an object in a room", Owner::ROOM_OBJECT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FollowedCharacter world;
+        world.game.game_variables.append(new Variable("score", 3));
+        world.running.variables.assign(world.game.game_variables);
+        world.running.set_int_variable("score", 1);
+        if (c.owner == Owner::ROOM_OBJECT) {
+            ObjectType* type = test::add_type(world.game, "resetter", nullptr);
+            type->active = true;
+            test::add_user_state(type, {}, script);
+            world.add_object(type, 8, 8);
+        } else {
+            auto running = running_copy(*test::tree<Action>(script));
+            if (c.owner == Owner::INTERFACE)
+                world.running.viewports.get(0)->interface->script = std::move(running);
+            else
+                world.running.script = std::move(running);
+        }
+
+        world.running.cycle(nullptr, 0);  // AddressSanitizer: nothing running is deleted
+
+        EXPECT_TRUE(world.running.maps.is_empty());
+        EXPECT_TRUE(world.running.characters.is_empty());
+        EXPECT_EQ(world.running.viewports.length(), 1);
+        int score = 0;
+        world.running.get_variable("score", &score, nullptr, nullptr);
+        EXPECT_EQ(score, 3);
+    }
+}
+
 }  // namespace
 }  // namespace qrv2

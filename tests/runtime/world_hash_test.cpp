@@ -4,15 +4,24 @@
 #include "model/records/Animation.h"
 #include "model/records/Interface.h"
 #include "model/script/Variable.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/script/Action.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/InputState.h"
 #include "runtime/InterfaceInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/Viewport.h"
 #include "tests/runtime/running_world.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -158,6 +167,144 @@ TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_
     ObjectInstance* second_twin = second.running_room->objects[2].get(1);
     second.hero->variables.get(0)->set_object(second_twin);
     EXPECT_EQ(world_hash(first.running), world_hash(second.running));
+}
+
+// A game that scripts drive: a spawner creates balls at random places; each
+// ball moves at random and now and then ends, changes state or moves to a
+// room of another map; the game script counts the presses of the space key;
+// the application switches state after 400 steps.
+struct ScriptedGame {
+    ScriptedGame()
+    {
+        Map* home = add_map("home");
+        start = add_room(home, 0, 0);
+        add_room(home, 8, 0);
+        add_room(add_map("far"), 0, 0);
+
+        ObjectType* spawner = test::add_type(game, "spawner", nullptr);
+        spawner->active = true;
+        spawner->multiroom = true;  // keeps its room cycled
+        test::add_user_state(
+            spawner, {},
+            "WHILE ( TRUE ) { SEQ ( PAUSE ( RANDOM ( INTEGER 1 , INTEGER 6 ) ) , "
+            "CREATEOBJECT ( STRING \"ball\" , RANDOM ( INTEGER 0 , INTEGER 12000 ) , "
+            "RANDOM ( INTEGER -3000 , INTEGER 3000 ) , INTEGER 1 ) ) }");
+        ObjectType* ball = test::add_type(game, "ball", nullptr);
+        ball->active = true;
+        ball->multiroom = true;
+        test::add_user_state(
+            ball, {},
+            "WHILE ( TRUE ) { SEQ ( MOVE ( RANDOM ( INTEGER -400 , INTEGER 400 ) , "
+            "RANDOM ( INTEGER -400 , INTEGER 400 ) ) , PAUSE ( INTEGER 1 ) , "
+            "RANDOM_CASE { INTEGER 30 NONE , INTEGER 2 TERMINATE , "
+            "INTEGER 1 CHANGEMAP ( STRING \"far\" , INTEGER 40 , INTEGER 40 ) , "
+            "INTEGER 1 STATE ( INTEGER 1 ) } ) }");
+        test::add_user_state(ball, {}, "SEQ ( PAUSE ( INTEGER 3 ) , STATE ( INTEGER 0 ) )");
+        start->object_placements[0].append(
+            new ObjectPlacement(16, 16, spawner, &game, start, nullptr));
+
+        game.game_variables.append(new Variable("presses", 0));
+        game.game_script = test::tree<Action>(
+            "WHILE ( TRUE ) { SEQ ( IF ( KEYPRESSED ( KEY 32 ) ) "
+            "SET VARIABLE 3 presses = ADD ( VARIABLE 3 presses , INTEGER 1 ) ELSE NONE , "
+            "PAUSE ( INTEGER 1 ) ) }");
+        game.state_scripts.clear();
+        game.state_scripts.push_back(test::tree<Action>(
+            "SEQ ( PAUSE ( INTEGER 400 ) , SET VARIABLE 6 state = INTEGER 1 )"));
+        game.state_scripts.push_back(
+            test::tree<Action>("WHILE ( TRUE ) { PAUSE ( INTEGER 50 ) }"));
+    }
+
+    Map* add_map(const char* name)
+    {
+        auto* map = new Map(name, &game);
+        game.maps.append(map);
+        return map;
+    }
+
+    Room* add_room(Map* map, int column, int row)
+    {
+        auto* room = new Room(map, 8, 8);
+        room->grid_x = column;
+        room->grid_y = row;
+        map->rooms.append(room);
+        return room;
+    }
+
+    Game game;
+    Room* start;
+};
+
+// The space key's bytes of a cycle: pressed in a fixed irregular pattern.
+void fill_input(InputState& input, int cycle)
+{
+    auto down = [](int c) { return static_cast<std::uint8_t>(c % 13 < 4 || c % 29 == 0); };
+    input.set_key(SDLK_SPACE, down(cycle), cycle ? down(cycle - 1) : 0);
+}
+
+// A run of the game: the world hash after every step, the input of each
+// step from give_input, and what the world came to.
+struct GameRun {
+    std::vector<std::uint64_t> hashes;
+    int maps = 0;
+    int objects = 0;  // in the active rooms at the end
+    int presses = 0;
+    int state = 0;
+};
+
+template <class GiveInput>
+GameRun run_game(Game& game, Room* start, int steps, GiveInput give_input)
+{
+    ApplicationInstance application(&game);
+    GameInstance& running = *application.game;
+    running.room_instance(start);
+    GameRun run;
+    for (int cycle = 0; cycle < steps; ++cycle) {
+        give_input(application.input, cycle);
+        if (!application.step(false)) ADD_FAILURE() << "the run ended at step " << cycle;
+        run.hashes.push_back(world_hash(running));
+    }
+    run.maps = running.maps.length();
+    for (ListNode<MapInstance>* m = running.maps.first(); m; m = m->next())
+        for (ListNode<RoomInstance>* r = m->item()->active_rooms.first(); r; r = r->next())
+            for (const List<ObjectInstance>& plane : r->item()->objects)
+                run.objects += plane.length();
+    running.get_variable("presses", &run.presses, nullptr, nullptr);
+    run.state = application.state;
+    return run;
+}
+
+TEST(WorldHash, a_scripted_game_runs_the_same_every_time_and_from_its_recorded_input)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    constexpr int steps = 1000;
+    ScriptedGame scripted;
+    test::TempDir dir;
+    const std::string recorded = dir.file("input.txt");
+    std::FILE* record = std::fopen(recorded.c_str(), "w");
+    ASSERT_NE(record, nullptr);
+    auto record_input = [&](InputState& input, int cycle) {
+        fill_input(input, cycle);
+        input.save(record);
+    };
+    GameRun first = run_game(scripted.game, scripted.start, steps, record_input);
+    std::fclose(record);
+    // The world did what the scripts say: balls made, a map changed to, the
+    // keys counted and the state switched.
+    EXPECT_GT(first.objects, 1);
+    EXPECT_EQ(first.maps, 2);
+    EXPECT_GT(first.presses, 0);
+    EXPECT_EQ(first.state, 1);
+
+    GameRun second = run_game(scripted.game, scripted.start, steps, fill_input);
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    std::FILE* replay = std::fopen(recorded.c_str(), "r");
+    ASSERT_NE(replay, nullptr);
+    GameRun replayed = run_game(scripted.game, scripted.start, steps,
+                            [&](InputState& input, int) { EXPECT_TRUE(input.load(replay)); });
+    std::fclose(replay);
+    EXPECT_EQ(first.hashes, replayed.hashes);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include "model/records/Game.h"
 #include "model/script/Action.h"
+#include "model/script/ExecutionContext.h"
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
 
+#include <cstring>
 
 namespace qrv2 {
 namespace {
@@ -33,7 +35,49 @@ const Setting* find_setting(const Variable& variable)
     return nullptr;
 }
 
+bool is_name(const char* name, const char* builtin)
+{
+    return name && std::strcmp(name, builtin) == 0;
+}
+
+// The integer built-ins that stay readable and writable by name; "state",
+// "music_volume" and "music_priority" act beyond their field and are
+// handled on their own.
+const Setting named_fields[] = {
+    {"screen_x", &ApplicationInstance::screen_x},
+    {"screen_y", &ApplicationInstance::screen_y},
+    {"sfx_volume", &ApplicationInstance::sfx_volume},
+};
+
+int* named_field(ApplicationInstance& application, const char* name)
+{
+    for (const Setting& named : named_fields)
+        if (is_name(name, named.name)) return &(application.*named.field);
+    return nullptr;
+}
+
+constexpr int default_fps = 25;
+
 }  // namespace
+
+void RunStatistics::count_step(Uint32 now)
+{
+    ++steps_this_second;
+    if (now - second_start > 1000) {
+        second_start = now;
+        steps_per_second = steps_this_second;
+        frames_per_second = frames_this_second;
+        steps_this_second = 0;
+        frames_this_second = 0;
+    }
+}
+
+RunStatistics& run_statistics()
+{
+    // The program's one set: every loop continues the same seconds.
+    static RunStatistics statistics;
+    return statistics;
+}
 
 ApplicationInstance::ApplicationInstance(Game* definition) : input_states{&input}
 {
@@ -58,6 +102,115 @@ ApplicationInstance::ApplicationInstance(Game* definition) : input_states{&input
     game->application = this;
 }
 
-ApplicationInstance::~ApplicationInstance() = default;
+ApplicationInstance::~ApplicationInstance()
+{
+    // The game forgets its objects in this application while all of it is
+    // still there.
+    game.reset();
+}
+
+int ApplicationInstance::step_length() const
+{
+    int steps = fps >= 1 && fps <= 1000 ? fps : default_fps;
+    return 1000 / steps;
+}
+
+bool ApplicationInstance::step(bool poll_input)
+{
+    if (poll_input) input.poll();
+
+    bool go_on = true;
+    int old_state = state;
+    // An initial state beyond the scripts is a state without a script.
+    Action* script = state >= 0 && state < state_count() ? state_scripts[state].get() : nullptr;
+    if (!script) {
+        go_on = false;
+    } else {
+        ExecutionContext context;
+        context.game = game.get();
+        context.application = this;
+        context.foreign_slot = &foreign;
+        context.owner_scope = VariableScope::APPLICATION;
+        context.input_states = input_states;
+        context.input_count = input_count;
+        if (script->execute(context)) {
+            // Finished without naming a successor: the game is over. With a
+            // successor the game waits for the new state's first cycle.
+            go_on = state != old_state;
+        } else {
+            game->cycle(input_states, input_count);
+            go_on = !stop_requested;
+        }
+    }
+
+    for (int i = 0; i < input_count; ++i) input_states[i]->events.clear();
+    step_texts.clear();
+    ++cycles;
+    return go_on;
+}
+
+bool ApplicationInstance::on_event(const SDL_Event& event)
+{
+    if (event.type == SDL_KEYDOWN) input_states[0]->events.append(new InputEvent(event.key.keysym));
+    return true;
+}
+
+int ApplicationInstance::random(int min, int max) { return generator.irandom(min, max); }
+
+bool ApplicationInstance::contains_object(const ObjectInstance* object) const
+{
+    return game->contains_object(object);
+}
+
+ValueType ApplicationInstance::get_variable(const char* name, int* int_out, const char** text_out,
+                                            ObjectInstance** object_out)
+{
+    int value = 0;
+    if (int* field = named_field(*this, name))
+        value = *field;
+    else if (is_name(name, "state"))
+        value = state;
+    else if (is_name(name, "music_volume"))
+        value = music_volume();
+    else if (is_name(name, "music_priority"))
+        value = music_priority();
+    else if (is_name(name, "music_playing")) {
+        const char* playing = music_playing_text();
+        if (text_out) *text_out = playing;
+        return ValueType::STRING;
+    } else {
+        const Variable* variable = first_variable(variables, name);
+        return variable ? variable->get(int_out, text_out, object_out) : ValueType::NONE;
+    }
+    if (int_out) *int_out = value;
+    return ValueType::INTEGER;
+}
+
+void ApplicationInstance::set_int_variable(const char* name, int value)
+{
+    if (int* field = named_field(*this, name)) {
+        *field = value;
+    } else if (is_name(name, "state")) {
+        if (value < 0 || value >= state_count()) return;
+        state = value;
+        if (Action* script = state_scripts[value].get()) script->reset();
+    } else if (is_name(name, "music_volume")) {
+        set_music_volume(value);
+    } else if (is_name(name, "music_priority")) {
+        set_music_priority(value);
+    } else if (Variable* variable = first_variable(variables, name)) {
+        variable->set_int(value);
+    }
+}
+
+void ApplicationInstance::set_string_variable(const char* name, const char* text)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_string(text);
+}
+
+void ApplicationInstance::set_object_variable(const char* name, ObjectInstance* object)
+{
+    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+}
 
 }  // namespace qrv2

@@ -64,6 +64,17 @@ public:
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
     bool on_event(const SDL_Event& event);
+    // One fixed step: the first input state polled (tests pass false and
+    // fill the input states themselves), the current state's script, the
+    // game's cycle while that script goes on, then the step's key presses
+    // and texts dropped and cycles advanced. False when the run ends: the
+    // state has no script (or lies beyond the scripts), its script finished
+    // without changing "state", or the game's cycle requested the stop. A
+    // script that finished after changing "state" skips the game's cycle.
+    bool step(bool poll_input = true);
+    // Milliseconds per step: 1000 / fps, with 25 steps per second when fps
+    // lies outside 1 to 1000.
+    int step_length() const;
 
     // Services to the scripts, the game and test play
     int cycle_count() const { return cycles; }

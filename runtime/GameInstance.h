@@ -52,7 +52,7 @@ public:
                                int input_index);
     void open_map(Map* map);  // a running map of it exists and is activated
     // The running room of a room of the game model, its map opened and the
-    // room built and made active when needed.
+    // room built and made active when needed; null for no room.
     RoomInstance* room_instance(Room* room);
     // The player plane: the application's, or without one the game's
     // application variable "player_plane" (0 without it). Callers keep it
@@ -62,14 +62,19 @@ public:
     // Cycle and frame
     bool cycle(InputState* const* inputs, int input_count);  // one game cycle; always true
     void draw(SDL_Surface* target);  // every viewport with its interface
-    void reset();  // variables and script afresh, no players, no maps; viewports stay
+    // Variables and script afresh, no players, no maps; viewports stay.
+    // Asked for during the game's cycle (by a script the cycle runs), it
+    // takes effect when that cycle ends, so that nothing still running is
+    // deleted under it.
+    void reset();
 
     // Objects
     // Of an object and its linked copies, the one that lies inside its own
     // room; null when map's active rooms do not hold the object or none does.
     ObjectInstance* resolve_copy(ObjectInstance* object, MapInstance* map);
     // Removes the object from every game window's focus list and its first
-    // entry from characters, with the name at the same position.
+    // entry from characters, with the name at the same position, and empties
+    // the interfaces' and the application's foreign slots that hold it.
     void forget_object(const ObjectInstance* object);
     // forget_object on the object and every descendant: called for every
     // object before it is deleted (see delete_object).
@@ -118,6 +123,18 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
 
 private:
+    // The CHARACTER type a new player gets (see add_player); null when the
+    // game has none.
+    ObjectType* character_type(const char* type_name) const;
+    MapInstance* map_instance(const Map* map) const;  // the running map of map, or null
+    // After a map's cycle moved objects across room borders or removed
+    // some: characters and followed objects become their copies that now lie
+    // inside their own rooms; characters without one leave the game.
+    void follow_copies(MapInstance* map);
+    Variable* settable_variable(const char* name);  // null for "game_cycle" and unknown names
+
+    bool cycling = false;          // inside cycle
+    bool reset_requested = false;  // reset asked for while cycling
     RandomGenerator own_generator{0};  // used only without an application
     List<char> own_step_texts;         // owned; used only without an application
 };

@@ -58,6 +58,14 @@ public:
     void set_string_variable(const char* name, const char* text);  // copied
     void set_object_variable(const char* name, ObjectInstance* object);
 
+private:
+    void admit_objects();  // admitted joins objects (and cycled) plane by plane
+    // Moves each object of plane_changes to the end of the lists of the
+    // plane its object_plane names.
+    void change_planes();
+    int* focusing_field(const char* name);  // the focusing coordinate of a built-in name, or null
+
+public:
     List<Variable> variables;  // owned: a copy of the Interface's
     Interface* definition;     // the model's, not owned
     GameInstance* game;        // not owned

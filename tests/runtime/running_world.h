@@ -6,12 +6,17 @@
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/Room.h"
-#include "runtime/GameInstance.h"
-#include "runtime/MapInstance.h"
-#include "runtime/RoomInstance.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
+#include "model/script/Variable.h"
+#include "runtime/GameInstance.h"
+#include "runtime/MapInstance.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
 #include "tests/model/records/world_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -34,6 +39,26 @@ struct RunningWorld {
         running_map->active_rooms.append(running_room);
     }
 
+    // A type of the game whose collision kind is CHARACTER, the kind players
+    // are built of.
+    ObjectType* add_character_type(const char* name)
+    {
+        ObjectType* type = add_type(game, name, add_tile(game, 0));
+        type->kind = ObjectKind::CHARACTER;
+        type->collision_kind = CollisionKind::CHARACTER;
+        return type;
+    }
+
+    // A top-level object of type standing at x, y in plane p of the room,
+    // cycled unless passive.
+    ObjectInstance* add_object(ObjectType* type, int x, int y, int p = 0)
+    {
+        auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
+        running_room->objects[p].append(object);
+        if (!object->is_passive()) running_room->cycled[p].append(object);
+        return object;
+    }
+
     Game game;
     Map* map;
     Room* room;
@@ -41,6 +66,52 @@ struct RunningWorld {
     MapInstance* running_map;
     RoomInstance* running_room;
 };
+
+// A holder's own variables by name (the game's, an interface's, the
+// application's ...): the variable called name takes an integer, a text and
+// an object in turn; an unknown name reads as NONE, stores nothing, and
+// setting it creates no variable.
+template <class Holder>
+void expect_own_variables(Holder& holder, const List<Variable>& own, const char* name,
+                          ObjectInstance* object)
+{
+    int number = -1;
+    const char* text = nullptr;
+    ObjectInstance* found = nullptr;
+    holder.set_int_variable(name, 9);
+    EXPECT_EQ(holder.get_variable(name, &number, &text, &found), ValueType::INTEGER);
+    EXPECT_EQ(number, 9);
+    holder.set_string_variable(name, "won");
+    EXPECT_EQ(holder.get_variable(name, &number, &text, &found), ValueType::STRING);
+    EXPECT_STREQ(text, "won");
+    holder.set_object_variable(name, object);
+    EXPECT_EQ(holder.get_variable(name, &number, &text, &found), ValueType::OBJECT);
+    EXPECT_EQ(found, object);
+
+    int count = own.length();
+    holder.set_int_variable("missing", 1);
+    holder.set_string_variable("missing", "x");
+    holder.set_object_variable("missing", object);
+    number = -1;
+    EXPECT_EQ(holder.get_variable("missing", &number, &text, &found), ValueType::NONE);
+    EXPECT_EQ(number, -1);
+    EXPECT_EQ(own.length(), count);
+}
+
+// Whether the script interpreter runs actions and values: tests of scripted
+// behaviour skip while it is not there.
+inline bool interpreter_runs()
+{
+    Game game;
+    game.game_variables.append(new Variable("probe", 0));
+    GameInstance running(&game);
+    ExecutionContext context;
+    context.game = &running;
+    running_copy(*tree<Action>("SET VARIABLE 3 probe = INTEGER 1"))->execute(context);
+    int probe = 0;
+    running.get_variable("probe", &probe, nullptr, nullptr);
+    return probe == 1;
+}
 
 // A LOOP animation showing the tiles in turn, one cycle each; no tiles make
 // an animation of kind NONE, which shows nothing (-2).

@@ -161,7 +161,7 @@ struct HolderWorld : ScriptWorld {
     HolderWorld() : ScriptWorld(true)
     {
         self = add(type("self"), 0, 0);
-        other = add(type("other"), 16, 0);
+        other = add(type("other"), 16, 8);
         self->variables.append(new Variable("v", 10));
         other->variables.append(new Variable("v", 14));
         running_room->variables.append(new Variable("v", 11));
@@ -193,6 +193,7 @@ struct HolderWorld : ScriptWorld {
 TEST(ValueEvaluate, variables_are_looked_up_in_the_holder_of_their_scope)
 {
     HolderWorld world;
+    world.application->cycles = 7;
     check_cases(
         {
             {"VARIABLE 0 v", "INTEGER 10"},
@@ -204,6 +205,9 @@ TEST(ValueEvaluate, variables_are_looked_up_in_the_holder_of_their_scope)
             {"VARIABLE 6 v", "INTEGER 16"},
             {"VARIABLE 7 v", "NONE"},
             {"VARIABLE 0 unknown", "NONE"},
+            {"VARIABLE 4 x", "INTEGER 16"},  // built-in variables of the holders
+            {"VARIABLE 3 game_cycle", "INTEGER 7"},
+            {"DOT ( VARIABLE 4 this , STRING \"y\" )", "INTEGER 8"},
             {"MAKE_VARIABLE ( STRING \"v\" , STRING \"object\" )", "INTEGER 10"},
             {"MAKE_VARIABLE ( STRING \"v\" , STRING \"room\" )", "INTEGER 11"},
             {"MAKE_VARIABLE ( STRING \"v\" , STRING \"map\" )", "INTEGER 12"},

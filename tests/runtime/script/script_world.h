@@ -1,0 +1,162 @@
+// A running world for script tests: one map of one 4 by 4 room at grid
+// (2, 1), run by a running application or, as in network play, by a game
+// without one; objects put straight into the room; contexts of the owners
+// that run scripts; crafted input states; and the evaluation of value and
+// condition texts in a context.
+#pragma once
+
+#include "model/records/Game.h"
+#include "model/records/Map.h"
+#include "model/records/Room.h"
+#include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
+#include "model/script/Value.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/GameInstance.h"
+#include "runtime/InputState.h"
+#include "runtime/MapInstance.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
+#include "tests/model/records/world_fixture.h"
+
+#include <memory>
+#include <string>
+
+namespace qrv2::test {
+
+// Devices with a number of joysticks and nothing pressed: the input states
+// of a test get their keys from set_key.
+class QuietDevices final : public InputDevices {
+public:
+    explicit QuietDevices(int joysticks) : joysticks(joysticks) {}
+    int joystick_count() const override { return joysticks; }
+    const std::uint8_t* keyboard(int* count) override
+    {
+        *count = 0;
+        return nullptr;
+    }
+    void update_joysticks() override {}
+    int axis(int, int) override { return 0; }
+    int button_count(int) override { return 0; }
+    int button(int, int) override { return 0; }
+
+private:
+    int joysticks;
+};
+
+inline std::unique_ptr<InputState> quiet_input(int joysticks = 0)
+{
+    return std::make_unique<InputState>(std::make_unique<QuietDevices>(joysticks));
+}
+
+inline void add_event(InputState& state, int sym, int unicode)
+{
+    auto* event = new InputEvent;
+    event->sym = sym;
+    event->unicode = static_cast<std::uint16_t>(unicode);
+    state.events.append(event);
+}
+
+// An evaluated value, all three results taken.
+struct Evaluated {
+    ValueType type = ValueType::NONE;
+    int number = 0;
+    const char* text = nullptr;
+    ObjectInstance* object = nullptr;
+
+    // "NONE", "INTEGER 5", "STRING abc", "STRING <null>" or "OBJECT".
+    std::string shown() const
+    {
+        switch (type) {
+        case ValueType::INTEGER: return "INTEGER " + std::to_string(number);
+        case ValueType::STRING: return std::string("STRING ") + (text ? text : "<null>");
+        case ValueType::OBJECT: return "OBJECT";
+        default: return "NONE";
+        }
+    }
+};
+
+inline Evaluated evaluate(Value& value, const ExecutionContext& context)
+{
+    Evaluated result;
+    result.type = value.evaluate(&result.number, &result.text, &result.object, context);
+    return result;
+}
+
+struct ScriptWorld {
+    explicit ScriptWorld(bool with_application = false)
+    {
+        map = new Map("map", &game);
+        game.maps.append(map);
+        room = new Room(map, 4, 4);
+        room->grid_x = 2;
+        room->grid_y = 1;
+        map->rooms.append(room);
+        tile = add_tile(game, 0, 16, 16);
+        if (with_application) {
+            application = std::make_unique<ApplicationInstance>(&game);
+            running = application->game.get();
+        } else {
+            own_game = std::make_unique<GameInstance>(&game);
+            running = own_game.get();
+        }
+        running_map = new MapInstance(map, running);
+        running->maps.append(running_map);
+        running_room = new RoomInstance(room, running_map, running);
+        running_map->active_rooms.append(running_room);
+    }
+
+    // A type of one 16 by 16 frame whose hot spot is its top left corner.
+    ObjectType* type(const char* name, CollisionKind kind = CollisionKind::NONE)
+    {
+        ObjectType* made = add_type(game, name, tile);
+        made->collision_kind = kind;
+        return made;
+    }
+    // A top-level object of the room standing at x, y.
+    ObjectInstance* add(ObjectType* object_type, int x, int y, int plane = 0)
+    {
+        auto* object = new ObjectInstance(x, y, -1, object_type, running_room, nullptr);
+        running_room->objects[plane].append(object);
+        return object;
+    }
+    // An object of the room that is in none of its lists: not in the world.
+    std::unique_ptr<ObjectInstance> outside(ObjectType* object_type)
+    {
+        return std::make_unique<ObjectInstance>(0, 0, -1, object_type, running_room, nullptr);
+    }
+
+    // The context of a script of object (its own foreign slot given), and
+    // of the room's script.
+    ExecutionContext object_context(ObjectInstance* object, ObjectInstance** slot = nullptr)
+    {
+        ExecutionContext context = room_context();
+        context.object = object;
+        context.foreign_slot = slot;
+        context.owner_scope = VariableScope::OBJECT;
+        return context;
+    }
+    ExecutionContext room_context()
+    {
+        ExecutionContext context;
+        context.room = running_room;
+        context.map = running_map;
+        context.game = running;
+        context.application = application.get();
+        context.foreign_slot = &running_room->foreign;
+        context.owner_scope = VariableScope::ROOM;
+        return context;
+    }
+
+    Game game;  // first, so that it goes last
+    Map* map;
+    Room* room;
+    Tile* tile;
+    std::unique_ptr<ApplicationInstance> application;  // null in network play
+    std::unique_ptr<GameInstance> own_game;            // the game without an application
+    GameInstance* running;
+    MapInstance* running_map;
+    RoomInstance* running_room;
+};
+
+}  // namespace qrv2::test

@@ -1,6 +1,7 @@
 // Every visible object is drawn in every frame: an object outside the
 // visible area must cost one bounding box, and a composed object of sixteen
 // parts one sort and sixteen blits.
+#include "foundation/SurfacePtr.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Tile.h"
 
@@ -12,14 +13,14 @@ namespace {
 
 // Sixteen 8 x 8 parts in a chain, each glued 4 pixels right of its parent.
 struct ChainType {
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0, 0, 0, 0);
-    Tile tile{0, 0, 8, 8, image, nullptr};
+    SurfacePtr image{SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0, 0, 0, 0)};
+    Tile tile{0, 0, 8, 8, image.get(), nullptr};
     ObjectType type{"chain"};
     int frames[ObjectType::MAX_PARTS] = {};
 
     ChainType()
     {
-        SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 200, 100, 50));
+        SDL_FillRect(image.get(), nullptr, SDL_MapRGB(image->format, 200, 100, 50));
         type.frame_count = 1;
         type.frame_tiles.push_back(&tile);
         type.hot_spot_x.push_back({0, 4});
@@ -34,7 +35,6 @@ struct ChainType {
         type.parent_hot_spots.assign(ObjectType::MAX_PARTS, 1);
         type.own_hot_spots.assign(ObjectType::MAX_PARTS, 0);
     }
-    ~ChainType() { SDL_FreeSurface(image); }
 };
 
 void BM_draw_outside_the_clip(benchmark::State& state)

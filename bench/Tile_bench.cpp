@@ -29,7 +29,7 @@ void BM_mask_for_same_transform(benchmark::State& state)
 {
     SDL_Surface* image = solid_image(64, 64);
     Tile tile(0, 0, 64, 64, image, nullptr);
-    tile.set_collision_mode(1, image);
+    tile.set_collision_mode(TileCollisionMode::FULL, image);
     for (auto _ : state) benchmark::DoNotOptimize(tile.mask_for(1.5f, 0.3f));
     SDL_FreeSurface(image);
 }
@@ -40,7 +40,7 @@ void BM_mask_for_alternating_transforms(benchmark::State& state)
 {
     SDL_Surface* image = solid_image(64, 64);
     Tile tile(0, 0, 64, 64, image, nullptr);
-    tile.set_collision_mode(1, image);
+    tile.set_collision_mode(TileCollisionMode::FULL, image);
     bool flip = false;
     for (auto _ : state) {
         benchmark::DoNotOptimize(tile.mask_for(1.5f, flip ? 0.3f : 0.4f));

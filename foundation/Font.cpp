@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qrv2 {
 
@@ -32,28 +33,25 @@ Font::Font(const char* name, int size)
 Font::~Font()
 {
     if (ttf_font) TTF_CloseFont(ttf_font);
-    SDL_FreeSurface(strip_surface);
     free_text(font_name);
     ttf_font = nullptr;
-    strip_surface = nullptr;
     font_name = nullptr;
 }
 
 void Font::load_strip(const char* path)
 {
-    SDL_Surface* image = IMG_Load(path);
+    SurfacePtr image(IMG_Load(path));
     if (!image) return;
-    SDL_Surface* strip = create_alpha_surface(0, image->w, image->h);
+    SurfacePtr strip(create_alpha_surface(0, image->w, image->h));
     if (strip) {
         // Copy the image's pixels as they are, without blending.
-        SDL_SetAlpha(strip, 0, SDL_ALPHA_OPAQUE);
-        SDL_BlitSurface(image, nullptr, strip, nullptr);
+        SDL_SetAlpha(strip.get(), 0, SDL_ALPHA_OPAQUE);
+        SDL_BlitSurface(image.get(), nullptr, strip.get(), nullptr);
         // Each glyph's alpha is the grey of the same place one cell to the
         // right; the transparency cells themselves are never drawn.
-        surface_alpha_from_surface(strip, strip, strip->w / 256, 0);
+        surface_alpha_from_surface(strip.get(), strip.get(), strip->w / 256, 0);
     }
-    SDL_FreeSurface(image);
-    strip_surface = strip;
+    strip_surface = std::move(strip);
 }
 
 void Font::draw_text(const char* text, int red, int green, int blue, SDL_Surface* target, int x,
@@ -62,7 +60,7 @@ void Font::draw_text(const char* text, int red, int green, int blue, SDL_Surface
     if (ttf_font)
         qrv2::draw_text(text, ttf_font, red, green, blue, target, x, y);
     else if (strip_surface)
-        draw_bitmap_text(text, strip_surface, target, x, y, spacing);
+        draw_bitmap_text(text, strip_surface.get(), target, x, y, spacing);
 }
 
 void Font::draw_text_centered(const char* text, int red, int green, int blue,
@@ -71,13 +69,13 @@ void Font::draw_text_centered(const char* text, int red, int green, int blue,
     if (ttf_font)
         qrv2::draw_text_centered(text, ttf_font, red, green, blue, target, x, y);
     else if (strip_surface)
-        draw_bitmap_text_centered(text, strip_surface, target, x, y, spacing);
+        draw_bitmap_text_centered(text, strip_surface.get(), target, x, y, spacing);
 }
 
 int Font::text_width(const char* text, int spacing) const
 {
     if (ttf_font) return qrv2::text_width(text, ttf_font);
-    if (strip_surface) return bitmap_text_width(text, strip_surface, spacing);
+    if (strip_surface) return bitmap_text_width(text, strip_surface.get(), spacing);
     return 0;
 }
 
@@ -85,7 +83,7 @@ SDL_Surface* Font::render_lines(const char* text, int line_spacing, SDL_Color co
                                 int spacing) const
 {
     if (ttf_font) return render_ttf_lines(text, line_spacing, ttf_font, colour);
-    if (strip_surface) return render_bitmap_lines(text, line_spacing, strip_surface, spacing);
+    if (strip_surface) return render_bitmap_lines(text, line_spacing, strip_surface.get(), spacing);
     return nullptr;
 }
 
@@ -94,7 +92,8 @@ SDL_Surface* Font::render_wrapped_lines(const char* text, int line_spacing, SDL_
 {
     if (ttf_font) return render_ttf_wrapped_lines(text, line_spacing, ttf_font, colour, max_width);
     if (strip_surface)
-        return render_bitmap_wrapped_lines(text, line_spacing, strip_surface, spacing, max_width);
+        return render_bitmap_wrapped_lines(text, line_spacing, strip_surface.get(), spacing,
+                                           max_width);
     return nullptr;
 }
 

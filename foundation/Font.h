@@ -2,6 +2,8 @@
 // bitmap strip of 256 cells from an image, behind one set of text operations.
 #pragma once
 
+#include "foundation/SurfacePtr.h"
+
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
@@ -30,7 +32,7 @@ public:
     // What was opened
     bool is_usable() const { return ttf_font || strip_surface; }
     TTF_Font* ttf() const { return ttf_font; }
-    SDL_Surface* strip() const { return strip_surface; }
+    SDL_Surface* strip() const { return strip_surface.get(); }
     const char* name() const { return font_name; }
     int size() const { return font_size; }
 
@@ -56,7 +58,7 @@ private:
     void load_strip(const char* path);
 
     TTF_Font* ttf_font = nullptr;        // owned
-    SDL_Surface* strip_surface = nullptr;  // owned, 32-bit with alpha filled in
+    SurfacePtr strip_surface;            // 32-bit with alpha filled in
     char* font_name = nullptr;           // owned, as requested (without the folder)
     int font_size = 0;                   // TrueType: points; bitmap: strip height in pixels
 };

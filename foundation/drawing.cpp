@@ -2,6 +2,7 @@
 
 #include "foundation/Button.h"
 #include "foundation/SurfaceLock.h"
+#include "foundation/SurfacePtr.h"
 #include "foundation/truncate.h"
 #include "foundation/font_text.h"
 
@@ -29,11 +30,6 @@ SDL_Surface* create_surface(Uint32 flags, int w, int h, bool with_alpha)
 }
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A half-open box of pixels: x0 <= x < x1, y0 <= y < y1.
 struct Area {
@@ -595,11 +591,11 @@ SDL_Surface* load_masked_image(const char* file_name, const char* folder)
     if (!image) return nullptr;
     SurfacePtr original(IMG_Load(path.c_str()));
     if (!original) return nullptr;
-    SDL_Surface* converted = SDL_DisplayFormatAlpha(image.get());
+    SurfacePtr converted(SDL_DisplayFormatAlpha(image.get()));
     if (!converted) return nullptr;
     bool masked = false;
     {
-        SurfaceLock lock(converted);
+        SurfaceLock lock(converted.get());
         SurfaceLock original_lock(original.get());
         if (lock.is_locked() && original_lock.is_locked()) {
             int w = std::min(converted->w, original->w);
@@ -607,19 +603,17 @@ SDL_Surface* load_masked_image(const char* file_name, const char* folder)
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     Uint8 r, g, b, a;
-                    SDL_GetRGBA(get_pixel(converted, x, y), converted->format, &r, &g, &b, &a);
+                    SDL_GetRGBA(get_pixel(converted.get(), x, y), converted->format, &r, &g, &b,
+                                &a);
                     a = get_pixel(original.get(), x, y) ? 255 : 0;
-                    put_pixel(converted, x, y, SDL_MapRGBA(converted->format, r, g, b, a));
+                    put_pixel(converted.get(), x, y, SDL_MapRGBA(converted->format, r, g, b, a));
                 }
             }
             masked = true;
         }
     }
-    if (!masked) {
-        SDL_FreeSurface(converted);
-        return nullptr;
-    }
-    return converted;
+    if (!masked) return nullptr;
+    return converted.release();
 }
 
 }  // namespace qrv2

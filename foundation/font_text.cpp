@@ -1,23 +1,18 @@
 #include "foundation/font_text.h"
 
 #include "foundation/SurfaceLock.h"
+#include "foundation/SurfacePtr.h"
 #include "foundation/truncate.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace qrv2 {
 
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // A text without characters has no line; otherwise the last line runs to the
 // end of the text, so a trailing line end makes an empty last line.

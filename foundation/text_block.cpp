@@ -2,21 +2,16 @@
 
 #include "foundation/Font.h"
 #include "foundation/List.h"
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace qrv2 {
 
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 constexpr float pi = 3.14159265f;
 

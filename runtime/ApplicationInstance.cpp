@@ -51,10 +51,8 @@ ApplicationInstance::ApplicationInstance(Game* definition) : input_states{&input
         delete variable;
     }
 
-    for (int s = 0; s < definition->state_script_count; ++s)
-        state_scripts.push_back(definition->state_scripts[s]
-                                    ? running_copy(*definition->state_scripts[s])
-                                    : nullptr);
+    for (const std::unique_ptr<Action>& script : definition->state_scripts)
+        state_scripts.push_back(script ? running_copy(*script) : nullptr);
 
     game = std::make_unique<GameInstance>(definition);
     game->application = this;

@@ -32,7 +32,6 @@ InterfaceInstance::~InterfaceInstance()
 {
     // No game window or character list may keep an object deleted here.
     if (game) game->forget_planes(objects, admitted);
-    if (background_cache) SDL_FreeSurface(background_cache);
 }
 
 }  // namespace qrv2

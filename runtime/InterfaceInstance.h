@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/SurfacePtr.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
 
@@ -62,7 +63,7 @@ public:
     GameInstance* game;        // not owned
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the script's foreign slot; not owned
-    SDL_Surface* background_cache = nullptr;  // owned: plane 0's static content; null until built
+    SurfacePtr background_cache;  // plane 0's static content; null until built
     int focusing_x = 0;  // interface pixels kept in the middle by the SCROLL mode
     int focusing_y = 0;
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects

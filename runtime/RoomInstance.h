@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/SurfacePtr.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
 
@@ -107,7 +108,7 @@ public:
     int cycle_stamp = 0;          // the game's cycle count when built or last cycled
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
-    SDL_Surface* background_cache = nullptr;  // owned: plane 0 pre-drawn; null until built
+    SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
     std::unique_ptr<CollisionMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end

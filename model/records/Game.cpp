@@ -41,12 +41,9 @@ CachedFont::~CachedFont()
     delete font;
 }
 
-Game::Game()
+Game::Game() : game_script(std::make_unique<Action>())
 {
-    game_script = new Action;
-    state_script_count = 1;
-    state_scripts = new Action*[1];
-    state_scripts[0] = new Action;
+    state_scripts.push_back(std::make_unique<Action>());
     for (const Setting& setting : built_in_settings)
         application_variables.append(new Variable(setting.name, setting.value));
 }
@@ -54,9 +51,8 @@ Game::Game()
 Game::~Game()
 {
     font_cache.clear();
-    delete game_script;
-    for (int i = 0; i < state_script_count; ++i) delete state_scripts[i];
-    delete[] state_scripts;
+    game_script.reset();
+    state_scripts.clear();
     application_variables.clear();
     game_variables.clear();
     samples.clear();

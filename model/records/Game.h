@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace qrv2 {
 
@@ -82,10 +84,10 @@ public:
     List<ObjectType> object_types;      // sorted by name at the end of every load
     List<Sample> samples;               // in file order
     List<Variable> game_variables;
-    Action* game_script = nullptr;  // owned, never null
+    std::unique_ptr<Action> game_script;  // never null
     List<Variable> application_variables;  // the built-in settings first
-    int state_script_count = 0;
-    Action** state_scripts = nullptr;  // owned array of owned scripts, one per state
+    // One script per application state, state 0 first; never a null one.
+    std::vector<std::unique_ptr<Action>> state_scripts;
     List<CachedFont> font_cache;       // never saved
 };
 

@@ -13,10 +13,10 @@
 
 namespace qrv2 {
 
-Interface::Interface() : script(new Action()) {}
+Interface::Interface() : script(std::make_unique<Action>()) {}
 
 Interface::Interface(const char* name, Game* game)
-    : game(game), name(copy_text(name)), script(new Action())
+    : game(game), name(copy_text(name)), script(std::make_unique<Action>())
 {
 }
 
@@ -26,7 +26,7 @@ Interface::Interface(const char* name, const Interface& other)
       plane_count(other.plane_count),
       width(other.width),
       height(other.height),
-      script(other.script ? new Action(*other.script) : nullptr),
+      script(other.script ? std::make_unique<Action>(*other.script) : nullptr),
       display_mode(other.display_mode)
 {
     variables.assign(other.variables);
@@ -35,7 +35,7 @@ Interface::Interface(const char* name, const Interface& other)
 }
 
 Interface::Interface(int width, int height, ObjectType** type_out)
-    : plane_count(1), width(width), height(height), script(new Action())
+    : plane_count(1), width(width), height(height), script(std::make_unique<Action>())
 {
     ObjectType* type = new ObjectType();
     type->kind = ObjectKind::GWINDOW;
@@ -48,7 +48,6 @@ Interface::Interface(int width, int height, ObjectType** type_out)
 Interface::~Interface()
 {
     free_text(name);
-    delete script;
     for (int p = max_planes - 1; p >= 0; --p) {
         object_placements[p].clear();
         tile_placements[p].clear();
@@ -87,8 +86,7 @@ bool Interface::load(std::FILE* file, Game* game)
     plane_count = planes;
     if (!load_planes(file, game, plane_count, tile_placements, object_placements, nullptr, this))
         return false;
-    delete script;
-    script = new Action();
+    script = std::make_unique<Action>();
     return script->load(file, game);
 }
 

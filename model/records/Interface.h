@@ -8,6 +8,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace qrv2 {
 
@@ -73,7 +74,7 @@ public:
     int plane_count = 2;        // planes in use, at most 16
     int width = 640;            // pixels
     int height = 480;
-    Action* script;             // owned, may be null
+    std::unique_ptr<Action> script;  // may be null
     int display_mode = 0;       // an InterfaceMode
     List<TilePlacement> tile_placements[max_planes];      // owning, per plane
     List<ObjectPlacement> object_placements[max_planes];  // owning, per plane

@@ -40,15 +40,17 @@ long long edge(int position, int size) { return static_cast<long long>(position)
 
 }  // namespace
 
-Map::Map(Game* game) : game(game), script(new Action()) {}
+Map::Map(Game* game) : game(game), script(std::make_unique<Action>()) {}
 
-Map::Map(const char* name, Game* game) : name(copy_text(name)), game(game), script(new Action()) {}
+Map::Map(const char* name, Game* game)
+    : name(copy_text(name)), game(game), script(std::make_unique<Action>())
+{
+}
 
 Map::~Map()
 {
     game = nullptr;
     free_text(name);
-    delete script;
 }
 
 bool Map::save(std::FILE* file, const Game* game) const
@@ -77,8 +79,7 @@ bool Map::load(std::FILE* file, Game* game)
         rooms.append(room);
         if (!room->load(file, game)) return false;
     }
-    delete script;
-    script = new Action();
+    script = std::make_unique<Action>();
     return script->load(file, game);
 }
 

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace qrv2 {
 
@@ -68,7 +69,7 @@ public:
     Game* game;                 // the owning game, not owned
     List<Variable> variables;   // owning; scope map
     List<Room> rooms;           // owning; placed or not, in saved order
-    Action* script;             // owned, may be null
+    std::unique_ptr<Action> script;  // may be null
 
 private:
     // Where a placed room lies on an overview drawn at x, y with zoom.

@@ -1,5 +1,6 @@
 #include "model/records/ObjectPlacement.h"
 
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 #include "foundation/text.h"
 #include "foundation/text_block.h"
@@ -12,7 +13,6 @@
 #include "model/script/Variable.h"
 
 #include <cstring>
-#include <memory>
 
 namespace qrv2 {
 
@@ -101,11 +101,6 @@ Font* settings_font(const TextSettings& s, Game* game)
     if (!game || !s.font) return nullptr;
     return game->get_font(s.font, s.size);
 }
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 }  // namespace
 

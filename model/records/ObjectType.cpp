@@ -192,9 +192,10 @@ const char* collision_kind_word(CollisionKind kind)
     return nullptr;
 }
 
-const char* character_state_label(int state)
+const char* character_state_label(CharacterState state)
 {
-    return state >= 0 && state < ObjectType::STATE_COUNT ? character_state_labels[state] : nullptr;
+    int s = static_cast<int>(state);
+    return s >= 0 && s < ObjectType::STATE_COUNT ? character_state_labels[s] : nullptr;
 }
 
 const char* state_sound_mode_word(StateSoundMode mode)

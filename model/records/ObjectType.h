@@ -46,7 +46,7 @@ enum class CollisionKind : int {
 
 // The 23 built-in states of a CHARACTER. 13 to 18 are the ladder states
 // (used when `ladder_on`), 19 to 22 the jump states (used when `jump_on`).
-enum CharacterState : int {
+enum class CharacterState : int {
     STAND_RIGHT = 0,
     STAND_LEFT,
     PAUSE,
@@ -88,7 +88,7 @@ enum class StateSoundMode : int {
 // (and for a collision kind that is not exactly one of the bits).
 const char* object_kind_word(ObjectKind kind);
 const char* collision_kind_word(CollisionKind kind);
-const char* character_state_label(int state);        // "00 Stand right:" ...
+const char* character_state_label(CharacterState state);  // "00 Stand right:" ...
 const char* state_sound_mode_word(StateSoundMode mode);  // null for NO_SAMPLE
 
 // An object type. The game owns its types in one List (deleted through the

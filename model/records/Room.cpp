@@ -53,10 +53,10 @@ bool object_before_tile(int order, const ObjectPlacement* o, const TilePlacement
 
 }  // namespace
 
-Room::Room(Map* map) : map(map), script(new Action()) { init_planes(); }
+Room::Room(Map* map) : map(map), script(std::make_unique<Action>()) { init_planes(); }
 
 Room::Room(Map* map, int width, int height)
-    : map(map), width_tiles(width), height_tiles(height), script(new Action())
+    : map(map), width_tiles(width), height_tiles(height), script(std::make_unique<Action>())
 {
     init_planes();
 }
@@ -67,7 +67,7 @@ Room::Room(const Room& other)
       grid_y(other.grid_y),
       width_tiles(other.width_tiles),
       height_tiles(other.height_tiles),
-      script(other.script ? new Action(*other.script) : nullptr),
+      script(other.script ? std::make_unique<Action>(*other.script) : nullptr),
       draw_order(other.draw_order),
       h_circular(other.h_circular),
       v_circular(other.v_circular),
@@ -87,7 +87,7 @@ Room::Room(const Room& other)
                 object_placements, this, nullptr);
 }
 
-Room::~Room() { delete script; }
+Room::~Room() = default;
 
 void Room::init_planes()
 {
@@ -139,8 +139,7 @@ bool Room::load(std::FILE* file, Game* game)
     if (!read_int(file, &collision_columns) || !read_int(file, &collision_rows) ||
         !read_int(file, &collision_tolerance))
         return false;
-    delete script;
-    script = new Action();
+    script = std::make_unique<Action>();
     if (!script->load(file, game)) return false;
     for (int p = 0; p < max_planes; ++p) {
         if (!read_int(file, &h_speed[p]) || !read_int(file, &v_speed[p]) ||

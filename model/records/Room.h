@@ -8,6 +8,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace qrv2 {
 
@@ -79,7 +80,7 @@ public:
     int grid_y = unplaced;
     int width_tiles = 0;                // size in cells
     int height_tiles = 0;
-    Action* script;                     // owned, may be null
+    std::unique_ptr<Action> script;     // may be null
     int draw_order = 0;                 // a DrawOrder; other values draw nothing
     bool h_circular = false;            // the room wraps around left to right
     bool v_circular = false;

@@ -1,6 +1,7 @@
 #include "model/records/Tile.h"
 
 #include "foundation/CollisionMask.h"
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 #include "foundation/text.h"
 #include "foundation/waves.h"
@@ -10,6 +11,7 @@
 #include <SDL/SDL_rotozoom.h>
 
 #include <string>
+#include <utility>
 
 namespace qrv2 {
 
@@ -28,10 +30,10 @@ SDL_Surface* tile_surface(Uint32 flags, int w, int h, bool with_alpha)
 
 // Null for an empty surface (a rectangle of width or height 0 read from a
 // file), which has no pixels to transform.
-SDL_Surface* rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
+SurfacePtr rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
 {
     if (!surface || surface->w == 0 || surface->h == 0) return nullptr;
-    return rotozoomSurface(surface, to_degrees(angle), scale, smoothing);
+    return SurfacePtr(rotozoomSurface(surface, to_degrees(angle), scale, smoothing));
 }
 
 void blit_at(SDL_Surface* surface, SDL_Surface* target, int x, int y)
@@ -45,12 +47,10 @@ void blit_at(SDL_Surface* surface, SDL_Surface* target, int x, int y)
     SDL_BlitSurface(surface, nullptr, target, &place);
 }
 
-// Blits and frees a temporary surface (null is allowed).
-void blit_and_free(SDL_Surface* surface, SDL_Surface* target, int x, int y)
+// Blits a temporary surface, which then goes (null is allowed).
+void blit_and_free(SurfacePtr surface, SDL_Surface* target, int x, int y)
 {
-    if (!surface) return;
-    blit_at(surface, target, x, y);
-    SDL_FreeSurface(surface);
+    blit_at(surface.get(), target, x, y);
 }
 
 // Alpha 255 on every pixel of a 32-bit surface with an alpha channel. A
@@ -81,42 +81,43 @@ Uint8 effect_alpha(int factor)
 
 // The reflection layer for a tile of w by h drawn at y on target: the wave
 // image of what target shows above y, black when y is in the upper half.
-SDL_Surface* reflection_layer(int w, int h, int y, SDL_Surface* target, int kh, int kv, int oh,
-                              int ov, int wave_height, int centre_x, int centre_y)
+SurfacePtr reflection_layer(int w, int h, int y, SDL_Surface* target, int kh, int kv, int oh,
+                            int ov, int wave_height, int centre_x, int centre_y)
 {
-    SDL_Surface* layer = create_surface(SDL_HWSURFACE, w, h, false);
+    SurfacePtr layer(create_surface(SDL_HWSURFACE, w, h, false));
     if (!layer) return nullptr;
     if (target && y > target->h / 2) {
-        draw_reflection(target, y, layer, kh != 0 ? kh * 6.5f : 3250, kv != 0 ? kv * 6.5f : 6500,
-                        oh * 6.5f, ov * 6.5f, static_cast<float>(wave_height), centre_x, centre_y);
+        draw_reflection(target, y, layer.get(), kh != 0 ? kh * 6.5f : 3250,
+                        kv != 0 ? kv * 6.5f : 6500, oh * 6.5f, ov * 6.5f,
+                        static_cast<float>(wave_height), centre_x, centre_y);
     } else {
-        SDL_FillRect(layer, nullptr, 0);
+        SDL_FillRect(layer.get(), nullptr, 0);
     }
     return layer;
 }
 
 // The refraction layer: the wave view of target behind the tile's place.
-SDL_Surface* refraction_layer(int x, int y, int w, int h, SDL_Surface* target, int distance, int kh,
-                              int kv, int oh, int ov, int wave_height)
+SurfacePtr refraction_layer(int x, int y, int w, int h, SDL_Surface* target, int distance, int kh,
+                            int kv, int oh, int ov, int wave_height)
 {
-    SDL_Surface* layer = create_surface(SDL_HWSURFACE, w, h, false);
+    SurfacePtr layer(create_surface(SDL_HWSURFACE, w, h, false));
     if (!layer) return nullptr;
     SDL_Rect area;
     area.x = static_cast<Sint16>(x);
     area.y = static_cast<Sint16>(y);
     area.w = static_cast<Uint16>(w);
     area.h = static_cast<Uint16>(h);
-    draw_refraction(target, area, layer, distance / 100.0f, kh != 0 ? kh / 100.0f : 16,
+    draw_refraction(target, area, layer.get(), distance / 100.0f, kh != 0 ? kh / 100.0f : 16,
                     kv != 0 ? kv / 100.0f : 8, oh / 100.0f, ov / 100.0f,
                     static_cast<float>(wave_height));
     return layer;
 }
 
-void blend_and_free(SDL_Surface* layer, SDL_Surface* target, int x, int y, int factor)
+void blend_and_free(SurfacePtr layer, SDL_Surface* target, int x, int y, int factor)
 {
     if (!layer) return;
-    SDL_SetAlpha(layer, SDL_SRCALPHA, effect_alpha(factor));
-    blit_and_free(layer, target, x, y);
+    SDL_SetAlpha(layer.get(), SDL_SRCALPHA, effect_alpha(factor));
+    blit_and_free(std::move(layer), target, x, y);
 }
 
 }  // namespace
@@ -132,7 +133,7 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
     }
-    set_transparency(TRANSPARENCY_OPAQUE, source_image);
+    set_transparency(TileTransparency::OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
     rebuild_collision_mask();
@@ -150,7 +151,8 @@ bool Tile::save(std::FILE* file) const
     // write, so the record reads back the same.
     std::fprintf(file, "%s\n", token_or_quoted(path()).c_str());
     std::fprintf(file, "%i %i %i %i\n", x, y, w, h);
-    std::fprintf(file, "%i %i\n", transparency, collision_mode);
+    std::fprintf(file, "%i %i\n", static_cast<int>(transparency),
+                 static_cast<int>(collision_mode));
     return true;
 }
 
@@ -167,8 +169,8 @@ bool Tile::load(std::FILE* file, const Game* game)
     y = static_cast<Sint16>(numbers[1]);
     w = static_cast<Uint16>(numbers[2]);
     h = static_cast<Uint16>(numbers[3]);
-    transparency = numbers[4];
-    collision_mode = numbers[5];
+    transparency = static_cast<TileTransparency>(numbers[4]);
+    collision_mode = static_cast<TileCollisionMode>(numbers[5]);
 
     std::string normalised = token;
     normalise_tile_path(normalised.data());
@@ -182,7 +184,7 @@ bool Tile::load(std::FILE* file, const Game* game)
     SDL_Surface* source_image = nullptr;
     if (source) {
         source_path = source->path;
-        source_image = source->image;
+        source_image = source->image.get();
     } else {
         replace_text(&read_path, token.c_str());
     }
@@ -214,20 +216,20 @@ SDL_Rect Tile::region() const
     return rect;
 }
 
-void Tile::set_transparency(int mode, SDL_Surface* source_image)
+void Tile::set_transparency(TileTransparency mode, SDL_Surface* source_image)
 {
     transparency = mode;
     if (!picture) return;
     switch (mode) {
-    case TRANSPARENCY_OPAQUE:
+    case TileTransparency::OPAQUE:
         SDL_SetAlpha(picture, 0, 255);
         make_opaque(picture);
         break;
-    case TRANSPARENCY_AUTOMATIC:
+    case TileTransparency::AUTOMATIC:
         SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
         surface_alpha_from_black(picture);
         break;
-    case TRANSPARENCY_BITMAP:
+    case TileTransparency::BITMAP:
         SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
         if (source_image) surface_alpha_from_surface(picture, source_image, x + w, y);
         break;
@@ -236,22 +238,23 @@ void Tile::set_transparency(int mode, SDL_Surface* source_image)
     }
 }
 
-void Tile::set_collision_mode(int mode, SDL_Surface* source_image)
+void Tile::set_collision_mode(TileCollisionMode mode, SDL_Surface* source_image)
 {
     collision_mode = mode;
-    if (mode < COLLISION_NONE || mode > COLLISION_TRANSPARENCY) return;
+    if (mode < TileCollisionMode::NONE || mode > TileCollisionMode::TRANSPARENCY) return;
     make_collision_surface(mode, source_image);
     rebuild_collision_mask();
 }
 
-void Tile::make_collision_surface(int mode, SDL_Surface* source_image)
+void Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
 {
     if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return;
-    SDL_FillRect(collision_surface, nullptr, mode == COLLISION_FULL ? 0xffffffff : 0);
-    if ((mode == COLLISION_BITMAP || mode == COLLISION_TRANSPARENCY) && source_image) {
+    SDL_FillRect(collision_surface, nullptr, mode == TileCollisionMode::FULL ? 0xffffffff : 0);
+    if ((mode == TileCollisionMode::BITMAP || mode == TileCollisionMode::TRANSPARENCY) &&
+        source_image) {
         SDL_Rect from = region();
-        from.x = static_cast<Sint16>(x + (mode == COLLISION_BITMAP ? 2 : 1) * w);
+        from.x = static_cast<Sint16>(x + (mode == TileCollisionMode::BITMAP ? 2 : 1) * w);
         SDL_BlitSurface(source_image, &from, collision_surface, nullptr);
     }
 }
@@ -273,18 +276,18 @@ void Tile::draw_shaded(int x, int y, SDL_Surface* target, int factor, int r, int
                        int a) const
 {
     if (!picture) return;
-    SDL_Surface* copy = SDL_DisplayFormatAlpha(picture);
-    surface_tint(copy, factor / 100.0f, r, g, b, a, nullptr);
-    blit_and_free(copy, target, x, y);
+    SurfacePtr copy(SDL_DisplayFormatAlpha(picture));
+    surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
+    blit_and_free(std::move(copy), target, x, y);
 }
 
 void Tile::draw_bicolor(int x, int y, SDL_Surface* target, int factor, int r1, int g1, int b1,
                         int a1, int r2, int g2, int b2, int a2) const
 {
     if (!picture) return;
-    SDL_Surface* copy = SDL_DisplayFormatAlpha(picture);
-    surface_bicolor(copy, factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
-    blit_and_free(copy, target, x, y);
+    SurfacePtr copy(SDL_DisplayFormatAlpha(picture));
+    surface_bicolor(copy.get(), factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
+    blit_and_free(std::move(copy), target, x, y);
 }
 
 void Tile::draw_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const
@@ -295,28 +298,28 @@ void Tile::draw_rotated(int x, int y, SDL_Surface* target, float scale, float an
 void Tile::draw_shaded_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
                                int factor, int r, int g, int b, int a) const
 {
-    SDL_Surface* copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
-    surface_tint(copy, factor / 100.0f, r, g, b, a, nullptr);
-    blit_and_free(copy, target, x, y);
+    SurfacePtr copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
+    blit_and_free(std::move(copy), target, x, y);
 }
 
 void Tile::draw_bicolor_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
                                 int factor, int r1, int g1, int b1, int a1, int r2, int g2, int b2,
                                 int a2) const
 {
-    SDL_Surface* copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
-    surface_bicolor(copy, factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
-    blit_and_free(copy, target, x, y);
+    SurfacePtr copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    surface_bicolor(copy.get(), factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
+    blit_and_free(std::move(copy), target, x, y);
 }
 
 void Tile::draw_reflection(int x, int y, SDL_Surface* target, int kh, int kv, int oh, int ov,
                            int wave_height, int centre_x, int centre_y, int factor) const
 {
     if (!picture) return;
-    SDL_Surface* layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
-                                          wave_height, centre_x, centre_y);
+    SurfacePtr layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
+                                        wave_height, centre_x, centre_y);
     blit_at(picture, target, x, y);
-    blend_and_free(layer, target, x, y, factor);
+    blend_and_free(std::move(layer), target, x, y, factor);
 }
 
 void Tile::draw_reflection_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
@@ -324,20 +327,19 @@ void Tile::draw_reflection_rotated(int x, int y, SDL_Surface* target, float scal
                                    int centre_y, int /*factor*/) const
 {
     if (!picture) return;
-    SDL_Surface* layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
-                                          wave_height, centre_x, centre_y);
-    blit_and_free(rotozoom(layer, scale, angle, SMOOTHING_ON), target, x, y);
-    if (layer) SDL_FreeSurface(layer);
+    SurfacePtr layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
+                                        wave_height, centre_x, centre_y);
+    blit_and_free(rotozoom(layer.get(), scale, angle, SMOOTHING_ON), target, x, y);
 }
 
 void Tile::draw_refraction(int x, int y, SDL_Surface* target, int distance, int kh, int kv, int oh,
                            int ov, int wave_height, int factor) const
 {
     if (!picture) return;
-    SDL_Surface* layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
-                                          oh, ov, wave_height);
+    SurfacePtr layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
+                                        oh, ov, wave_height);
     blit_at(picture, target, x, y);
-    blend_and_free(layer, target, x, y, factor);
+    blend_and_free(std::move(layer), target, x, y, factor);
 }
 
 void Tile::draw_refraction_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
@@ -345,10 +347,9 @@ void Tile::draw_refraction_rotated(int x, int y, SDL_Surface* target, float scal
                                    int /*factor*/) const
 {
     if (!picture) return;
-    SDL_Surface* layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
-                                          oh, ov, wave_height);
-    blit_and_free(rotozoom(layer, scale, angle, SMOOTHING_ON), target, x, y);
-    if (layer) SDL_FreeSurface(layer);
+    SurfacePtr layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
+                                        oh, ov, wave_height);
+    blit_and_free(rotozoom(layer.get(), scale, angle, SMOOTHING_ON), target, x, y);
 }
 
 void Tile::draw_collision(int x, int y, SDL_Surface* target) const
@@ -390,12 +391,11 @@ CollisionMask* Tile::mask_for(float scale, float angle)
     if (scale == 1.0f && angle == 0) return collision_mask;
     if (transformed_mask && transformed_scale == scale && transformed_angle == angle)
         return transformed_mask;
-    SDL_Surface* copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
+    SurfacePtr copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
     collision_mask_free(transformed_mask);
-    transformed_mask = collision_mask_create(copy);
+    transformed_mask = collision_mask_create(copy.get());
     transformed_scale = scale;
     transformed_angle = angle;
-    if (copy) SDL_FreeSurface(copy);
     return transformed_mask;
 }
 

@@ -12,19 +12,21 @@ namespace qrv2 {
 struct CollisionMask;
 class Game;
 
-// How a tile's alpha channel is made; the numbers are stored in game files.
-enum TileTransparency : int {
-    TRANSPARENCY_OPAQUE = 0,     // per-surface alpha off
-    TRANSPARENCY_AUTOMATIC = 1,  // alpha 0 on pure black, 255 elsewhere
-    TRANSPARENCY_BITMAP = 2,     // mean grey of the region w pixels to the right
+// How a tile's alpha channel is made; the numbers are stored in game files,
+// and a number outside these is kept as read.
+enum class TileTransparency : int {
+    OPAQUE = 0,     // per-surface alpha off
+    AUTOMATIC = 1,  // alpha 0 on pure black, 255 elsewhere
+    BITMAP = 2,     // mean grey of the region w pixels to the right
 };
 
-// How a tile's collision surface is made; the numbers are stored in game files.
-enum TileCollisionMode : int {
-    COLLISION_NONE = 0,          // no pixel collides
-    COLLISION_FULL = 1,          // every pixel collides
-    COLLISION_BITMAP = 2,        // the region 2 w pixels to the right, where not black
-    COLLISION_TRANSPARENCY = 3,  // the region w pixels to the right, where not black
+// How a tile's collision surface is made; the numbers are stored in game
+// files, and a number outside these is kept as read.
+enum class TileCollisionMode : int {
+    NONE = 0,          // no pixel collides
+    FULL = 1,          // every pixel collides
+    BITMAP = 2,        // the region 2 w pixels to the right, where not black
+    TRANSPARENCY = 3,  // the region w pixels to the right, where not black
 };
 
 // One tile. Owned by one of the game's tile banks and addressed by bank and
@@ -57,8 +59,8 @@ public:
 
     // The editor's mode choice: stores the mode and remakes the alpha channel
     // or the collision data from the tile source image (null: none).
-    void set_transparency(int mode, SDL_Surface* source_image);
-    void set_collision_mode(int mode, SDL_Surface* source_image);
+    void set_transparency(TileTransparency mode, SDL_Surface* source_image);
+    void set_collision_mode(TileCollisionMode mode, SDL_Surface* source_image);
 
     // Drawing at x, y (the picture's top left corner) on target. Each does
     // nothing without a picture. factor is a percentage; scale a factor (1.0
@@ -120,12 +122,12 @@ public:
     float transformed_angle = 0;  // radians
     const char* source_path = nullptr;  // the tile source's text, not owned
     char* read_path = nullptr;  // owned: the path read when no tile source had it
-    int transparency = 0;       // TileTransparency; other values kept as read
-    int collision_mode = 0;     // TileCollisionMode; other values kept as read
+    TileTransparency transparency = TileTransparency::OPAQUE;
+    TileCollisionMode collision_mode = TileCollisionMode::NONE;
 
 private:
     SDL_Rect region() const;
-    void make_collision_surface(int mode, SDL_Surface* source_image);
+    void make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image);
     void rebuild_collision_mask();
 };
 

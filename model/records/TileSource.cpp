@@ -24,11 +24,7 @@ TileSource::TileSource() = default;
 
 TileSource::TileSource(const char* path) : path(copy_text(path)) { load_image(); }
 
-TileSource::~TileSource()
-{
-    free_text(path);
-    if (image) SDL_FreeSurface(image);
-}
+TileSource::~TileSource() { free_text(path); }
 
 bool TileSource::save(std::FILE* file) const
 {
@@ -57,17 +53,15 @@ bool TileSource::same_name(const TileSource& other) const { return has_name(othe
 
 void TileSource::load_image()
 {
-    if (image) SDL_FreeSurface(image);
-    image = nullptr;
+    image.reset();
     if (!path) return;
-    SDL_Surface* loaded = IMG_Load(resolve_path(path).c_str());
+    SurfacePtr loaded(IMG_Load(resolve_path(path).c_str()));
     if (!loaded) return;
-    image = create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true);
+    image.reset(create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true));
     if (image) {
-        SDL_SetAlpha(image, 0, 255);
-        SDL_BlitSurface(loaded, nullptr, image, nullptr);
+        SDL_SetAlpha(image.get(), 0, 255);
+        SDL_BlitSurface(loaded.get(), nullptr, image.get(), nullptr);
     }
-    SDL_FreeSurface(loaded);
 }
 
 }  // namespace qrv2

@@ -2,6 +2,8 @@
 // tile sources and name them by their path.
 #pragma once
 
+#include "foundation/SurfacePtr.h"
+
 #include <SDL/SDL.h>
 
 #include <cstdio>
@@ -33,8 +35,8 @@ public:
     bool has_name(const char* text) const;
     bool same_name(const TileSource& other) const;
 
-    SDL_Surface* image = nullptr;  // owned: 32 bits, alpha mask 0xff000000, per-surface alpha off
-    char* path = nullptr;          // owned (new[]), may be null
+    SurfacePtr image;      // 32 bits, alpha mask 0xff000000, per-surface alpha off; may be null
+    char* path = nullptr;  // owned (new[]), may be null
 
 private:
     void load_image();

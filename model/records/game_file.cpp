@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qrv2 {
@@ -101,14 +102,6 @@ bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
     return true;
 }
 
-void delete_state_scripts(Game& game)
-{
-    for (int i = 0; i < game.state_script_count; ++i) delete game.state_scripts[i];
-    delete[] game.state_scripts;
-    game.state_scripts = nullptr;
-    game.state_script_count = 0;
-}
-
 }  // namespace
 
 std::uint32_t game_identity_high(const Game& game)
@@ -133,10 +126,10 @@ bool Game::save(std::FILE* file) const
     save_variables(file, "GVARIABLES", game_variables);
     save_all(file, "MAPS", maps, this);
     save_all(file, "INTERFACES", interfaces, this);
-    save_script(file, game_script);
+    save_script(file, game_script.get());
     save_variables(file, "AVARIABLES", application_variables);
-    std::fprintf(file, "%i\n", state_script_count);
-    for (int i = 0; i < state_script_count; ++i) save_script(file, state_scripts[i]);
+    std::fprintf(file, "%i\n", static_cast<int>(state_scripts.size()));
+    for (const std::unique_ptr<Action>& script : state_scripts) save_script(file, script.get());
     // Every write before this point is caught here: the error flag sticks.
     return std::fflush(file) == 0 && !std::ferror(file);
 }
@@ -180,31 +173,25 @@ bool Game::load(std::FILE* file)
                       [&](Interface* interface) { return interface->load(file, this); }))
         return false;
 
-    delete game_script;
-    game_script = new Action();
+    game_script = std::make_unique<Action>();
     if (!game_script->load(file, this)) return false;
 
     if (!read_keyed(file, &count) || !load_variables(file, count, application_variables))
         return false;
 
-    delete_state_scripts(*this);
+    state_scripts.clear();
     int states;
     if (!read_int(file, &states) || states < 0) return false;
-    // Read one script at a time and size the array only from what was read,
-    // so that a huge count in a short file allocates nothing up front.
-    std::vector<Action*> scripts;
+    // Read one script at a time and grow the list only by what was read, so
+    // that a huge count in a short file allocates nothing up front; a load
+    // that fails leaves no state scripts.
+    std::vector<std::unique_ptr<Action>> scripts;
     for (int i = 0; i < states; ++i) {
-        Action* script = new Action();
-        if (!script->load(file, this)) {
-            delete script;
-            for (Action* read : scripts) delete read;
-            return false;
-        }
-        scripts.push_back(script);
+        auto script = std::make_unique<Action>();
+        if (!script->load(file, this)) return false;
+        scripts.push_back(std::move(script));
     }
-    state_scripts = new Action*[scripts.size()];
-    for (size_t i = 0; i < scripts.size(); ++i) state_scripts[i] = scripts[i];
-    state_script_count = states;
+    state_scripts = std::move(scripts);
 
     object_types.sort(ObjectType::name_less);
     return true;

@@ -1,5 +1,6 @@
 #include "foundation/CollisionMask.h"
 
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 
 #include <SDL/SDL.h>
@@ -17,10 +18,7 @@ struct MaskDeleter {
 };
 using Mask = std::unique_ptr<CollisionMask, MaskDeleter>;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Surface = SurfacePtr;
 
 // A 32-bit surface from rows of '#' (pixel value ink) and '.' (pixel value 0).
 Surface surface_of(const std::vector<std::string>& rows, Uint32 ink = 0xFFFFFF)

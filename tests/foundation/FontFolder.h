@@ -3,6 +3,7 @@
 // font as "free.ttf", generated bitmap strips, and raw pixel access.
 #pragma once
 
+#include "foundation/SurfacePtr.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL/SDL.h>
@@ -66,10 +67,7 @@ inline bool same_pixels(const SDL_Surface* a, const SDL_Surface* b)
     return true;
 }
 
-struct FreeSurface {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+using Surface = SurfacePtr;
 
 class FontFolder : public testing::Test {
 protected:

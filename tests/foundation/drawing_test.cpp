@@ -1,6 +1,7 @@
 #include "foundation/drawing.h"
 
 #include "foundation/Button.h"
+#include "foundation/SurfacePtr.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL/SDL.h>
@@ -15,10 +16,7 @@
 namespace qrv2 {
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Surface = SurfacePtr;
 
 // A software surface in the system's 32-bit layout (blue in byte 0), filled
 // with fill.

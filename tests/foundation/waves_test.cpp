@@ -1,5 +1,6 @@
 #include "foundation/waves.h"
 
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 
 #include <SDL/SDL.h>
@@ -11,10 +12,7 @@
 namespace qrv2 {
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using Surface = SurfacePtr;
 
 Surface make_surface(int w, int h, Uint32 fill = 0)
 {

@@ -29,7 +29,7 @@ TEST(ApplicationInstance, takes_the_games_settings_out_of_its_variables)
     EXPECT_EQ(game.application_variables.length(), 9);  // the game keeps its own
 
     ASSERT_EQ(application.state_count(), 1);
-    EXPECT_NE(application.state_scripts[0].get(), game.state_scripts[0]);
+    EXPECT_NE(application.state_scripts[0].get(), game.state_scripts[0].get());
     EXPECT_EQ(application.input_count, 1);
     EXPECT_EQ(application.input_states[0], &application.input);
 

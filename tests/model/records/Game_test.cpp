@@ -44,7 +44,7 @@ TEST(Game, a_new_game_holds_the_built_in_settings_and_empty_lists)
     }
     ASSERT_NE(game.game_script, nullptr);
     EXPECT_EQ(game.game_script->kind, ActionKind::NONE);
-    ASSERT_EQ(game.state_script_count, 1);
+    ASSERT_EQ(game.state_scripts.size(), 1u);
     ASSERT_NE(game.state_scripts[0], nullptr);
     EXPECT_EQ(game.state_scripts[0]->kind, ActionKind::NONE);
     EXPECT_TRUE(game.game_variables.is_empty());

@@ -50,8 +50,7 @@ TEST(Interface, record_holds_every_field)
     object->variables.append(new Variable("text_text", "Score"));
     source.object_placements[0].append(object);
     source.object_placements[2].append(new ObjectPlacement(0, 0, type, &game, nullptr, &source));
-    delete source.script;
-    source.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
+    source.script = test::tree<Action>("PAUSE ( INTEGER 5 )");
 
     const std::string text = test::saved(source, &game);
     EXPECT_EQ("NAME \"say \\\"hi\\\" \\\\ there\nnext line\"\nVARIABLES 1\nNAME score\nINTEGER 12\n"
@@ -165,8 +164,7 @@ TEST(Interface, copy_under_a_new_name_is_deep)
     object->variables.append(new Variable("lives", 2));
     source.object_placements[1].append(object);
     source.tile_placements[0].append(new TilePlacement(1, 1, nullptr));
-    delete source.script;
-    source.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
+    source.script = test::tree<Action>("PAUSE ( INTEGER 5 )");
 
     Interface copy("B2", source);
     EXPECT_STREQ("B2", copy.name);

@@ -172,7 +172,7 @@ TEST(ObjectPlacement, draw_collision_puts_the_parts_collision_at_the_picture)
 {
     Game game;
     Tile* tile = test::add_tile(game, 0, 4, 4, test::red);
-    tile->set_collision_mode(COLLISION_FULL, nullptr);
+    tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
     ObjectType* type = test::add_type(game, "thing", tile, 1, 2);
     type->kind = ObjectKind::GWINDOW;  // every kind by its parts
     test::Surface target = test::make_target(32, 32);

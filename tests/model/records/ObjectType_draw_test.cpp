@@ -601,7 +601,7 @@ TEST_F(ObjectTypeDraw, half_a_turn_puts_the_glued_part_on_the_other_side)
 
 TEST_F(ObjectTypeDraw, an_object_wholly_outside_the_clip_is_not_drawn)
 {
-    tile_a->set_collision_mode(COLLISION_FULL, source);
+    tile_a->set_collision_mode(TileCollisionMode::FULL, source);
     type.part_count = 1;
     const int frames[] = {0};
     // At (20, 20) A covers 12 to 27; its box ends at 28.
@@ -631,7 +631,7 @@ TEST_F(ObjectTypeDraw, an_object_wholly_outside_the_clip_is_not_drawn)
 
 TEST_F(ObjectTypeDraw, a_scaled_or_turned_object_is_clipped_by_its_turned_box)
 {
-    tile_a->set_collision_mode(COLLISION_FULL, source);
+    tile_a->set_collision_mode(TileCollisionMode::FULL, source);
     type.part_count = 1;
     type.hot_spot_x[0][0] = 0;
     type.hot_spot_y[0][0] = 0;
@@ -669,8 +669,8 @@ TEST_F(ObjectTypeDraw, a_scaled_or_turned_object_is_clipped_by_its_turned_box)
 
 TEST_F(ObjectTypeDraw, collision_surfaces_are_drawn_for_every_shown_part)
 {
-    tile_a->set_collision_mode(COLLISION_FULL, source);
-    tile_b->set_collision_mode(COLLISION_FULL, source);
+    tile_a->set_collision_mode(TileCollisionMode::FULL, source);
+    tile_b->set_collision_mode(TileCollisionMode::FULL, source);
     const int frames[] = {0, 1};
     type.draw_collision(20, 20, frames, target, nullptr);
     EXPECT_EQ(at(12, 12), white);

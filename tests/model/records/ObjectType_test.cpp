@@ -492,9 +492,10 @@ TEST(ObjectType, editor_words_name_the_enumerations)
     EXPECT_EQ(object_kind_word(static_cast<ObjectKind>(5)), nullptr);
     EXPECT_STREQ(collision_kind_word(CollisionKind::SOLID_SFC), "SOLID_SFC");
     EXPECT_EQ(collision_kind_word(static_cast<CollisionKind>(3)), nullptr);
-    EXPECT_STREQ(character_state_label(QUIET_RIGHT_STAIRS), "17 Quiet Right st.:");
-    EXPECT_STREQ(character_state_label(RECOVER_HIT_RIGHT), "09 recover hit right:");
-    EXPECT_EQ(character_state_label(23), nullptr);
+    EXPECT_STREQ(character_state_label(CharacterState::QUIET_RIGHT_STAIRS), "17 Quiet Right st.:");
+    EXPECT_STREQ(character_state_label(CharacterState::RECOVER_HIT_RIGHT),
+                 "09 recover hit right:");
+    EXPECT_EQ(character_state_label(static_cast<CharacterState>(23)), nullptr);
     EXPECT_STREQ(state_sound_mode_word(StateSoundMode::PLAY_ONCE_AT_EXIT_PAN),
                  "PLAY ONCE AT EXIT (pan)");
     EXPECT_EQ(state_sound_mode_word(StateSoundMode::NO_SAMPLE), nullptr);

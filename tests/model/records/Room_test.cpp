@@ -69,8 +69,7 @@ struct EveryFieldRoom {
         room.collision_columns = 4;
         room.collision_rows = 3;
         room.collision_tolerance = 2;
-        delete room.script;
-        room.script = test::tree<Action>("PAUSE ( INTEGER 5 )").release();
+        room.script = test::tree<Action>("PAUSE ( INTEGER 5 )");
         room.h_speed[15] = 50;
         room.v_speed[2] = 70;
         room.h_align[3] = 1;

@@ -69,7 +69,7 @@ TEST(TilePlacement, load_finds_the_tile_by_bank_and_index)
 TEST(TilePlacement, plain_forms_put_the_tile_at_the_offset_position)
 {
     std::unique_ptr<Tile> tile(test::make_tile(4, 4, test::red));
-    tile->set_collision_mode(COLLISION_FULL, nullptr);
+    tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
     const TilePlacement placement(3, 5, tile.get());
     struct Case {
         const char* name;
@@ -112,7 +112,7 @@ TEST(TilePlacement, draw_scaled_scales_position_and_size)
 TEST(TilePlacement, clipped_forms_decide_whole_tiles_by_overlap)
 {
     std::unique_ptr<Tile> tile(test::make_tile(16, 16, test::red));
-    tile->set_collision_mode(COLLISION_FULL, nullptr);
+    tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
     struct Case {
         const char* name;
         SDL_Rect clip;

@@ -46,8 +46,8 @@ TEST_F(TileSourceTest, load_normalises_the_path_and_finds_the_file_in_another_ca
     EXPECT_EQ(source.image->format->BitsPerPixel, 32);
     EXPECT_EQ(source.image->format->Amask, 0xff000000u);
     EXPECT_EQ(source.image->flags & SDL_SRCALPHA, 0u);
-    EXPECT_EQ(pixel_at(source.image, 5, 3), test::strip_picture_colour(5, 3));
-    EXPECT_EQ(pixel_at(source.image, 40, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixel_at(source.image.get(), 5, 3), test::strip_picture_colour(5, 3));
+    EXPECT_EQ(pixel_at(source.image.get(), 40, 0), (Rgba{255, 255, 255, 255}));
     // The reader stops at the end of the token.
     char rest[8] = {};
     EXPECT_EQ(std::fscanf(file, "%7s", rest), 1);

@@ -76,7 +76,7 @@ protected:
         return read_tile("GFX/TILES.bmp\n0 0 16 16\n" + std::to_string(transparency) + " " +
                          std::to_string(collision) + "\n");
     }
-    SDL_Surface* source_image() { return game.tile_sources.get(0)->image; }
+    SDL_Surface* source_image() { return game.tile_sources.get(0)->image.get(); }
 
     TempDir dir;
     std::unique_ptr<WorkingDir> cwd;
@@ -132,8 +132,8 @@ TEST_F(TileTest, each_mode_pair_gives_its_alpha_and_mask)
         SCOPED_TRACE(std::to_string(c.transparency) + " " + std::to_string(c.collision));
         auto tile = strip_tile(c.transparency, c.collision);
         ASSERT_TRUE(tile);
-        EXPECT_EQ(tile->transparency, c.transparency);
-        EXPECT_EQ(tile->collision_mode, c.collision);
+        EXPECT_EQ(static_cast<int>(tile->transparency), c.transparency);
+        EXPECT_EQ(static_cast<int>(tile->collision_mode), c.collision);
         EXPECT_EQ((tile->picture->flags & SDL_SRCALPHA) != 0, c.srcalpha);
         if (c.set_bits < 0) {
             EXPECT_EQ(tile->collision_mask, nullptr);
@@ -299,10 +299,10 @@ TEST_F(TileTest, an_opaque_tile_from_an_image_with_alpha_is_opaque_in_every_form
     ASSERT_NE(game.tile_sources.get(1)->image, nullptr);
     auto tile = read_tile("gfx/alpha.png\n0 0 16 16\n0 0\n");
     ASSERT_TRUE(tile);
-    Tile grabbed(0, 0, 16, 16, game.tile_sources.get(1)->image, "gfx/alpha.png");
+    Tile grabbed(0, 0, 16, 16, game.tile_sources.get(1)->image.get(), "gfx/alpha.png");
     // A tile made transparent and then opaque again.
     auto switched = read_tile("gfx/alpha.png\n0 0 16 16\n1 0\n");
-    switched->set_transparency(TRANSPARENCY_OPAQUE, game.tile_sources.get(1)->image);
+    switched->set_transparency(TileTransparency::OPAQUE, game.tile_sources.get(1)->image.get());
 
     struct Form {
         const char* name;
@@ -506,7 +506,7 @@ TEST_F(TileTest, a_new_collision_mode_drops_the_transformed_mask_of_the_old_one)
 {
     auto tile = strip_tile(0, 0);
     EXPECT_EQ(mask_count(tile->mask_for(2.0f, 0)), 0);
-    tile->set_collision_mode(1, source_image());
+    tile->set_collision_mode(TileCollisionMode::FULL, source_image());
     EXPECT_EQ(mask_count(tile->collision_mask), 256);
     EXPECT_EQ(mask_count(tile->mask_for(2.0f, 0)), 32 * 32);
 }
@@ -515,13 +515,13 @@ TEST_F(TileTest, the_grabber_cuts_a_tile_that_does_not_collide)
 {
     Tile tile(16, 0, 16, 16, source_image(), game.tile_sources.get(0)->path);
     EXPECT_EQ(tile.source_path, game.tile_sources.get(0)->path);
-    EXPECT_EQ(tile.transparency, 0);
-    EXPECT_EQ(tile.collision_mode, 0);
+    EXPECT_EQ(tile.transparency, TileTransparency::OPAQUE);
+    EXPECT_EQ(tile.collision_mode, TileCollisionMode::NONE);
     EXPECT_EQ(pixel_at(tile.picture, 5, 0), (Rgba{80, 80, 80, 255}));
     EXPECT_EQ(tile.picture->flags & SDL_SRCALPHA, 0u);
     ASSERT_NE(tile.collision_mask, nullptr);
     EXPECT_EQ(mask_count(tile.collision_mask), 0);
-    tile.set_transparency(1, source_image());
+    tile.set_transparency(TileTransparency::AUTOMATIC, source_image());
     EXPECT_EQ(pixel_at(tile.picture, 0, 0).a, 0);
     EXPECT_EQ(pixel_at(tile.picture, 5, 0).a, 255);
 }
@@ -534,14 +534,14 @@ TEST_F(TileTest, regrab_gives_the_old_tile_the_new_picture)
     Tile* in_bank = old_tile.get();
 
     auto* fresh = new Tile(32, 0, 16, 16, source_image(), game.tile_sources.get(0)->path);
-    fresh->set_collision_mode(1, source_image());
+    fresh->set_collision_mode(TileCollisionMode::FULL, source_image());
     in_bank->free_images();
     in_bank->assign(*fresh);
     fresh->clear();
     delete fresh;
 
     EXPECT_EQ(in_bank->x, 32);
-    EXPECT_EQ(in_bank->collision_mode, 1);
+    EXPECT_EQ(in_bank->collision_mode, TileCollisionMode::FULL);
     EXPECT_EQ(mask_count(in_bank->collision_mask), 256);
     EXPECT_EQ(in_bank->alpha_image, nullptr);
     in_bank->draw(0, 0, target);

@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ TEST(GameFile, new_game_is_written_section_by_section)
     EXPECT_EQ(8, read.application_variables.length());
     EXPECT_TRUE(read.application_variables.get(5)->has_name("sfx_atenuation_min"));
     EXPECT_EQ(-1, read.application_variables.get(5)->int_value);
-    ASSERT_EQ(1, read.state_script_count);
+    ASSERT_EQ(1u, read.state_scripts.size());
     EXPECT_EQ(ActionKind::NONE, read.state_scripts[0]->kind);
     EXPECT_EQ(ActionKind::NONE, read.game_script->kind);
     EXPECT_EQ(without_low_word(text), without_low_word(saved_game(read)));
@@ -192,9 +193,9 @@ protected:
         g.tile_sources.append(new TileSource("gfx/missing.png"));
         int bank_of[] = {0, 0, 7, 255};
         for (int i = 0; i < 4; ++i) {
-            auto* tile = new Tile(0, 0, 16, 16, source->image, source->path);
-            tile->set_transparency(i % 3, source->image);
-            tile->set_collision_mode(i, source->image);
+            auto* tile = new Tile(0, 0, 16, 16, source->image.get(), source->path);
+            tile->set_transparency(static_cast<TileTransparency>(i % 3), source->image.get());
+            tile->set_collision_mode(static_cast<TileCollisionMode>(i), source->image.get());
             g.tile_banks[bank_of[i]].append(tile);
         }
         Tile* tile = g.tile_banks[0].get(1);
@@ -264,12 +265,8 @@ protected:
 
         set_script(g.game_script, "PAUSE ( INTEGER 2 )", g);
         g.application_variables.append(new Variable("difficulty", 2));
-        for (int i = 0; i < g.state_script_count; ++i) delete g.state_scripts[i];
-        delete[] g.state_scripts;
-        g.state_script_count = 3;
-        g.state_scripts = new Action*[3];
-        for (int i = 0; i < 3; ++i) g.state_scripts[i] = new Action();
-        set_script(g.state_scripts[1], "STATE ( INTEGER 2 )", g);
+        g.state_scripts.push_back(test::tree<Action>("STATE ( INTEGER 2 )", &g));
+        g.state_scripts.push_back(std::make_unique<Action>());
     }
 
     static Room* add_room(Map& map, int x, int y, int w, int h)
@@ -281,10 +278,9 @@ protected:
         return room;
     }
 
-    static void set_script(Action*& slot, const char* text, Game& g)
+    static void set_script(std::unique_ptr<Action>& slot, const char* text, Game& g)
     {
-        delete slot;
-        slot = test::tree<Action>(text, &g).release();
+        slot = test::tree<Action>(text, &g);
     }
 
     test::TempDir dir;
@@ -319,7 +315,7 @@ TEST_F(GameFixture, saves_loads_and_saves_again_to_the_same_text)
     EXPECT_EQ(read.tile_banks[7].get(0), forest->rooms.get(0)->tile_placements[0].get(1)->tile);
     EXPECT_EQ(16, read.maps.get(1)->rooms.get(0)->plane_count);
     EXPECT_EQ(read.interfaces.get(0), read.interfaces.get(0)->object_placements[0].get(0)->interface);
-    ASSERT_EQ(3, read.state_script_count);
+    ASSERT_EQ(3u, read.state_scripts.size());
     EXPECT_EQ(ActionKind::STATE, read.state_scripts[1]->kind);
     EXPECT_EQ(9, read.application_variables.length());
 }
@@ -419,7 +415,7 @@ TEST(GameFile, negative_counts_read_empty_sections)
     Game game;
     ASSERT_TRUE(loads(sections.text(), game));
     EXPECT_TRUE(game.application_variables.is_empty());
-    EXPECT_EQ(0, game.state_script_count);
+    EXPECT_TRUE(game.state_scripts.empty());
 }
 
 TEST(GameFile, object_types_end_up_sorted_by_name)
@@ -450,8 +446,7 @@ TEST(GameFile, load_fails_without_the_state_script_count)
     sections.states = "";
     Game game;
     EXPECT_FALSE(loads(sections.text(), game));
-    EXPECT_EQ(0, game.state_script_count);
-    EXPECT_EQ(nullptr, game.state_scripts);
+    EXPECT_TRUE(game.state_scripts.empty());
 }
 
 TEST(GameFile, load_fails_on_a_bad_state_script_count)

@@ -3,6 +3,7 @@
 // and read from in-memory files.
 #pragma once
 
+#include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 #include "model/records/Game.h"
 #include "model/records/ObjectType.h"
@@ -16,10 +17,7 @@
 
 namespace qrv2::test {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using Surface = SurfacePtr;
 
 // Opaque colours of the 32-bit layout (alpha in the top byte).
 constexpr Uint32 red = 0xFFFF0000;

@@ -63,15 +63,16 @@ TEST(ScriptText, numbers_read_like_the_c_library_percent_i)
 // into the whole tree.
 const char* const real_lines[] = {
     "SEQ ( PAUSE ( INTEGER 25 ) , SET VARIABLE 3 lives = ADD ( VARIABLE 3 lives , INTEGER 1 ) )",
-    "IF ( AND ( KEYPRESS ( KEY -5 ) , NOT ( TEST VARIABLE 0 energy <= INTEGER 0 ) ) ) "
-    "PLAY_SAMPLE ( SAMPLE \"boom\" , INTEGER 127 ) ELSE WHILE_ELSE ( TIMMER ( INTEGER 3 ) ) "
-    "{ MOVE ( INTEGER 100 , INTEGER 0 ) } ELSE { STATE ( INTEGER 2 ) }",
-    "CASE ( VARIABLE 6 state ) { INTEGER 0 SET VARIABLE 5 title = CONCATENATE ( STRING \"Game, ( over ) }\" , "
-    "ITOA ( VARIABLE 3 score , INTEGER 10 ) ) , INTEGER 1 RANDOM_CASE { INTEGER 3 NONE , INTEGER 1 "
-    "GET_CHILD ( STRING \"gem\" , SENSE_OBJECT ( INTEGER 0 , INTEGER 1 , INTEGER 2 , INTEGER 3 , "
-    "INTEGER 4 , TRUE ) ) } }",
-    "DO { PARALLEL ( SET VARIABLE 0 n = COUNT ( STRING \"bat\" , INTEGER 50 , VALID_OBJECT ( "
-    "VARIABLE 4 this ) ) , PLAY_SAMPLE ( SAMPLE \"none\" , INTEGER 1 ) ) } WHILE ( OR (  ) )",
+    // Lines split in the source are parenthesised: one element each.
+    ("IF ( AND ( KEYPRESS ( KEY -5 ) , NOT ( TEST VARIABLE 0 energy <= INTEGER 0 ) ) ) "
+     "PLAY_SAMPLE ( SAMPLE \"boom\" , INTEGER 127 ) ELSE WHILE_ELSE ( TIMMER ( INTEGER 3 ) ) "
+     "{ MOVE ( INTEGER 100 , INTEGER 0 ) } ELSE { STATE ( INTEGER 2 ) }"),
+    ("CASE ( VARIABLE 6 state ) { INTEGER 0 SET VARIABLE 5 title = CONCATENATE ( STRING \"Game, ( over ) }\" , "
+     "ITOA ( VARIABLE 3 score , INTEGER 10 ) ) , INTEGER 1 RANDOM_CASE { INTEGER 3 NONE , INTEGER 1 "
+     "GET_CHILD ( STRING \"gem\" , SENSE_OBJECT ( INTEGER 0 , INTEGER 1 , INTEGER 2 , INTEGER 3 , "
+     "INTEGER 4 , TRUE ) ) } }"),
+    ("DO { PARALLEL ( SET VARIABLE 0 n = COUNT ( STRING \"bat\" , INTEGER 50 , VALID_OBJECT ( "
+     "VARIABLE 4 this ) ) , PLAY_SAMPLE ( SAMPLE \"none\" , INTEGER 1 ) ) } WHILE ( OR (  ) )"),
 };
 
 TEST(ScriptText, real_lines_read_whole_and_fail_cleanly_at_every_cut)

@@ -77,11 +77,17 @@ std::string save_text(const qrv2::Game& game)
 void BM_SaveLargeGame(benchmark::State& state)
 {
     std::unique_ptr<qrv2::Game> game = make_large_game();
+    // The game is written into a buffer of its size: glibc's open_memstream
+    // grows its buffer at a cost of the same order as the whole writer,
+    // which would be measured instead of it.
+    std::string buffer(save_text(*game).size() + 1, '\0');
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = save_text(*game);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
+        std::FILE* file = fmemopen(&buffer[0], buffer.size(), "w");
+        game->save(file, 0);
+        bytes = static_cast<size_t>(std::ftell(file));
+        std::fclose(file);
+        benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;

@@ -34,10 +34,19 @@ CollisionMask* collision_mask_create(SDL_Surface* surface)
     SurfaceLock lock(surface);
     if (!lock.is_locked()) return mask;
     Uint32 key = surface->format->colorkey;
+    // Every tile of a game builds its mask on loading: the rows of a 32-bit
+    // surface are read straight, other depths pixel by pixel.
+    const bool direct = surface->pixels && surface->format->BytesPerPixel == 4;
     std::size_t n = 0;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x, ++n)
-            if (get_pixel(surface, x, y) != key) mask->bits[n / 8] |= Uint8(1u << (n % 8));
+        const Uint32* row = direct ? reinterpret_cast<const Uint32*>(
+                                         static_cast<const Uint8*>(surface->pixels) +
+                                         std::size_t(y) * surface->pitch)
+                                   : nullptr;
+        for (int x = 0; x < w; ++x, ++n) {
+            Uint32 pixel = row ? row[x] : get_pixel(surface, x, y);
+            if (pixel != key) mask->bits[n / 8] |= Uint8(1u << (n % 8));
+        }
     }
     return mask;
 }

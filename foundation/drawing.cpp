@@ -449,20 +449,34 @@ void flood_fill_simple(SDL_Surface* surface, int x, int y, Uint32 pixel)
 
 namespace {
 
-// Rewrites every pixel, column by column, with the colour recode gives for
-// its decoded red, green, blue and alpha.
+// Rewrites every pixel that put_pixel may write (those in the clip
+// rectangle) with the colour recode gives for its decoded red, green, blue
+// and alpha. Loading a game runs this over every pixel of every tile, so a
+// 32-bit surface is walked row by row straight through its pixels.
 template <class Recode>
 void recode_pixels(SDL_Surface* surface, Recode recode)
 {
     if (!surface) return;
     SurfaceLock lock(surface);
-    if (!lock.is_locked()) return;
-    for (int x = 0; x < surface->w; ++x) {
-        for (int y = 0; y < surface->h; ++y) {
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(get_pixel(surface, x, y), surface->format, &r, &g, &b, &a);
+    if (!lock.is_locked() || !surface->pixels) return;
+    SDL_PixelFormat* format = surface->format;
+    const Area area = writable_area(surface);
+    const bool direct = is_32_bit(surface);
+    for (int y = area.y0; y < area.y1; ++y) {
+        Uint8 r, g, b, a;
+        if (direct) {
+            Uint32* row = pixel32(surface, 0, y);
+            for (int x = area.x0; x < area.x1; ++x) {
+                SDL_GetRGBA(row[x], format, &r, &g, &b, &a);
+                recode(x, y, r, g, b, a);
+                row[x] = SDL_MapRGBA(format, r, g, b, a);
+            }
+            continue;
+        }
+        for (int x = area.x0; x < area.x1; ++x) {
+            SDL_GetRGBA(get_pixel(surface, x, y), format, &r, &g, &b, &a);
             recode(x, y, r, g, b, a);
-            put_pixel(surface, x, y, SDL_MapRGBA(surface->format, r, g, b, a));
+            put_pixel(surface, x, y, SDL_MapRGBA(format, r, g, b, a));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "foundation/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -22,36 +23,59 @@ bool same_ignoring_case(const std::string& a, const std::string& b)
     return true;
 }
 
+bool has_letter(const std::string& name)
+{
+    for (char c : name)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return false;
+}
+
 bool exists(const std::string& path)
 {
     std::error_code error;
     return fs::exists(fs::path(path), error);
 }
 
-// The entry of folder that matches name ignoring case; empty when none. The
-// smallest matching name wins, so the answer does not depend on the order in
-// which the folder lists its entries.
-std::string match_entry(const std::string& folder, const std::string& name)
+// The entry that matches name ignoring case; empty when none. Entries come
+// in byte order, so the smallest matching name wins whatever order the
+// folder gave them in.
+std::string match_entry(const std::vector<std::string>& entries, const std::string& name)
 {
-    std::string best;
-    std::error_code error;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
-    if (error) return best;
-    for (fs::directory_iterator end; it != end; it.increment(error)) {
-        if (error) break;
-        std::string entry = it->path().filename().string();
-        if (same_ignoring_case(entry, name) && (best.empty() || entry < best)) best = entry;
-    }
-    return best;
+    for (const std::string& entry : entries)
+        if (same_ignoring_case(entry, name)) return entry;
+    return std::string();
 }
 
 }  // namespace
 
-std::string resolve_path(const char* path)
+const std::vector<std::string>& FolderListing::entries(const std::string& folder)
 {
+    auto found = folders.find(folder);
+    if (found != folders.end()) return found->second;
+    std::vector<std::string>& names = folders[folder];
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
+    if (error) return names;
+    for (fs::directory_iterator end; it != end; it.increment(error)) {
+        if (error) break;
+        names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string resolve_path(const char* path, FolderListing* listing, bool* found)
+{
+    bool ignored;
+    bool& answer = found ? *found : ignored;
+    answer = false;
     if (!path) return std::string();
     std::string given(path);
-    if (given.empty() || exists(given)) return given;
+    if (given.empty()) return given;
+    if (exists(given)) {
+        answer = true;
+        return given;
+    }
 
     std::string text = given;
     for (char& c : text)
@@ -66,14 +90,29 @@ std::string resolve_path(const char* path)
         start = slash + 1;
         if (name.empty()) continue;
         std::string joined = resolved.empty() || resolved.back() == '/' ? resolved : resolved + "/";
-        if (name == "." || name == ".." || exists(joined + name)) {
+        if (name == "." || name == "..") {
             resolved = joined + name;
             continue;
         }
-        std::string entry = match_entry(resolved, name);
+        // A listed folder answers for its entries without a look at the
+        // disk; one that cannot be listed leaves that to the disk.
+        const std::vector<std::string>* listed = listing ? &listing->entries(resolved) : nullptr;
+        bool present = listed && !listed->empty()
+                           ? std::binary_search(listed->begin(), listed->end(), name)
+                           : exists(joined + name);
+        if (present) {
+            resolved = joined + name;
+            continue;
+        }
+        // Only letters have another case: a name without any matches no
+        // entry but itself, so its folder need not be listed.
+        if (!has_letter(name)) return given;
+        FolderListing own;
+        std::string entry = match_entry(listed ? *listed : own.entries(resolved), name);
         if (entry.empty()) return given;
         resolved = joined + entry;
     }
+    answer = true;
     return resolved;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -77,16 +78,16 @@ bool read_quoted(std::FILE* file, std::string& out)
 {
     int c;
     do {
-        c = std::fgetc(file);
+        c = read_byte(file);
         if (c == EOF) return false;
     } while (c != '"');
     std::string text;
     for (;;) {
-        c = std::fgetc(file);
+        c = read_byte(file);
         if (c == EOF) return false;
         if (c == '"') break;
         if (c == '\\') {
-            c = std::fgetc(file);
+            c = read_byte(file);
             if (c == EOF) return false;
         }
         text += static_cast<char>(c);
@@ -119,14 +120,23 @@ bool read_token_or_quoted(std::FILE* file, std::string& out)
     return c == '"' ? read_quoted(file, out) : read_word(file, out);
 }
 
-static int skip_space(std::FILE* file)
+namespace {
+
+// White space as "%s" and the C locale's isspace take it (blank, tab, line
+// feed, vertical tab, form feed, carriage return), without a library call
+// per byte.
+bool is_space_byte(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int skip_space(std::FILE* file)
 {
     int c;
     do {
-        c = std::fgetc(file);
-    } while (c != EOF && std::isspace(c));
+        c = read_byte(file);
+    } while (is_space_byte(c));
     return c;
 }
+
+}  // namespace
 
 int peek_after_space(std::FILE* file)
 {
@@ -140,9 +150,9 @@ bool read_word(std::FILE* file, std::string& out)
     int c = skip_space(file);
     if (c == EOF) return false;
     out.clear();
-    while (c != EOF && !std::isspace(c)) {
+    while (c != EOF && !is_space_byte(c)) {
         out += static_cast<char>(c);
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     if (c != EOF) std::ungetc(c, file);
     return true;
@@ -151,12 +161,12 @@ bool read_word(std::FILE* file, std::string& out)
 namespace {
 
 // The number syntax of "%i": optional sign, then 0x and hex digits, a leading
-// 0 and octal digits, or decimal digits. Reads through `next` (which answers
-// EOF at the end) and hands back the first byte it did not take.
+// 0 and octal digits, or decimal digits. Starts at byte c, reads on through
+// `next` (which answers EOF at the end) and hands back the first byte it did
+// not take.
 template <class Next>
-bool scan_int(Next next, int* first_unused, int* out)
+bool scan_int(int c, Next next, int* first_unused, int* out)
 {
-    int c = next();
     bool negative = false;
     if (c == '-' || c == '+') {
         negative = c == '-';
@@ -202,18 +212,8 @@ bool scan_int(Next next, int* first_unused, int* out)
 
 bool read_int(std::FILE* file, int* out)
 {
-    int first = skip_space(file);
-    bool used_first = false;
     int rest;
-    bool ok = scan_int(
-        [&]() -> int {
-            if (!used_first) {
-                used_first = true;
-                return first;
-            }
-            return std::fgetc(file);
-        },
-        &rest, out);
+    bool ok = scan_int(skip_space(file), [file] { return read_byte(file); }, &rest, out);
     if (rest != EOF) std::ungetc(rest, file);
     return ok;
 }
@@ -223,11 +223,34 @@ bool parse_int(const std::string& word, int* out)
     size_t i = 0;
     int rest;
     int value;
-    bool ok = scan_int([&]() -> int { return i < word.size() ? static_cast<unsigned char>(word[i++]) : EOF; },
-                       &rest, &value);
+    auto next = [&]() -> int { return i < word.size() ? static_cast<unsigned char>(word[i++]) : EOF; };
+    bool ok = scan_int(next(), next, &rest, &value);
     if (!ok || rest != EOF) return false;
     *out = value;
     return true;
+}
+
+void write_number_line(std::FILE* file, const char* key, std::initializer_list<int> numbers)
+{
+    if (key) {
+        fputs_unlocked(key, file);
+        putc_unlocked(' ', file);
+    }
+    // Room for one number with its blank, and the line end.
+    char line[64];
+    char* end = line;
+    bool first = true;
+    for (int number : numbers) {
+        if (end > line + sizeof line - 14) {
+            fwrite_unlocked(line, 1, static_cast<size_t>(end - line), file);
+            end = line;
+        }
+        if (!first) *end++ = ' ';
+        first = false;
+        end = std::to_chars(end, line + sizeof line, number).ptr;
+    }
+    *end++ = '\n';
+    fwrite_unlocked(line, 1, static_cast<size_t>(end - line), file);
 }
 
 namespace {

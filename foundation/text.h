@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,26 @@ bool read_quoted(std::FILE* file, char** out);
 std::string token_or_quoted(const char* text);
 bool read_token_or_quoted(std::FILE* file, std::string& out);
 
+// The next byte of a file being read, EOF at its end. The readers of the
+// files take every byte through it: a file is read by one thread at a time,
+// and the stream lock that fgetc takes for each byte was the better part of
+// a load. Callers that share a file between threads lock it (flockfile).
+inline int read_byte(std::FILE* file) { return getc_unlocked(file); }
+
+// Holds a file's stream lock while a whole file is read or written: the
+// calls that still lock (ungetc, the writes) then find it held by their own
+// thread, which costs next to nothing, and no other thread can come between.
+class FileLock {
+public:
+    explicit FileLock(std::FILE* file) : file(file) { flockfile(file); }
+    ~FileLock() { funlockfile(file); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    std::FILE* file;
+};
+
 // Skips white space and answers the next byte without taking it (EOF at the
 // end of the file).
 int peek_after_space(std::FILE* file);
@@ -53,6 +74,12 @@ bool read_word(std::FILE* file, std::string& out);
 bool read_int(std::FILE* file, int* out);
 // Parses a whole word as by read_int; false when anything follows the number.
 bool parse_int(const std::string& word, int* out);
+
+// Writes a number line of the files: key and a blank when key is not null,
+// the numbers as "%i" prints them with one blank between, and a line end.
+// The same bytes as fprintf at a fraction of its cost, for the lines that
+// large games hold by the hundred thousand; errors show in ferror.
+void write_number_line(std::FILE* file, const char* key, std::initializer_list<int> numbers);
 
 // Display name of a key code: SDL names for 0 to 322, joystick keys from
 // 323, the player's keys -1 to -9, "???" below.

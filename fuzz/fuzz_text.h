@@ -2,40 +2,47 @@
 // checking that what a record writes reads back to the same text.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace qrv2::fuzz {
 
-// The bytes as a file open for reading; null when it cannot be opened.
-inline std::FILE* open_bytes(std::string& bytes)
+// The bytes as a file open for reading, read where they lie (a memory file
+// opened for reading leaves them untouched); null when it cannot be opened.
+inline std::FILE* open_bytes(const void* bytes, std::size_t size)
 {
     // fmemopen wants a buffer even for no bytes.
-    bytes.push_back('\0');
-    return fmemopen(&bytes[0], bytes.size() - 1, "r");
+    static const char none = 0;
+    return fmemopen(const_cast<void*>(size ? bytes : &none), size, "r");
 }
 
-// The text that the record's save writes.
-template <class Record>
-std::string written(const Record& record)
+// The text that save (record, file) writes; by default the record's own save.
+template <class Record, class Save>
+std::string written(const Record& record, Save save)
 {
     char* data = nullptr;
     size_t size = 0;
     std::FILE* file = open_memstream(&data, &size);
-    if (!file || !record.save(file)) std::abort();
+    if (!file || !save(record, file)) std::abort();
     std::fclose(file);
     std::string text(data, size);
     std::free(data);
     return text;
 }
+template <class Record>
+std::string written(const Record& record)
+{
+    return written(record, [](const Record& r, std::FILE* file) { return r.save(file); });
+}
 
 // Loads the text into a fresh record and aborts unless it loads and
 // saved(record) gives the expected text.
 template <class Record, class Saved>
-void check_reads_back(std::string text, const std::string& expected, Saved saved)
+void check_reads_back(const std::string& text, const std::string& expected, Saved saved)
 {
-    std::FILE* file = open_bytes(text);
+    std::FILE* file = open_bytes(text.data(), text.size());
     if (!file) return;
     Record record;
     bool loaded = record.load(file);

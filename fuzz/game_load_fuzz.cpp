@@ -12,20 +12,17 @@ namespace {
 
 std::string saved(const qrv2::Game& game)
 {
-    std::string text = qrv2::fuzz::written(game);
-    // The low identity word is the clock at the time of saving.
-    size_t line = text.find('\n');
-    size_t end = text.find('\n', line + 1);
-    if (line == std::string::npos || end == std::string::npos) std::abort();
-    return text.erase(line + 1, end - line - 1);
+    // Saved with low identity word 0, so two writes of one game compare.
+    return qrv2::fuzz::written(game, [](const qrv2::Game& g, std::FILE* file) {
+        return g.save(file, 0);
+    });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::FILE* file = qrv2::fuzz::open_bytes(bytes);
+    std::FILE* file = qrv2::fuzz::open_bytes(data, size);
     if (!file) return 0;
     qrv2::Game game;
     bool ok = game.load(file);
@@ -34,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Whatever loaded must survive its own writer.
     std::string text = saved(game);
-    std::string written = text;
-    written.insert(text.find('\n') + 1, "ID_LOW 0");
-    qrv2::fuzz::check_reads_back<qrv2::Game>(written, text, saved);
+    qrv2::fuzz::check_reads_back<qrv2::Game>(text, text, saved);
     return 0;
 }

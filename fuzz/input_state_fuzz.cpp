@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::FILE* file = qrv2::fuzz::open_bytes(bytes);
+    std::FILE* file = qrv2::fuzz::open_bytes(data, size);
     if (!file) return 0;
     // SDL is not started, so the state has the keyboard's keys only: the
     // joystick keys of a record are those of another machine.

@@ -47,11 +47,15 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // The game file. save writes the whole game (identity words freshly
-    // computed, not stored) and answers false when a write to the file
-    // failed. load reads a game file into this game, fresh from the
-    // constructor; false means a short or malformed file, and the game is to
-    // be deleted (callers keep their own game until a load succeeds).
+    // The game file. save writes the whole game with the identity high word
+    // freshly computed and low_word as the low word (neither is stored), so
+    // that two saves of one game with one word are the same bytes; it answers
+    // false when a write to the file failed. The form without a word writes
+    // SDL's tick count, as the editor's save does. load reads a game file
+    // into this game, fresh from the constructor; false means a short or
+    // malformed file, and the game is to be deleted (callers keep their own
+    // game until a load succeeds).
+    bool save(std::FILE* file, std::uint32_t low_word) const;
     bool save(std::FILE* file) const;
     bool load(std::FILE* file);
 

@@ -128,7 +128,7 @@ ObjectPlacement::~ObjectPlacement() = default;
 bool ObjectPlacement::save(std::FILE* file, const Game* game) const
 {
     int index = (game && type) ? game->object_types.index_of(type) : -1;
-    std::fprintf(file, "%i %i %i\n", x, y, index);
+    write_number_line(file, nullptr, {x, y, index});
     save_variables(file, nullptr, variables);
     return true;
 }

@@ -102,18 +102,18 @@ void Room::init_planes()
 bool Room::save(std::FILE* file, const Game* game) const
 {
     save_variables(file, "VARIABLES", variables);
-    std::fprintf(file, "POS %i %i\n", grid_x, grid_y);
-    std::fprintf(file, "SIZE %i %i\n", width_tiles, height_tiles);
-    std::fprintf(file, "%i\n", plane_count);
+    write_number_line(file, "POS", {grid_x, grid_y});
+    write_number_line(file, "SIZE", {width_tiles, height_tiles});
+    write_number_line(file, nullptr, {plane_count});
     save_planes(file, game, plane_count, tile_placements, object_placements);
-    std::fprintf(file, "%i\n", draw_order);
+    write_number_line(file, nullptr, {draw_order});
     std::fputs(h_circular ? "H_CIRCULARITY\n" : "H_BOUNDED\n", file);
     std::fputs(v_circular ? "V_CIRCULARITY\n" : "V_BOUNDED\n", file);
-    std::fprintf(file, "%i %i %i\n", collision_columns, collision_rows, collision_tolerance);
+    write_number_line(file, nullptr, {collision_columns, collision_rows, collision_tolerance});
     if (script) script->save(file);
     else Action().save(file);
     for (int p = 0; p < max_planes; ++p)
-        std::fprintf(file, "%i %i %i %i\n", h_speed[p], v_speed[p], h_align[p], v_align[p]);
+        write_number_line(file, nullptr, {h_speed[p], v_speed[p], h_align[p], v_align[p]});
     return true;
 }
 

@@ -28,7 +28,7 @@ bool TilePlacement::save(std::FILE* file, const Game* game) const
     int bank = Game::bank_count - 1;
     int index = -1;
     if (game) game->locate_tile(tile, &bank, &index);
-    std::fprintf(file, "%i %i %i %i\n", x, y, bank, index);
+    write_number_line(file, nullptr, {x, y, bank, index});
     return true;
 }
 

@@ -36,11 +36,17 @@ bool TileSource::save(std::FILE* file) const
 
 bool TileSource::load(std::FILE* file)
 {
+    if (!load_path(file)) return false;
+    load_image();
+    return true;
+}
+
+bool TileSource::load_path(std::FILE* file)
+{
     std::string token;
     if (!read_token_or_quoted(file, token)) return false;
     replace_text(&path, token.c_str());
     normalise_tile_path(path);
-    load_image();
     return true;
 }
 
@@ -51,11 +57,14 @@ bool TileSource::has_name(const char* text) const
 
 bool TileSource::same_name(const TileSource& other) const { return has_name(other.path); }
 
-void TileSource::load_image()
+void TileSource::load_image(FolderListing* listing)
 {
     image.reset();
     if (!path) return;
-    SurfacePtr loaded(IMG_Load(resolve_path(path).c_str()));
+    bool found;
+    std::string file = resolve_path(path, listing, &found);
+    if (!found) return;
+    SurfacePtr loaded(IMG_Load(file.c_str()));
     if (!loaded) return;
     image.reset(create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true));
     if (image) {

@@ -10,6 +10,8 @@
 
 namespace qrv2 {
 
+class FolderListing;
+
 // An image file with its path. Owned by the game's list of tile sources; owns
 // its image and its path. Every tile cut from it points at the path text, so
 // the path is never replaced while tiles refer to it.
@@ -30,6 +32,11 @@ public:
     // turned into slashes, and loads the image from it; false only when no
     // token could be read. True whether or not the image loaded.
     bool load(std::FILE* file);
+    // The two steps of load, for the game file reader, which drops a source
+    // whose path it already has before its image is loaded and lists each
+    // folder once for all its sources (listing, when given).
+    bool load_path(std::FILE* file);
+    void load_image(FolderListing* listing = nullptr);  // a file that does not load leaves no image
 
     // Names: byte for byte
     bool has_name(const char* text) const;
@@ -37,9 +44,6 @@ public:
 
     SurfacePtr image;      // 32 bits, alpha mask 0xff000000, per-surface alpha off; may be null
     char* path = nullptr;  // owned (new[]), may be null
-
-private:
-    void load_image();
 };
 
 // The tile source path form of the game file: ASCII capitals lowered and

@@ -1,6 +1,7 @@
 // The game file: the identity words and every section of a game in its place.
 #include "model/records/game_file.h"
 
+#include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -20,8 +21,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,11 +38,11 @@ namespace {
 bool read_uint32(std::FILE* file, std::uint32_t* out)
 {
     peek_after_space(file);
-    int c = std::fgetc(file);
+    int c = read_byte(file);
     bool negative = false;
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     unsigned long long value = 0;
     bool digits = false;
@@ -47,7 +50,7 @@ bool read_uint32(std::FILE* file, std::uint32_t* out)
         digits = true;
         value = value * 10 + static_cast<unsigned>(c - '0');
         if (value > 0xFFFFFFFFull) return false;
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     if (c != EOF) std::ungetc(c, file);
     if (!digits) return false;
@@ -65,14 +68,14 @@ bool read_identity(std::FILE* file, std::uint32_t* out)
 template <class T>
 void save_all(std::FILE* file, const char* key, const List<T>& list)
 {
-    std::fprintf(file, "%s %i\n", key, list.length());
+    write_number_line(file, key, {list.length()});
     for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file);
 }
 
 template <class T>
 void save_all(std::FILE* file, const char* key, const List<T>& list, const Game* game)
 {
-    std::fprintf(file, "%s %i\n", key, list.length());
+    write_number_line(file, key, {list.length()});
     for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file, game);
 }
 
@@ -102,6 +105,22 @@ bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
     return true;
 }
 
+// The 1-based line of the file's position: one more than the line ends
+// before it, counted only once a read has failed so that loading pays
+// nothing for it. 0 when the position cannot be told.
+int line_at_position(std::FILE* file)
+{
+    long end = std::ftell(file);
+    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    int line = 1;
+    for (long i = 0; i < end && line < INT_MAX; ++i) {
+        int c = std::fgetc(file);
+        if (c == EOF) break;
+        if (c == '\n') ++line;
+    }
+    return line;
+}
+
 }  // namespace
 
 std::uint32_t game_identity_high(const Game& game)
@@ -115,10 +134,13 @@ std::uint32_t game_identity_high(const Game& game)
            byte(game.object_types.length()) << 8 | byte(tiles);
 }
 
-bool Game::save(std::FILE* file) const
+bool Game::save(std::FILE* file) const { return save(file, SDL_GetTicks()); }
+
+bool Game::save(std::FILE* file, std::uint32_t low_word) const
 {
+    FileLock lock(file);
     std::fprintf(file, "ID_HIGH %u\n", static_cast<unsigned>(game_identity_high(*this)));
-    std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(SDL_GetTicks()));
+    std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(low_word));
     save_all(file, "TILE_SOURCES", tile_sources);
     for (int b = 0; b < bank_count; ++b) save_all(file, "TILES", tile_banks[b]);
     save_all(file, "SAMPLES", samples);
@@ -128,7 +150,7 @@ bool Game::save(std::FILE* file) const
     save_all(file, "INTERFACES", interfaces, this);
     save_script(file, game_script.get());
     save_variables(file, "AVARIABLES", application_variables);
-    std::fprintf(file, "%i\n", static_cast<int>(state_scripts.size()));
+    write_number_line(file, nullptr, {static_cast<int>(state_scripts.size())});
     for (const std::unique_ptr<Action>& script : state_scripts) save_script(file, script.get());
     // Every write before this point is caught here: the error flag sticks.
     return std::fflush(file) == 0 && !std::ferror(file);
@@ -136,22 +158,28 @@ bool Game::save(std::FILE* file) const
 
 bool Game::load(std::FILE* file)
 {
+    FileLock lock(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;
     if (!read_keyed(file, &count)) return false;
     tile_sources.clear();
+    FolderListing listing;
+    std::set<std::string> paths;  // of the list, to find a repeated one at once
     for (int i = 0; i < count; ++i) {
         TileSource* source = new TileSource();
-        if (!source->load(file)) {
+        if (!source->load_path(file)) {
             delete source;
             return false;
         }
-        bool repeated = false;
-        for (ListNode<TileSource>* n = tile_sources.first(); n && !repeated; n = n->next())
-            repeated = n->item()->same_name(*source);
-        if (repeated) delete source;
-        else tile_sources.append(source);
+        // A repeated path is dropped before its image is read: a file of
+        // many such lines would otherwise open one image per line.
+        if (!paths.insert(source->path).second) {
+            delete source;
+        } else {
+            source->load_image(&listing);
+            tile_sources.append(source);
+        }
     }
 
     for (int b = 0; b < bank_count; ++b) {
@@ -228,12 +256,14 @@ bool save_game_file(const Game& game, const char* path)
     return ok;
 }
 
-std::unique_ptr<Game> load_game_file(const char* path)
+std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
 {
+    if (failed_line) *failed_line = 0;
     std::FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file) return nullptr;
     std::unique_ptr<Game> game(new Game());
     bool ok = game->load(file);
+    if (!ok && failed_line) *failed_line = line_at_position(file);
     std::fclose(file);
     if (!ok) return nullptr;
     return game;

@@ -23,8 +23,7 @@ bool read_keyed(std::FILE* file, int* number)
 
 void save_variables(std::FILE* file, const char* key, const List<Variable>& variables)
 {
-    if (key) std::fprintf(file, "%s %i\n", key, variables.length());
-    else std::fprintf(file, "%i\n", variables.length());
+    write_number_line(file, key, {variables.length()});
     for (ListNode<Variable>* n = variables.first(); n; n = n->next()) n->item()->save(file);
 }
 
@@ -43,10 +42,10 @@ void save_planes(std::FILE* file, const Game* game, int plane_count,
                  const List<TilePlacement>* tiles, const List<ObjectPlacement>* objects)
 {
     for (int p = 0; p < plane_count && p < plane_lists; ++p) {
-        std::fprintf(file, "%i\n", tiles[p].length());
+        write_number_line(file, nullptr, {tiles[p].length()});
         for (ListNode<TilePlacement>* n = tiles[p].first(); n; n = n->next())
             n->item()->save(file, game);
-        std::fprintf(file, "%i\n", objects[p].length());
+        write_number_line(file, nullptr, {objects[p].length()});
         for (ListNode<ObjectPlacement>* n = objects[p].first(); n; n = n->next())
             n->item()->save(file, game);
     }

@@ -57,13 +57,15 @@ Variable::~Variable()
 
 bool Variable::save(std::FILE* file) const
 {
-    std::fprintf(file, "NAME %s\n", name_text ? name_text : "");
+    std::fputs("NAME ", file);
+    std::fputs(name_text ? name_text : "", file);
+    std::fputc('\n', file);
     // Only the running copies hold objects; were one saved, it still writes a
     // whole record so that the records after it read as they should.
     if (type == ValueType::STRING)
         std::fprintf(file, "STRING %s\n", quoted(text).c_str());
     else
-        std::fprintf(file, "INTEGER %i\n", int_value);
+        write_number_line(file, "INTEGER", {int_value});
     return true;
 }
 
@@ -71,7 +73,11 @@ bool Variable::load(std::FILE* file)
 {
     std::string word;
     if (!read_token(file, word)) return false;
-    peek_after_space(file);
+    // Zero bytes before the name are skipped like the white space around
+    // them: a zero byte ends the name, so one opening it would leave the
+    // name empty, and an empty name is written as a line that takes the next
+    // line for the name.
+    while (peek_after_space(file) == '\0') read_byte(file);
     std::string name;
     read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
     replace_text(&name_text, name.c_str());

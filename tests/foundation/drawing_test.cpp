@@ -416,6 +416,20 @@ TEST(Drawing, alpha_from_black_and_threshold_rewrite_each_pixel)
     EXPECT_EQ(get_pixel(s.get(), 2, 0), 0xFFFFFFFFu);
 }
 
+TEST(Drawing, pixel_rewrites_keep_to_the_clip_rectangle_at_any_depth)
+{
+    for (int depth : {32, 16}) {
+        SCOPED_TRACE(depth);
+        Surface s = make_surface(4, 3, 0, depth);
+        SDL_Rect clip = {1, 1, 2, 1};
+        SDL_SetClipRect(s.get(), &clip);
+        surface_threshold(s.get(), 0);  // nothing is below 0: all white
+        Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 255);
+        ASSERT_NE(0u, white);
+        EXPECT_EQ(picture(s.get(), white), (std::vector<std::string>{"....", ".##.", "...."}));
+    }
+}
+
 TEST(Drawing, alpha_from_surface_takes_the_mean_of_the_shifted_source)
 {
     Surface target = make_surface(3, 2, bgra(1, 2, 3, 99));

@@ -18,26 +18,39 @@ TEST(Paths, resolve_path_finds_files_named_in_another_case_and_with_backslashes)
     TempDir dir;
     dir.write("gfx/Tiles/hero.png", "h");
     dir.write("sound/boom.wav", "b");
+    dir.write("gfx/2024/Level-1.png", "l");
     WorkingDir cwd(dir.path());
     struct Case {
         const char* given;
         const char* expected;
+        bool found;
     };
     const Case cases[] = {
-        {"gfx/Tiles/hero.png", "gfx/Tiles/hero.png"},   // exists as given: unchanged
-        {"gfx/tiles/hero.png", "gfx/Tiles/hero.png"},
-        {"GFX\\TILES\\HERO.PNG", "gfx/Tiles/hero.png"},
-        {"Sound//BOOM.wav", "sound/boom.wav"},
-        {"./SOUND/boom.WAV", "./sound/boom.wav"},
-        {"gfx/tiles/../../Sound/Boom.wav", "gfx/Tiles/../../sound/boom.wav"},
-        {"gfx/tiles/missing.png", "gfx/tiles/missing.png"},  // no match: unchanged
-        {"", ""},
+        {"gfx/Tiles/hero.png", "gfx/Tiles/hero.png", true},   // exists as given: unchanged
+        {"gfx/tiles/hero.png", "gfx/Tiles/hero.png", true},
+        {"GFX\\TILES\\HERO.PNG", "gfx/Tiles/hero.png", true},
+        {"Sound//BOOM.wav", "sound/boom.wav", true},
+        {"./SOUND/boom.WAV", "./sound/boom.wav", true},
+        {"gfx/tiles/../../Sound/Boom.wav", "gfx/Tiles/../../sound/boom.wav", true},
+        {"gfx/tiles/missing.png", "gfx/tiles/missing.png", false},  // no match: unchanged
+        {"music/boom.wav", "music/boom.wav", false},
+        // Names without letters match only as they stand.
+        {"GFX/2024/level-1.PNG", "gfx/2024/Level-1.png", true},
+        {"Gfx/2025/Level-1.png", "Gfx/2025/Level-1.png", false},
+        {"gfx/2024/1-2.png", "gfx/2024/1-2.png", false},
+        {"", "", false},
     };
+    // Alone and through one listing for all: the answers are the same.
+    FolderListing listing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
+        bool found = !c.found;
         EXPECT_EQ(resolve_path(c.given), c.expected);
+        EXPECT_EQ(resolve_path(c.given, &listing, &found), c.expected);
+        EXPECT_EQ(c.found, found);
     }
     EXPECT_EQ(resolve_path(nullptr), "");
+    EXPECT_EQ(resolve_path(nullptr, &listing), "");
 }
 
 TEST(Paths, resolve_path_prefers_the_exact_name_then_the_first_in_byte_order)

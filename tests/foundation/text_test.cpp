@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -163,6 +164,56 @@ TEST(Text, readers_take_words_and_numbers_of_any_size)
         if (c.ok) {
             EXPECT_EQ(out, c.value);
         }
+    }
+}
+
+TEST(Text, white_space_is_that_of_the_c_locale)
+{
+    TempDir dir;
+    File f = open_bytes(dir, "a\tb\nc\vd\fe\rf g\x1c\xa0h\x85 \t7\v");
+    std::string word;
+    for (const char* expected : {"a", "b", "c", "d", "e", "f", "g\x1c\xa0h\x85"}) {
+        ASSERT_TRUE(read_word(f.get(), word));
+        EXPECT_EQ(expected, word);
+    }
+    int value = 0;
+    ASSERT_TRUE(read_int(f.get(), &value));
+    EXPECT_EQ(7, value);
+    // The blank after the number is left for the next reader.
+    EXPECT_EQ('\v', std::fgetc(f.get()));
+    EXPECT_EQ(EOF, peek_after_space(f.get()));
+}
+
+TEST(Text, number_lines_are_written_as_fprintf_writes_them)
+{
+    constexpr int low = -2147483647 - 1;
+    std::string many = "MANY";
+    for (int i = 0; i < 11; ++i) many += " -2147483648";
+    struct Case {
+        std::string expected;
+        void (*write)(std::FILE*);
+    };
+    const Case cases[] = {
+        {"0\n", [](std::FILE* f) { write_number_line(f, nullptr, {0}); }},
+        {"TILES -1\n", [](std::FILE* f) { write_number_line(f, "TILES", {-1}); }},
+        {"12 -34 2147483647 -2147483648\n",
+         [](std::FILE* f) { write_number_line(f, nullptr, {12, -34, 2147483647, low}); }},
+        // Longer than the writer's line buffer.
+        {many + "\n",
+         [](std::FILE* f) {
+             write_number_line(f, "MANY", {low, low, low, low, low, low, low, low, low, low, low});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        char* data = nullptr;
+        size_t size = 0;
+        std::FILE* out = open_memstream(&data, &size);
+        ASSERT_NE(nullptr, out);
+        c.write(out);
+        std::fclose(out);
+        EXPECT_EQ(c.expected, std::string(data, size));
+        std::free(data);
     }
 }
 

@@ -333,6 +333,88 @@ TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)
     EXPECT_EQ(2u, game.id_low);
 }
 
+// Replays and network play tell games apart by their saved bytes, so the low
+// word is the caller's and nothing else in a save may vary.
+TEST_F(GameFixture, saves_with_one_low_word_are_byte_identical)
+{
+    auto save_with = [](const Game& g, std::uint32_t word) {
+        TextSink sink;
+        EXPECT_TRUE(g.save(sink.get(), word));
+        return sink.text();
+    };
+    const std::string first = save_with(game, 4294967295u);
+    EXPECT_EQ(first, save_with(game, 4294967295u));
+    EXPECT_EQ("ID_LOW 4294967295", lines_of(first)[1]);
+
+    std::vector<std::string> other = lines_of(save_with(game, 7));
+    std::vector<std::string> lines = lines_of(first);
+    EXPECT_EQ("ID_LOW 7", other[1]);
+    other[1] = lines[1];
+    EXPECT_EQ(lines, other);
+
+    // A game read from the file saves to the same bytes with the same word.
+    Game read;
+    ASSERT_TRUE(loads(first, read));
+    EXPECT_EQ(first, save_with(read, 4294967295u));
+}
+
+TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopped)
+{
+    const std::string text = saved_game(game);
+    const std::vector<std::string> lines = lines_of(text);
+    // The 1-based number of the first line that opens with start.
+    auto line_of = [&](const std::string& start) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(0, start.size(), start) == 0) return static_cast<int>(i) + 1;
+        ADD_FAILURE() << "no line opens with " << start;
+        return 0;
+    };
+    // The text up to the end of line n, or with line n replaced.
+    auto first_lines = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += lines[i] + "\n";
+        return out;
+    };
+    auto replaced = [&](int n, const std::string& line) {
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i)
+            out += (static_cast<int>(i) + 1 == n ? line : lines[i]) + "\n";
+        return out;
+    };
+    const int rooms = line_of("ROOMS ");
+    const int size = line_of("SIZE 20 15");
+    const int last = static_cast<int>(lines.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;
+    };
+    const Case cases[] = {
+        {"cut after the room count", first_lines(rooms), rooms + 1},
+        {"cut inside a room size", first_lines(size - 1) + "SIZE 2", size},
+        {"cut before the state scripts", first_lines(last - 4), last - 3},
+        {"a letter for a room height", replaced(size, "SIZE 20 x"), size},
+        {"a word for the sample count", replaced(line_of("SAMPLES "), "SAMPLES many"),
+         line_of("SAMPLES ")},
+        {"a state script that is no action", replaced(last, "BOGUS"), last},
+        {"nothing at all", "", 1},
+    };
+    test::TempDir files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int line = -1;
+        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", c.bytes).c_str(), &line));
+        EXPECT_EQ(c.line, line);
+    }
+
+    int line = -1;
+    EXPECT_NE(nullptr, load_game_file(files.write("good.qv2", text).c_str(), &line));
+    EXPECT_EQ(0, line);
+    line = -1;
+    EXPECT_EQ(nullptr, load_game_file(files.file("missing.qv2").c_str(), &line));
+    EXPECT_EQ(0, line);
+}
+
 TEST_F(GameFixture, key_words_are_known_by_their_place_alone)
 {
     std::string text = saved_game(game);
@@ -401,6 +483,27 @@ TEST(GameFile, repeated_tile_sources_become_one)
     ASSERT_TRUE(loads(sections.text(), game));
     ASSERT_EQ(1, game.tile_sources.length());
     EXPECT_STREQ("gfx/tiles.png", game.tile_sources.get(0)->path);
+}
+
+TEST(GameFile, tile_sources_of_one_folder_in_another_case_all_find_their_images)
+{
+    test::TempDir dir;
+    test::WorkingDir working(dir.path());
+    std::filesystem::create_directories(dir.path() + "/Gfx");
+    SDL_Surface* strip = test::make_tile_strip();
+    for (const char* name : {"/Gfx/Hero.bmp", "/Gfx/WALL.bmp", "/Gfx/floor.bmp"})
+        test::save_bmp(strip, dir.path() + name);
+    SDL_FreeSurface(strip);
+    Sections sections;
+    sections.tile_sources = "TILE_SOURCES 4\ngfx/hero.bmp\nGFX\\Wall.bmp\ngfx/floor.bmp\ngfx/none.bmp\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    ASSERT_EQ(4, game.tile_sources.length());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(game.tile_sources.get(i)->path);
+        EXPECT_NE(nullptr, game.tile_sources.get(i)->image);
+    }
+    EXPECT_EQ(nullptr, game.tile_sources.get(3)->image);
 }
 
 TEST(GameFile, negative_counts_read_empty_sections)

@@ -87,6 +87,8 @@ TEST(Variable, reader_takes_the_record_forms_that_files_hold)
         {"not a number", "NAME n\nINTEGER ten\n", false, "n", ValueType::INTEGER, 0, nullptr, "ten\n"},
         {"number too large", "NAME n\nINTEGER 4294967296\n", false, "n", ValueType::INTEGER, 0, nullptr, "\n"},
         {"unclosed string", "NAME s\nSTRING \"abc", false, "s", ValueType::INTEGER, 0, nullptr, ""},
+        {"zero byte in the name", std::string("NAME a\0b\nINTEGER 3", 18), true, "a", ValueType::INTEGER, 3, nullptr, ""},
+        {"zero bytes before the name", std::string("NAME \0 \0\0b c\nINTEGER 3", 22), true, "b c", ValueType::INTEGER, 3, nullptr, ""},
         {"no string", "NAME s\nSTRING", false, "s", ValueType::INTEGER, 0, nullptr, ""},
     };
     for (const auto& c : cases) {

@@ -147,6 +147,11 @@ private:
         int playlist_pos = 0;        // next letter of playlist
         int track = 0;               // index into tracks of the current track
     };
+    // Both with music_lock held: the play list emptied (music priority 0),
+    // and the stream with the name of the track being played freed.
+    void clear_music();
+    void stop_music_stream();
+
     mutable std::mutex music_lock;
     Music music;
 };

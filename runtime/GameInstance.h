@@ -120,6 +120,9 @@ public:
     bool object_removed = false;  // a room removed an object during the current map's cycle
     List<MapInstance> maps;       // owned, in the order they were opened
     List<Viewport> viewports;     // owned, in drawing order
+    // DELETE_VIEWPORT's viewports, still listed in viewports: deleted once
+    // the walk over the viewports ends (delete_retiring_viewports).
+    List<Viewport> retiring_viewports{not_owning};
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
 
 private:

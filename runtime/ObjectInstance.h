@@ -263,6 +263,9 @@ public:
     // SET_INVINCIBLE's action, run every CHARACTER cycle until it finishes;
     // the object is invincible while it exists.
     std::unique_ptr<Action> invincible_script;
+    // SET_INVINCIBLE run by the invincibility script itself: installed when
+    // that script's call returns, so that no running node is replaced.
+    std::unique_ptr<Action> invincible_replacement;
     bool jump_stopped = false;
     ObjectPlacement* ladder = nullptr;  // the game's; the ladder a CHARACTER is on
     bool looking_right_in_ladder = false;

@@ -4,11 +4,27 @@
 
 #include <SDL/SDL.h>
 
+#include <string>
+#include <vector>
+
 struct Sound_Sample;
 
 namespace qrv2 {
 
 class ApplicationInstance;
+
+// What PLAY_MUSIC makes of its text ("name#Xname..."): the track names and
+// the play list's letters, which start with S. The character after a # is a
+// command: E, S (only after a name), G with a digit (or an S, as S); any
+// other is dropped. Names keep at most max_track_name characters and the
+// letters at most max_play_list.
+struct PlayList {
+    static constexpr size_t max_track_name = 255;
+    static constexpr size_t max_play_list = 255;
+    std::vector<std::string> tracks;
+    std::string letters;
+};
+PlayList read_play_list(const char* text);  // null reads as the empty text
 
 // Frees the current music stream and the name of the track being played;
 // the play list stays. Main thread.

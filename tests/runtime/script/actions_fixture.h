@@ -1,0 +1,71 @@
+// A running world for the action tests: the hand-built game of one room with
+// an object "self" at (10, 10), contexts of the script owners, and scripts
+// read from their text form as running copies.
+#pragma once
+
+#include "model/script/Action.h"
+#include "model/script/ExecutionContext.h"
+#include "model/script/Variable.h"
+#include "runtime/ObjectInstance.h"
+#include "tests/runtime/running_world.h"
+
+#include <memory>
+#include <string>
+
+namespace qrv2::test {
+
+struct ActionWorld : RunningWorld {
+    ActionWorld()
+    {
+        thing = add_type(game, "thing", add_tile(game, 0));
+        self = place(thing, 10, 10, 0);
+    }
+
+    // A top-level object of the room, cycled, on that plane.
+    ObjectInstance* place(ObjectType* type, int x, int y, int plane)
+    {
+        auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
+        running_room->objects[plane].append(object);
+        running_room->cycled[plane].append(object);
+        return object;
+    }
+
+    // The contexts in which the running game runs an object's script and
+    // its room's script.
+    ExecutionContext object_context()
+    {
+        ExecutionContext context = room_context();
+        context.object = self;
+        context.owner_scope = VariableScope::OBJECT;
+        return context;
+    }
+    ExecutionContext room_context()
+    {
+        ExecutionContext context;
+        context.room = running_room;
+        context.map = running_map;
+        context.game = &running;
+        context.foreign_slot = &foreign;
+        context.owner_scope = VariableScope::ROOM;
+        return context;
+    }
+
+    // A running copy of the script of that text, ready for its first call.
+    std::unique_ptr<Action> script(const std::string& text)
+    {
+        return running_copy(*tree<Action>(text, &game));
+    }
+
+    ObjectType* thing;
+    ObjectInstance* self;
+    ObjectInstance* foreign = nullptr;  // the scripts' foreign slot
+};
+
+// The action that leaves a mark: it appends a variable of that name to the
+// first holder of its context (the object in an object's script).
+inline std::string mark(const char* name)
+{
+    return std::string("NEWVARIABLE ( STRING \"") + name + "\" )";
+}
+
+}  // namespace qrv2::test

@@ -9,9 +9,12 @@
 #include "runtime/GameInstance.h"
 #include "runtime/MapInstance.h"
 #include "runtime/RoomInstance.h"
+#include "runtime/SoundRequest.h"
 
 #include <cassert>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace qrv2 {
@@ -54,8 +57,22 @@ void delete_children_if(List<ObjectInstance>& list, Goes goes, Keep keep)
 
 // A sample that an animation starts in this cycle goes to the game's sound
 // requests, heard from the object's place in its room.
-// Unfinished: the game does not queue sounds yet; the sample is dropped.
-void request_sample(ObjectInstance&, const Animation&) {}
+void request_sample(ObjectInstance& object, const Animation& animation)
+{
+    Sample* sample = animation.sample();
+    GameInstance* game = sample ? object.game() : nullptr;
+    if (!game) return;
+    auto request = std::make_unique<SoundRequest>();
+    request->volume = static_cast<int>(static_cast<long long>(animation.volume()) * 127 / 100);
+    request->sample = sample;
+    request->room = object.room;
+    if (object.room) {
+        request->positioned = true;
+        request->x = object.x;
+        request->y = object.y;
+    }
+    game->queue_sound(std::move(request));
+}
 
 // Part p shows the animation's current frame (in the cycle's new frames)
 // with its precedence and sample.

@@ -435,5 +435,20 @@ TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
     }
 }
 
+TEST(GameInstance, a_viewport_deleted_by_its_own_interface_goes_after_the_cycle)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    FollowedCharacter world;
+    InterfaceInstance* hud = world.running.viewports.get(0)->interface.get();
+    hud->script = running_copy(*test::tree<Action>(
+        "SEQ ( DELETE_VIEWPORT ( INTEGER 0 ) , PAUSE ( INTEGER 2 ) )"));
+
+    world.running.cycle(nullptr, 0);  // AddressSanitizer: the running script stays
+
+    EXPECT_TRUE(world.running.viewports.is_empty());
+    EXPECT_TRUE(world.running.retiring_viewports.is_empty());
+    EXPECT_EQ(world.running.characters.length(), 2);  // only the viewport went
+}
+
 }  // namespace
 }  // namespace qrv2

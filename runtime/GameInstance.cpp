@@ -14,6 +14,7 @@
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 #include "runtime/SoundRequest.h"
+#include "runtime/script/world_actions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -163,6 +164,8 @@ bool GameInstance::cycle(InputState* const* inputs, int input_count)
     for (ListNode<Viewport>* v = viewports.first(); v; v = v->next())
         if (InterfaceInstance* interface = v->item()->interface.get())
             interface->cycle(inputs, input_count);
+    // Viewports that scripts deleted during the walk go now that it is over.
+    delete_retiring_viewports(*this);
     cycling = false;
     if (reset_requested) {
         reset_requested = false;

@@ -12,9 +12,9 @@
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 #include "runtime/Viewport.h"
+#include "runtime/script/script_support.h"
 #include "runtime/script/world_actions.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -29,117 +29,43 @@ namespace {
 // the next call goes on where this one stopped.
 constexpr int atomic_round_limit = 10000;
 
-// The holder of a variable that SET writes: one running holder, or none.
-struct Holder {
-    VariableScope scope = VariableScope::OBJECT;
-    ObjectInstance* object = nullptr;  // OBJECT and FOREIGN
-    RoomInstance* room = nullptr;
-    MapInstance* map = nullptr;
-    GameInstance* game = nullptr;
-    InterfaceInstance* interface = nullptr;
-    ApplicationInstance* application = nullptr;
-};
-
-Holder holder_of_scope(int scope, const ExecutionContext& context)
+// SET gives the value to the holder; a foreign object's linked copies keep
+// the same value.
+void set_in_holder(const VariableHolder& holder, bool with_copies, const char* name,
+                   ValueType type, int number, const char* text, ObjectInstance* object)
 {
-    Holder holder;
-    holder.scope = static_cast<VariableScope>(scope);
-    switch (holder.scope) {
-    case VariableScope::OBJECT: holder.object = context.object; break;
-    case VariableScope::ROOM: holder.room = context.room; break;
-    case VariableScope::MAP: holder.map = context.map; break;
-    case VariableScope::GAME: holder.game = context.game; break;
-    case VariableScope::FOREIGN:
-        if (context.foreign_slot && is_alive(*context.foreign_slot, context))
-            holder.object = *context.foreign_slot;
-        break;
-    case VariableScope::INTERFACE: holder.interface = context.interface; break;
-    case VariableScope::APPLICATION: holder.application = context.application; break;
-    default: break;
+    VariableHolder each = holder;
+    ListNode<ObjectInstance>* copy = with_copies ? holder.object->copies.first() : nullptr;
+    for (;;) {
+        switch (type) {
+        case ValueType::INTEGER: each.set_int_variable(name, number); break;
+        case ValueType::STRING: each.set_string_variable(name, text); break;
+        case ValueType::OBJECT: each.set_object_variable(name, object); break;
+        case ValueType::NONE: break;
+        }
+        while (copy && copy->item() == holder.object) copy = copy->next();
+        if (!copy) return;
+        each.object = copy->item();
+        copy = copy->next();
     }
-    return holder;
-}
-
-// The holder that a MAKE_VARIABLE scope word names; "interface " and a
-// number (as "%i" reads it) names the interface of that viewport.
-Holder holder_of_word(const char* word, const ExecutionContext& context)
-{
-    // In scope order.
-    static const char* const words[] = {"object", "room",      "map",        "game",
-                                        "foreign", "interface", "application"};
-    for (int scope = 0; scope < 7; ++scope)
-        if (std::strcmp(word, words[scope]) == 0) return holder_of_scope(scope, context);
-    Holder none;
-    none.scope = VariableScope::INTERFACE;
-    if (std::strncmp(word, "interface ", 10) != 0) return none;
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(word + 10, &end, 0);
-    GameInstance* game = context_game(context);
-    if (end == word + 10 || errno == ERANGE || n < 0 || n > INT_MAX || !game) return none;
-    if (Viewport* viewport = game->viewports.get(static_cast<int>(n)))
-        none.interface = viewport->interface.get();
-    return none;
-}
-
-template <class Target>
-void set_variable(Target* target, const char* name, ValueType type, int number,
-                  const char* text, ObjectInstance* object)
-{
-    if (!target) return;
-    switch (type) {
-    case ValueType::INTEGER: target->set_int_variable(name, number); break;
-    case ValueType::STRING: target->set_string_variable(name, text); break;
-    case ValueType::OBJECT: target->set_object_variable(name, object); break;
-    case ValueType::NONE: break;
-    }
-}
-
-void set_in_holder(const Holder& holder, const char* name, ValueType type, int number,
-                   const char* text, ObjectInstance* object)
-{
-    set_variable(holder.object, name, type, number, text, object);
-    set_variable(holder.room, name, type, number, text, object);
-    set_variable(holder.map, name, type, number, text, object);
-    set_variable(holder.game, name, type, number, text, object);
-    set_variable(holder.interface, name, type, number, text, object);
-    set_variable(holder.application, name, type, number, text, object);
-    // The linked copies of a foreign object keep the same value.
-    if (holder.scope == VariableScope::FOREIGN && holder.object)
-        for (ListNode<ObjectInstance>* c = holder.object->copies.first(); c; c = c->next())
-            if (c->item() != holder.object)
-                set_variable(c->item(), name, type, number, text, object);
 }
 
 void execute_set(Action& action, const ExecutionContext& context)
 {
     Value* target = action.operands[0];
-    if (!target) return;
-    Holder holder;
+    if (!target || (target->kind != ValueKind::VARIABLE &&
+                    target->kind != ValueKind::MAKE_VARIABLE && target->kind != ValueKind::DOT))
+        return;  // not a variable: the source is not evaluated
+    VariableHolder holder;
     const char* name = nullptr;
-    switch (target->kind) {
-    case ValueKind::VARIABLE:
-        holder = holder_of_scope(target->scope, context);
-        name = target->variable_name;
-        break;
-    case ValueKind::MAKE_VARIABLE: {
-        const char* word;
-        if (evaluate_text(target->operands[0], context, &name) &&
-            evaluate_text(target->operands[1], context, &word))
-            holder = holder_of_word(word, context);
-        break;
-    }
-    case ValueKind::DOT: {
-        ObjectInstance* object = nullptr;
-        if (target->operands[0] &&
-            target->operands[0]->evaluate(nullptr, nullptr, &object, context) ==
-                ValueType::OBJECT &&
-            evaluate_text(target->operands[1], context, &name) && is_alive(object, context))
-            holder.object = object;
-        break;
-    }
-    default: return;  // not a variable: the source is not evaluated
-    }
+    bool found = variable_reference(*target, context, &holder, &name);
+    // The foreign scope, named by number or by word, reaches the copies.
+    bool foreign = found && holder.object &&
+                   (target->kind == ValueKind::VARIABLE
+                        ? target->scope == static_cast<int>(VariableScope::FOREIGN)
+                        : target->kind == ValueKind::MAKE_VARIABLE && context.foreign_slot &&
+                              holder.object == *context.foreign_slot &&
+                              holder.object != context.object);
 
     int number = 0;
     const char* text = nullptr;
@@ -147,7 +73,7 @@ void execute_set(Action& action, const ExecutionContext& context)
     ValueType type = action.operands[1]
                          ? action.operands[1]->evaluate(&number, &text, &object, context)
                          : ValueType::NONE;
-    if (name) set_in_holder(holder, name, type, number, text, object);
+    if (found) set_in_holder(holder, foreign, name, type, number, text, object);
 }
 
 // The variables of the first holder of the context among the object, the
@@ -164,7 +90,7 @@ List<Variable>* first_variables(const ExecutionContext& context)
 void new_variable(Action& action, const ExecutionContext& context)
 {
     const char* name;
-    if (!evaluate_text(action.operands[0], context, &name)) return;
+    if (!text_operand(action.operands[0], context, &name)) return;
     if (List<Variable>* variables = first_variables(context))
         variables->append(new Variable(name, 0));
 }
@@ -172,7 +98,7 @@ void new_variable(Action& action, const ExecutionContext& context)
 void kill_variable(Action& action, const ExecutionContext& context)
 {
     const char* name;
-    if (!evaluate_text(action.operands[0], context, &name)) return;
+    if (!text_operand(action.operands[0], context, &name)) return;
     List<Variable>* variables = first_variables(context);
     if (!variables) return;
     if (Variable* variable = first_variable(*variables, name)) {
@@ -188,13 +114,10 @@ void choose_child(Action& action, const ExecutionContext& context, bool terminat
 {
     ObjectInstance* object = context.object;
     const char* name;
-    if (!object || !evaluate_text(action.operands[0], context, &name)) return;
+    if (!object || !text_operand(action.operands[0], context, &name)) return;
     ObjectInstance* own_slot = nullptr;
-    ExecutionContext asking = context;
-    if (!asking.foreign_slot) asking.foreign_slot = &own_slot;
-    asking.input_states = nullptr;
-    asking.input_count = 0;
-    ObjectInstance** slot = asking.foreign_slot;
+    ObjectInstance** slot = context.foreign_slot ? context.foreign_slot : &own_slot;
+    ExecutionContext asking = candidate_context(context, slot);
     *slot = nullptr;
     for (List<ObjectInstance>* children : {&object->glued_children, &object->independent_children}) {
         for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next()) {
@@ -216,7 +139,7 @@ void execute_state(Action& action, const ExecutionContext& context)
 {
     ObjectInstance* object = context.object;
     int n;
-    if (!object || !evaluate_int(action.operands[0], context, &n) || n < 0) return;
+    if (!object || !int_operand(action.operands[0], context, &n) || n < 0) return;
     int count = object->type->kind == ObjectKind::CHARACTER ? ObjectInstance::STATE_COUNT
                                                             : object->type->user_state_count;
     if (n >= count) return;
@@ -337,7 +260,7 @@ bool execute_while_else(Action& action, const ExecutionContext& context)
 bool execute_pause(Action& action, const ExecutionContext& context)
 {
     int n;
-    return evaluate_int(action.operands[0], context, &n) && action.tick_count >= n;
+    return int_operand(action.operands[0], context, &n) && action.tick_count >= n;
 }
 
 bool execute_atomic(Action& action, const ExecutionContext& context)
@@ -360,23 +283,17 @@ void choose_branch(Action& action, int i)
 void choose_case(Action& action, const ExecutionContext& context)
 {
     int value;
-    if (evaluate_int(action.operands[0], context, &value)) {
+    if (int_operand(action.operands[0], context, &value)) {
         int i = 0;
         for (ListNode<Value>* v = action.case_values.first(); v; v = v->next(), ++i) {
             int candidate;
-            if (evaluate_int(v->item(), context, &candidate) && candidate == value) {
+            if (int_operand(v->item(), context, &candidate) && candidate == value) {
                 choose_branch(action, i);
                 return;
             }
         }
     }
     action.child_actions.seek(action.child_actions.length());
-}
-
-RandomGenerator* generator_of(const ExecutionContext& context)
-{
-    if (context.game) return &context.game->generator();
-    return context.application ? &context.application->generator : nullptr;
 }
 
 void choose_random_case(Action& action, const ExecutionContext& context)
@@ -386,11 +303,11 @@ void choose_random_case(Action& action, const ExecutionContext& context)
     long long sum = 0;
     for (ListNode<Value>* v = action.case_values.first(); v; v = v->next()) {
         int weight;
-        if (!evaluate_int(v->item(), context, &weight)) weight = 0;
+        if (!int_operand(v->item(), context, &weight)) weight = 0;
         weights.push_back(weight);
         sum += weight;
     }
-    RandomGenerator* generator = generator_of(context);
+    RandomGenerator* generator = script_generator(context);
     if (weights.empty() || sum <= 0 || !generator) return;
     // Weights whose sum passes the int range draw over the range's top.
     int r = generator->irandom(0, static_cast<int>(std::min<long long>(sum - 1, INT_MAX)));
@@ -467,8 +384,8 @@ bool execute_kind(Action& action, const ExecutionContext& context)
     case ActionKind::STATE: execute_state(action, context); return true;
     case ActionKind::MOVE: {
         int dx, dy;
-        if (object && evaluate_int(action.operands[0], context, &dx) &&
-            evaluate_int(action.operands[1], context, &dy))
+        if (object && int_operand(action.operands[0], context, &dx) &&
+            int_operand(action.operands[1], context, &dy))
             object->move_by(dx, dy);
         return true;
     }

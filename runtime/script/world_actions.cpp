@@ -17,6 +17,7 @@
 #include "runtime/RoomInstance.h"
 #include "runtime/SoundRequest.h"
 #include "runtime/Viewport.h"
+#include "runtime/script/script_support.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,7 +34,7 @@ int clamp(int value, int low, int high) { return std::max(low, std::min(value, h
 bool evaluate_ints(Value* const* operands, int count, const ExecutionContext& context, int* out)
 {
     for (int i = 0; i < count; ++i)
-        if (!evaluate_int(operands[i], context, &out[i])) return false;
+        if (!int_operand(operands[i], context, &out[i])) return false;
     return true;
 }
 
@@ -67,7 +68,7 @@ void create_object(Action& action, const ExecutionContext& context)
     if (!context.object && !context.room && !context.interface) return;
     const char* name;
     int place[3];
-    if (!evaluate_text(action.operands[0], context, &name)) return;
+    if (!text_operand(action.operands[0], context, &name)) return;
     if (!evaluate_ints(action.operands + 1, 3, context, place)) return;
     GameInstance* game = context_game(context);
     ObjectType* type = game ? game->find_object_type(name) : nullptr;
@@ -101,7 +102,7 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     if (!object) return;
     const char* name;
     int args[5];  // dx, dy, part, hot spot, precedence
-    if (!evaluate_text(action.operands[0], context, &name)) return;
+    if (!text_operand(action.operands[0], context, &name)) return;
     if (!evaluate_ints(action.operands + 1, 5, context, args)) return;
     GameInstance* game = context_game(context);
     ObjectType* type = game ? game->find_object_type(name) : nullptr;
@@ -168,10 +169,10 @@ void change_map(Action& action, const ExecutionContext& context)
     if (!game) return;
     const char* name;
     int at[2];
-    if (!evaluate_text(action.operands[0], context, &name)) return;
+    if (!text_operand(action.operands[0], context, &name)) return;
     if (!evaluate_ints(action.operands + 1, 2, context, at)) return;
     ObjectInstance* object = context.object;
-    if (!object && context.room && context.foreign_slot && is_alive(*context.foreign_slot, context))
+    if (!object && context.room && context.foreign_slot && is_alive(context, *context.foreign_slot))
         object = *context.foreign_slot;
     if (!object) return;
     // Only an object that its room's plane lists own can change its room.
@@ -205,8 +206,8 @@ void drawing_mode(Action& action, const ExecutionContext& context)
     if (!object) return;
     const char* word;
     int factor;
-    if (!evaluate_text(action.operands[0], context, &word)) return;
-    if (!evaluate_int(action.operands[1], context, &factor)) return;
+    if (!text_operand(action.operands[0], context, &word)) return;
+    if (!int_operand(action.operands[1], context, &factor)) return;
     int mode = 0;
     if (std::strcmp(word, "shaded") == 0) mode = 1;
     if (std::strcmp(word, "bicolor") == 0) mode = 2;
@@ -278,7 +279,7 @@ Sample* sample_of(Value* operand, const ExecutionContext& context)
 {
     if (operand && operand->kind == ValueKind::SAMPLE) return operand->sample();
     const char* name;
-    if (!evaluate_text(operand, context, &name)) return nullptr;
+    if (!text_operand(operand, context, &name)) return nullptr;
     GameInstance* game = context_game(context);
     if (!game || !game->definition) return nullptr;
     for (ListNode<Sample>* s = game->definition->samples.first(); s; s = s->next())
@@ -291,11 +292,11 @@ void play_sample(Action& action, const ExecutionContext& context, bool with_pan)
     Sample* sample = sample_of(action.operands[0], context);
     if (!sample || !context.application) return;
     int volume;
-    if (!evaluate_int(action.operands[1], context, &volume)) return;
+    if (!int_operand(action.operands[1], context, &volume)) return;
     int pan = 0;
     if (with_pan) {
         int x;
-        if (!evaluate_int(action.operands[2], context, &x)) return;
+        if (!int_operand(action.operands[2], context, &x)) return;
         // A room without width has no sides to pan to.
         int width = context.room ? context.room->definition->width() * 16 : 0;
         if (width > 0) pan = clamp(x, 0, width) * 200 / width - 100;
@@ -320,7 +321,7 @@ void play_music(Action& action, const ExecutionContext& context)
     if (!context.application) return;
     const char* tracks;
     int args[2];  // volume, priority
-    if (!evaluate_text(action.operands[0], context, &tracks)) return;
+    if (!text_operand(action.operands[0], context, &tracks)) return;
     if (!evaluate_ints(action.operands + 1, 2, context, args)) return;
     context.application->play_music(tracks, args[0], args[1]);
 }
@@ -338,7 +339,7 @@ void get_player(Action& action, const ExecutionContext& context)
 {
     GameInstance* game = context_game(context);
     int n;
-    if (!game || !evaluate_int(action.operands[0], context, &n)) return;
+    if (!game || !int_operand(action.operands[0], context, &n)) return;
     if (ListNode<ObjectInstance>* node = node_at(game->characters, n))
         fill_foreign_slot(context, node->item());
 }
@@ -348,8 +349,8 @@ void set_player_name(Action& action, const ExecutionContext& context)
     GameInstance* game = context_game(context);
     int n;
     const char* name;
-    if (!game || !evaluate_int(action.operands[0], context, &n)) return;
-    if (!evaluate_text(action.operands[1], context, &name)) return;
+    if (!game || !int_operand(action.operands[0], context, &n)) return;
+    if (!text_operand(action.operands[1], context, &name)) return;
     if (n < game->characters.length()) replace_text_at(game->player_names, n, name);
 }
 
@@ -390,7 +391,7 @@ ObjectInstance* focusing_target(Action& action, const ExecutionContext& context)
     ValueType type = action.operands[0]
                          ? action.operands[0]->evaluate(&n, nullptr, &object, context)
                          : ValueType::NONE;
-    if (type == ValueType::OBJECT) return is_alive(object, context) ? object : nullptr;
+    if (type == ValueType::OBJECT) return is_alive(context, object) ? object : nullptr;
     GameInstance* game = context_game(context);
     if (type == ValueType::INTEGER && game) return character(*game, n);
     return nullptr;
@@ -417,7 +418,7 @@ void delete_viewport(Action& action, const ExecutionContext& context)
 {
     GameInstance* game = context_game(context);
     int n;
-    if (!game || !evaluate_int(action.operands[0], context, &n)) return;
+    if (!game || !int_operand(action.operands[0], context, &n)) return;
     ListNode<Viewport>* node = node_at(game->viewports, n);
     if (node && !game->retiring_viewports.contains(node->item()))
         game->retiring_viewports.append(node->item());
@@ -435,7 +436,7 @@ void menu_add_option(Action& action, const ExecutionContext& context)
 {
     ObjectInstance* object = menu(context);
     const char* text;
-    if (object && evaluate_text(action.operands[0], context, &text))
+    if (object && text_operand(action.operands[0], context, &text))
         object->menu_options.append(copy_text(text));
 }
 
@@ -444,8 +445,8 @@ void menu_replace_option(Action& action, const ExecutionContext& context)
     ObjectInstance* object = menu(context);
     int n;
     const char* text;
-    if (!object || !evaluate_int(action.operands[0], context, &n)) return;
-    if (evaluate_text(action.operands[1], context, &text))
+    if (!object || !int_operand(action.operands[0], context, &n)) return;
+    if (text_operand(action.operands[1], context, &text))
         replace_text_at(object->menu_options, n, text);
 }
 
@@ -560,31 +561,10 @@ void delete_retiring_viewports(GameInstance& game)
     }
 }
 
-bool evaluate_int(Value* operand, const ExecutionContext& context, int* out)
-{
-    return operand && operand->evaluate(out, nullptr, nullptr, context) == ValueType::INTEGER;
-}
-
-bool evaluate_text(Value* operand, const ExecutionContext& context, const char** out)
-{
-    const char* text = nullptr;
-    if (!operand || operand->evaluate(nullptr, &text, nullptr, context) != ValueType::STRING)
-        return false;
-    *out = text ? text : "";
-    return true;
-}
-
 GameInstance* context_game(const ExecutionContext& context)
 {
     if (context.game) return context.game;
     return context.application ? context.application->game.get() : nullptr;
-}
-
-bool is_alive(const ObjectInstance* object, const ExecutionContext& context)
-{
-    if (!object) return false;
-    GameInstance* game = context_game(context);
-    return !game || game->contains_object(object);
 }
 
 void fill_foreign_slot(const ExecutionContext& context, ObjectInstance* object)

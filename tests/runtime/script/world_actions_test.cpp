@@ -556,6 +556,25 @@ TEST(WorldActions, delete_viewport_takes_effect_after_the_viewport_walk)
     EXPECT_NE(first, second);
 }
 
+TEST(WorldActions, an_interface_deleting_its_own_viewport_runs_to_the_end_of_the_cycle)
+{
+    WorldActions world;
+    // The first interface deletes its viewport; the walk then goes on to the
+    // second, whose script marks the game.
+    world.hud->script = world.script("SEQ ( DELETE_VIEWPORT ( INTEGER 0 ) , NONE )");
+    auto* second = new Viewport();
+    second->interface = std::make_unique<InterfaceInstance>(world.layout, &world.running);
+    second->interface->script = world.script(test::mark("walked"));
+    world.running.viewports.append(second);
+
+    world.running.cycle(nullptr, 0);
+    ASSERT_EQ(world.running.viewports.length(), 1);
+    EXPECT_EQ(world.running.viewports.get(0), second);
+    EXPECT_NE(first_variable(world.running.variables, "walked"), nullptr);
+    world.running.cycle(nullptr, 0);
+    EXPECT_EQ(world.running.viewports.length(), 1);
+}
+
 TEST(WorldActions, stop_resume_and_reset_the_game)
 {
     WorldActions world;

@@ -107,6 +107,32 @@ void BM_object_cycle(benchmark::State& state)
 }
 BENCHMARK(BM_object_cycle)->Arg(10)->Arg(100)->Arg(1000);
 
+// One whole game step (game script, map, room with its grid, admissions and
+// removals, every object) over the same scripted objects. The type is always
+// active in a room that wraps round, so the room stays cycled; the objects
+// stand still (speed 0, the script still runs), since objects that leave
+// their room are a later concern; the objects left at the end are counted
+// to show none went away.
+void BM_game_step(benchmark::State& state)
+{
+    ScriptedRoom world(static_cast<int>(state.range(0)));
+    world.type->active = 1;
+    world.room->h_circular = 1;
+    world.room->v_circular = 1;
+    List<ObjectInstance>& objects = world.running_room->objects[0];
+    int i = 0;
+    for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next(), ++i) {
+        n->item()->set_int_variable("speed", 0);
+        n->item()->x = 256 + i % 512;  // well inside the 1024-pixel room
+        n->item()->y = 256 + i / 512;
+        world.running_room->cycled[0].append(n->item());
+    }
+    for (auto _ : state) world.running.cycle(nullptr, 0);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["objects_left"] = world.running_room->objects[0].length();
+}
+BENCHMARK(BM_game_step)->Arg(10)->Arg(100)->Arg(1000);
+
 // Scripts read built-in and own variables by name many times a step.
 void BM_variable_by_name(benchmark::State& state)
 {

@@ -8,6 +8,7 @@
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
+#include "runtime/plane_lists.h"
 
 #include <cstring>
 #include <utility>
@@ -92,31 +93,13 @@ bool InterfaceInstance::cycle(InputState* const* inputs, int input_count)
 
 void InterfaceInstance::admit_objects()
 {
-    for (int p = 0; p < PLANES; ++p) {
-        while (ObjectInstance* object = admitted[p].pop_front()) {
-            objects[p].append(object);
-            if (!object->is_passive()) {
-                cycled[p].append(object);
-            } else if (p == 0) {
-                background_cache.reset();  // rebuilt with the newcomer at the next drawing
-            }
-        }
-    }
+    // Rebuilt with the newcomer at the next drawing.
+    if (admit_to_planes(admitted, objects, cycled)) background_cache.reset();
 }
 
 void InterfaceInstance::change_planes()
 {
-    while (ObjectInstance* object = plane_changes.pop_front()) {
-        int to = object->object_plane;
-        int from = 0;
-        while (from < PLANES && !objects[from].contains(object)) ++from;
-        // Only an object found in a plane list moves, and only into one.
-        if (from == PLANES || to < 0 || to >= PLANES) continue;
-        objects[from].remove_item(object);
-        objects[to].append(object);
-        if (cycled[from].remove_item(object)) cycled[to].append(object);
-        object->object_plane = to;
-    }
+    move_between_planes(plane_changes, objects, cycled, false);
 }
 
 bool InterfaceInstance::has_object(const ObjectInstance* object) const

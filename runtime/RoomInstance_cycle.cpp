@@ -5,6 +5,7 @@
 #include "model/script/ExecutionContext.h"
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
+#include "runtime/plane_lists.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,35 +98,13 @@ void RoomInstance::remove_terminated(ObjectInstance* object, int plane)
 
 void RoomInstance::admit_created()
 {
-    for (int p = 0; p < PLANES; ++p) {
-        while (ObjectInstance* object = admitted[p].pop_front()) {
-            objects[p].append(object);
-            if (!object->is_passive()) {
-                cycled[p].append(object);
-            } else if (p == 0) {
-                // The cache holds plane 0's passive objects; drawing rebuilds it.
-                background_cache.reset();
-            }
-        }
-    }
+    // The cache holds plane 0's passive objects; drawing rebuilds it.
+    if (admit_to_planes(admitted, objects, cycled)) background_cache.reset();
 }
 
 void RoomInstance::move_planes()
 {
-    while (!plane_changes.is_empty()) {
-        ObjectInstance* object = plane_changes.pop_front();
-        // Found by its address alone: an entry that is not a top-level object
-        // of this room is not touched, whatever became of it.
-        int old_plane = -1;
-        for (int p = 0; p < PLANES && old_plane < 0; ++p)
-            if (objects[p].contains(object)) old_plane = p;
-        if (old_plane < 0) continue;
-        int new_plane = std::clamp(object->object_plane, 0, PLANES - 1);
-        objects[old_plane].remove_item(object);
-        objects[new_plane].append(object);
-        if (cycled[old_plane].remove_item(object)) cycled[new_plane].append(object);
-        object->object_plane = new_plane;
-    }
+    move_between_planes(plane_changes, objects, cycled, true);
 }
 
 }  // namespace qrv2

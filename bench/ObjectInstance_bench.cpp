@@ -2,11 +2,14 @@
 // scripted objects must fit in a fraction of a 20 ms step, at a cost per
 // object that does not grow with their number.
 #include "foundation/List.h"
+#include "foundation/SurfacePtr.h"
+#include "foundation/drawing.h"
 #include "model/records/Animation.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
+#include "model/records/Tile.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Variable.h"
@@ -115,7 +118,12 @@ BENCHMARK(BM_object_cycle)->Arg(10)->Arg(100)->Arg(1000);
 // to show none went away.
 void BM_game_step(benchmark::State& state)
 {
+    // Real 16 x 16 pictures, so that every object has a box and the room's
+    // collision grid lists it in its cells each step; they outlive the world.
+    SurfacePtr image(create_surface(SDL_SWSURFACE, 16, 16, true));
+    Tile picture(0, 0, 16, 16, image.get(), "bench");
     ScriptedRoom world(static_cast<int>(state.range(0)));
+    world.type->frame_tiles.assign(2, &picture);
     world.type->active = 1;
     world.room->h_circular = 1;
     world.room->v_circular = 1;

@@ -62,8 +62,9 @@ public:
     // per pass, until the user quits or the state scripts end the game;
     // then the program's own video mode again (see sdl_start.h). When the
     // game's mode cannot be set it says so on the standard error stream and
-    // returns without a step. Reads the time through clock.
-    void run();
+    // answers false without a step (or at once, at Alt+Return). Reads the
+    // time through clock.
+    bool run();
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
     bool on_event(const SDL_Event& event);

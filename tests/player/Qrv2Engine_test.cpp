@@ -32,7 +32,7 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
     struct Case {
         const char* name;
         Setup setup;
-        std::vector<std::pair<std::string, std::string>> env;
+        test::Environment env;
         int status;
         std::string last_line;  // the line that ends its stderr ("" none)
     };

@@ -365,8 +365,6 @@ void ObjectInstance::move_checked() {}
 
 void ObjectInstance::step_out(int, int) {}
 
-void ObjectInstance::update_copies() {}
-
 void ObjectInstance::carry_riders() {}
 
 bool ObjectInstance::character_cycle(int*, InputState* const*, int) { return true; }

@@ -354,8 +354,6 @@ void ObjectInstance::move_checked() {}
 
 void ObjectInstance::step_out(int, int) {}
 
-void ObjectInstance::update_copies() {}
-
 void ObjectInstance::carry_riders() {}
 
 }  // namespace qrv2

@@ -348,12 +348,7 @@ bool ObjectInstance::menu_cycle(InputState* const*, int)
     return true;
 }
 
-// Unfinished: checked movement, linked copies, carrying and the character
-// controller come later; until then objects move unchecked and alone.
-void ObjectInstance::move_checked() {}
-
-void ObjectInstance::step_out(int, int) {}
-
+// Unfinished: carrying comes later; until then objects move alone.
 void ObjectInstance::carry_riders() {}
 
 }  // namespace qrv2

@@ -17,7 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qrv2 {
@@ -148,24 +147,16 @@ public:
 private:
     friend void stop_music(ApplicationInstance* application);
     friend void myMusicPlayer(void* application, Uint8* buffer, int length);
+    friend void check_music_fault(ApplicationInstance* application);
 
-    // The fields the music hook reads and writes; only under music_lock.
-    struct Music {
-        int music_priority = 0;
-        TextPtr music_playing;       // the track being played; null when none
-        int music_volume = 100;      // percent
-        List<char> tracks;           // owned track names of the play list
-        TextPtr playlist;            // the play list's letters; null when none
-        int playlist_pos = 0;        // next letter of playlist
-        int track = 0;               // index into tracks of the current track
-    };
     // Both with music_lock held: the play list emptied (music priority 0),
     // and the stream with the name of the track being played freed.
     void clear_music();
     void stop_music_stream();
 
-    mutable std::mutex music_lock;
-    Music music;
+    // The hook runs under SDL's audio lock; music_lock is that lock.
+    mutable AudioLock music_lock;
+    MusicState music;  // only under music_lock
 };
 
 }  // namespace qrv2

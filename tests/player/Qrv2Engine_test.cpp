@@ -44,7 +44,7 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          {}, 1, "Qrv2 engine: no game file (*.qv2) in the working directory"},
         {"one game, which its state script ends",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); }, {}, 0,
-         "Initializing SDL_mixer."},
+         "    running with SDL_mixer version: "},  // the end of the audio report
         {"a game file that does not read",
          [](const test::TempDir& dir) {
              write_ending_game(dir.file("bad.qv2"));

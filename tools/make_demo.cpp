@@ -302,6 +302,9 @@ void build(Demo& demo)
     hero_type->ladder_on = true;
     hero_type->jump_key = -5;  // FIRE1 (Space), so that Up climbs
     hero_type->test_collision = true;
+    // Keeps the room it stands in running, and may cross into the next.
+    hero_type->active = true;
+    hero_type->multiroom = true;
     hero_type->energy = 3;
     using S = CharacterState;
     for (S s : {S::STAND_RIGHT, S::FALLING_RIGHT, S::LANDING_RIGHT, S::RECOVER_HIT_RIGHT,
@@ -341,7 +344,7 @@ void build(Demo& demo)
     ObjectType* gem_type = demo.type("gem", {gem}, 6, 6, CollisionKind::ITEM);
     gem_type->active = true;
     demo.user_state(gem_type, "shine", {0},
-                    "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("hero") +
+                    "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
                         " , INTEGER 0 , INTEGER 0 , TRUE ) ) SEQ ( "
                         "SET VARIABLE 3 score = ADD ( VARIABLE 3 score , INTEGER 10 ) , "
                         "PLAY_SAMPLE ( " + quoted("gem") + " , INTEGER 100 ) , TERMINATE ) "
@@ -357,7 +360,7 @@ void build(Demo& demo)
                     "WHILE ( NOT ( TIMMER ( INTEGER 90 ) ) ) , "
                     "DO { SEQ ( MOVE ( INTEGER -100 , INTEGER 0 ) , PAUSE ( INTEGER 1 ) ) } "
                     "WHILE ( NOT ( TIMMER ( INTEGER 90 ) ) ) ) } , "
-                    "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("hero") +
+                    "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
                         " , INTEGER 0 , INTEGER 0 , TRUE ) ) SEQ ( GETPLAYER ( INTEGER 0 ) , "
                         "SET VARIABLE 4 energy = SUB ( VARIABLE 4 energy , INTEGER 1 ) , "
                         "PLAY_SAMPLE ( " + quoted("hurt") + " , INTEGER 100 ) , "
@@ -395,13 +398,13 @@ void build(Demo& demo)
     place(left, gem_type, 350, 290);
     place(left, gem_type, 470, 190);
     place(left, gem_type, 260, 440);
-    place(left, crawler_type, 520, 464);
+    place(left, crawler_type, 520, 450);
     // Right room: the lift up to a high gem, and another crawler.
     place(right, lift_type, 200, 440);
     place(right, platform_type, 320, 296);
     place(right, gem_type, 350, 274);
     place(right, gem_type, 100, 440);
-    place(right, crawler_type, 420, 464);
+    place(right, crawler_type, 420, 450);
 
     // The title screen: a text box and a two-line menu driven by its script.
     ObjectType* title_text = demo.type("title_text", {nullptr}, 0, 0, CollisionKind::NONE,
@@ -450,7 +453,7 @@ void build(Demo& demo)
     Interface* hud = new Interface("hud", &game);
     game.interfaces.append(hud);
     place(hud, window, 0, 0, 0);
-    place(hud, score, 560, 12);
+    place(hud, score, 560, 28);
 
     game.game_variables.append(new Variable("score", 0));
     game.application_variables.append(new Variable("view", 0));
@@ -463,10 +466,11 @@ void build(Demo& demo)
         "SET VARIABLE 6 state = INTEGER 1 )",
         &game));
     game.state_scripts.push_back(script(
-        "SEQ ( DELETE_VIEWPORT ( INTEGER 0 ) , SET VARIABLE 6 view = NEW_PLAYER ( " +
-            quoted("hero") + " , INTEGER 48 , INTEGER 440 , " + quoted("world") + " ) , "
+        "SEQ ( DELETE_VIEWPORT ( INTEGER 0 ) , "
             "SET VARIABLE 6 view = NEW_VIEWPORT ( INTEGER 0 , INTEGER 0 , INTEGER 640 , "
             "INTEGER 480 , INTEGER 100 , " + quoted("hud") + " ) , "
+            "SET VARIABLE 6 view = NEW_PLAYER ( " +
+            quoted("hero") + " , INTEGER 48 , INTEGER 440 , " + quoted("world") + " ) , "
             "WHILE ( TRUE ) { SEQ ( GETPLAYER ( INTEGER 0 ) , "
             "IF ( TEST VARIABLE 4 energy <= INTEGER 0 ) SEQ ( PAUSE ( INTEGER 50 ) , "
             "RESET_GAME , DELETE_VIEWPORT ( INTEGER 0 ) , SET VARIABLE 6 state = INTEGER 0 ) "

@@ -46,12 +46,17 @@ void BM_player_loop_demo_second(benchmark::State& state)
     int frames = 0;
     for (auto _ : state) {
         ApplicationInstance application(game.get());
+        SDL_Event stale;
+        while (SDL_PollEvent(&stale)) {
+        }
+        bool ended = false;
         const Uint32 start = SDL_GetTicks();
         Uint8* keys = SDL_GetKeyState(nullptr);
         application.clock = [&] {
             Uint32 now = SDL_GetTicks();
             keys[SDLK_RETURN] = now - start >= 200 && now - start < 300;  // leave the title
-            if (now - start >= 1000) {
+            if (now - start >= 1000 && !ended) {
+                ended = true;
                 SDL_Event f12{};
                 f12.type = SDL_KEYDOWN;
                 f12.key.keysym.sym = SDLK_F12;

@@ -1,0 +1,100 @@
+#include "editor/ui/Dialog.h"
+
+#include "editor/ui/clock.h"
+#include "editor/ui/display.h"
+#include "editor/ui/mouse.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qrv2 {
+
+namespace {
+
+ModalRunner& modal_runner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+}  // namespace
+
+void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
+
+void Dialog::draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
+                        int content_height, const char* title)
+{
+    SDL_FillRect(surface, nullptr, 127);
+    if (content_width > 2 && content_height > 2) {
+        SDL_Rect face{Sint16(1 - origin_x), Sint16(1 - origin_y), Uint16(content_width - 2),
+                      Uint16(content_height - 2)};
+        SDL_FillRect(surface, &face, 255);
+    }
+    draw_text_centered(title, font, 255, 255, 255, surface, content_width / 2 - origin_x,
+                       8 - origin_y);
+}
+
+void Dialog::run()
+{
+    if (modal_runner()) {
+        modal_runner()(*this);
+        return;
+    }
+    // Without a screen (video lost in an earlier loop) there is nothing to
+    // show a dialog on.
+    SDL_Surface* screen = ui_screen();
+    if (!screen) return;
+    const Uint32 step = ui_loop_step();
+
+    SurfacePtr snapshot(create_surface(ui_surface_flags() | SDL_SRCALPHA, ui_screen_width(),
+                                       ui_screen_height(), false));
+    if (snapshot) SDL_BlitSurface(screen, nullptr, snapshot.get(), nullptr);
+    focused_pane = this;
+
+    Uint32 last = ui_ticks();
+    bool done = false;
+    while (!done) {
+        // Every pending event is handled before done is looked at, so events
+        // that came with F12 still reach the dialog.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                done = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+                done = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+                       (SDL_GetModState() & KMOD_ALT)) {
+                if (ui_restart_video()) {
+                    mark_dirty();
+                } else {
+                    std::fprintf(stderr, "Unable to set the video mode again: %s\n",
+                                 SDL_GetError());
+                    done = true;
+                }
+            } else if (!this->event(event)) {
+                done = true;
+            }
+        }
+
+        Uint32 now = ui_ticks();
+        if (now - last < step) continue;
+        last += step;
+        if (now - last > 8 * step) last = now;
+
+        poll_mouse();
+        screen = ui_screen();
+        if (!screen) break;
+        if (!cycle(x, y)) {
+            done = true;
+        } else {
+            if (snapshot) SDL_BlitSurface(snapshot.get(), nullptr, screen, nullptr);
+            draw(screen, x, y, w, h);
+            draw_mouse_cursor(screen);
+        }
+        SDL_Flip(screen);
+    }
+}
+
+}  // namespace qrv2

@@ -1,0 +1,55 @@
+#include "editor/ui/mouse.h"
+
+#include "editor/ui/display.h"
+
+#include <utility>
+
+namespace qrv2 {
+
+MouseSample current_mouse;
+MouseSample previous_mouse;
+Pane* focused_pane = nullptr;
+
+namespace {
+
+// In SDL 1.2 a pushed event does not change what SDL_GetMouseState answers,
+// so tests read the mouse through a source of their own.
+MouseSource& mouse_source()
+{
+    static MouseSource source;
+    return source;
+}
+
+}  // namespace
+
+void set_mouse_source(MouseSource source) { mouse_source() = std::move(source); }
+
+void poll_mouse()
+{
+    previous_mouse = current_mouse;
+    SDL_PumpEvents();
+    int mx = 0, my = 0;
+    Uint8 state = mouse_source() ? mouse_source()(&mx, &my) : SDL_GetMouseState(&mx, &my);
+    current_mouse.buttons = state & 0xFF;
+    current_mouse.x = mx;
+    current_mouse.y = my;
+}
+
+bool is_fresh_press(Uint32 button)
+{
+    return (current_mouse.buttons & button) && !(previous_mouse.buttons & button);
+}
+
+void place_at_mouse(int w, int h, int* x, int* y)
+{
+    int px = current_mouse.x - w / 2;
+    int py = current_mouse.y;
+    if (px < 0) px = 0;
+    if (py < 0) py = 0;
+    if (px + w > ui_screen_width()) px = ui_screen_width() - w;
+    if (py + h > ui_screen_height()) py = ui_screen_height() - h;
+    *x = px;
+    *y = py;
+}
+
+}  // namespace qrv2

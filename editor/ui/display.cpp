@@ -19,6 +19,7 @@ int ui_screen_depth() { return screen_depth; }
 Uint32 ui_surface_flags() { return SDL_HWSURFACE; }
 Uint32 ui_loop_step() { return loop_step; }
 SDL_Surface* ui_screen() { return SDL_GetVideoSurface(); }
+bool ui_full_screen() { return full_screen; }
 
 bool ui_restart_video()
 {

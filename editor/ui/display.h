@@ -13,6 +13,7 @@ int ui_screen_depth();
 Uint32 ui_surface_flags();
 Uint32 ui_loop_step();
 SDL_Surface* ui_screen();
+bool ui_full_screen();
 
 // Inverts the full-screen flag, restarts the video subsystem and sets the
 // program's video mode again; false (and no screen) when video does not

@@ -36,6 +36,26 @@ void Dialog::draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int co
                        8 - origin_y);
 }
 
+void Dialog::draw_frame_and_buttons(SDL_Surface* surface, int origin_x, int origin_y,
+                                    int content_width, int content_height, const char* title)
+{
+    draw_frame(surface, origin_x, origin_y, content_width, content_height, nullptr);
+    Pane::draw_content(surface, origin_x, origin_y, content_width, content_height);
+    draw_text_centered(title, font, 255, 255, 255, surface, content_width / 2 - origin_x,
+                       8 - origin_y);
+}
+
+void Dialog::draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, const char* text)
+{
+    if (w > 20) {
+        SDL_Rect box{Sint16(10 - origin_x), Sint16(h - 20 - origin_y), Uint16(w - 20), 12};
+        SDL_FillRect(surface, &box, 0);
+    }
+    draw_text(text, font, 255, 255, 255, surface, 15 - origin_x, h - 18 - origin_y);
+    draw_text("_", font, 128, 128, 255, surface, 15 + text_width(text, font) - origin_x,
+              h - 18 - origin_y);
+}
+
 void Dialog::run()
 {
     if (modal_runner()) {

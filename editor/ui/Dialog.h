@@ -31,6 +31,19 @@ protected:
     // (255) face, and the title centred at the top in white.
     void draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
                     int content_height, const char* title);
+    // The frame, then the buttons as the pane paints them (the one under the
+    // mouse highlighted), then the title over them.
+    void draw_frame_and_buttons(SDL_Surface* surface, int origin_x, int origin_y,
+                                int content_width, int content_height, const char* title);
+    // The entry box of the one-line entry dialogs: a black box along the
+    // bottom, the text in white and a light blue cursor after it.
+    void draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, const char* text);
+    // The content size of a fixed dialog: its own size, so it never scrolls.
+    void fixed_size(int* width, int* height) const
+    {
+        *width = w;
+        *height = h;
+    }
 };
 
 // What stands in for the modal loop of every dialog while installed: it is

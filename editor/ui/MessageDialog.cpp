@@ -37,19 +37,12 @@ void MessageDialog::add_buttons(std::initializer_list<const char*> labels)
     add_button(next_x, 30, text_width("Cancel", font) + 10, 12, "Cancel", 0);
 }
 
-void MessageDialog::content_size(int* width, int* height)
-{
-    *width = w;
-    *height = h;
-}
+void MessageDialog::content_size(int* width, int* height) { fixed_size(width, height); }
 
 void MessageDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_y,
                                  int content_width, int content_height)
 {
-    draw_frame(surface, origin_x, origin_y, content_width, content_height, nullptr);
-    Pane::draw_content(surface, origin_x, origin_y, content_width, content_height);
-    draw_text_centered(text, font, 255, 255, 255, surface, content_width / 2 - origin_x,
-                       8 - origin_y);
+    draw_frame_and_buttons(surface, origin_x, origin_y, content_width, content_height, text);
 }
 
 bool MessageDialog::button(int id)

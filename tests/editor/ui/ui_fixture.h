@@ -98,13 +98,33 @@ inline std::vector<SDL_Event> typed(const std::string& text)
     return keys;
 }
 
-// How the scripted runner answers one dialog: the keys are handed to the
-// dialog's event operation, then the buttons are pressed by label in order;
-// a dialog that is still open after both is closed as F12 closes it.
+// One step of a pane as the modal loop runs it: a mouse sample, the cycle
+// at the pane's own place and, while it stays open, a paint onto target.
+inline bool run_step(Pane& pane, TestMouse& mouse, int mx, int my, Uint8 held,
+                     SDL_Surface* target)
+{
+    mouse.sample(mx, my, held);
+    if (!pane.cycle(pane.x, pane.y)) return false;
+    pane.draw(target, pane.x, pane.y, pane.w, pane.h);
+    return true;
+}
+
+// How the scripted runner answers one dialog: act runs first (false: it
+// closed the dialog), then the keys are handed to the dialog's event
+// operation, then the buttons are pressed by label in order; a dialog that
+// is still open after all that is closed as F12 closes it.
 struct DialogAnswer {
+    DialogAnswer(std::string title, std::vector<SDL_Event> keys = {},
+                 std::vector<std::string> press = {}, std::function<bool(Dialog&)> act = {})
+        : title(std::move(title)), keys(std::move(keys)), press(std::move(press)),
+          act(std::move(act))
+    {
+    }
+
     std::string title;               // the title the dialog is expected to show
     std::vector<SDL_Event> keys;
     std::vector<std::string> press;  // button labels
+    std::function<bool(Dialog&)> act;
 };
 
 // What the runner saw of one dialog.
@@ -151,6 +171,7 @@ private:
         }
         const DialogAnswer& given = answers[next++];
         EXPECT_EQ(given.title, look.title);
+        if (given.act && !given.act(dialog)) return;
         for (const SDL_Event& key : given.keys)
             if (!dialog.event(key)) return;
         for (size_t i = 0; i < given.press.size(); ++i)
@@ -181,11 +202,8 @@ private:
 
     bool step(Dialog& dialog, int mx, int my, Uint8 held)
     {
-        mouse.sample(mx, my, held);
-        if (!dialog.cycle(dialog.x, dialog.y)) return false;
         if (!scratch) scratch.reset(SDL_CreateRGBSurface(0, 800, 600, 32, 0, 0, 0, 0));
-        dialog.draw(screen ? screen : scratch.get(), dialog.x, dialog.y, dialog.w, dialog.h);
-        return true;
+        return run_step(dialog, mouse, mx, my, held, screen ? screen : scratch.get());
     }
 
     TestMouse& mouse;

@@ -15,6 +15,7 @@
 
 #include <SDL/SDL.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,7 +60,9 @@ public:
 
     // The loop: the game's video mode, events, fixed steps at fps, a frame
     // per pass, until the user quits or the state scripts end the game;
-    // then the program's own video mode again.
+    // then the program's own video mode again (see sdl_start.h). When the
+    // game's mode cannot be set it says so on the standard error stream and
+    // returns without a step. Reads the time through clock.
     void run();
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
@@ -132,6 +135,9 @@ public:
     RandomGenerator generator{0};  // every run draws the same numbers
     List<SoundRequest> sounds;     // owned: waiting for the next frame
     int sfx_volume = 100;          // percent
+    // The loop's clock in ms, SDL_GetTicks unless a test drives it. run reads
+    // it once at the start and once per pass, after the pass's events.
+    std::function<Uint32()> clock = SDL_GetTicks;
 
 private:
     friend void stop_music(ApplicationInstance* application);

@@ -344,6 +344,8 @@ private:
     // The rule of the built-in "object_plane": a top-level object is queued
     // in its room's (or interface's) plane changes.
     void set_plane(int value);
+    // The object's own parts, in its drawing mode, at (offset_x + x, offset_y + y).
+    void draw_self(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
     void init_from_type(int at_x, int at_y, int id, ObjectType* object_type,
                         RoomInstance* object_room, InterfaceInstance* object_interface);
 };

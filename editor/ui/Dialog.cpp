@@ -1,10 +1,10 @@
 #include "editor/ui/Dialog.h"
 
 #include "editor/ui/clock.h"
-#include "editor/ui/display.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "runtime/sdl_start.h"
 
 #include <cstdio>
 #include <utility>
@@ -17,6 +17,21 @@ ModalRunner& modal_runner()
 {
     static ModalRunner runner;
     return runner;
+}
+
+// Alt+Return: the other screen mode, through a restart of the video
+// subsystem. False, and no screen left, when video does not come back.
+bool restart_video()
+{
+    DisplayState& display = display_state();
+    display.full_screen = !display.full_screen;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        display.screen = nullptr;
+        return false;
+    }
+    return set_program_video_mode(false) != nullptr;
 }
 
 }  // namespace
@@ -64,12 +79,14 @@ void Dialog::run()
     }
     // Without a screen (video lost in an earlier loop) there is nothing to
     // show a dialog on.
-    SDL_Surface* screen = ui_screen();
+    DisplayState& display = display_state();
+    const ProgramSettings& settings = *display.settings;
+    SDL_Surface* screen = display.screen;
     if (!screen) return;
-    const Uint32 step = ui_loop_step();
+    const Uint32 step = Uint32(settings.loop_step);
 
-    SurfacePtr snapshot(create_surface(ui_surface_flags() | SDL_SRCALPHA, ui_screen_width(),
-                                       ui_screen_height(), false));
+    SurfacePtr snapshot(create_surface(settings.surface_flags | SDL_SRCALPHA,
+                                       settings.screen_width, settings.screen_height, false));
     if (snapshot) SDL_BlitSurface(screen, nullptr, snapshot.get(), nullptr);
     focused_pane = this;
 
@@ -86,7 +103,7 @@ void Dialog::run()
                 done = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
                        (SDL_GetModState() & KMOD_ALT)) {
-                if (ui_restart_video()) {
+                if (restart_video()) {
                     mark_dirty();
                 } else {
                     std::fprintf(stderr, "Unable to set the video mode again: %s\n",
@@ -104,7 +121,7 @@ void Dialog::run()
         if (now - last > 8 * step) last = now;
 
         poll_mouse();
-        screen = ui_screen();
+        screen = display.screen;
         if (!screen) break;
         if (!cycle(x, y)) {
             done = true;

@@ -1,10 +1,10 @@
 #include "editor/ui/Pane.h"
 
 #include "editor/ui/MessageDialog.h"
-#include "editor/ui/display.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "runtime/sdl_start.h"
 
 #include <algorithm>
 
@@ -117,7 +117,8 @@ bool Pane::is_mouse_in_view() const
 bool Pane::ensure_cache(int width, int height)
 {
     if (cache && cache->w == width && cache->h == height) return true;
-    cache.reset(create_surface(ui_surface_flags() | SDL_SRCALPHA, width, height, false));
+    Uint32 flags = display_state().settings->surface_flags | SDL_SRCALPHA;
+    cache.reset(create_surface(flags, width, height, false));
     dirty = true;
     return cache != nullptr;
 }

@@ -1,6 +1,6 @@
 #include "editor/ui/mouse.h"
 
-#include "editor/ui/display.h"
+#include "runtime/sdl_start.h"
 
 #include <utility>
 
@@ -46,8 +46,9 @@ void place_at_mouse(int w, int h, int* x, int* y)
     int py = current_mouse.y;
     if (px < 0) px = 0;
     if (py < 0) py = 0;
-    if (px + w > ui_screen_width()) px = ui_screen_width() - w;
-    if (py + h > ui_screen_height()) py = ui_screen_height() - h;
+    const ProgramSettings& settings = *display_state().settings;
+    if (px + w > settings.screen_width) px = settings.screen_width - w;
+    if (py + h > settings.screen_height) py = settings.screen_height - h;
     *x = px;
     *y = py;
 }

@@ -1,7 +1,7 @@
 #include "editor/ui/Dialog.h"
 
-#include "editor/ui/display.h"
 #include "foundation/drawing.h"
+#include "runtime/sdl_start.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <cstdlib>
@@ -137,17 +137,17 @@ TEST_F(DialogRun, a_dialog_built_under_a_held_press_sees_it_fresh_in_its_first_s
 
 TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
 {
-    bool before = ui_full_screen();
+    bool before = display_state().full_screen;
     SDL_SetModState(KMOD_LALT);
     push(key_event(SDLK_RETURN, 13));
     close_at_read(6, [](int r) { return Uint32(20 * r); });
     Probe dialog(font);
     dialog.run();
     EXPECT_TRUE(dialog.keys.empty());
-    EXPECT_NE(ui_full_screen(), before);
-    ASSERT_NE(ui_screen(), nullptr);
-    EXPECT_EQ(ui_screen()->w, 800);
-    EXPECT_EQ(ui_screen()->h, 600);
+    EXPECT_NE(display_state().full_screen, before);
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+    EXPECT_EQ(display_state().screen->h, 600);
     EXPECT_GT(dialog.paints, 0);
     // Back as it was, for the tests after this one (the restart forgot the
     // modifiers).
@@ -156,7 +156,7 @@ TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
     close_at_read(clock.reads + 6, [](int r) { return Uint32(20 * r); });
     Probe again(font);
     again.run();
-    EXPECT_EQ(ui_full_screen(), before);
+    EXPECT_EQ(display_state().full_screen, before);
 }
 
 TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loops_return_at_once)
@@ -170,7 +170,7 @@ TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loop
     std::string said = testing::internal::GetCapturedStderr();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     EXPECT_NE(said.find('\n'), std::string::npos);
-    EXPECT_EQ(ui_screen(), nullptr);
+    EXPECT_EQ(display_state().screen, nullptr);
 
     int reads = clock.reads;
     Probe later(font);

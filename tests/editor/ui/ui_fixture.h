@@ -9,6 +9,7 @@
 #include "editor/ui/mouse.h"
 #include "foundation/Font.h"
 #include "foundation/SurfacePtr.h"
+#include "runtime/sdl_start.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL/SDL.h>
@@ -213,7 +214,7 @@ private:
     SurfacePtr scratch;
 };
 
-// SDL video with an 800 by 600 screen, the interface font, the test mouse
+// SDL video with the editor's settings and its 800 by 600 screen, the interface font, the test mouse
 // and clock installed, and the program-wide samples and focus cleared.
 class UiTest : public testing::Test {
 protected:
@@ -221,7 +222,10 @@ protected:
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         ASSERT_EQ(TTF_Init(), 0);
-        screen = SDL_SetVideoMode(800, 600, 32, 0);
+        saved_display = display_state();
+        display_state().settings = &editor_settings;
+        display_state().full_screen = false;
+        screen = set_program_video_mode(false);
         ASSERT_NE(screen, nullptr);
         std::filesystem::create_directories(dir.file("fonts"));
         std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/free.ttf"));
@@ -245,6 +249,7 @@ protected:
         work.reset();
         TTF_Quit();
         SDL_Quit();
+        display_state() = saved_display;
     }
 
     int font_height() const { return TTF_FontHeight(font); }
@@ -254,6 +259,7 @@ protected:
     std::unique_ptr<Font> interface_font;
     TTF_Font* font = nullptr;
     SDL_Surface* screen = nullptr;
+    DisplayState saved_display;
     TestMouse mouse;
     TestClock clock;
 };

@@ -1,11 +1,10 @@
 #include "editor/ui/FileList.h"
 
 #include "editor/ui/mouse.h"
+#include "editor/ui/text_lines.h"
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
-
-#include <algorithm>
 
 namespace qrv2 {
 
@@ -14,8 +13,6 @@ FileList::FileList(int x, int y, int w, int h, const std::string* source_path,
     : Pane(x, y, w, h, font), source_path(source_path), clicked_out(clicked_out)
 {
 }
-
-int FileList::line_height() const { return TTF_FontHeight(font) + 2; }
 
 void FileList::list(const std::string& path)
 {
@@ -43,23 +40,17 @@ bool FileList::cycle(int screen_x, int screen_y)
     if (*source_path != listed_path) list(*source_path);
     if (!is_fresh_press(mouse_left) || !is_mouse_in_view()) return true;
 
-    int fh = TTF_FontHeight(font);
-    int line_y = 2;
-    for (auto* node = entries.first(); node; node = node->next(), line_y += line_height()) {
-        const char* entry = node->item();
-        if (mouse_y >= line_y && mouse_y <= line_y + fh && mouse_x > 1 &&
-            mouse_x <= text_width(entry, font) + 2) {
-            *clicked_out = entry[0] == '/' ? entry + 1 : entry;
-            break;
-        }
+    int line = line_at(entries, font, mouse_x, mouse_y, 2);
+    if (line >= 0) {
+        const char* entry = entries.get(line);
+        *clicked_out = entry[0] == '/' ? entry + 1 : entry;
     }
     return true;
 }
 
 void FileList::content_size(int* width, int* height)
 {
-    *width = w;
-    *height = std::max(h, entries.length() * line_height() + 2);
+    lines_content_size(entries.length(), font, w, h, width, height);
 }
 
 void FileList::draw_content(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
@@ -68,7 +59,7 @@ void FileList::draw_content(SDL_Surface* surface, int origin_x, int origin_y, in
     SDL_FillRect(surface, nullptr, 0);
     Pane::draw_content(surface, origin_x, origin_y, content_width, content_height);
     int line_y = 2;
-    for (auto* node = entries.first(); node; node = node->next(), line_y += line_height()) {
+    for (auto* node = entries.first(); node; node = node->next(), line_y += line_step(font)) {
         const char* entry = node->item();
         if (entry[0] == '/')
             draw_text(entry + 1, font, 128, 128, 255, surface, 2 - origin_x, line_y - origin_y);

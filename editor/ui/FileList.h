@@ -31,7 +31,6 @@ public:
 
 private:
     void list(const std::string& path);
-    int line_height() const;
 };
 
 }  // namespace qrv2

@@ -202,33 +202,45 @@ TEST_F(PaneTest, a_held_press_clicks_one_button_once)
 
 TEST_F(PaneTest, after_a_button_ran_a_dialog_no_later_pane_sees_a_fresh_press)
 {
-    Canvas pane(0, 0, 200, 100, 0, 0, font);
-    pane.add_button(10, 10, 50, 12, "Open", 1);
-    pane.on_button = [&](int) {
-        pane.message_box("Saved");
+    // The message box is answered by its button, or closed with F12 right
+    // after a press on its face that no button took.
+    auto press_on_face = [this](Dialog& dialog) {
+        run_step(dialog, mouse, dialog.x + 2, dialog.y + 2, 0, target.get());
+        run_step(dialog, mouse, dialog.x + 2, dialog.y + 2, SDL_BUTTON_LMASK, target.get());
         return true;
     };
-    Canvas below(0, 0, 800, 600, 0, 0, font);
-    below.add_button(0, 0, 800, 600, "everywhere", 9);
-    pane.draw(target.get(), 0, 0, 200, 100);
-    below.draw(nullptr, 0, 0, 800, 600);
+    const std::vector<DialogAnswer> answers = {{"Saved", {}, {"Accept"}},
+                                               {"Saved", {}, {}, press_on_face}};
+    for (const DialogAnswer& answer : answers) {
+        SCOPED_TRACE(answer.press.empty() ? "F12" : "Accept");
+        Canvas pane(0, 0, 200, 100, 0, 0, font);
+        pane.add_button(10, 10, 50, 12, "Open", 1);
+        pane.on_button = [&](int) {
+            pane.message_box("Saved");
+            return true;
+        };
+        Canvas below(0, 0, 800, 600, 0, 0, font);
+        below.add_button(0, 0, 800, 600, "everywhere", 9);
+        pane.draw(target.get(), 0, 0, 200, 100);
+        below.draw(nullptr, 0, 0, 800, 600);
 
-    ScriptedRunner runner(mouse, {{"Saved", {}, {"Accept"}}});
-    mouse.sample(20, 15, 0);
-    mouse.sample(20, 15, SDL_BUTTON_LMASK);
-    EXPECT_TRUE(pane.cycle(0, 0));
-    EXPECT_FALSE(is_fresh_press(mouse_left));
-    below.cycle(0, 0);
-    EXPECT_TRUE(below.pressed.empty());
-    ASSERT_EQ(runner.seen.size(), 1u) << "one click opened one dialog";
-    // The message box sits at the mouse, as wide as its text plus 40.
-    const SeenDialog& box = runner.seen[0];
-    int box_w = text_width("Saved", font) + 40;
-    EXPECT_EQ(box.rect.w, box_w);
-    EXPECT_EQ(box.rect.h, 50);
-    EXPECT_EQ(box.rect.x, std::max(0, 20 - box_w / 2));
-    EXPECT_EQ(box.rect.y, 15);
-    EXPECT_EQ(box.labels, (std::vector<std::string>{"Accept", "Cancel"}));
+        ScriptedRunner runner(mouse, {answer});
+        mouse.sample(20, 15, 0);
+        mouse.sample(20, 15, SDL_BUTTON_LMASK);
+        EXPECT_TRUE(pane.cycle(0, 0));
+        EXPECT_FALSE(is_fresh_press(mouse_left));
+        below.cycle(0, 0);
+        EXPECT_TRUE(below.pressed.empty());
+        ASSERT_EQ(runner.seen.size(), 1u) << "one click opened one dialog";
+        // The message box sits at the mouse, as wide as its text plus 40.
+        const SeenDialog& box = runner.seen[0];
+        int box_w = text_width("Saved", font) + 40;
+        EXPECT_EQ(box.rect.w, box_w);
+        EXPECT_EQ(box.rect.h, 50);
+        EXPECT_EQ(box.rect.x, std::max(0, 20 - box_w / 2));
+        EXPECT_EQ(box.rect.y, 15);
+        EXPECT_EQ(box.labels, (std::vector<std::string>{"Accept", "Cancel"}));
+    }
 }
 
 TEST_F(PaneTest, invisible_buttons_are_neither_drawn_measured_nor_pressed)

@@ -17,7 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qrv2 {
@@ -36,6 +35,11 @@ struct RunStatistics {
     int steps_per_second = 0;   // of the last full second
     int frames_per_second = 0;
     Uint32 second_start = 0;    // SDL ticks at which the current second began
+    // Collision work since the program started: objects tested by the pixel
+    // tests, and comparisons of two collision masks. Read by benchmarks and
+    // overlays; nothing depends on them.
+    Uint64 collision_tests = 0;
+    Uint64 mask_comparisons = 0;
 
     // Counts a step at now (SDL ticks); more than 1000 ms after
     // second_start the second rolls over.
@@ -62,8 +66,9 @@ public:
     // per pass, until the user quits or the state scripts end the game;
     // then the program's own video mode again (see sdl_start.h). When the
     // game's mode cannot be set it says so on the standard error stream and
-    // returns without a step. Reads the time through clock.
-    void run();
+    // answers false without a step (or at once, at Alt+Return). Reads the
+    // time through clock.
+    bool run();
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
     bool on_event(const SDL_Event& event);
@@ -142,24 +147,16 @@ public:
 private:
     friend void stop_music(ApplicationInstance* application);
     friend void myMusicPlayer(void* application, Uint8* buffer, int length);
+    friend void check_music_fault(ApplicationInstance* application);
 
-    // The fields the music hook reads and writes; only under music_lock.
-    struct Music {
-        int music_priority = 0;
-        TextPtr music_playing;       // the track being played; null when none
-        int music_volume = 100;      // percent
-        List<char> tracks;           // owned track names of the play list
-        TextPtr playlist;            // the play list's letters; null when none
-        int playlist_pos = 0;        // next letter of playlist
-        int track = 0;               // index into tracks of the current track
-    };
     // Both with music_lock held: the play list emptied (music priority 0),
     // and the stream with the name of the track being played freed.
     void clear_music();
     void stop_music_stream();
 
-    mutable std::mutex music_lock;
-    Music music;
+    // The hook runs under SDL's audio lock; music_lock is that lock.
+    mutable AudioLock music_lock;
+    MusicState music;  // only under music_lock
 };
 
 }  // namespace qrv2

@@ -14,9 +14,8 @@ namespace {
 // More owed steps than this after a step are forgotten.
 constexpr Uint32 max_backlog = 8;
 
-// Seams for what the drawing and the sound code bring: the world's drawing
-// and the sound pass after it, and the music hook around the run.
-void draw_world(GameInstance& /*game*/, SDL_Surface* /*screen*/) {}
+// Seams for what the sound code brings: the sound pass after a frame and the
+// music hook around the run.
 void sound_pass(ApplicationInstance& /*application*/) {}
 void start_music_hook(ApplicationInstance& application) { stop_music(&application); }
 void stop_music_hook(ApplicationInstance& application) { stop_music(&application); }
@@ -28,7 +27,7 @@ bool is_key_press(const SDL_Event& event, SDLKey key)
 
 }  // namespace
 
-void ApplicationInstance::run()
+bool ApplicationInstance::run()
 {
     DisplayState& display = display_state();
     const Uint32 step = static_cast<Uint32>(step_length());
@@ -43,7 +42,8 @@ void ApplicationInstance::run()
         return screen;
     };
 
-    bool quit = !set_game_video_mode();
+    bool video_ok = set_game_video_mode() != nullptr;
+    bool quit = !video_ok;
     const bool sound = !quit && display.sound_open;
     if (sound) start_music_hook(*this);
 
@@ -56,7 +56,10 @@ void ApplicationInstance::run()
                 quit = true;
             } else if (is_key_press(event, SDLK_RETURN) && (SDL_GetModState() & KMOD_ALT)) {
                 display.full_screen = !display.full_screen;
-                if (!set_game_video_mode()) quit = true;
+                if (!set_game_video_mode()) {
+                    video_ok = false;
+                    quit = true;
+                }
             } else if (!on_event(event)) {
                 quit = true;
             }
@@ -74,7 +77,7 @@ void ApplicationInstance::run()
         if (!quit) {
             statistics.count_frame();
             SDL_FillRect(display.screen, nullptr, 0);
-            if (game) draw_world(*game, display.screen);
+            if (game) game->draw(display.screen);
             sound_pass(*this);
             SDL_Flip(display.screen);
         }
@@ -82,6 +85,7 @@ void ApplicationInstance::run()
 
     if (sound) stop_music_hook(*this);
     set_program_video_mode(false);
+    return video_ok;
 }
 
 }  // namespace qrv2

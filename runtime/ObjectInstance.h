@@ -26,6 +26,7 @@ class InterfaceInstance;
 class MapInstance;
 class ObjectPlacement;
 class RoomInstance;
+class Sample;
 class Variable;
 struct ExecutionContext;
 
@@ -197,6 +198,9 @@ public:
     // The first ladder placement of the map that the box (map pixels) moved
     // by dx, dy overlaps; or null.
     ObjectPlacement* find_ladder(int dx, int dy);
+    // Queues a sound request of sample (none: nothing) at volume 0 to 127
+    // and pan -100 to 100, heard from the object's place in its room.
+    void request_sound(Sample* sample, int volume, int pan);
 
     // Data, in the order of the running object's data model
     List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle

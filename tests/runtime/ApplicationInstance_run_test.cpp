@@ -65,7 +65,7 @@ struct DrivenRun {
         run_statistics() = RunStatistics{};
         run_statistics().second_start = ticks.front();
         application->clock = [this] { return read_clock(); };
-        application->run();
+        ran = application->run();
     }
 
     Uint32 read_clock()
@@ -98,6 +98,7 @@ struct DrivenRun {
     }
 
     bool screen_ok = false;
+    bool ran = false;  // what run answered
     Game game;
     std::unique_ptr<ApplicationInstance> application;
     std::vector<Uint32> ticks;
@@ -179,6 +180,7 @@ TEST(ApplicationInstance_run, sets_the_games_mode_and_gives_the_programs_own_bac
     DrivenRun driven;
     ASSERT_TRUE(driven.screen_ok);
     driven.run({0, 40});
+    EXPECT_TRUE(driven.ran);
     ASSERT_EQ(driven.seen.size(), 3u);
     EXPECT_EQ(driven.seen[0].width, 320);
     EXPECT_EQ(driven.seen[2].width, 320);
@@ -201,6 +203,7 @@ TEST(ApplicationInstance_run, says_so_and_runs_nothing_when_the_games_mode_canno
     driven.run({0, 40});
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(message.rfind("Unable to set the game's video mode -1x240: ", 0), 0u) << message;
+    EXPECT_FALSE(driven.ran);
     EXPECT_EQ(driven.application->cycles, 0);
     ASSERT_NE(display_state().screen, nullptr);
     EXPECT_EQ(display_state().screen->w, 640);

@@ -1,8 +1,10 @@
 #include "editor/ui/FileDialog.h"
 
+#include "foundation/drawing.h"
 #include "foundation/paths.h"
 #include "tests/editor/ui/ui_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +104,31 @@ TEST_F(FileDialogTest, the_list_shows_sub_directories_first_then_the_files_the_n
         expected.insert(expected.end(), c.files.begin(), c.files.end());
         EXPECT_EQ(entries(dialog), expected);
     }
+}
+
+TEST_F(FileDialogTest, directories_are_drawn_light_blue_and_files_white)
+{
+    std::string path = "*.qv2";
+    FileDialog dialog(30, 30, 300, 400, "Load game", "Load", &path, font);
+    ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+    ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+    // The colours found on a line of the list, which starts at (35, 60).
+    auto colours_on = [&](int line) {
+        std::vector<Uint32> found;
+        int top = 60 + 2 + line * (font_height() + 2);
+        for (int y = top; y < top + font_height(); ++y)
+            for (int x = 35; x < 35 + 100; ++x) found.push_back(get_pixel(screen, x, y));
+        return found;
+    };
+    auto has = [](const std::vector<Uint32>& colours, Uint32 colour) {
+        return std::find(colours.begin(), colours.end(), colour) != colours.end();
+    };
+    std::vector<Uint32> directory = colours_on(2);  // "/images"
+    std::vector<Uint32> file = colours_on(4);       // "b.qv2"
+    EXPECT_TRUE(has(directory, 0x8080FF));
+    EXPECT_FALSE(has(directory, 0xFFFFFF));
+    EXPECT_TRUE(has(file, 0xFFFFFF));
+    EXPECT_FALSE(has(file, 0x8080FF));
 }
 
 TEST_F(FileDialogTest, a_first_click_takes_the_name_and_a_second_one_answers_it)

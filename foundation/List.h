@@ -160,6 +160,17 @@ public:
         for (int i = 0; i < n && cursor_node; ++i) cursor_node = cursor_node->next();
     }
     void to_last() { cursor_node = last_node; }
+    // The cursor one node back, found by walking from the first node;
+    // nothing at the first node or at the end.
+    void step_back()
+    {
+        if (!cursor_node || cursor_node == first_node) return;
+        Node* before = first_node;
+        while (before->next() != cursor_node) before = before->next();
+        cursor_node = before;
+    }
+    bool at_first() const { return cursor_node && cursor_node == first_node; }
+    bool at_last() const { return cursor_node && cursor_node == last_node; }
     T* current() const { return cursor_node ? cursor_node->item() : nullptr; }
     void replace_current(T* item)
     {

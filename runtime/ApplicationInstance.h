@@ -15,8 +15,8 @@
 
 #include <SDL/SDL.h>
 
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace qrv2 {
@@ -64,8 +64,11 @@ public:
 
     // The loop: the game's video mode, events, fixed steps at fps, a frame
     // per pass, until the user quits or the state scripts end the game;
-    // then the program's own video mode again.
-    void run();
+    // then the program's own video mode again (see sdl_start.h). When the
+    // game's mode cannot be set it says so on the standard error stream and
+    // answers false without a step (or at once, at Alt+Return). Reads the
+    // time through clock.
+    bool run();
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
     bool on_event(const SDL_Event& event);
@@ -137,28 +140,23 @@ public:
     RandomGenerator generator{0};  // every run draws the same numbers
     List<SoundRequest> sounds;     // owned: waiting for the next frame
     int sfx_volume = 100;          // percent
+    // The loop's clock in ms, SDL_GetTicks unless a test drives it. run reads
+    // it once at the start and once per pass, after the pass's events.
+    std::function<Uint32()> clock = SDL_GetTicks;
 
 private:
     friend void stop_music(ApplicationInstance* application);
     friend void myMusicPlayer(void* application, Uint8* buffer, int length);
+    friend void check_music_fault(ApplicationInstance* application);
 
-    // The fields the music hook reads and writes; only under music_lock.
-    struct Music {
-        int music_priority = 0;
-        TextPtr music_playing;       // the track being played; null when none
-        int music_volume = 100;      // percent
-        List<char> tracks;           // owned track names of the play list
-        TextPtr playlist;            // the play list's letters; null when none
-        int playlist_pos = 0;        // next letter of playlist
-        int track = 0;               // index into tracks of the current track
-    };
     // Both with music_lock held: the play list emptied (music priority 0),
     // and the stream with the name of the track being played freed.
     void clear_music();
     void stop_music_stream();
 
-    mutable std::mutex music_lock;
-    Music music;
+    // The hook runs under SDL's audio lock; music_lock is that lock.
+    mutable AudioLock music_lock;
+    MusicState music;  // only under music_lock
 };
 
 }  // namespace qrv2

@@ -10,6 +10,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace qrv2 {
@@ -64,6 +65,9 @@ private:
     // plane its object_plane names.
     void change_planes();
     int* focusing_field(const char* name);  // the focusing coordinate of a built-in name, or null
+    // The cache of plane 0 built afresh when missing, of another size, or
+    // when the static objects of plane 0 look different.
+    void refresh_background_cache(int width, int height);
 
 public:
     List<Variable> variables;  // owned: a copy of the Interface's
@@ -72,6 +76,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0's static content; null until built
+    std::uint64_t background_look = 0;  // static_objects_look of plane 0 when it was built
     int focusing_x = 0;  // interface pixels kept in the middle by the SCROLL mode
     int focusing_y = 0;
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects

@@ -26,6 +26,7 @@ class InterfaceInstance;
 class MapInstance;
 class ObjectPlacement;
 class RoomInstance;
+class Sample;
 class Variable;
 struct ExecutionContext;
 
@@ -197,6 +198,9 @@ public:
     // The first ladder placement of the map that the box (map pixels) moved
     // by dx, dy overlaps; or null.
     ObjectPlacement* find_ladder(int dx, int dy);
+    // Queues a sound request of sample (none: nothing) at volume 0 to 127
+    // and pan -100 to 100, heard from the object's place in its room.
+    void request_sound(Sample* sample, int volume, int pan);
 
     // Data, in the order of the running object's data model
     List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
@@ -344,6 +348,8 @@ private:
     // The rule of the built-in "object_plane": a top-level object is queued
     // in its room's (or interface's) plane changes.
     void set_plane(int value);
+    // The object's own parts, in its drawing mode, at (offset_x + x, offset_y + y).
+    void draw_self(int offset_x, int offset_y, SDL_Surface* target, const SDL_Rect* clip);
     void init_from_type(int at_x, int at_y, int id, ObjectType* object_type,
                         RoomInstance* object_room, InterfaceInstance* object_interface);
 };

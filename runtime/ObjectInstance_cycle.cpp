@@ -59,19 +59,8 @@ void delete_children_if(List<ObjectInstance>& list, Goes goes, Keep keep)
 // requests, heard from the object's place in its room.
 void request_sample(ObjectInstance& object, const Animation& animation)
 {
-    Sample* sample = animation.sample();
-    GameInstance* game = sample ? object.game() : nullptr;
-    if (!game) return;
-    auto request = std::make_unique<SoundRequest>();
-    request->volume = static_cast<int>(static_cast<long long>(animation.volume()) * 127 / 100);
-    request->sample = sample;
-    request->room = object.room;
-    if (object.room) {
-        request->positioned = true;
-        request->x = object.x;
-        request->y = object.y;
-    }
-    game->queue_sound(std::move(request));
+    object.request_sound(animation.sample(),
+                         static_cast<int>(static_cast<long long>(animation.volume()) * 127 / 100), 0);
 }
 
 // Part p shows the animation's current frame (in the cycle's new frames)
@@ -358,12 +347,5 @@ bool ObjectInstance::menu_cycle(InputState* const*, int)
     if (menu_appear_timer > 0) --menu_appear_timer;
     return true;
 }
-
-// Unfinished: the character controller comes later.
-bool ObjectInstance::character_cycle(int*, InputState* const*, int) { return true; }
-
-void ObjectInstance::character_move() {}
-
-void ObjectInstance::character_state_changed() {}
 
 }  // namespace qrv2

@@ -10,6 +10,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace qrv2 {
@@ -121,6 +122,16 @@ private:
     // child, one taken out) is dropped untouched.
     void move_planes();
 
+    // Steps of the drawing
+    // The cache of plane 0 built afresh when missing, of another size, or
+    // when its static objects look different; none where the room keeps
+    // none (draw order other than 0, 480000 pixels or more).
+    void refresh_background_cache(int room_w, int room_h);
+    void move_camera(int room_w, int room_h, int view_w, int view_h,
+                     List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
+    // Plane p's tiles and objects in the draw order, at offset (ox, oy).
+    void draw_plane(int p, int ox, int oy, SDL_Surface* target, const SDL_Rect& clip);
+
 public:
     List<Variable> variables;     // owned: a copy of the Room's
     Room* definition;             // the model's, not owned
@@ -132,6 +143,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
+    std::uint64_t background_look = 0;  // static_objects_look of plane 0 when it was built
     std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end

@@ -396,6 +396,31 @@ TEST_F(ListTest, sync_cursor_matches_the_other_position)
     EXPECT_TRUE(b.at_end());
 }
 
+TEST_F(ListTest, the_cursor_steps_back_and_knows_both_ends_without_wrapping)
+{
+    Tracked items[3] = {Tracked(1), Tracked(2), Tracked(3)};
+    List<Tracked> list;
+    Emptied guard{list};
+    list.disown();
+    EXPECT_FALSE(list.at_first());  // empty: at no node
+    EXPECT_FALSE(list.at_last());
+    for (Tracked& t : items) list.append(&t);
+
+    list.to_last();
+    EXPECT_TRUE(list.at_last());
+    list.step_back();
+    EXPECT_EQ(list.current(), &items[1]);
+    EXPECT_FALSE(list.at_first() || list.at_last());
+    list.step_back();
+    EXPECT_TRUE(list.at_first());
+    list.step_back();  // stays on the first
+    EXPECT_EQ(list.current(), &items[0]);
+    list.seek(3);      // past the end: neither end, and no step back
+    list.step_back();
+    EXPECT_TRUE(list.at_end());
+    EXPECT_FALSE(list.at_last());
+}
+
 bool by_key(Tracked* earlier, Tracked* later) { return earlier->key <= later->key; }
 
 TEST_F(ListTest, sort_is_stable_and_keeps_nodes_in_place)

@@ -1,0 +1,133 @@
+#include "player/player_main.h"
+
+#include "foundation/List.h"
+#include "foundation/font_text.h"
+#include "model/records/Game.h"
+#include "model/records/game_file.h"
+#include "player/game_list.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/sdl_start.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+const char* const program = "Qrv2 engine";
+const char* const menu_font = "fonts/lucon.ttf";
+
+struct FontClose {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+bool is_key_press(const SDL_Event& event, SDLKey key)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
+}
+
+void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
+{
+    // Cleared every frame: after a change of mode the surface is new anyway.
+    SDL_FillRect(screen, nullptr, 0);
+    const int x = screen->w / 2;
+    draw_text_centered("Select one game:", font, 255, 255, 255, screen, x, 64);
+    const char* selected = games.current();
+    int y = 96;
+    for (ListNode<char>* node = games.first(); node; node = node->next(), y += 16) {
+        int level = std::strcmp(node->item(), selected) == 0 ? 255 : 128;
+        draw_text_centered(node->item(), font, level, level, level, screen, x, y);
+    }
+}
+
+// The selection menu: Up and Down move, Return or Space choose, F12 or
+// closing the window end it without a choice (an empty answer), Alt+Return
+// toggles full screen. Without its font it shows nothing but still works.
+std::string choose_game(List<char>& games)
+{
+    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(menu_font, 10));
+    if (!font)
+        std::fprintf(stderr, "%s: no menu font %s (%s); the menu shows no text\n", program,
+                     menu_font, TTF_GetError());
+    games.rewind();
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+            if (is_key_press(event, SDLK_DOWN)) {
+                if (!games.at_last()) games.advance();
+            } else if (is_key_press(event, SDLK_UP)) {
+                if (!games.at_first()) games.step_back();
+            } else if ((is_key_press(event, SDLK_RETURN) || is_key_press(event, SDLK_SPACE)) &&
+                       !alt) {
+                return games.current();
+            } else if (is_key_press(event, SDLK_F12) || event.type == SDL_QUIT) {
+                return "";
+            } else if (is_key_press(event, SDLK_RETURN)) {
+                display_state().full_screen = !display_state().full_screen;
+                if (!set_program_video_mode(true)) {
+                    std::fprintf(stderr, "%s: unable to set the video mode again: %s\n", program,
+                                 SDL_GetError());
+                    return "";
+                }
+            }
+        }
+        SDL_Surface* screen = display_state().screen;
+        if (font) draw_menu(games, font.get(), screen);
+        SDL_Flip(screen);
+    }
+}
+
+// Reads and plays one game file; 0 when it ran, 1 after its failure line.
+int play(const std::string& name)
+{
+    std::FILE* probe = std::fopen(name.c_str(), "r");
+    if (!probe) {
+        std::fprintf(stderr, "%s: cannot open the game file %s: %s\n", program, name.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::fclose(probe);
+    int failed_line = 0;
+    std::unique_ptr<Game> game = load_game_file(name.c_str(), &failed_line);
+    if (!game) {
+        if (failed_line > 0)
+            std::fprintf(stderr, "%s: %s:%d: not a game file; reading stopped at this line\n",
+                         program, name.c_str(), failed_line);
+        else
+            std::fprintf(stderr, "%s: cannot read the game file %s\n", program, name.c_str());
+        return 1;
+    }
+    bool ran;
+    {
+        ApplicationInstance application(game.get());
+        ran = application.run();
+    }
+    return ran ? 0 : 1;
+}
+
+}  // namespace
+
+int player_main()
+{
+    List<char> games;
+    list_game_files(".", &games);
+    if (games.is_empty()) {
+        std::fprintf(stderr, "%s: no game file (*.qv2) in the working directory\n", program);
+        return 1;
+    }
+    if (!init_sdl(player_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
+
+    std::string chosen = games.length() == 1 ? std::string(games.get(0)) : choose_game(games);
+    int status = chosen.empty() ? 0 : play(chosen);
+    shutdown_sdl();
+    return status;
+}
+
+}  // namespace qrv2

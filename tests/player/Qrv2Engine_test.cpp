@@ -1,0 +1,105 @@
+// The player as a process in a folder of its own, on SDL's dummy drivers:
+// every way it can end, with its status and its last line.
+#include "model/records/Game.h"
+#include "model/records/game_file.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
+#include "player/game_list.h"
+#include "tests/player/engine_process.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+// A game whose one state ends it at its first step (a NONE script finishes
+// at once without naming a successor).
+void write_ending_game(const std::string& path, int screen_x = 640)
+{
+    Game game;
+    first_variable(game.application_variables, "screen_x")->set_int(screen_x);
+    ASSERT_TRUE(save_game_file(game, path.c_str()));
+}
+
+TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
+{
+    using Setup = std::function<void(const test::TempDir&)>;
+    struct Case {
+        const char* name;
+        Setup setup;
+        test::Environment env;
+        int status;
+        std::string last_line;  // the line that ends its stderr ("" none)
+    };
+    const Case cases[] = {
+        {"no game file", [](const test::TempDir&) {}, {}, 1,
+         "Qrv2 engine: no game file (*.qv2) in the working directory"},
+        {"only a folder named like a game",
+         [](const test::TempDir& dir) { std::filesystem::create_directory(dir.file("a.qv2")); },
+         {}, 1, "Qrv2 engine: no game file (*.qv2) in the working directory"},
+        {"one game, which its state script ends",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); }, {}, 0,
+         "Initializing SDL_mixer."},
+        {"a game file that does not read",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("bad.qv2"));
+             std::string text = test::TempDir::read(dir.file("bad.qv2"));
+             size_t line10 = 0;
+             for (int i = 1; i < 10; ++i) line10 = text.find('\n', line10) + 1;
+             text.replace(line10, text.find('\n', line10) - line10, "TILES many");
+             dir.write("bad.qv2", text);
+         },
+         {}, 1, "Qrv2 engine: bad.qv2:10: not a game file; reading stopped at this line"},
+        {"a game file that does not open",
+         [](const test::TempDir& dir) {
+             std::filesystem::create_symlink(dir.file("gone"), dir.file("gone.qv2"));
+         },
+         {}, 1, "Qrv2 engine: cannot open the game file gone.qv2: No such file or directory"},
+        {"a game whose video mode cannot be had",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("wide.qv2"), -1); }, {}, 1,
+         "Unable to set the game's video mode -1x480: Invalid width or height"},
+        {"SDL that cannot start",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
+         {{"SDL_VIDEODRIVER", "no-such-driver"}}, 1, "Unable to start SDL: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        c.setup(dir);
+        test::EngineResult result = test::run_engine(dir.path(), c.env);
+        EXPECT_EQ(result.status, c.status) << result.errors;
+        std::vector<std::string> lines = test::lines_of(result.errors);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind(c.last_line, 0), 0u) << result.errors;
+        // One line of its own at most: the rest is SDL's start-up report.
+        int own = 0;
+        for (const std::string& line : lines) own += line.rfind("Qrv2 engine", 0) == 0;
+        EXPECT_LE(own, 1) << result.errors;
+    }
+}
+
+TEST(game_list, lists_the_game_files_of_a_folder_in_byte_order_without_folders)
+{
+    test::TempDir dir;
+    for (const char* name : {"b.qv2", "a.qv2", "B.qv2", "notes.txt", "c.qv2.bak", "x.QV2"})
+        dir.write(name, "");
+    std::filesystem::create_directory(dir.file("d.qv2"));
+    List<char> names;
+    list_game_files(dir.path().c_str(), &names);
+    std::vector<std::string> listed;
+    for (ListNode<char>* node = names.first(); node; node = node->next())
+        listed.push_back(node->item());
+    EXPECT_EQ(listed, (std::vector<std::string>{"B.qv2", "a.qv2", "b.qv2"}));
+
+    List<char> none;
+    list_game_files(dir.file("missing").c_str(), &none);
+    EXPECT_TRUE(none.is_empty());
+}
+
+}  // namespace
+}  // namespace qrv2

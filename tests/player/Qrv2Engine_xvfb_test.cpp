@@ -1,0 +1,105 @@
+// The player in a real window on a private X server, played by synthetic
+// keys. Skipped, saying why, where Xvfb or the X tools are missing.
+#include "model/records/Game.h"
+#include "model/records/game_file.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
+#include "tests/model/script/script_fixture.h"
+#include "tests/player/engine_process.h"
+#include "tests/player/xvfb_display.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace qrv2 {
+namespace {
+
+class Xvfb : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string missing = test::missing_x_tools();
+        if (!missing.empty()) GTEST_SKIP() << "X tests skipped: " << missing
+                                           << " not installed (make deps installs them)";
+        display = std::make_unique<test::XvfbDisplay>();
+        if (!display->started()) GTEST_SKIP() << "X tests skipped: Xvfb did not start";
+    }
+
+    test::Environment x_environment() const
+    {
+        return {{"DISPLAY", display->display()}, {"SDL_VIDEODRIVER", "x11"}};
+    }
+
+    // Polls until the window has the size, for a few seconds.
+    bool wait_for_size(const std::string& window, const std::string& size) const
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (display->window_size(window) == size) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::unique_ptr<test::XvfbDisplay> display;
+};
+
+// A game that runs until the user ends it, in a window of its own size.
+void write_lasting_game(const std::string& path, int screen_x, int screen_y)
+{
+    Game game;
+    first_variable(game.application_variables, "screen_x")->set_int(screen_x);
+    first_variable(game.application_variables, "screen_y")->set_int(screen_y);
+    game.state_scripts[0] = test::tree<Action>("PAUSE ( INTEGER 1000000 )");
+    ASSERT_TRUE(save_game_file(game, path.c_str()));
+}
+
+bool has_colour_in_rows(const test::Screenshot& shot, int y0, int y1, int level)
+{
+    for (int y = y0; y < y1 && y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == test::Rgba{level, level, level, 255}) return true;
+    return false;
+}
+
+TEST_F(Xvfb, the_menu_lists_two_games_and_down_return_starts_the_second_until_f12)
+{
+    test::TempDir dir;
+    write_lasting_game(dir.file("first.qv2"), 640, 480);
+    write_lasting_game(dir.file("second.qv2"), 400, 300);
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
+
+    test::EngineProcess engine(dir.path(), x_environment());
+    std::string window = display->wait_for_window("Qrv2 engine");
+    ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
+    EXPECT_EQ(display->window_size(window), "640x480");
+    // The title, the selected first name in white, the second in grey.
+    test::Screenshot menu;
+    for (int i = 0; i < 50 && !has_colour_in_rows(menu, 112, 128, 128); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        menu = test::take_screenshot(*display, window);
+    }
+    EXPECT_TRUE(has_colour_in_rows(menu, 64, 80, 255));
+    EXPECT_TRUE(has_colour_in_rows(menu, 96, 112, 255));
+    EXPECT_FALSE(has_colour_in_rows(menu, 96, 112, 128));
+    EXPECT_TRUE(has_colour_in_rows(menu, 112, 128, 128));
+    EXPECT_FALSE(has_colour_in_rows(menu, 128, 480, 128));  // two names only
+
+    display->run("xdotool windowfocus --sync " + window);
+    display->run("xdotool key Down Return");
+    EXPECT_TRUE(wait_for_size(window, "400x300")) << display->window_size(window);
+    EXPECT_TRUE(engine.running());
+
+    display->run("xdotool key F12");
+    test::EngineResult result = engine.wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace qrv2 {
 
@@ -174,8 +175,9 @@ std::uint64_t static_objects_look(const List<ObjectInstance>& objects)
     return look.hash;
 }
 
-SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw)
+SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw, bool* blank)
 {
+    *blank = false;
     SurfacePtr over_black = blank_surface(w, h);
     SurfacePtr over_white = blank_surface(w, h);
     SurfacePtr cache(
@@ -186,7 +188,7 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
     draw(over_black.get());
     draw(over_white.get());
 
-    bool opaque = true;
+    bool opaque = true, transparent = true;
     {
         SurfaceLock black_lock(over_black.get());
         SurfaceLock white_lock(over_white.get());
@@ -210,6 +212,7 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
                     spread += channel(wt[x], shift) - channel(b[x], shift);
                 int alpha = std::clamp(255 - spread / 3, 0, 255);
                 if (alpha < 255) opaque = false;
+                if (alpha > 0) transparent = false;
                 Uint32 pixel = static_cast<Uint32>(alpha) << 24;
                 if (alpha > 0) {
                     for (int shift : {16, 8, 0}) {
@@ -221,8 +224,9 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
             }
         }
     }
-    if (opaque) SDL_SetAlpha(cache.get(), 0, SDL_ALPHA_OPAQUE);
-    return cache;
+    *blank = transparent;
+    // Over black, an opaque picture is itself, in the targets' own format.
+    return opaque ? std::move(over_black) : std::move(cache);
 }
 
 }  // namespace qrv2

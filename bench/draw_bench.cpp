@@ -62,7 +62,8 @@ struct Frame {
         map->rooms.append(room);
         for (int r = 0; r < h_tiles; ++r)
             for (int c = 0; c < w_tiles; ++c) {
-                Tile* tile = solid_tile(game, 16, 16, 0xFF000000u | (c * 5 & 0xFF) << 16 | (r * 5 & 0xFF) << 8);
+                Uint32 colour = 0xFF000000u | (c * 5 & 0xFF) << 16 | (r * 5 & 0xFF) << 8;
+                Tile* tile = solid_tile(game, 16, 16, colour);
                 room->tile_placements[0].append(new TilePlacement(16 * c, 16 * r, tile));
                 if (16 * c < screen_w && 16 * r < screen_h) background.push_back({tile, c, r});
             }
@@ -106,7 +107,8 @@ struct Frame {
         auto* viewport = new Viewport();
         viewport->rect = {0, 0, screen_w, screen_h};
         viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
-        auto* window = new ObjectInstance(0, 0, -1, window_type, nullptr, viewport->interface.get());
+        auto* window =
+            new ObjectInstance(0, 0, -1, window_type, nullptr, viewport->interface.get());
         window->focus.append(followed);
         viewport->interface->objects[1].append(window);
         viewport->interface->cycled[1].append(window);

@@ -13,9 +13,8 @@ class GameInstance;
 // of every object the position and remainders, state and timers, frames and
 // animation positions and its variables; the variables of every holder, the
 // viewports (not the cameras and draw positions that drawing moves), the
-// draw lists and the random generator's state. Nothing
-// depends on pointer values or allocation order, so equal worlds hash
-// equal in every run.
+// draw lists and the random generator's state. Nothing depends on pointer
+// values or allocation order, so equal worlds hash equal in every run.
 std::uint64_t world_hash(const GameInstance& game);
 
 }  // namespace qrv2

@@ -61,7 +61,8 @@ TEST(RoomDraw, camera_centres_a_small_room_and_keeps_a_large_one_inside_its_edge
         EXPECT_EQ(world.running_room->camera_x, c.camera_x);
         EXPECT_EQ(world.running_room->camera_y, c.camera_y);
         int room_w = 16 * c.room_w, room_h = 16 * c.room_h;
-        const std::pair<int, int> points[] = {{0, 0}, {c.view_w - 1, c.view_h - 1}, {c.view_w / 2, 5}};
+        const std::pair<int, int> points[] = {
+            {0, 0}, {c.view_w - 1, c.view_h - 1}, {c.view_w / 2, 5}};
         for (auto [vx, vy] : points) {
             int rx = c.camera_x + vx, ry = c.camera_y + vy;
             bool inside = rx >= 0 && rx < room_w && ry >= 0 && ry < room_h;

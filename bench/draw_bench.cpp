@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -154,34 +155,79 @@ BENCHMARK(BM_draw_frame)->Apply(args)->Unit(benchmark::kMicrosecond);
 
 // The same pictures with bare blits: plane 0 as one screen-sized picture
 // when it is cached, tile by tile when not, then every sprite.
-void BM_draw_bare_blits(benchmark::State& state)
-{
-    const bool cached = state.range(2) != 0;
-    Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), cached);
-    SurfacePtr screen = screen_surface();
-    SurfacePtr background = screen_surface();
-    for (const Frame::Placed& p : frame.background) {
-        SDL_Rect at = {static_cast<Sint16>(16 * p.column), static_cast<Sint16>(16 * p.row), 0, 0};
-        SDL_BlitSurface(p.tile->picture, nullptr, background.get(), &at);
+struct BareBlits {
+    BareBlits(const Frame& frame, bool cached)
+        : frame(frame), cached(cached), background(screen_surface())
+    {
+        for (const Frame::Placed& p : frame.background) {
+            SDL_Rect at = {static_cast<Sint16>(16 * p.column), static_cast<Sint16>(16 * p.row), 0,
+                           0};
+            SDL_BlitSurface(p.tile->picture, nullptr, background.get(), &at);
+        }
     }
-    for (auto _ : state) {
+    void draw(SDL_Surface* screen) const
+    {
         if (cached) {
-            SDL_BlitSurface(background.get(), nullptr, screen.get(), nullptr);
+            SDL_BlitSurface(background.get(), nullptr, screen, nullptr);
         } else {
             for (const Frame::Placed& p : frame.background) {
                 SDL_Rect at = {static_cast<Sint16>(16 * p.column),
                                static_cast<Sint16>(16 * p.row), 0, 0};
-                SDL_BlitSurface(p.tile->picture, nullptr, screen.get(), &at);
+                SDL_BlitSurface(p.tile->picture, nullptr, screen, &at);
             }
         }
         for (auto [x, y] : frame.positions) {
             SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-            SDL_BlitSurface(frame.sprite->picture, nullptr, screen.get(), &at);
+            SDL_BlitSurface(frame.sprite->picture, nullptr, screen, &at);
         }
+    }
+    const Frame& frame;
+    bool cached;
+    SurfacePtr background;
+};
+
+void BM_draw_bare_blits(benchmark::State& state)
+{
+    const bool cached = state.range(2) != 0;
+    Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), cached);
+    BareBlits bare(frame, cached);
+    SurfacePtr screen = screen_surface();
+    for (auto _ : state) {
+        bare.draw(screen.get());
         benchmark::DoNotOptimize(screen->pixels);
     }
 }
 BENCHMARK(BM_draw_bare_blits)->Apply(args)->Unit(benchmark::kMicrosecond);
+
+// Frame and bare blits in turn within each iteration, so that a busy
+// machine slows both alike: the counter "ratio" is frame time over bare
+// blit time, the figure the target is about.
+void BM_draw_frame_over_bare(benchmark::State& state)
+{
+    const bool cached = state.range(2) != 0;
+    Frame frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), cached);
+    BareBlits bare(frame, cached);
+    SurfacePtr screen = screen_surface();
+    frame.running.draw(screen.get());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration framed{}, blitted{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        frame.running.draw(screen.get());
+        auto middle = Clock::now();
+        bare.draw(screen.get());
+        auto end = Clock::now();
+        framed += middle - start;
+        blitted += end - middle;
+        benchmark::DoNotOptimize(screen->pixels);
+    }
+    using Micro = std::chrono::duration<double, std::micro>;
+    double n = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = Micro(framed).count() / n;
+    state.counters["bare_us"] = Micro(blitted).count() / n;
+    state.counters["ratio"] = Micro(framed).count() / Micro(blitted).count();
+}
+BENCHMARK(BM_draw_frame_over_bare)->Apply(args)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qrv2

@@ -270,12 +270,15 @@ TEST(RoomDraw, the_background_cache_is_kept_below_its_size_limit_for_draw_order_
 TEST(RoomDraw, the_cache_draws_a_static_object_once_and_follows_it_when_moved_or_removed)
 {
     DrawingWorld world(8, 8);
-    // Placed in the room, as the room's construction runs it.
-    auto* placement = new ObjectPlacement(10, 10, soft_static_type(world), &world.game, world.room,
-                                          nullptr);
+    // Placed in the room, as the room's construction runs it: a static
+    // solid surface is cycled as well.
+    ObjectType* type = soft_static_type(world);
+    type->collision_kind = CollisionKind::SOLID_SFC;
+    auto* placement = new ObjectPlacement(10, 10, type, &world.game, world.room, nullptr);
     world.room->object_placements[0].append(placement);
     auto* soft = new ObjectInstance(*placement, world.running_room, nullptr);
     world.running_room->objects[0].append(soft);
+    world.running_room->cycled[0].append(soft);
     ASSERT_TRUE(soft->is_passive());
     // A soft-edged tile of plane 0 comes out of the cache as it would be
     // drawn straight onto the view.

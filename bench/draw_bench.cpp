@@ -53,7 +53,9 @@ Tile* solid_tile(Game& game, int w, int h, Uint32 colour)
 // view and the planes, and the viewport's interface holding the window
 // that follows the first sprite.
 struct Frame {
-    Frame(int sprites, int planes, bool cached)
+    // Static sprites are passive: in plane 0 of a cached room they are
+    // drawn into the cache.
+    Frame(int sprites, int planes, bool cached, bool static_sprites = false)
     {
         map = new Map("map", &game);
         game.maps.append(map);
@@ -80,7 +82,7 @@ struct Frame {
         type->hot_spot_x.assign(1, {});
         type->hot_spot_y.assign(1, {});
         type->hot_spot_count.assign(1, 1);
-        type->active = true;
+        type->active = !static_sprites;
         game.object_types.append(type);
         unsigned seed = 12345;
         for (int i = 0; i < sprites; ++i) {
@@ -90,7 +92,7 @@ struct Frame {
             int y = static_cast<int>(seed >> 8) % (screen_h - 16);
             auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
             running_room->objects[i % planes].append(object);
-            running_room->cycled[i % planes].append(object);
+            if (!static_sprites) running_room->cycled[i % planes].append(object);
             positions.push_back({x, y});
             if (i == 0) followed = object;
         }
@@ -228,6 +230,20 @@ void BM_draw_frame_over_bare(benchmark::State& state)
     state.counters["ratio"] = Micro(framed).count() / Micro(blitted).count();
 }
 BENCHMARK(BM_draw_frame_over_bare)->Apply(args)->Unit(benchmark::kMicrosecond);
+
+// 1,000 static sprites in plane 0 of a cached room: one blit of the cache,
+// plus the check that none of them moved since it was drawn.
+void BM_draw_frame_static_plane_zero(benchmark::State& state)
+{
+    Frame frame(1000, 1, true, true);
+    SurfacePtr screen = screen_surface();
+    frame.running.draw(screen.get());
+    for (auto _ : state) {
+        frame.running.draw(screen.get());
+        benchmark::DoNotOptimize(screen->pixels);
+    }
+}
+BENCHMARK(BM_draw_frame_static_plane_zero)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qrv2

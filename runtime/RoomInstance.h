@@ -16,6 +16,7 @@
 namespace qrv2 {
 
 class Action;
+class BackgroundMask;
 class Condition;
 class GameInstance;
 class InputState;
@@ -23,7 +24,6 @@ class MapInstance;
 class ObjectInstance;
 class Room;
 class Variable;
-struct CollisionMask;
 
 // The rectangle, in percent of a view, in which a game window's camera
 // keeps the objects it follows.
@@ -144,7 +144,7 @@ public:
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
     CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
-    std::unique_ptr<CollisionMask> background_mask;  // solid background, W x H; null until built
+    std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end
     List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane

@@ -7,10 +7,10 @@
 #include "foundation/SurfacePtr.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
+#include "runtime/draw_support.h"
 
 #include <SDL/SDL.h>
 
-#include <cstdint>
 #include <memory>
 
 namespace qrv2 {
@@ -143,7 +143,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
-    std::uint64_t background_look = 0;  // static_objects_look of plane 0 when it was built
+    CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
     std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end

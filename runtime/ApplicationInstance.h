@@ -34,6 +34,11 @@ struct RunStatistics {
     int steps_per_second = 0;   // of the last full second
     int frames_per_second = 0;
     Uint32 second_start = 0;    // SDL ticks at which the current second began
+    // Collision work since the program started: objects tested by the pixel
+    // tests, and comparisons of two collision masks. Read by benchmarks and
+    // overlays; nothing depends on them.
+    Uint64 collision_tests = 0;
+    Uint64 mask_comparisons = 0;
 
     // Counts a step at now (SDL ticks); more than 1000 ms after
     // second_start the second rolls over.

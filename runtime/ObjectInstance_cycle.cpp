@@ -359,12 +359,8 @@ bool ObjectInstance::menu_cycle(InputState* const*, int)
     return true;
 }
 
-// Unfinished: checked movement, linked copies, carrying and the character
-// controller come later; until then objects move unchecked and alone.
-void ObjectInstance::move_checked() {}
-
-void ObjectInstance::step_out(int, int) {}
-
+// Unfinished: linked copies, carrying and the character controller come
+// later; until then objects move alone.
 void ObjectInstance::update_copies() {}
 
 void ObjectInstance::carry_riders() {}

@@ -1,11 +1,11 @@
 #include "runtime/RoomInstance.h"
 
-#include "foundation/CollisionMask.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
+#include "runtime/BackgroundMask.h"
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 

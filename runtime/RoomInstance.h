@@ -15,6 +15,7 @@
 namespace qrv2 {
 
 class Action;
+class BackgroundMask;
 class Condition;
 class GameInstance;
 class InputState;
@@ -22,7 +23,6 @@ class MapInstance;
 class ObjectInstance;
 class Room;
 class Variable;
-struct CollisionMask;
 
 // The rectangle, in percent of a view, in which a game window's camera
 // keeps the objects it follows.
@@ -132,7 +132,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
-    std::unique_ptr<CollisionMask> background_mask;  // solid background, W x H; null until built
+    std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end
     List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane

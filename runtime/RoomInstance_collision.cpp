@@ -1,29 +1,242 @@
 #include "runtime/RoomInstance.h"
 
+#include "model/records/ObjectType.h"
 #include "model/records/Room.h"
+#include "runtime/BackgroundMask.h"
 #include "runtime/ObjectInstance.h"
+#include "runtime/collision_parts.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace qrv2 {
+namespace {
 
-// Unfinished: pixel collision is still to come. Until then the room has no
-// background mask, nothing blocks and nothing is touched.
-void RoomInstance::build_collision_mask() {}
+constexpr int solid = static_cast<int>(CollisionKind::SOLID);
+constexpr int solid_surface = static_cast<int>(CollisionKind::SOLID_SFC);
+constexpr int every_kind = 127;
 
-int RoomInstance::collision_flags(ObjectInstance*, int, int, bool) { return 0; }
+// Where the candidates of a test come from.
+enum class Candidates {
+    GRID,     // the cells around the object, as they were filled at the cycle's start
+    CYCLED,   // the cycled lists of the full-speed planes
+    OBJECTS,  // the objects lists of the full-speed planes, by the grid's rules
+};
 
-ObjectInstance* RoomInstance::first_collision(ObjectInstance*, int, int, int, Condition*,
-                                              ObjectInstance**, bool)
+int kind_of(const ObjectInstance& object) { return static_cast<int>(object.type->collision_kind); }
+
+// The object's own kinds in a room test: its collision kind with SOLID and
+// SOLID_SFC added.
+int tested_kinds(const ObjectInstance& object) { return kind_of(object) | solid | solid_surface; }
+
+int clamp_int(long long value) { return int(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+
+bool full_speed(const Room& room, int p) { return room.h_speed[p] == 100 && room.v_speed[p] == 100; }
+
+// What the grid keeps out of the room's collision flags: the background's
+// static objects (they are in its mask) other than solid surfaces.
+bool is_background(const ObjectInstance& candidate)
 {
-    return nullptr;
+    return candidate.is_passive() && candidate.type->collision_kind != CollisionKind::SOLID_SFC;
 }
 
-bool RoomInstance::touches_character(ObjectInstance*, int, int) { return false; }
+// Room pixels of room for a position in room pixels of the object's own
+// room (the same map point), and back.
+long long shift_x(const RoomInstance& from, const RoomInstance& to)
+{
+    return (long long)Room::tile_size * (from.definition->pos_x() - to.definition->pos_x());
+}
 
-// With nothing to stand on anywhere, the search settles on the room's centre.
+long long shift_y(const RoomInstance& from, const RoomInstance& to)
+{
+    return (long long)Room::tile_size * (from.definition->pos_y() - to.definition->pos_y());
+}
+
+// Calls visit (candidate) for every object of room's grid whose cell range
+// overlaps the cells of object's current box with children, each once, in
+// the top left cell of the overlap; true as soon as a visit answers true.
+template <class Visit>
+bool visit_grid(const RoomInstance& room, const ObjectInstance& object, Visit&& visit)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    object.bounding_box_with_children(&left, &top, &right, &bottom);
+    const long long dx = shift_x(*object.room, room), dy = shift_y(*object.room, room);
+    int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
+    room.cells_of(clamp_int(left + dx), clamp_int(top + dy), clamp_int(right + dx),
+                  clamp_int(bottom + dy), &c0, &r0, &c1, &r1);
+    auto each = [&](const List<ObjectInstance>& cell) {
+        for (ListNode<ObjectInstance>* n = cell.first(); n; n = n->next())
+            if (visit(n->item())) return true;
+        return false;
+    };
+    for (int c = c0; c <= c1; ++c) {
+        for (int r = r0; r <= r1; ++r) {
+            const int i = r * room.grid_columns + c;
+            if (c == c0 && r == r0 && each(room.inner_cells[i])) return true;
+            if (c == c0 && each(room.top_cells[i])) return true;
+            if (r == r0 && each(room.left_cells[i])) return true;
+            if (each(room.origin_cells[i])) return true;
+        }
+    }
+    return false;
+}
+
+// Calls visit (candidate) for every object of the given lists of the
+// full-speed planes, plane 0 first; true as soon as a visit answers true.
+template <class Visit>
+bool visit_planes(const RoomInstance& room, const List<ObjectInstance>* planes, Visit&& visit)
+{
+    for (int p = 0; p < RoomInstance::PLANES; ++p) {
+        if (!full_speed(*room.definition, p)) continue;
+        for (ListNode<ObjectInstance>* n = planes[p].first(); n; n = n->next())
+            if (visit(n->item())) return true;
+    }
+    return false;
+}
+
+bool shows_a_frame(const ObjectInstance& object)
+{
+    for (int p = 0; p < object.type->part_count && p < ObjectInstance::MAX_PARTS; ++p)
+        if (object.frames[p] >= 0) return true;
+    return false;
+}
+
+int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool with_children,
+               Candidates candidates)
+{
+    if (!object.room || !shows_a_frame(object)) return 0;
+    const int kinds = tested_kinds(object);
+
+    room.build_collision_mask();
+    const long long origin_x = (long long)Room::tile_size * room.definition->pos_x();
+    const long long origin_y = (long long)Room::tile_size * room.definition->pos_y();
+    const BackgroundMask& background = *room.background_mask;
+    auto on_background = [&](const CollisionMask* mask, long long mx, long long my) {
+        return background.collides(mask, mx - origin_x, my - origin_y);
+    };
+    if (any_part_of_tree(object, origin_x + x, origin_y + y, object.frames, kinds, with_children,
+                         on_background))
+        return solid;
+
+    // The object tests take the position in the object's own room.
+    const int own_x = clamp_int(x + shift_x(room, *object.room));
+    const int own_y = clamp_int(y + shift_y(room, *object.room));
+    int flags = 0;
+    auto test = [&](ObjectInstance* candidate) {
+        if (candidate == &object || object.copies.contains(candidate)) return false;
+        if (object.collides_with(own_x, own_y, candidate, kinds, solid, with_children)) {
+            flags |= solid;
+            return true;
+        }
+        if (!(flags & solid_surface) &&
+            object.collides_with(own_x, own_y, candidate, kinds, solid_surface, with_children))
+            flags |= solid_surface;
+        return false;
+    };
+    auto outside_background = [&](ObjectInstance* candidate) {
+        return !is_background(*candidate) && test(candidate);
+    };
+    switch (candidates) {
+    case Candidates::GRID: visit_grid(room, object, outside_background); break;
+    case Candidates::CYCLED: visit_planes(room, room.cycled, test); break;
+    case Candidates::OBJECTS: visit_planes(room, room.objects, outside_background); break;
+    }
+    return flags;
+}
+
+}  // namespace
+
+void RoomInstance::build_collision_mask()
+{
+    if (!background_mask)
+        background_mask = std::make_unique<BackgroundMask>(*definition, width_pixels(),
+                                                           height_pixels());
+}
+
+int RoomInstance::collision_flags(ObjectInstance* object, int x, int y, bool with_children)
+{
+    if (!object) return 0;
+    return room_flags(*this, *object, x, y, with_children,
+                      has_grid() ? Candidates::GRID : Candidates::CYCLED);
+}
+
+ObjectInstance* RoomInstance::first_collision(ObjectInstance* object, int x, int y, int kinds,
+                                              Condition* condition, ObjectInstance** foreign_slot,
+                                              bool with_children)
+{
+    if (!object || !object->room) return nullptr;
+    const int own_kinds = tested_kinds(*object);
+    const int own_x = clamp_int(x + shift_x(*this, *object->room));
+    const int own_y = clamp_int(y + shift_y(*this, *object->room));
+    ObjectInstance* found = nullptr;
+    auto test = [&](ObjectInstance* candidate) {
+        if (candidate == object) return false;
+        found = object->collides_with_previous(own_x, own_y, candidate, own_kinds, kinds,
+                                               condition, foreign_slot, with_children);
+        return found != nullptr;
+    };
+    if (has_grid())
+        visit_grid(*this, *object, test);
+    else
+        visit_planes(*this, objects, test);
+    return found;
+}
+
+bool RoomInstance::touches_character(ObjectInstance* object, int x, int y)
+{
+    if (!object || !object->room) return false;
+    const int kinds = tested_kinds(*object);
+    const int own_x = clamp_int(x + shift_x(*this, *object->room));
+    const int own_y = clamp_int(y + shift_y(*this, *object->room));
+    for (const List<ObjectInstance>& plane : objects)
+        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
+            ObjectInstance* candidate = n->item();
+            if (candidate != object && candidate->type->collision_kind == CollisionKind::CHARACTER &&
+                object->collides_with(own_x, own_y, candidate, kinds, every_kind, true))
+                return true;
+        }
+    return false;
+}
+
 void RoomInstance::find_start_position(ObjectInstance* object)
 {
-    object->x = definition->width() / 2 * Room::tile_size;
-    object->y = definition->height() / 2 * Room::tile_size;
+    const int width = definition->width();
+    const int height = definition->height();
+    const int centre_x = width / 2 * Room::tile_size;
+    const int centre_y = height / 2 * Room::tile_size;
+    build_collision_mask();
+    // The grid holds the objects as they stood at the room's last cycle
+    // start (nothing before the first): the candidates are taken from the
+    // room's lists instead, as they are now.
+    const Candidates candidates = has_grid() ? Candidates::OBJECTS : Candidates::CYCLED;
+    auto flags_at = [&](int x, int y) {
+        return object->room ? room_flags(*this, *object, x, y, true, candidates) : 0;
+    };
+    bool accepted = false;
+    long long best_distance = 0;
+    int best_x = centre_x, best_y = centre_y;
+    for (int i = 0; i < width; ++i) {
+        for (int j = 0; j < height; ++j) {
+            const int px = i * Room::tile_size;
+            const int py = j * Room::tile_size;
+            if (flags_at(px, py) != 0 || touches_character(object, px, py)) continue;
+            if (flags_at(px, py + Room::tile_size) == 0) continue;
+            int fy = py;
+            for (int k = 0; k < Room::tile_size; ++k)
+                if (flags_at(px, py + k) == 0) fy = py + k;
+            const long long distance = std::llabs((long long)px - centre_x) +
+                                       std::llabs((long long)fy - centre_y);
+            if (!accepted || distance < best_distance) {
+                accepted = true;
+                best_distance = distance;
+                best_x = px;
+                best_y = fy;
+            }
+        }
+    }
+    object->x = best_x;
+    object->y = best_y;
 }
 
 }  // namespace qrv2

@@ -265,9 +265,16 @@ void Tile::rebuild_collision_mask()
     surface_alpha_from_black(collision_surface);
     collision_mask_free(collision_mask);
     collision_mask = collision_mask_create(collision_surface);
-    // A transformed mask of the old collision data would be stale.
-    collision_mask_free(transformed_mask);
-    transformed_mask = nullptr;
+    // Transformed masks of the old collision data would be stale.
+    free_transformed();
+}
+
+void Tile::free_transformed()
+{
+    for (TransformedMask& entry : transformed) {
+        collision_mask_free(entry.mask);
+        entry = TransformedMask();
+    }
 }
 
 void Tile::draw(int x, int y, SDL_Surface* target) const { blit_at(picture, target, x, y); }
@@ -389,14 +396,27 @@ void Tile::draw_alpha(int x, int y, SDL_Surface* target)
 CollisionMask* Tile::mask_for(float scale, float angle)
 {
     if (scale == 1.0f && angle == 0) return collision_mask;
-    if (transformed_mask && transformed_scale == scale && transformed_angle == angle)
-        return transformed_mask;
-    SurfacePtr copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
-    collision_mask_free(transformed_mask);
-    transformed_mask = collision_mask_create(copy.get());
-    transformed_scale = scale;
-    transformed_angle = angle;
-    return transformed_mask;
+    // Least recently asked for last: a hit moves to the front, a new mask
+    // pushes the oldest out.
+    int slot = MASK_CACHE_SIZE - 1;
+    for (int i = 0; i < MASK_CACHE_SIZE; ++i) {
+        const TransformedMask& entry = transformed[i];
+        if (entry.mask && entry.scale == scale && entry.angle == angle) {
+            slot = i;
+            break;
+        }
+    }
+    TransformedMask found = transformed[slot];
+    if (!(found.mask && found.scale == scale && found.angle == angle)) {
+        collision_mask_free(found.mask);
+        SurfacePtr copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
+        found.mask = collision_mask_create(copy.get());
+        found.scale = scale;
+        found.angle = angle;
+    }
+    for (int i = slot; i > 0; --i) transformed[i] = transformed[i - 1];
+    transformed[0] = found;
+    return found.mask;
 }
 
 void Tile::free_images()
@@ -405,9 +425,9 @@ void Tile::free_images()
     if (alpha_image) SDL_FreeSurface(alpha_image);
     if (collision_surface) SDL_FreeSurface(collision_surface);
     collision_mask_free(collision_mask);
-    collision_mask_free(transformed_mask);
+    free_transformed();
     picture = alpha_image = collision_surface = nullptr;
-    collision_mask = transformed_mask = nullptr;
+    collision_mask = nullptr;
 }
 
 void Tile::assign(const Tile& other)
@@ -420,7 +440,8 @@ void Tile::assign(const Tile& other)
     alpha_image = other.alpha_image;
     collision_surface = other.collision_surface;
     collision_mask = other.collision_mask;
-    transformed_mask = other.transformed_mask;
+    // With their transforms, so that a shared mask is only found for its own.
+    for (int i = 0; i < MASK_CACHE_SIZE; ++i) transformed[i] = other.transformed[i];
     source_path = other.source_path;
     if (read_path != other.read_path) free_text(read_path);
     read_path = other.read_path;
@@ -431,7 +452,8 @@ void Tile::assign(const Tile& other)
 void Tile::clear()
 {
     picture = alpha_image = collision_surface = nullptr;
-    collision_mask = transformed_mask = nullptr;
+    collision_mask = nullptr;
+    for (TransformedMask& entry : transformed) entry = TransformedMask();
     source_path = nullptr;
     read_path = nullptr;
 }

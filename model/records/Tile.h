@@ -98,8 +98,9 @@ public:
     void draw_alpha(int x, int y, SDL_Surface* target);
 
     // Collision: the mask for a scale and angle, owned by the tile. The plain
-    // mask for 1.0 and 0; the last transformed one is kept until another
-    // transform is asked for.
+    // mask for 1.0 and 0; transformed ones are kept for the last
+    // MASK_CACHE_SIZE transforms asked for, so that objects of one type shown
+    // at several scales and angles do not rebuild them on every test.
     CollisionMask* mask_for(float scale, float angle);
 
     // Regrab: build a new tile, free_images on the old one, old.assign(new),
@@ -117,9 +118,15 @@ public:
     SDL_Surface* alpha_image = nullptr;        // owned, built by draw_alpha
     SDL_Surface* collision_surface = nullptr;  // owned
     CollisionMask* collision_mask = nullptr;   // owned
-    CollisionMask* transformed_mask = nullptr;  // owned, the last one mask_for built
-    float transformed_scale = 0;
-    float transformed_angle = 0;  // radians
+    // A scaled and turned collision mask with the transform it was built for.
+    struct TransformedMask {
+        CollisionMask* mask = nullptr;  // owned, or null for an unused entry
+        float scale = 0;
+        float angle = 0;  // radians
+    };
+    static constexpr int MASK_CACHE_SIZE = 32;
+    // The masks mask_for built, the most recently asked for first.
+    TransformedMask transformed[MASK_CACHE_SIZE];
     const char* source_path = nullptr;  // the tile source's text, not owned
     char* read_path = nullptr;  // owned: the path read when no tile source had it
     TileTransparency transparency = TileTransparency::OPAQUE;
@@ -129,6 +136,7 @@ private:
     SDL_Rect region() const;
     void make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image);
     void rebuild_collision_mask();
+    void free_transformed();  // frees the cached transformed masks
 };
 
 }  // namespace qrv2

@@ -477,11 +477,11 @@ TEST_F(TileTest, rotated_reflection_and_refraction_draw_the_effect_alone)
     EXPECT_EQ(pixel_at(target, 36, 45), (Rgba{0, 200, 0, 255}));
 }
 
-TEST_F(TileTest, mask_for_caches_one_transformed_mask)
+TEST_F(TileTest, mask_for_keeps_the_masks_of_recent_transforms)
 {
     auto tile = strip_tile(0, 1);
     EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask);
-    EXPECT_EQ(tile->transformed_mask, nullptr);
+    EXPECT_EQ(tile->transformed[0].mask, nullptr);
 
     CollisionMask* doubled = tile->mask_for(2.0f, 0);
     ASSERT_NE(doubled, nullptr);
@@ -490,16 +490,26 @@ TEST_F(TileTest, mask_for_caches_one_transformed_mask)
 
     CollisionMask* turned = tile->mask_for(2.0f, 0.5f);
     ASSERT_NE(turned, nullptr);
-    EXPECT_EQ(tile->transformed_mask, turned);
     EXPECT_GT(turned->w, 32);
-    EXPECT_EQ(tile->mask_for(2.0f, 0.5f), turned);  // the same mask, not rebuilt
-    EXPECT_EQ(tile->transformed_scale, 2.0f);
-
     CollisionMask* other = tile->mask_for(1.0f, 0.5f);
-    EXPECT_EQ(tile->transformed_scale, 1.0f);
-    EXPECT_EQ(tile->transformed_angle, 0.5f);
     EXPECT_LT(other->w, 32);
+    // Asked for again, in any order, each transform gets its own mask back
+    // without a rebuild.
+    EXPECT_EQ(tile->mask_for(2.0f, 0.5f), turned);
+    EXPECT_EQ(tile->mask_for(2.0f, 0), doubled);
+    EXPECT_EQ(tile->mask_for(1.0f, 0.5f), other);
     EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask);
+
+    // Past the cache's size the least recently asked for goes first.
+    for (int i = 1; i < Tile::MASK_CACHE_SIZE - 2; ++i) tile->mask_for(1.0f + i / 64.0f, 0);
+    EXPECT_EQ(tile->mask_for(2.0f, 0), doubled);  // now the most recent
+    tile->mask_for(3.0f, 0);                       // pushes out (2.0, 0.5)
+    tile->mask_for(3.0f, 0.25f);                   // and (1.0, 0.5)
+    EXPECT_EQ(tile->mask_for(2.0f, 0), doubled);
+    for (const Tile::TransformedMask& entry : tile->transformed) {
+        EXPECT_NE(entry.mask, nullptr);
+        EXPECT_FALSE(entry.scale == 2.0f && entry.angle == 0.5f);
+    }
 }
 
 TEST_F(TileTest, a_new_collision_mode_drops_the_transformed_mask_of_the_old_one)

@@ -1,0 +1,81 @@
+// The collision masks of a running object's parts, placed where the object's
+// composition puts them: the walk that the pixel tests of objects, rooms and
+// maps share.
+#pragma once
+
+#include "model/records/ObjectType.h"
+#include "model/records/Room.h"
+#include "model/records/Tile.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
+
+namespace qrv2 {
+
+// The top left corner of the object's room in map pixels; (0, 0) for an
+// object without a room.
+inline void room_origin(const ObjectInstance& object, long long* x, long long* y)
+{
+    *x = *y = 0;
+    if (!object.room) return;
+    *x = (long long)Room::tile_size * object.room->definition->pos_x();
+    *y = (long long)Room::tile_size * object.room->definition->pos_y();
+}
+
+// Calls hit (mask, x, y) for each part of object, in part order, whose frame
+// in mask_frames is a frame of its type: the mask of that frame's tile for
+// the object's total scale and angle, its top left pixel at the object's
+// place (at_x, at_y) plus the part's offset for the object's current frames.
+// The first hit that answers true ends the walk with true. Nothing is
+// called when the type's collision kind shares no bit with kinds.
+template <class Hit>
+bool any_part(ObjectInstance& object, long long at_x, long long at_y, const int* mask_frames,
+              int kinds, Hit&& hit)
+{
+    const ObjectType& type = *object.type;
+    if (!(static_cast<int>(type.collision_kind) & kinds)) return false;
+    const float scale = object.total_scale();
+    const float angle = object.total_angle();
+    const bool plain = scale == 1.0f && angle == 0;
+    for (int p = 0; p < type.part_count && p < ObjectInstance::MAX_PARTS; ++p) {
+        const int frame = mask_frames[p];
+        if (!type.has_frame(frame) || !type.frame_tiles[frame]) continue;
+        int dx = 0, dy = 0;
+        if (plain)
+            type.part_offset(p, object.frames, &dx, &dy);
+        else
+            type.part_offset_rotated(p, object.frames, scale, angle, &dx, &dy);
+        if (hit(type.frame_tiles[frame]->mask_for(scale, angle), at_x + dx, at_y + dy))
+            return true;
+    }
+    return false;
+}
+
+// any_part over the object placed at (at_x, at_y) in map pixels with its own
+// parts showing own_frames and, when with_children, every descendant with
+// its current frames: independent children where they stand, glued children
+// at the offset from their parent they had at the start of the cycle.
+// Children are judged by their own kinds against the same kinds.
+template <class Hit>
+bool any_part_of_tree(ObjectInstance& object, long long at_x, long long at_y,
+                      const int* own_frames, int kinds, bool with_children, Hit& hit)
+{
+    if (any_part(object, at_x, at_y, own_frames, kinds, hit)) return true;
+    if (!with_children) return false;
+    for (ListNode<ObjectInstance>* n = object.independent_children.first(); n; n = n->next()) {
+        ObjectInstance& child = *n->item();
+        long long ox = 0, oy = 0;
+        room_origin(child, &ox, &oy);
+        if (any_part_of_tree(child, ox + child.x, oy + child.y, child.frames, kinds, true, hit))
+            return true;
+    }
+    for (ListNode<ObjectInstance>* n = object.glued_children.first(); n; n = n->next()) {
+        ObjectInstance& child = *n->item();
+        if (any_part_of_tree(child, at_x + child.previous_x - object.previous_x,
+                             at_y + child.previous_y - object.previous_y, child.frames, kinds,
+                             true, hit))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace qrv2

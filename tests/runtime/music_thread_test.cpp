@@ -37,7 +37,8 @@ TEST(MusicThreads, scripts_play_switch_and_stop_music_while_the_hook_decodes)
         [&] { application.play_music("a#Sb", 80, 1); },
         [&] { application.set_int_variable("music_volume", 130); },
         [&] { application.play_music("b#Ea", 100, 1); },
-        [&] { application.play_music("a", 100, 0); },  // lower: ignored
+        // Ignored while b#Ea plays, obeyed once its list has ended.
+        [&] { application.play_music("a", 100, 0); },
         [&] { application.clear_playlist(); },
         [&] { application.play_music("b#G0", 100, 2); },
         [&] { stop_music(&application); },

@@ -2,6 +2,7 @@
 
 #include "model/records/Animation.h"
 #include "model/records/Sample.h"
+#include "model/script/Action.h"
 #include "runtime/SoundRequest.h"
 #include "runtime/world_hash.h"
 #include "tests/runtime/character_level.h"
@@ -622,6 +623,27 @@ TEST(CharacterState, without_an_input_a_character_neither_moves_nor_animates)
         EXPECT_EQ(0, hero->state_timer);
         EXPECT_EQ(0, hero->frames[0]);
     }
+}
+
+TEST(CharacterState, the_invincibility_script_runs_a_step_a_cycle_for_the_character_then_goes)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    Floored level;
+    ObjectInstance* hero = level.start(100, 160);
+    hero->invincible_script = running_copy(
+        *test::tree<Action>("SEQ ( SET VARIABLE 0 energy = INTEGER 5 , PAUSE ( INTEGER 2 ) )"));
+    hero->input_index = -1;  // without an input it waits
+    level.step({});
+    EXPECT_EQ(1, hero->energy);
+    hero->input_index = 0;
+    std::vector<bool> still;
+    for (int i = 0; i < 4; ++i) {
+        level.step({});
+        still.push_back(hero->invincible_script != nullptr);
+    }
+    EXPECT_EQ(5, hero->energy);  // its object is the character
+    const std::vector<bool> expected = {true, true, false, false};
+    EXPECT_EQ(expected, still);
 }
 
 TEST(CharacterKeys, any_jump_key_code_and_the_own_key_slots_start_a_jump)

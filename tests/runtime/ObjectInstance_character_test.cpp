@@ -182,6 +182,27 @@ TEST(CharacterJump, a_ceiling_stops_the_rise_and_the_jump_state_runs_its_course)
     EXPECT_EQ(160, hero->y);
 }
 
+TEST(CharacterJump, a_walking_jump_keeps_its_inertia_until_a_wall_stops_it)
+{
+    Floored level;
+    level.wall(130, 60, 16, 100);
+    ObjectInstance* hero = level.start(100, 160);
+    level.step({RIGHT});
+    level.step({RIGHT});
+    level.step({RIGHT, UP});  // walks to 108 and jumps
+    EXPECT_EQ(code(S::JUMP_RIGHT), hero->state);
+    EXPECT_EQ(400, hero->jump_inertia);
+    std::vector<int> xs;
+    for (int i = 0; i < 6; ++i) {
+        level.step({UP});
+        xs.push_back(hero->x);
+    }
+    // Its right edge (x + 8) stops at the wall's side, x 130.
+    const std::vector<int> expected = {112, 116, 120, 122, 122, 122};
+    EXPECT_EQ(expected, xs);
+    EXPECT_EQ(0, hero->jump_inertia);
+}
+
 TEST(CharacterJump, a_standing_jump_takes_its_direction_from_the_held_keys)
 {
     // Standing right or left, the jump key pressed with the keys held: the

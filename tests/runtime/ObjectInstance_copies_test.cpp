@@ -9,6 +9,7 @@
 #include "tests/runtime/running_rooms.h"
 #include "tests/runtime/running_world.h"
 
+#include <string>
 #include <vector>
 
 namespace qrv2 {
@@ -205,6 +206,39 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     EXPECT_NE(copy->variables.get(1), source->variables.get(1));
     EXPECT_STREQ(copy->variables.get(1)->name(), "extra");
     EXPECT_EQ(copy->invincible_script, nullptr);
+}
+
+TEST(LinkedCopies, text_menu_and_game_window_copies_take_their_kind_s_fields)
+{
+    TwoRooms world;
+    ObjectType* type = test::block_type(world.game, "panel", true);
+    ObjectInstance* followed = join(world.running_room, 0, type);
+    for (ObjectKind kind : {ObjectKind::TEXT, ObjectKind::MENU, ObjectKind::GWINDOW}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        type->kind = kind;
+        ObjectInstance* source = join(world.running_room, 1, type);
+        ObjectInstance* copy = join(world.running_room, 1, type);
+        copy->link(source);
+        source->text_text.reset(copy_text("hello"));
+        source->text_size = 21;
+        source->menu_title.reset(copy_text("Pause"));
+        source->menu_active = 1;
+        source->menu_selected = 2;
+        source->gw_scale = 150;
+        source->focus.append(followed);
+
+        copy->sync_copy(source);
+        const bool text = kind == ObjectKind::TEXT;
+        const bool menu = kind == ObjectKind::MENU;
+        const bool window = kind == ObjectKind::GWINDOW;
+        EXPECT_EQ(copy->text_text && std::string(copy->text_text.get()) == "hello", text);
+        EXPECT_EQ(copy->text_size == 21, text);
+        EXPECT_EQ(copy->menu_title && std::string(copy->menu_title.get()) == "Pause", menu);
+        EXPECT_EQ(copy->menu_selected == 2, menu);
+        EXPECT_EQ(copy->gw_scale == 150, window);
+        EXPECT_EQ(items_of(copy->focus) == std::vector<ObjectInstance*>{followed}, window);
+        EXPECT_NE(copy->text_text.get(), source->text_text.get());
+    }
 }
 
 TEST(LinkedCopies, children_of_a_copy_are_built_linked_and_deleted_with_the_source_s)

@@ -2,6 +2,7 @@
 // room's grid, 1,000 colliding objects must step within a few milliseconds
 // and cost about ten times what 100 cost, not the hundred times of testing
 // every pair; other running rooms must add little.
+#include "bench/script_nodes.h"
 #include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
 #include "model/records/Game.h"
@@ -27,16 +28,6 @@
 namespace qrv2 {
 namespace {
 
-template <class Node>
-Node* read_node(std::string text)
-{
-    auto* node = new Node;
-    std::FILE* file = fmemopen(&text[0], text.size(), "r");
-    node->load(file, nullptr);
-    std::fclose(file);
-    return node;
-}
-
 // An 8 by 8 tile that collides on every pixel.
 std::unique_ptr<Tile> block_tile()
 {
@@ -50,8 +41,10 @@ std::unique_ptr<Tile> block_tile()
 // A map of rooms of 64 by 64 tiles side by side; the first holds count
 // SOLID objects that test collisions and move by their own speed every
 // cycle, on a jittered lattice well inside the room, so that neighbours
-// meet now and then; every other room holds ten still ones. All types are
-// always active in rooms that wrap round, so every room keeps running.
+// meet now and then; every other room holds ten still ones, the first of
+// them, with roamers, of a multiroom type: the kind of object that every
+// test meets wherever it stands. All types are always active in rooms that
+// wrap round, so every room keeps running.
 struct CollidingRooms {
     Game game;
     Map* map = new Map("map", &game);
@@ -60,13 +53,16 @@ struct CollidingRooms {
     std::unique_ptr<Tile> tile = block_tile();
     ObjectType* mover = new ObjectType("mover");
     ObjectType* still = new ObjectType("still");
+    ObjectType* roamer = new ObjectType("roamer");
     RoomInstance* first_room = nullptr;
 
-    CollidingRooms(int count, int grid_cells, int rooms)
+    CollidingRooms(int count, int grid_cells, int rooms, bool roamers)
     {
         game.maps.append(map);
         running.maps.append(running_map);
-        for (ObjectType* type : {mover, still}) {
+        // Without roamers the game has no multiroom type at all.
+        roamer->multiroom = roamers;
+        for (ObjectType* type : {mover, still, roamer}) {
             game.object_types.append(type);
             type->frame_count = 1;
             type->frame_tiles.assign(1, tile.get());
@@ -104,8 +100,8 @@ struct CollidingRooms {
             for (int i = 0; i < objects; ++i) {
                 const int x = 96 + (i % side) * 26 + number(-4, 4);
                 const int y = 96 + (i / side) * 26 + number(-4, 4);
-                auto* object = new ObjectInstance(x, y, -1, r == 0 ? mover : still,
-                                                  running_room, nullptr);
+                ObjectType* type = r == 0 ? mover : i == 0 ? roamer : still;
+                auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
                 object->set_int_variable("dx", number(-150, 150));
                 object->set_int_variable("dy", number(-150, 150));
                 running_room->objects[0].append(object);
@@ -129,11 +125,12 @@ struct CollidingRooms {
 };
 
 // One game step: arguments are the moving objects, the grid's cells per
-// side (16: the room's grid; 1: none) and the running rooms.
+// side (16: the room's grid; 1: none), the running rooms and whether the
+// other rooms hold roaming objects.
 void BM_collision_step(benchmark::State& state)
 {
     CollidingRooms world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                         static_cast<int>(state.range(2)));
+                         static_cast<int>(state.range(2)), state.range(3) != 0);
     RunStatistics& statistics = run_statistics();
     const Uint64 comparisons = statistics.mask_comparisons;
     const Uint64 tests = statistics.collision_tests;
@@ -150,9 +147,9 @@ void BM_collision_step(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_collision_step)
-    ->ArgNames({"objects", "grid", "rooms"})
-    ->ArgsProduct({{10, 100, 1000}, {16, 1}, {1}})
-    ->ArgsProduct({{1000}, {16}, {9, 100}})
+    ->ArgNames({"objects", "grid", "rooms", "roamers"})
+    ->ArgsProduct({{10, 100, 1000}, {16, 1}, {1}, {0}})
+    ->ArgsProduct({{1000}, {16}, {9, 100}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -97,6 +97,10 @@ public:
     GameInstance* game;             // not owned
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     bool character_overhung = false;  // a player character stuck out of its room this cycle
+    // How many of the game's types are both always active and multiroom: the
+    // objects every collision test meets in the other running rooms. The
+    // types do not change while a game runs; -1 until first counted.
+    int roaming_types = -1;
 };
 
 }  // namespace qrv2

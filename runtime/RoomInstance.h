@@ -160,6 +160,7 @@ public:
     std::unique_ptr<List<ObjectInstance>[]> left_cells;
     std::unique_ptr<List<ObjectInstance>[]> inner_cells;
     int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
+    bool grid_filled = false;  // the cells have been filled at a cycle's start
     // The Room's column and row counts kept within 1 to W (H), and to at
     // most MAX_CELLS cells, so that no count from a file divides by zero,
     // makes cells thinner than a pixel or exhausts memory.

@@ -6,6 +6,7 @@
 #include "model/script/ValueType.h"
 
 #include <memory>
+#include <vector>
 
 namespace qrv2 {
 
@@ -68,6 +69,15 @@ public:
 private:
     // Steps of the cycle
     void run_script(InputState* const* inputs, int input_count);
+    // Lists in overhanging the objects of the room's cycled lists that stick
+    // out of it (multiroom objects, and every object of a wrapping room),
+    // each with the rooms it reaches. True when an always-active one of
+    // them keeps the room alive.
+    bool find_overhanging(RoomInstance& room);
+    // Empties overhanging: every room an entry reaches runs and is active,
+    // and holds a member of the object's linked group (in a wrapping room,
+    // one beyond each edge it crosses). Reached rooms leave idle.
+    void link_overhanging(std::vector<RoomInstance*>& idle);
     // Deletes the objects of the active rooms' cycled lists whose box with
     // multiroom children lies wholly outside their room; never a character.
     void remove_departed();

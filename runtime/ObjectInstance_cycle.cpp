@@ -359,12 +359,7 @@ bool ObjectInstance::menu_cycle(InputState* const*, int)
     return true;
 }
 
-// Unfinished: linked copies, carrying and the character controller come
-// later; until then objects move alone.
-void ObjectInstance::update_copies() {}
-
-void ObjectInstance::carry_riders() {}
-
+// Unfinished: the character controller comes later.
 bool ObjectInstance::character_cycle(int*, InputState* const*, int) { return true; }
 
 void ObjectInstance::character_move() {}

@@ -130,6 +130,21 @@ TEST(Movement, a_new_frame_steps_out_of_what_it_overlaps)
     EXPECT_EQ(object->y, 10);  // not checked without test_collision
 }
 
+TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor)
+{
+    if (!interpreter_runs()) GTEST_SKIP() << "no script interpreter";
+    Movement scene;
+    scene.wall(0, 48, 64, 16);
+    ObjectType* type = kind_type(scene.world.game, "f", solid_tile(scene.world.game, 8, 8),
+                                 CollisionKind::ITEM);
+    type->test_collision = true;
+    add_user_state(type, {}, "WHILE ( TRUE ) { MOVE ( INTEGER 0 , INTEGER 700 ) }");
+    ObjectInstance* falling = scene.world.add_object(type, 30, 3);
+    for (int cycle = 0; cycle < 12; ++cycle) scene.world.running_room->cycle(nullptr, 0);
+    // Seven pixels a cycle, stopped on the first free row above the floor.
+    EXPECT_EQ(std::pair(falling->x, falling->y), std::pair(30, 40));
+}
+
 TEST(Movement, an_object_without_a_room_moves_unchecked)
 {
     Movement scene;

@@ -8,6 +8,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
@@ -34,9 +35,14 @@ endef
 deps:
 	$(call install_missing,$(PACKAGES))
 
+# The ThreadSanitizer build cannot share the ASan one: it builds the
+# libraries again, but only for the tests of the audio thread.
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQRV2_SANITIZE=ON -DQRV2_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQRV2_TSAN=ON -DQRV2_WERROR=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && ctest --output-on-failure
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 PLAY_DIR := build/play

@@ -1,6 +1,7 @@
 // Every running object goes through its cycle once per game step: 1,000
 // scripted objects must fit in a fraction of a 20 ms step, at a cost per
 // object that does not grow with their number.
+#include "bench/script_nodes.h"
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
@@ -25,17 +26,6 @@
 
 namespace qrv2 {
 namespace {
-
-// A script node read from its text form.
-template <class Node>
-Node* read_node(std::string text)
-{
-    auto* node = new Node;
-    std::FILE* file = fmemopen(&text[0], text.size(), "r");
-    node->load(file, nullptr);
-    std::fclose(file);
-    return node;
-}
 
 // A room of a running game holding count objects of one scripted type: a
 // looping two-frame animation, a script that moves the object every cycle

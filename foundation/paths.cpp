@@ -1,8 +1,14 @@
 #include "foundation/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qrv2 {
 
@@ -120,6 +126,57 @@ std::FILE* open_file(const char* path, const char* mode)
 {
     if (!path) return nullptr;
     return std::fopen(resolve_path(path).c_str(), mode);
+}
+
+namespace {
+
+bool name_matches(const std::string& name, const std::string& pattern)
+{
+    if (pattern == "*" || pattern == "*.*") return true;
+    if (pattern.size() > 1 && pattern[0] == '*' && pattern[1] == '.') {
+        std::string ending = pattern.substr(1);
+        return name.size() >= ending.size() &&
+               name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    }
+    return name == pattern;
+}
+
+struct CloseDir {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+std::vector<FoundFile> find_files(const std::string& pattern)
+{
+    size_t slash = pattern.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+    std::string name_part = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+
+    std::vector<FoundFile> found;
+    std::unique_ptr<DIR, CloseDir> dir(opendir(folder.empty() ? "." : folder.c_str()));
+    if (!dir) return found;
+    while (dirent* entry = readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (!name_matches(name, name_part)) continue;
+        struct stat info;
+        bool is_directory = stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        found.push_back({name, is_directory});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
+    return found;
+}
+
+std::string working_directory()
+{
+    std::string buffer(256, '\0');
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
 }
 
 }  // namespace qrv2

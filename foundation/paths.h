@@ -40,4 +40,23 @@ std::string resolve_path(const char* path, FolderListing* listing = nullptr,
 // std::fopen of resolve_path(path); null when it does not open.
 std::FILE* open_file(const char* path, const char* mode);
 
+// The platform's file search, for the file chooser and the player's game
+// list. "/" separates folders.
+struct FoundFile {
+    std::string name;
+    bool is_directory = false;
+};
+
+// The entries of the folder part of pattern (up to its last "/"; the
+// working directory when it has none) whose names match its name part: "*"
+// and "*.*" match every entry, "." and ".." included; "*.ext" the names
+// ending in ".ext" (case as written); any other name part only that name.
+// Sorted by name, byte-wise, so that the order is the same on every system.
+// Empty when the folder cannot be listed.
+std::vector<FoundFile> find_files(const std::string& pattern);
+
+// The working directory as an absolute path of any length; empty when it
+// cannot be read.
+std::string working_directory();
+
 }  // namespace qrv2

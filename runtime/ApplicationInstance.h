@@ -89,7 +89,8 @@ public:
     int random(int min, int max);  // uniform in [min, max]; min when max < min
     bool contains_object(const ObjectInstance* object) const;  // the game's
     // Plays and deletes the frame's sound requests, attenuated between the
-    // two distances in pixels (-1 turns attenuation off).
+    // two distances in pixels (-1 turns attenuation off); without an open
+    // mixer they are only deleted (see runtime/sound.h).
     void play_sounds(int attenuation_min, int attenuation_max);
     int state_count() const { return static_cast<int>(state_scripts.size()); }
 

@@ -43,6 +43,25 @@ bool inside_own_room(const ObjectInstance* object)
            object->y >= 0 && object->y < Room::tile_size * room->height();
 }
 
+// Calls visit (focus node) for every entry of the focus list of every game
+// window in the viewports' interfaces.
+template <class Visit>
+void for_each_focus_entry(const List<Viewport>& viewports, Visit visit)
+{
+    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next()) {
+        InterfaceInstance* interface = v->item()->interface.get();
+        if (!interface) continue;
+        for (const List<ObjectInstance>& plane : interface->objects) {
+            for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
+                ObjectInstance* window = o->item();
+                if (window->type->kind != ObjectKind::GWINDOW) continue;
+                for (ListNode<ObjectInstance>* f = window->focus.first(); f; f = f->next())
+                    visit(f);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 GameInstance::GameInstance(Game* game) : definition(game)
@@ -194,21 +213,18 @@ void GameInstance::follow_copies(MapInstance* map)
         player_names.remove_at(index);
     }
 
-    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next()) {
-        InterfaceInstance* interface = v->item()->interface.get();
-        if (!interface) continue;
-        for (const List<ObjectInstance>& plane : interface->objects) {
-            for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
-                ObjectInstance* window = o->item();
-                if (window->type->kind != ObjectKind::GWINDOW) continue;
-                for (ListNode<ObjectInstance>* f = window->focus.first(); f; f = f->next()) {
-                    ObjectInstance* followed = f->item();
-                    if (followed && followed->room)
-                        f->set_item(resolve_copy(followed, followed->map_instance()));
-                }
-            }
-        }
-    }
+    for_each_focus_entry(viewports, [this](ListNode<ObjectInstance>* entry) {
+        ObjectInstance* followed = entry->item();
+        if (followed && followed->room)
+            entry->set_item(resolve_copy(followed, followed->map_instance()));
+    });
+}
+
+void GameInstance::hand_over(const ObjectInstance* object, ObjectInstance* successor)
+{
+    for_each_focus_entry(viewports, [=](ListNode<ObjectInstance>* entry) {
+        if (entry->item() == object) entry->set_item(successor);
+    });
 }
 
 void GameInstance::reset()

@@ -76,6 +76,9 @@ public:
     // entry from characters, with the name at the same position, and empties
     // the interfaces' and the application's foreign slots that hold it.
     void forget_object(const ObjectInstance* object);
+    // Game windows that follow the object follow successor instead: the
+    // linked copy that lives on where the object goes away.
+    void hand_over(const ObjectInstance* object, ObjectInstance* successor);
     // forget_object on the object and every descendant: called for every
     // object before it is deleted (see delete_object).
     void forget_tree(const ObjectInstance* object);

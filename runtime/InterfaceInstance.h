@@ -7,10 +7,10 @@
 #include "foundation/SurfacePtr.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
+#include "runtime/draw_support.h"
 
 #include <SDL/SDL.h>
 
-#include <cstdint>
 #include <memory>
 
 namespace qrv2 {
@@ -76,7 +76,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0's static content; null until built
-    std::uint64_t background_look = 0;  // static_objects_look of plane 0 when it was built
+    CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
     int focusing_x = 0;  // interface pixels kept in the middle by the SCROLL mode
     int focusing_y = 0;
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects

@@ -103,7 +103,7 @@ void InterfaceInstance::draw(SDL_Surface* target, SDL_Rect area)
     const int offset_x = clamp_to_int(ox);
     const int offset_y = clamp_to_int(oy);
 
-    blit_at(background_cache.get(), drawn, offset_x, offset_y);
+    if (!background_state.blank) blit_at(background_cache.get(), drawn, offset_x, offset_y);
     for (ListNode<ObjectInstance>* n = cycled[0].first(); n; n = n->next())
         n->item()->draw(offset_x, offset_y, drawn, &place);
     for (int p = 1; p < PLANES; ++p) {
@@ -129,7 +129,7 @@ void InterfaceInstance::refresh_background_cache(int width, int height)
 {
     std::uint64_t look = static_objects_look(objects[0]);
     if (background_cache && background_cache->w == width && background_cache->h == height &&
-        look == background_look)
+        look == background_state.look)
         return;
     // Plane 0's static placements have no running objects here (they are
     // drawn from the record); the static objects that joined plane 0 later
@@ -144,8 +144,8 @@ void InterfaceInstance::refresh_background_cache(int width, int height)
             if (n->item()->type && n->item()->type->is_static()) n->item()->draw(surface);
         for (ListNode<ObjectInstance>* n = objects[0].first(); n; n = n->next())
             if (n->item()->is_passive()) n->item()->draw(0, 0, surface, &all);
-    });
-    background_look = look;
+    }, &background_state.blank);
+    background_state.look = look;
 }
 
 }  // namespace qrv2

@@ -6,6 +6,7 @@
 #include "model/script/ValueType.h"
 
 #include <memory>
+#include <vector>
 
 namespace qrv2 {
 
@@ -68,6 +69,15 @@ public:
 private:
     // Steps of the cycle
     void run_script(InputState* const* inputs, int input_count);
+    // Lists in overhanging the objects of the room's cycled lists that stick
+    // out of it (multiroom objects, and every object of a wrapping room),
+    // each with the rooms it reaches. True when an always-active one of
+    // them keeps the room alive.
+    bool find_overhanging(RoomInstance& room);
+    // Empties overhanging: every room an entry reaches runs and is active,
+    // and holds a member of the object's linked group (in a wrapping room,
+    // one beyond each edge it crosses). Reached rooms leave idle.
+    void link_overhanging(std::vector<RoomInstance*>& idle);
     // Deletes the objects of the active rooms' cycled lists whose box with
     // multiroom children lies wholly outside their room; never a character.
     void remove_departed();
@@ -87,6 +97,10 @@ public:
     GameInstance* game;             // not owned
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     bool character_overhung = false;  // a player character stuck out of its room this cycle
+    // How many of the game's types are both always active and multiroom: the
+    // objects every collision test meets in the other running rooms. The
+    // types do not change while a game runs; -1 until first counted.
+    int roaming_types = -1;
 };
 
 }  // namespace qrv2

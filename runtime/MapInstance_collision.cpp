@@ -1,6 +1,7 @@
 #include "runtime/MapInstance.h"
 
 #include "foundation/CollisionMask.h"
+#include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
@@ -161,6 +162,15 @@ bool visit_roaming(MapInstance& map, const Probe& probe, const List<Room>& reach
                    List<ObjectInstance> (RoomInstance::*lists)[RoomInstance::PLANES],
                    Visit&& visit)
 {
+    // Most games have no such type: then no room needs a look.
+    if (map.roaming_types < 0) {
+        map.roaming_types = 0;
+        const Game* game = map.game ? map.game->definition : nullptr;
+        for (ListNode<ObjectType>* n = game ? game->object_types.first() : nullptr; n;
+             n = n->next())
+            if (n->item() && n->item()->active && n->item()->multiroom) ++map.roaming_types;
+    }
+    if (map.roaming_types == 0) return false;
     for (ListNode<RoomInstance>* r = map.active_rooms.first(); r; r = r->next()) {
         RoomInstance* room = r->item();
         if (room == &probe.home || reached.contains(room->definition)) continue;

@@ -8,25 +8,103 @@
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace qrv2 {
 namespace {
 
-// An always-active object keeps its room cycled only when it may cross the
-// room's borders: its type is multiroom or the room wraps round.
-bool is_kept_alive(const RoomInstance& room)
+// The first instance of a room: the active one, else an inactive one; null
+// when it does not run.
+RoomInstance* instance_of(const Room* room, const List<RoomInstance>& active,
+                          const List<RoomInstance>& inactive)
 {
-    const bool wraps = room.definition->h_circular || room.definition->v_circular;
-    for (const List<ObjectInstance>& plane : room.cycled) {
-        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
-            const ObjectInstance* object = n->item();
-            if (object->terminated || (!object->type->multiroom && !wraps)) continue;
-            if (object->type->active) return true;
+    for (const List<RoomInstance>* rooms : {&active, &inactive})
+        for (ListNode<RoomInstance>* n = rooms->first(); n; n = n->next())
+            if (n->item()->definition == room) return n->item();
+    return nullptr;
+}
+
+// A linked copy of source in room, standing at x, y of that room with the
+// given wrap counters, made equal to source and joined to plane p.
+ObjectInstance* add_copy(ObjectInstance* source, RoomInstance* room, int p, int x, int y,
+                         int wrap_x, int wrap_y)
+{
+    auto* copy = new ObjectInstance(x, y, source->placement_id, source->type, room, nullptr);
+    copy->wrap_x = wrap_x;
+    copy->wrap_y = wrap_y;
+    copy->link(source);
+    copy->sync_copy(source);
+    room->objects[p].append(copy);
+    if (!copy->is_passive()) room->cycled[p].append(copy);
+    return copy;
+}
+
+// The copy of source at its own map point in room.
+ObjectInstance* add_copy(ObjectInstance* source, RoomInstance* room, int p)
+{
+    int mx = 0;
+    int my = 0;
+    source->map_position(&mx, &my);
+    return add_copy(source, room, p, mx - Room::tile_size * room->definition->pos_x(),
+                    my - Room::tile_size * room->definition->pos_y(), 0, 0);
+}
+
+// A plane index for an object that its room's lists hold; 0 should the
+// lists have lost it meanwhile.
+int plane_of(ObjectInstance* object) { return std::max(0, object->plane()); }
+
+// An object sticking out over an edge of a wrapping room gets copies on the
+// opposite side, a room size away, whose wrap counters differ by one: one
+// beyond a side, three beyond a corner. members are the group's members in
+// the room, the first the reference; a copy is made only where no member
+// has its counters.
+void add_wrap_copies(const std::vector<ObjectInstance*>& members, RoomInstance* room)
+{
+    ObjectInstance* m = members.front();
+    const Room& definition = *room->definition;
+    const int left = Room::tile_size * definition.pos_x();
+    const int top = Room::tile_size * definition.pos_y();
+    const int w = Room::tile_size * definition.width();
+    const int h = Room::tile_size * definition.height();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    m->bounding_box_with_children(&x0, &y0, &x1, &y1, BoxSpace::MAP, BoxChildren::MULTIROOM);
+    int mx = 0;
+    int my = 0;
+    m->map_position(&mx, &my);
+    const int p = plane_of(m);
+
+    // dx, dy: -1, 0 or 1, the counters' change; a copy one counter lower
+    // stands a room size further right (down). Only the changed counters
+    // are compared with the members'.
+    auto copy_at = [&](int dx, int dy) {
+        for (ObjectInstance* member : members)
+            if ((dx == 0 || member->wrap_x == m->wrap_x + dx) &&
+                (dy == 0 || member->wrap_y == m->wrap_y + dy))
+                return;
+        add_copy(m, room, p, mx - left - dx * w, my - top - dy * h, m->wrap_x + dx,
+                 m->wrap_y + dy);
+    };
+    auto beside = [&](int dx) {
+        copy_at(dx, 0);
+        if (y0 < top && definition.v_circular) {
+            copy_at(0, -1);
+            copy_at(dx, -1);
+        } else if (y1 > top + h && definition.v_circular) {
+            copy_at(0, 1);
+            copy_at(dx, 1);
         }
-    }
-    return false;
+    };
+    if (x0 < left && definition.h_circular)
+        beside(-1);
+    else if (x1 > left + w && definition.h_circular)
+        beside(1);
+    else if (y0 < top && definition.v_circular)
+        copy_at(0, -1);
+    else if (y1 > top + h && definition.v_circular)
+        copy_at(0, 1);
 }
 
 }  // namespace
@@ -42,10 +120,9 @@ bool MapInstance::cycle(InputState* const* inputs, int input_count)
     std::vector<RoomInstance*> idle;
     for (ListNode<RoomInstance>* n = active_rooms.first(); n; n = n->next()) {
         n->item()->cycle(inputs, input_count);
-        if (!is_kept_alive(*n->item())) idle.push_back(n->item());
+        if (!find_overhanging(*n->item())) idle.push_back(n->item());
     }
-    // Objects sticking out of their room get their linked copies with the
-    // crossing of room borders, still to come.
+    link_overhanging(idle);
     remove_departed();
     for (RoomInstance* room : idle) {
         active_rooms.remove_item(room);
@@ -53,6 +130,79 @@ bool MapInstance::cycle(InputState* const* inputs, int input_count)
     }
     expire_rooms();
     return true;
+}
+
+bool MapInstance::find_overhanging(RoomInstance& room)
+{
+    // An always-active object keeps its room cycled only when it may cross
+    // the room's borders: its type is multiroom or the room wraps round.
+    const bool wraps = room.definition->h_circular || room.definition->v_circular;
+    const int w = room.width_pixels();
+    const int h = room.height_pixels();
+    bool kept_alive = false;
+    for (const List<ObjectInstance>& plane : room.cycled) {
+        for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
+            ObjectInstance* object = n->item();
+            if (object->terminated || (!object->type->multiroom && !wraps)) continue;
+            if (object->type->active) kept_alive = true;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            object->bounding_box_with_children(&left, &top, &right, &bottom, BoxSpace::ROOM,
+                                               BoxChildren::MULTIROOM);
+            if (left >= 0 && top >= 0 && right <= w && bottom <= h) continue;
+            if (game && game->is_character(object)) character_overhung = true;
+            auto* reached = new List<Room>(not_owning);
+            if (object->type->multiroom) {
+                object->bounding_box_with_children(&left, &top, &right, &bottom, BoxSpace::MAP,
+                                                   BoxChildren::MULTIROOM);
+                rooms_in_rect(left, top, right - left, bottom - top, *reached);
+            } else {
+                reached->append(room.definition);
+            }
+            overhanging.append(object);
+            overhang_rooms.append(reached);
+        }
+    }
+    return kept_alive;
+}
+
+void MapInstance::link_overhanging(std::vector<RoomInstance*>& idle)
+{
+    // Taken from the front, so that an entry dropped meanwhile (its object
+    // deleted) is never reached.
+    while (ObjectInstance* object = overhanging.pop_front()) {
+        std::unique_ptr<List<Room>> reached(overhang_rooms.pop_front());
+        for (ListNode<Room>* d = reached->first(); d; d = d->next()) {
+            Room* definition = d->item();
+            RoomInstance* room = instance_of(definition, active_rooms, inactive_rooms);
+            if (!room) {
+                room = new RoomInstance(definition, this, game);
+                // The first plane below 15 that holds the object, else 15.
+                int p = 0;
+                while (p < RoomInstance::PLANES - 1 && !object->find_plane(p)) ++p;
+                add_copy(object, room, p);
+                active_rooms.append(room);
+                continue;
+            }
+            idle.erase(std::remove(idle.begin(), idle.end(), room), idle.end());
+            if (inactive_rooms.remove_item(room)) active_rooms.append(room);
+
+            // In a wrapping room every member counts; elsewhere one is enough.
+            const bool wraps = definition->h_circular || definition->v_circular;
+            std::vector<ObjectInstance*> members;
+            for (const List<ObjectInstance>& plane : room->cycled) {
+                for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
+                    if (!n->item()->is_linked_to(object)) continue;
+                    members.push_back(n->item());
+                    if (!wraps) break;
+                }
+                if (!wraps && !members.empty()) break;
+            }
+            if (members.empty())
+                add_copy(object, room, plane_of(object))->plane();
+            else if (wraps)
+                add_wrap_copies(members, room);
+        }
+    }
 }
 
 void MapInstance::run_script(InputState* const* inputs, int input_count)
@@ -83,6 +233,9 @@ void MapInstance::remove_departed()
                 object->bounding_box_with_children(&left, &top, &right, &bottom, BoxSpace::ROOM,
                                                    BoxChildren::MULTIROOM);
                 if (right >= 0 && left <= w && bottom >= 0 && top <= h) continue;
+                // Whoever followed it follows the linked copy it left behind.
+                ObjectInstance* successor = game ? game->resolve_copy(object, this) : nullptr;
+                if (successor && successor != object) game->hand_over(object, successor);
                 room->remove_object(object);
                 delete_object(object);
             }

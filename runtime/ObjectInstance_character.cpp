@@ -234,8 +234,8 @@ bool Controller::up_block(bool facing_right)
     const bool jump = o.type->jump_on && keys.pressed(keys.jump);
     const bool climb = o.type->ladder_on && keys.pressed(keys.up);
     if (!jump && !climb) return false;
-    ObjectPlacement* found = usable(o.find_ladder(0, 0));
-    if (found && climb) {
+    ObjectPlacement* found = climb ? usable(o.find_ladder(0, 0)) : nullptr;
+    if (found) {
         o.ladder = found;
         o.looking_right_in_ladder = facing_right;
         o.state = code(S::UP_STAIRS);
@@ -385,10 +385,14 @@ void Controller::jump_fall(bool right)
 
 void Controller::follow_ground()
 {
-    const bool inside_surface = (flags_at(mx(), my()) & SURFACE) != 0;
-    // Ground: something solid, or a surface it does not already stand in.
-    auto ground = [inside_surface](int flags) {
-        return (flags & BLOCKED) || ((flags & SURFACE) && !inside_surface);
+    // Ground: something solid, or a surface it does not already stand in
+    // (asked only when a surface is met).
+    int inside_surface = -1;
+    auto ground = [&](int flags) {
+        if (flags & BLOCKED) return true;
+        if (!(flags & SURFACE)) return false;
+        if (inside_surface < 0) inside_surface = flags_at(mx(), my()) & SURFACE;
+        return inside_surface == 0;
     };
     if (ground(flags_at(mx(), my() + 1))) return;
     if (ground(flags_at(mx(), my() + 8))) {
@@ -596,7 +600,6 @@ void ObjectInstance::character_move()
     const int py = previous_y;
     // Where nothing is hit the move stands (step_out would find nothing).
     if (map->collides_here(this, true) == 0) return;
-    const int s0 = flags_at(px, py) & SURFACE;
     int ax = px;
     int ay = py;
     bool resolved = false;
@@ -616,6 +619,7 @@ void ObjectInstance::character_move()
     if (y != py) {
         bool found = false;
         const int dir = y > py ? 1 : -1;
+        const int s0 = dir > 0 ? flags_at(px, py) & SURFACE : 0;
         for (int j = py;; j += dir) {
             const int flags = flags_at(ax, j);
             // Down, a surface blocks unless it already stood inside one.

@@ -29,37 +29,11 @@ bool tree_meets_mask(ObjectInstance& self, long long at_x, long long at_y, const
     return any_part_of_tree(self, at_x, at_y, own_frames, own_mask, with_children, hit);
 }
 
-// other and its descendants against self at (at_x, at_y) in map pixels,
-// with the current frames on both sides.
-bool tree_hits(ObjectInstance& self, long long at_x, long long at_y, ObjectInstance& other,
-               int own_mask, int other_mask, bool with_children)
-{
-    ++run_statistics().collision_tests;
-    // An object whose root shows nothing offers none of its own parts.
-    if (other.type->has_frame(other.frames[0])) {
-        long long ox = 0, oy = 0;
-        room_origin(other, &ox, &oy);
-        auto hit = [&](const CollisionMask* mask, long long x, long long y) {
-            return tree_meets_mask(self, at_x, at_y, self.frames, mask, x, y, own_mask,
-                                   with_children);
-        };
-        if (any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit))
-            return true;
-    }
-    for (List<ObjectInstance>* children : {&other.independent_children, &other.glued_children})
-        for (ListNode<ObjectInstance>* n = children->first(); n; n = n->next())
-            if (n->item() != &self &&
-                tree_hits(self, at_x, at_y, *n->item(), own_mask, other_mask, with_children))
-                return true;
-    return false;
-}
-
-// As tree_hits with the frames of the start of the cycle, answering the
-// first object met that the condition accepts.
-ObjectInstance* first_previous_hit(ObjectInstance& self, long long at_x, long long at_y,
-                                   ObjectInstance& other, int own_mask, int other_mask,
-                                   Condition* condition, const ExecutionContext& asked,
-                                   bool with_children)
+// As tree_meets with the frames of the start of the cycle on the other
+// side, answering the first object met that the condition accepts.
+ObjectInstance* first_previous_hit(const PlacedParts& own, const ObjectInstance& self,
+                                   ObjectInstance& other, int other_mask, Condition* condition,
+                                   const ExecutionContext& asked)
 {
     ++run_statistics().collision_tests;
     ObjectInstance** slot = asked.foreign_slot;
@@ -68,9 +42,7 @@ ObjectInstance* first_previous_hit(ObjectInstance& self, long long at_x, long lo
         room_origin(other, &ox, &oy);
         bool accepted = false;
         auto hit = [&](const CollisionMask* mask, long long x, long long y) {
-            if (!tree_meets_mask(self, at_x, at_y, self.previous_frames, mask, x, y, own_mask,
-                                 with_children))
-                return false;
+            if (!own.meets(mask, x, y)) return false;
             *slot = &other;
             accepted = !condition || condition->evaluate(asked);
             if (!accepted) *slot = nullptr;
@@ -83,13 +55,32 @@ ObjectInstance* first_previous_hit(ObjectInstance& self, long long at_x, long lo
         for (ListNode<ObjectInstance>* n = children->first(); n; n = n->next())
             if (n->item() != &self)
                 if (ObjectInstance* found =
-                        first_previous_hit(self, at_x, at_y, *n->item(), own_mask, other_mask,
-                                           condition, asked, with_children))
+                        first_previous_hit(own, self, *n->item(), other_mask, condition, asked))
                     return found;
     return nullptr;
 }
 
 }  // namespace
+
+bool tree_meets(const PlacedParts& own, const ObjectInstance& self, ObjectInstance& other,
+                int other_mask)
+{
+    ++run_statistics().collision_tests;
+    // An object whose root shows nothing offers none of its own parts.
+    if (other.type->has_frame(other.frames[0])) {
+        long long ox = 0, oy = 0;
+        room_origin(other, &ox, &oy);
+        auto hit = [&](const CollisionMask* mask, long long x, long long y) {
+            return own.meets(mask, x, y);
+        };
+        if (any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit))
+            return true;
+    }
+    for (List<ObjectInstance>* children : {&other.independent_children, &other.glued_children})
+        for (ListNode<ObjectInstance>* n = children->first(); n; n = n->next())
+            if (n->item() != &self && tree_meets(own, self, *n->item(), other_mask)) return true;
+    return false;
+}
 
 bool ObjectInstance::collides_with(int at_x, int at_y, ObjectInstance* other, int own_mask,
                                    int other_mask, bool with_children)
@@ -97,7 +88,8 @@ bool ObjectInstance::collides_with(int at_x, int at_y, ObjectInstance* other, in
     if (!other) return false;
     long long ox = 0, oy = 0;
     room_origin(*this, &ox, &oy);
-    return tree_hits(*this, ox + at_x, oy + at_y, *other, own_mask, other_mask, with_children);
+    const PlacedParts own(*this, ox + at_x, oy + at_y, frames, own_mask, with_children);
+    return tree_meets(own, *this, *other, other_mask);
 }
 
 bool ObjectInstance::collides_with(ObjectInstance* other, bool with_children)
@@ -142,8 +134,8 @@ ObjectInstance* ObjectInstance::collides_with_previous(int at_x, int at_y, Objec
     asked.owner_scope = VariableScope::OBJECT;
     long long ox = 0, oy = 0;
     room_origin(*this, &ox, &oy);
-    return first_previous_hit(*this, ox + at_x, oy + at_y, *other, own_mask, other_mask, condition,
-                              asked, with_children);
+    const PlacedParts own(*this, ox + at_x, oy + at_y, previous_frames, own_mask, with_children);
+    return first_previous_hit(own, *this, *other, other_mask, condition, asked);
 }
 
 bool ObjectInstance::collides_with_previous(int at_x, int at_y, int mask_x, int mask_y,
@@ -152,6 +144,41 @@ bool ObjectInstance::collides_with_previous(int at_x, int at_y, int mask_x, int 
     return tree_meets_mask(*this, at_x, at_y, previous_frames, mask, mask_x, mask_y, own_mask,
                            with_children);
 }
+
+namespace {
+
+// The search of step_out from the object's place, which overlaps a SOLID:
+// the nearest place by the sum of the offsets, at one distance larger
+// horizontal offsets first, right before left and down before up. False
+// when none is free within reach: the object stays.
+bool step_out_of_solid(ObjectInstance& object, MapInstance& map, int a, int b)
+{
+    long long origin_x = 0, origin_y = 0;
+    room_origin(object, &origin_x, &origin_y);
+    const int x = object.x, y = object.y;
+    auto free_at = [&](int at_x, int at_y) {
+        return !(map.collision_flags(&object, int(origin_x + at_x), int(origin_y + at_y), true) &
+                 solid);
+    };
+    for (int d = 1; d < a + b; ++d) {
+        for (int i = d; i >= 0; --i) {
+            const int j = d - i;
+            if (i >= a || j >= b) continue;
+            const int candidates[4][2] = {{x + i, y + j}, {x + i, y - j}, {x - i, y + j},
+                                          {x - i, y - j}};
+            for (const auto& c : candidates) {
+                if (free_at(c[0], c[1])) {
+                    object.x = c[0];
+                    object.y = c[1];
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 // Movement checks test the object with its children, in map pixels; an
 // object without a room (an interface's) is never checked.
@@ -162,6 +189,9 @@ void ObjectInstance::move_checked()
     if (x == previous_x && y == previous_y && total_scale() == previous_total_scale &&
         total_angle() == previous_total_angle)
         return;
+    // A new place that meets nothing is kept as it is.
+    const int here = map->collides_here(this, true);
+    if (!here) return;
     long long origin_x = 0, origin_y = 0;
     room_origin(*this, &origin_x, &origin_y);
     auto flags_at = [&](int at_x, int at_y) {
@@ -170,41 +200,43 @@ void ObjectInstance::move_checked()
 
     int target_x = previous_x, target_y = previous_y;
     bool found = false;
-    if (map->collides_here(this, true)) {
-        const int surface = flags_at(previous_x, previous_y) & solid_surface;
-        // The last free place in scan order wins: the free one nearest the
-        // new position, whatever lies in between.
-        auto last_free = [](int from, int to, int* place, auto&& is_free) {
-            bool any = false;
-            const int step = to > from ? 1 : -1;
-            for (int i = from;; i += step) {
-                if (is_free(i)) {
-                    *place = i;
-                    any = true;
-                }
-                if (i == to) return any;
+    const int surface = flags_at(previous_x, previous_y) & solid_surface;
+    // The last free place in scan order wins: the free one nearest the new
+    // position, whatever lies in between.
+    auto last_free = [](int from, int to, int* place, auto&& is_free) {
+        bool any = false;
+        const int step = to > from ? 1 : -1;
+        for (int i = from;; i += step) {
+            if (is_free(i)) {
+                *place = i;
+                any = true;
             }
-        };
-        if (x != previous_x)
-            found = last_free(previous_x, x, &target_x,
-                              [&](int i) { return !(flags_at(i, previous_y) & solid); });
-        if (y != previous_y) {
-            // Falling, anything not already touched stops the object, so it
-            // may keep sliding down a surface it stood in.
-            const int blocking = y < previous_y ? solid : ~surface;
-            found = last_free(previous_y, y, &target_y,
-                              [&](int j) { return !(flags_at(target_x, j) & blocking); });
+            if (i == to) return any;
         }
+    };
+    if (x != previous_x)
+        found = last_free(previous_x, x, &target_x,
+                          [&](int i) { return !(flags_at(i, previous_y) & solid); });
+    if (y != previous_y) {
+        // Falling, anything not already touched stops the object, so it may
+        // keep sliding down a surface it stood in.
+        const int blocking = y < previous_y ? solid : ~surface;
+        found = last_free(previous_y, y, &target_y,
+                          [&](int j) { return !(flags_at(target_x, j) & blocking); });
     }
-    if (!found || (flags_at(target_x, target_y) & solid)) {
-        step_out(std::abs(x - previous_x) + 8, std::abs(y - previous_y) + 8);
-        if (flags_at(x, y) & solid) {
-            x = previous_x;
-            y = previous_y;
-        }
-    } else {
+    // A place the scans found free has no SOLID there: the last scan tested
+    // it.
+    if (found) {
         x = target_x;
         y = target_y;
+        return;
+    }
+    // Otherwise the object steps out from the new place; a SOLID it cannot
+    // leave sends it back. (Meeting only surfaces, it stays.)
+    if ((here & solid) && !step_out_of_solid(*this, *map, std::abs(x - previous_x) + 8,
+                                             std::abs(y - previous_y) + 8)) {
+        x = previous_x;
+        y = previous_y;
     }
 }
 
@@ -213,30 +245,7 @@ void ObjectInstance::move_checked()
 void ObjectInstance::step_out(int a, int b)
 {
     MapInstance* map = map_instance();
-    if (!map || !(map->collides_here(this, true) & solid)) return;
-    long long origin_x = 0, origin_y = 0;
-    room_origin(*this, &origin_x, &origin_y);
-    auto free_at = [&](int at_x, int at_y) {
-        return !(map->collision_flags(this, int(origin_x + at_x), int(origin_y + at_y), true) &
-                 solid);
-    };
-    // Nearest by the sum of the offsets; at one distance larger horizontal
-    // offsets first, right before left and down before up.
-    for (int d = 1; d < a + b; ++d) {
-        for (int i = d; i >= 0; --i) {
-            const int j = d - i;
-            if (i >= a || j >= b) continue;
-            const int candidates[4][2] = {{x + i, y + j}, {x + i, y - j}, {x - i, y + j},
-                                          {x - i, y - j}};
-            for (const auto& c : candidates) {
-                if (free_at(c[0], c[1])) {
-                    x = c[0];
-                    y = c[1];
-                    return;
-                }
-            }
-        }
-    }
+    if (map && (map->collides_here(this, true) & solid)) step_out_of_solid(*this, *map, a, b);
 }
 
 }  // namespace qrv2

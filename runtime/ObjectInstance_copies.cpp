@@ -5,10 +5,12 @@
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Variable.h"
+#include "runtime/MapInstance.h"
 #include "runtime/RoomInstance.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,18 @@ void sync_children(ObjectInstance& copy, List<ObjectInstance>& mine,
         mine.remove_item(orphan);
         delete_object(orphan);
     }
+}
+
+// The kinds a platform counts with: SOLID and SOLID_SFC.
+constexpr int platform_kinds =
+    static_cast<int>(CollisionKind::SOLID) | static_cast<int>(CollisionKind::SOLID_SFC);
+
+// The active instance of a room in the map, or null.
+RoomInstance* active_instance(const MapInstance& map, const Room* room)
+{
+    for (ListNode<RoomInstance>* n = map.active_rooms.first(); n; n = n->next())
+        if (n->item()->definition == room) return n->item();
+    return nullptr;
 }
 
 }  // namespace
@@ -225,6 +239,75 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
         menu_selected = source->menu_selected;
         break;
     default: break;
+    }
+}
+
+bool ObjectInstance::carries(ObjectInstance* rider)
+{
+    // Never itself nor one of its own copies: a pushable platform would
+    // otherwise move itself once more.
+    if (!rider->type->pushable || is_linked_to(rider)) return false;
+    for (ListNode<ObjectInstance>* c = rider->carriers.first(); c; c = c->next())
+        if (is_linked_to(c->item())) return false;  // once per group
+
+    const int rider_kinds = static_cast<int>(rider->type->collision_kind) | platform_kinds;
+    auto touches_at = [&](int at_x, int at_y) {
+        return collides_with(at_x, at_y, rider, platform_kinds, rider_kinds, true);
+    };
+    if (y == previous_y) return touches_at(x - 2, y - 2) || touches_at(x + 2, y - 2);
+    if (y > previous_y) return touches_at(x, previous_y - 2) || touches_at(x, y + 2);
+    return touches_at(x, y - 2);
+}
+
+void ObjectInstance::add_carrier(ObjectInstance* carrier)
+{
+    carriers.append(carrier);
+    for (ListNode<ObjectInstance>* n = copies.first(); n; n = n->next())
+        n->item()->carriers.append(carrier);
+}
+
+void ObjectInstance::carry_riders()
+{
+    // An object without a room (an interface's) has no map to carry in.
+    MapInstance* map = map_instance();
+    if (!map) return;
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bounding_box(&left, &top, &right, &bottom, BoxSpace::MAP);
+    const int dx = std::abs(previous_x - x) + 2;
+    const int dy = std::abs(previous_y - y) + 2;
+    List<Room> reached{not_owning};
+    map->rooms_in_rect(left - dx, top - dy, right - left + 2 * dx, bottom - top + 2 * dy, reached);
+    update_copies();
+
+    // The horizontal and the vertical part of the move are granted apart, each
+    // only where the rider then touches nothing.
+    const int move_x = x - previous_x;
+    const int move_y = y - previous_y;
+    for (ListNode<Room>* d = reached.first(); d; d = d->next()) {
+        RoomInstance* riders_room = active_instance(*map, d->item());
+        if (!riders_room) continue;
+        for (const List<ObjectInstance>& plane : riders_room->objects) {
+            for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
+                ObjectInstance* rider = n->item();
+                if (!carries(rider)) continue;
+                rider->add_carrier(this);
+                int mx = 0;
+                int my = 0;
+                rider->map_position(&mx, &my);
+                if (map->collision_flags(rider, mx + move_x, my, true) == 0) {
+                    rider->x += move_x;
+                    rider->update_copies();
+                    rider->move_group(move_x, 0);
+                }
+                rider->map_position(&mx, &my);
+                if (map->collision_flags(rider, mx, my + move_y, true) == 0) {
+                    rider->y += move_y;
+                    rider->update_copies();
+                    rider->move_group(0, move_y);
+                }
+            }
+        }
     }
 }
 

@@ -348,7 +348,4 @@ bool ObjectInstance::menu_cycle(InputState* const*, int)
     return true;
 }
 
-// Unfinished: carrying comes later; until then objects move alone.
-void ObjectInstance::carry_riders() {}
-
 }  // namespace qrv2

@@ -254,12 +254,16 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
     HotSpotBox box;
     box.x = static_cast<Sint16>(gw_min_hs_x);
     box.y = static_cast<Sint16>(gw_min_hs_y);
-    box.w = static_cast<Uint16>(std::min(gw_max_hs_x - gw_min_hs_x, 0xFFFF));
-    box.h = static_cast<Uint16>(std::min(gw_max_hs_y - gw_min_hs_y, 0xFFFF));
+    auto span = [](int from, int to) {
+        return static_cast<Uint16>(std::min<long long>(static_cast<long long>(to) - from, 0xFFFF));
+    };
+    box.w = span(gw_min_hs_x, gw_max_hs_x);
+    box.h = span(gw_min_hs_y, gw_max_hs_y);
 
     if (gw_scale == 100) {
         // The camera follows in the visible part of the window only.
-        if (shows) shown->update_view(target, visible.x, visible.y, visible.w, visible.h, focus, &box);
+        if (shows)
+            shown->update_view(target, visible.x, visible.y, visible.w, visible.h, focus, &box);
     } else {
         const float s = gw_scale / 100.0f;
         const int w = std::min(truncate_to_int(gw_dx / s), shown->width_pixels());

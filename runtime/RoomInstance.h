@@ -7,10 +7,10 @@
 #include "foundation/SurfacePtr.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
+#include "runtime/draw_support.h"
 
 #include <SDL/SDL.h>
 
-#include <cstdint>
 #include <memory>
 
 namespace qrv2 {
@@ -143,7 +143,7 @@ public:
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
-    std::uint64_t background_look = 0;  // static_objects_look of plane 0 when it was built
+    CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
     std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built
     List<ObjectInstance> objects[PLANES];   // owned: the top-level objects, in joining order
     List<ObjectInstance> admitted[PLANES];  // owned: created this cycle; join at its end
@@ -160,6 +160,7 @@ public:
     std::unique_ptr<List<ObjectInstance>[]> left_cells;
     std::unique_ptr<List<ObjectInstance>[]> inner_cells;
     int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
+    bool grid_filled = false;  // the cells have been filled at a cycle's start
     // The Room's column and row counts kept within 1 to W (H), and to at
     // most MAX_CELLS cells, so that no count from a file divides by zero,
     // makes cells thinner than a pixel or exhausts memory.

@@ -17,13 +17,6 @@ constexpr int solid = static_cast<int>(CollisionKind::SOLID);
 constexpr int solid_surface = static_cast<int>(CollisionKind::SOLID_SFC);
 constexpr int every_kind = 127;
 
-// Where the candidates of a test come from.
-enum class Candidates {
-    GRID,     // the cells around the object, as they were filled at the cycle's start
-    CYCLED,   // the cycled lists of the full-speed planes
-    OBJECTS,  // the objects lists of the full-speed planes, by the grid's rules
-};
-
 int kind_of(const ObjectInstance& object) { return static_cast<int>(object.type->collision_kind); }
 
 // The object's own kinds in a room test: its collision kind with SOLID and
@@ -38,7 +31,9 @@ bool full_speed(const Room& room, int p) { return room.h_speed[p] == 100 && room
 // static objects (they are in its mask) other than solid surfaces.
 bool is_background(const ObjectInstance& candidate)
 {
-    return candidate.is_passive() && candidate.type->collision_kind != CollisionKind::SOLID_SFC;
+    // An always-active type is never static: the flag answers most at once.
+    return !candidate.type->active && candidate.type->collision_kind != CollisionKind::SOLID_SFC &&
+           candidate.is_passive();
 }
 
 // Room pixels of room for a position in room pixels of the object's own
@@ -102,8 +97,7 @@ bool shows_a_frame(const ObjectInstance& object)
     return false;
 }
 
-int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool with_children,
-               Candidates candidates)
+int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool with_children)
 {
     if (!object.room || !shows_a_frame(object)) return 0;
     const int kinds = tested_kinds(object);
@@ -111,37 +105,37 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
     room.build_collision_mask();
     const long long origin_x = (long long)Room::tile_size * room.definition->pos_x();
     const long long origin_y = (long long)Room::tile_size * room.definition->pos_y();
+    // The object's parts are placed once for the background and for every
+    // candidate.
+    const PlacedParts own(object, origin_x + x, origin_y + y, object.frames, kinds, with_children);
     const BackgroundMask& background = *room.background_mask;
-    auto on_background = [&](const CollisionMask* mask, long long mx, long long my) {
-        return background.collides(mask, mx - origin_x, my - origin_y);
-    };
-    if (any_part_of_tree(object, origin_x + x, origin_y + y, object.frames, kinds, with_children,
-                         on_background))
+    if (own.any([&](const CollisionMask* mask, long long mx, long long my) {
+            return background.collides(mask, mx - origin_x, my - origin_y);
+        }))
         return solid;
 
-    // The object tests take the position in the object's own room.
-    const int own_x = clamp_int(x + shift_x(room, *object.room));
-    const int own_y = clamp_int(y + shift_y(room, *object.room));
     int flags = 0;
     auto test = [&](ObjectInstance* candidate) {
         if (candidate == &object || object.copies.contains(candidate)) return false;
-        if (object.collides_with(own_x, own_y, candidate, kinds, solid, with_children)) {
+        // A kind that neither the candidate nor a child of it has is not
+        // looked for in its tree.
+        const int kind = kind_of(*candidate);
+        const bool parent = candidate->independent_children.first() ||
+                            candidate->glued_children.first();
+        if ((parent || (kind & solid)) && tree_meets(own, object, *candidate, solid)) {
             flags |= solid;
             return true;
         }
-        if (!(flags & solid_surface) &&
-            object.collides_with(own_x, own_y, candidate, kinds, solid_surface, with_children))
+        if (!(flags & solid_surface) && (parent || (kind & solid_surface)) &&
+            tree_meets(own, object, *candidate, solid_surface))
             flags |= solid_surface;
         return false;
     };
-    auto outside_background = [&](ObjectInstance* candidate) {
-        return !is_background(*candidate) && test(candidate);
-    };
-    switch (candidates) {
-    case Candidates::GRID: visit_grid(room, object, outside_background); break;
-    case Candidates::CYCLED: visit_planes(room, room.cycled, test); break;
-    case Candidates::OBJECTS: visit_planes(room, room.objects, outside_background); break;
-    }
+    if (room.has_grid())
+        visit_grid(room, object,
+                   [&](ObjectInstance* candidate) { return !is_background(*candidate) && test(candidate); });
+    else
+        visit_planes(room, room.cycled, test);
     return flags;
 }
 
@@ -154,11 +148,14 @@ void RoomInstance::build_collision_mask()
                                                            height_pixels());
 }
 
+// A room that has not been cycled yet (one built to answer a test across a
+// border, or to take a new player) fills its grid at its first test: its
+// objects stand where they were built.
 int RoomInstance::collision_flags(ObjectInstance* object, int x, int y, bool with_children)
 {
     if (!object) return 0;
-    return room_flags(*this, *object, x, y, with_children,
-                      has_grid() ? Candidates::GRID : Candidates::CYCLED);
+    if (has_grid() && !grid_filled) fill_grid();
+    return room_flags(*this, *object, x, y, with_children);
 }
 
 ObjectInstance* RoomInstance::first_collision(ObjectInstance* object, int x, int y, int kinds,
@@ -169,6 +166,7 @@ ObjectInstance* RoomInstance::first_collision(ObjectInstance* object, int x, int
     const int own_kinds = tested_kinds(*object);
     const int own_x = clamp_int(x + shift_x(*this, *object->room));
     const int own_y = clamp_int(y + shift_y(*this, *object->room));
+    if (has_grid() && !grid_filled) fill_grid();
     ObjectInstance* found = nullptr;
     auto test = [&](ObjectInstance* candidate) {
         if (candidate == object) return false;
@@ -206,12 +204,16 @@ void RoomInstance::find_start_position(ObjectInstance* object)
     const int centre_x = width / 2 * Room::tile_size;
     const int centre_y = height / 2 * Room::tile_size;
     build_collision_mask();
-    // The grid holds the objects as they stood at the room's last cycle
-    // start (nothing before the first): the candidates are taken from the
-    // room's lists instead, as they are now.
-    const Candidates candidates = has_grid() ? Candidates::OBJECTS : Candidates::CYCLED;
+    // The grid holds the objects as they stood at the start of the room's
+    // last cycle (nothing before its first): it is filled afresh, so that
+    // the candidates are tested where they are now. A grid test looks
+    // around the tested object's own place, so the object, which is in no
+    // list yet, stands at each place it is tested at.
+    if (has_grid()) fill_grid();
     auto flags_at = [&](int x, int y) {
-        return object->room ? room_flags(*this, *object, x, y, true, candidates) : 0;
+        object->x = x;
+        object->y = y;
+        return collision_flags(object, x, y, true);
     };
     bool accepted = false;
     long long best_distance = 0;

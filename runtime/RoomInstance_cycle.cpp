@@ -46,6 +46,7 @@ bool RoomInstance::cycle(InputState* const* inputs, int input_count)
 
 void RoomInstance::fill_grid()
 {
+    grid_filled = true;
     for (int i = 0; i < cell_count; ++i) {
         origin_cells[i].clear();
         top_cells[i].clear();

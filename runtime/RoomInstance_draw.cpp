@@ -178,7 +178,7 @@ void RoomInstance::draw_copy(SDL_Surface* target, int x, int y, int w, int h, in
         int ox = clamp_to_int(static_cast<long long>(x) - scroll_x);
         int oy = clamp_to_int(static_cast<long long>(y) - scroll_y);
         if (p == 0 && background_cache) {
-            blit_at(background_cache.get(), target, ox, oy);
+            if (!background_state.blank) blit_at(background_cache.get(), target, ox, oy);
             // The cache holds the static objects; only the others are drawn.
             for (ListNode<ObjectInstance>* n = cycled[0].first(); n; n = n->next())
                 if (!n->item()->is_passive()) n->item()->draw(ox, oy, target, &clip);
@@ -247,7 +247,7 @@ void RoomInstance::refresh_background_cache(int room_w, int room_h)
     }
     std::uint64_t look = static_objects_look(objects[0]);
     if (background_cache && background_cache->w == room_w && background_cache->h == room_h &&
-        look == background_look)
+        look == background_state.look)
         return;
     // Every placement of the room runs as an object, so the static ones are
     // drawn from their running objects only: once (no doubled soft edges),
@@ -259,8 +259,8 @@ void RoomInstance::refresh_background_cache(int room_w, int room_h)
             n->item()->draw(0, 0, surface);
         for (ListNode<ObjectInstance>* n = objects[0].first(); n; n = n->next())
             if (n->item()->is_passive()) n->item()->draw(0, 0, surface, &all);
-    });
-    background_look = look;
+    }, &background_state.blank);
+    background_state.look = look;
 }
 
 void RoomInstance::move_camera(int room_w, int room_h, int view_w, int view_h,

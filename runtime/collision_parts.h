@@ -3,11 +3,16 @@
 // maps share.
 #pragma once
 
+#include "foundation/CollisionMask.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/records/Tile.h"
+#include "runtime/BackgroundMask.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace qrv2 {
 
@@ -77,5 +82,78 @@ bool any_part_of_tree(ObjectInstance& object, long long at_x, long long at_y,
     }
     return false;
 }
+
+// The masks of one object's tree placed for one test (as any_part_of_tree
+// places them), collected once so that every candidate is compared with
+// them without placing them again.
+class PlacedParts {
+public:
+    PlacedParts(ObjectInstance& object, long long at_x, long long at_y, const int* own_frames,
+                int kinds, bool with_children)
+    {
+        auto collect = [&](const CollisionMask* mask, long long x, long long y) {
+            if (!mask) return false;
+            if (count == 0) {
+                left = right = x;
+                top = bottom = y;
+            }
+            if (count < INLINE_PARTS)
+                inline_parts[count] = {mask, x, y};
+            else
+                more_parts.push_back({mask, x, y});
+            ++count;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + mask->w);
+            bottom = std::max(bottom, y + mask->h);
+            return false;
+        };
+        any_part_of_tree(object, at_x, at_y, own_frames, kinds, with_children, collect);
+    }
+
+    // Whether mask at (x, y) meets one of the parts; they are tried in the
+    // order they were placed.
+    bool meets(const CollisionMask* mask, long long x, long long y) const
+    {
+        // Every tile's mask has its bits, so masks whose boxes do not
+        // overlap cannot meet.
+        if (!mask || count == 0 || x >= right || y >= bottom || x + mask->w <= left ||
+            y + mask->h <= top)
+            return false;
+        return any([&](const CollisionMask* part, long long px, long long py) {
+            return masks_collide(part, px, py, mask, x, y);
+        });
+    }
+
+    // hit (mask, x, y) for each part in order; true at the first true.
+    template <class Hit>
+    bool any(Hit&& hit) const
+    {
+        for (int i = 0; i < count && i < INLINE_PARTS; ++i)
+            if (hit(inline_parts[i].mask, inline_parts[i].x, inline_parts[i].y)) return true;
+        for (const Placed& part : more_parts)
+            if (hit(part.mask, part.x, part.y)) return true;
+        return false;
+    }
+
+private:
+    struct Placed {
+        const CollisionMask* mask = nullptr;
+        long long x = 0, y = 0;
+    };
+    // Most trees have few parts: those stay out of the heap.
+    static constexpr int INLINE_PARTS = 16;
+    Placed inline_parts[INLINE_PARTS];
+    std::vector<Placed> more_parts;
+    int count = 0;
+    long long left = 0, top = 0, right = 0, bottom = 0;  // the masks' union
+};
+
+// Whether other or one of its descendants other than self meets own (self's
+// placed parts): other's parts whose kinds share a bit with other_mask,
+// with its current frames, and only while its root shows a frame. Counts
+// each object tested.
+bool tree_meets(const PlacedParts& own, const ObjectInstance& self, ObjectInstance& other,
+                int other_mask);
 
 }  // namespace qrv2

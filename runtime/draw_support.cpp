@@ -4,6 +4,7 @@
 #include "foundation/drawing.h"
 #include "foundation/truncate.h"
 #include "model/records/Game.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Tile.h"
 #include "runtime/ObjectInstance.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace qrv2 {
 
@@ -110,16 +112,14 @@ void draw_commands(const List<DrawCommand>& commands, SDL_Surface* target, int o
 
 namespace {
 
-// FNV-1a over 64-bit words; only ever compared with itself within a run.
+// A multiply-and-rotate mix of 64-bit words, checked every frame for every
+// static object of plane 0; only ever compared with itself within a run.
 class Look {
 public:
     void add(long long value)
     {
-        auto bits = static_cast<std::uint64_t>(value);
-        for (int i = 0; i < 8; ++i) {
-            hash ^= (bits >> (8 * i)) & 0xFF;
-            hash *= 1099511628211ULL;
-        }
+        hash = (hash ^ static_cast<std::uint64_t>(value)) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
     }
     void add_text(const char* text)
     {
@@ -134,21 +134,26 @@ public:
         for (int value : {o.x, o.y, o.scale, o.angle, o.relative_precedence, o.object_precedence,
                           o.dm_drawing_mode, o.dm_factor, o.dm_color1_r, o.dm_color1_g,
                           o.dm_color1_b, o.dm_color1_a, o.dm_color2_r, o.dm_color2_g,
-                          o.dm_color2_b, o.dm_color2_a, o.menu_active, o.menu_appear_timer,
-                          o.menu_selected, o.menu_blink_timer, o.text_r, o.text_g, o.text_b,
-                          o.text_h_align, o.text_size})
+                          o.dm_color2_b, o.dm_color2_a})
             add(value);
         int parts = std::clamp(o.type ? o.type->part_count : 0, 0, ObjectInstance::MAX_PARTS);
         for (int p = 0; p < parts; ++p) {
             add(o.frames[p]);
             add(o.part_precedence[p]);
         }
-        add_text(o.text_font.get());
-        add_text(o.menu_title.get());
-        add(o.menu_options.length());
-        for (ListNode<char>* n = o.menu_options.first(); n; n = n->next()) add_text(n->item());
+        if (o.type && o.type->kind == ObjectKind::MENU) {
+            for (int value : {o.menu_active, o.menu_appear_timer, o.menu_selected,
+                              o.menu_blink_timer, o.text_r, o.text_g, o.text_b, o.text_h_align,
+                              o.text_size})
+                add(value);
+            add_text(o.text_font.get());
+            add_text(o.menu_title.get());
+            add(o.menu_options.length());
+            for (ListNode<char>* n = o.menu_options.first(); n; n = n->next())
+                add_text(n->item());
+        }
         // The drawing modes 3 and 4 read user variables by name.
-        add(o.variables.length());
+        if (o.dm_drawing_mode == 3 || o.dm_drawing_mode == 4) add(o.variables.length());
         for (const List<ObjectInstance>* children : {&o.independent_children, &o.glued_children}) {
             add(children->length());
             for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next())
@@ -174,8 +179,9 @@ std::uint64_t static_objects_look(const List<ObjectInstance>& objects)
     return look.hash;
 }
 
-SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw)
+SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw, bool* blank)
 {
+    *blank = false;
     SurfacePtr over_black = blank_surface(w, h);
     SurfacePtr over_white = blank_surface(w, h);
     SurfacePtr cache(
@@ -186,7 +192,7 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
     draw(over_black.get());
     draw(over_white.get());
 
-    bool opaque = true;
+    bool opaque = true, transparent = true;
     {
         SurfaceLock black_lock(over_black.get());
         SurfaceLock white_lock(over_white.get());
@@ -210,6 +216,7 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
                     spread += channel(wt[x], shift) - channel(b[x], shift);
                 int alpha = std::clamp(255 - spread / 3, 0, 255);
                 if (alpha < 255) opaque = false;
+                if (alpha > 0) transparent = false;
                 Uint32 pixel = static_cast<Uint32>(alpha) << 24;
                 if (alpha > 0) {
                     for (int shift : {16, 8, 0}) {
@@ -221,8 +228,9 @@ SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& dr
             }
         }
     }
-    if (opaque) SDL_SetAlpha(cache.get(), 0, SDL_ALPHA_OPAQUE);
-    return cache;
+    *blank = transparent;
+    // Over black, an opaque picture is itself, in the targets' own format.
+    return opaque ? std::move(over_black) : std::move(cache);
 }
 
 }  // namespace qrv2

@@ -52,11 +52,18 @@ void draw_commands(const List<DrawCommand>& commands, SDL_Surface* target, int o
 // removed must not leave its old picture behind.
 std::uint64_t static_objects_look(const List<ObjectInstance>& objects);
 
-// A w by h cache with an alpha channel holding what draw puts on a
-// transparent surface, alpha included. SDL's blits onto a surface with an
-// alpha channel keep the target's alpha, so draw runs twice, over black and
-// over white, and each pixel's alpha and colour are worked out from the
-// two. A cache that came out wholly opaque is blitted as a plain copy.
-SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw);
+// What a background cache was drawn from, and whether it shows anything.
+struct CacheState {
+    std::uint64_t look = 0;  // static_objects_look when it was built
+    bool blank = false;      // wholly transparent: nothing to blit
+};
+
+// A w by h cache holding what draw puts on a transparent surface, alpha
+// included. SDL's blits onto a surface with an alpha channel keep the
+// target's alpha, so draw runs twice, over black and over white, and each
+// pixel's alpha and colour are worked out from the two. A cache that came
+// out wholly opaque has no alpha channel (a plain copy to blit); one that
+// came out wholly transparent sets blank.
+SurfacePtr build_cache(int w, int h, const std::function<void(SDL_Surface*)>& draw, bool* blank);
 
 }  // namespace qrv2

@@ -114,13 +114,13 @@ private:
         }
     }
 
+    // The camera and the viewports' draw positions are left out: drawing
+    // moves them, and a run hashes the same whether it draws or not.
     void add_room(const RoomInstance& room)
     {
         const Room* definition = room.definition;
         add(definition ? definition->pos_x() : 0);
         add(definition ? definition->pos_y() : 0);
-        add(room.camera_x);
-        add(room.camera_y);
         add(room.cycle_stamp);
         add(room.script != nullptr);
         add_object_ref(room.foreign);
@@ -135,8 +135,6 @@ private:
         add(viewport.rect.y);
         add(viewport.rect.w);
         add(viewport.rect.h);
-        add(viewport.draw_x);
-        add(viewport.draw_y);
         add_float(viewport.zoom);
         const InterfaceInstance* interface = viewport.interface.get();
         add(interface != nullptr);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -93,6 +95,51 @@ TEST(Paths, open_file_opens_a_file_named_in_another_case)
     std::fclose(file);
     EXPECT_EQ(open_file("fonts/none.ttf", "rb"), nullptr);
     EXPECT_EQ(open_file(nullptr, "rb"), nullptr);
+}
+
+TEST(Paths, find_files_lists_a_folder_sorted_with_directories_marked_and_filtered_by_name)
+{
+    test::TempDir dir;
+    for (const char* file : {"b.qv2", "a.qv2", "x.txt", "B.QV2", "default", "qv2"})
+        dir.write(file, "");
+    std::filesystem::create_directories(dir.file("images"));
+    std::filesystem::create_directories(dir.file("z.qv2"));
+    test::WorkingDir work(dir.path());
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> names;  // directories end with "/"
+    };
+    const Case cases[] = {
+        {"*.*", {"./", "../", "B.QV2", "a.qv2", "b.qv2", "default", "images/", "qv2", "x.txt",
+                 "z.qv2/"}},
+        {"*", {"./", "../", "B.QV2", "a.qv2", "b.qv2", "default", "images/", "qv2", "x.txt",
+               "z.qv2/"}},
+        {"*.qv2", {"a.qv2", "b.qv2", "z.qv2/"}},
+        {"default", {"default"}},
+        {"images", {"images/"}},
+        {"missing", {}},
+        {"images/*.*", {"./", "../"}},
+        {"no-such-folder/*.*", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<std::string> names;
+        for (const FoundFile& found : find_files(c.pattern))
+            names.push_back(found.name + (found.is_directory ? "/" : ""));
+        EXPECT_EQ(names, c.names);
+    }
+    // An absolute folder lists the same.
+    EXPECT_EQ(find_files(dir.path() + "/*.qv2").size(), 3u);
+}
+
+TEST(Paths, working_directory_answers_a_path_of_any_length)
+{
+    test::TempDir dir;
+    std::string deep = dir.path();
+    for (int i = 0; i < 12; ++i) deep += "/" + std::string(40, char('a' + i));
+    std::filesystem::create_directories(deep);
+    test::WorkingDir work(deep);
+    EXPECT_EQ(std::filesystem::path(working_directory()), std::filesystem::canonical(deep));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/ObjectInstance.h"
 #include "runtime/SoundRequest.h"
 #include "runtime/Viewport.h"
+#include "tests/runtime/running_rooms.h"
 #include "tests/runtime/running_world.h"
 
 #include <functional>
@@ -42,21 +43,11 @@ struct FollowedCharacter : RunningWorld {
         running.characters.append(other);
         running.player_names.append(copy_text("bob"));
 
-        auto* window_type = new ObjectType("window");
-        window_type->kind = ObjectKind::GWINDOW;
-        game.object_types.append(window_type);
-        auto* layout = new Interface("hud", &game);
-        game.interfaces.append(layout);
-        layout->object_placements[1].append(
-            new ObjectPlacement(0, 0, window_type, &game, nullptr, layout));
-        auto* viewport = new Viewport();
-        viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
-        running.viewports.append(viewport);
-        window = viewport->interface->objects[1].get(0);
+        window = test::add_game_window(game, running);
         window->focus.append(character);
         window->focus.append(child);
         window->focus.append(character);
-        viewport->interface->foreign = child;
+        running.viewports.get(0)->interface->foreign = child;
     }
 
     ObjectInstance* character;

@@ -14,19 +14,11 @@
 namespace qrv2 {
 namespace {
 
+using test::add_room;
 using test::CountingWorld;
 using test::items_of;
 using test::join;
 using test::RunningWorld;
-
-Room* add_room(RunningWorld& world, int grid_x, int grid_y)
-{
-    auto* room = new Room(world.map, 4, 4);
-    room->grid_x = grid_x;
-    room->grid_y = grid_y;
-    world.map->rooms.append(room);
-    return room;
-}
 
 void place(Room* room, int plane, ObjectType* type, Game& game)
 {

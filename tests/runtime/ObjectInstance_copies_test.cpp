@@ -5,9 +5,11 @@
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
 #include "runtime/RoomInstance.h"
+#include "tests/runtime/collision_world.h"
 #include "tests/runtime/running_rooms.h"
 #include "tests/runtime/running_world.h"
 
+#include <string>
 #include <vector>
 
 namespace qrv2 {
@@ -23,10 +25,7 @@ using test::RunningWorld;
 struct TwoRooms : RunningWorld {
     TwoRooms()
     {
-        right = new Room(map, 4, 4);
-        right->grid_x = 6;
-        right->grid_y = 1;
-        map->rooms.append(right);
+        right = test::add_room(*this, 6, 1);
         running_right = new RoomInstance(right, running_map, &running);
         running_map->active_rooms.append(running_right);
     }
@@ -209,6 +208,39 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     EXPECT_EQ(copy->invincible_script, nullptr);
 }
 
+TEST(LinkedCopies, text_menu_and_game_window_copies_take_their_kind_s_fields)
+{
+    TwoRooms world;
+    ObjectType* type = test::block_type(world.game, "panel", true);
+    ObjectInstance* followed = join(world.running_room, 0, type);
+    for (ObjectKind kind : {ObjectKind::TEXT, ObjectKind::MENU, ObjectKind::GWINDOW}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        type->kind = kind;
+        ObjectInstance* source = join(world.running_room, 1, type);
+        ObjectInstance* copy = join(world.running_room, 1, type);
+        copy->link(source);
+        source->text_text.reset(copy_text("hello"));
+        source->text_size = 21;
+        source->menu_title.reset(copy_text("Pause"));
+        source->menu_active = 1;
+        source->menu_selected = 2;
+        source->gw_scale = 150;
+        source->focus.append(followed);
+
+        copy->sync_copy(source);
+        const bool text = kind == ObjectKind::TEXT;
+        const bool menu = kind == ObjectKind::MENU;
+        const bool window = kind == ObjectKind::GWINDOW;
+        EXPECT_EQ(copy->text_text && std::string(copy->text_text.get()) == "hello", text);
+        EXPECT_EQ(copy->text_size == 21, text);
+        EXPECT_EQ(copy->menu_title && std::string(copy->menu_title.get()) == "Pause", menu);
+        EXPECT_EQ(copy->menu_selected == 2, menu);
+        EXPECT_EQ(copy->gw_scale == 150, window);
+        EXPECT_EQ(items_of(copy->focus) == std::vector<ObjectInstance*>{followed}, window);
+        EXPECT_NE(copy->text_text.get(), source->text_text.get());
+    }
+}
+
 TEST(LinkedCopies, children_of_a_copy_are_built_linked_and_deleted_with_the_source_s)
 {
     TwoRooms world;
@@ -271,6 +303,123 @@ TEST(LinkedCopies, update_copies_brings_every_member_of_the_group_up_to_date)
     EXPECT_EQ(b->energy, 3);
     EXPECT_EQ(c->energy, 3);
     EXPECT_EQ(b->x, -2);
+}
+
+// A room of 8 x 8 tiles tested without a grid, with a 32 x 8 SOLID platform
+// at 40, 60 and an 8 x 8 pushable box standing on it at 50, 52. Every type
+// is always active, so the room tests its objects one by one.
+struct Platform : RunningWorld {
+    Platform()
+    {
+        room->width_tiles = 8;
+        room->height_tiles = 8;
+        running_room->grid_columns = 1;
+        running_room->grid_rows = 1;
+        platform_type = sized_type("platform", 32, 8, CollisionKind::SOLID);
+        platform_type->test_collision = true;
+        rider_type = sized_type("box", 8, 8, CollisionKind::ITEM);
+        rider_type->pushable = true;
+        platform = join(running_room, 1, platform_type, 40, 60);
+        rider = join(running_room, 2, rider_type, 50, 52);
+    }
+
+    ObjectType* sized_type(const char* name, int w, int h, CollisionKind kind)
+    {
+        return test::kind_type(game, name, test::solid_tile(game, w, h), kind);
+    }
+
+    // The platform's move of this cycle, then its carrying.
+    void move_platform(int dx, int dy)
+    {
+        platform->begin_cycle();
+        rider->begin_cycle();
+        platform->x += dx;
+        platform->y += dy;
+        platform->carry_riders();
+    }
+
+    ObjectType* platform_type;
+    ObjectType* rider_type;
+    ObjectInstance* platform;
+    ObjectInstance* rider;
+};
+
+TEST(Carrying, a_platform_takes_its_riders_where_they_touch_nothing)
+{
+    struct Case {
+        const char* name;
+        bool pushable;
+        int start_y;         // the box's
+        int dx, dy;          // the platform's move
+        int wall_x, wall_y;  // a 16 x 16 wall's place, or none when wall_x < 0
+        int x, y;            // where the box ends
+        bool carried;        // the platform is among its carriers
+    };
+    const Case cases[] = {
+        {"right by 3", true, 52, 3, 0, -1, 0, 53, 52, true},
+        {"left by 5", true, 52, -5, 0, -1, 0, 45, 52, true},
+        {"not pushable: never", false, 52, 3, 0, -1, 0, 50, 52, false},
+        {"up by 2", true, 52, 0, -2, -1, 0, 50, 50, true},
+        {"down by 4", true, 52, 0, 4, -1, 0, 50, 56, true},
+        {"up by 2 under a ceiling 1 pixel above its head", true, 52, 0, -2, 46, 35, 50, 52,
+         true},
+        {"right by 3 against a wall, still down by 2", true, 52, 3, 2, 59, 40, 50, 54, true},
+        {"a box 3 pixels above is not touched", true, 49, 3, 0, -1, 0, 50, 49, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform world;
+        world.rider_type->pushable = c.pushable;
+        world.rider->y = c.start_y;
+        if (c.wall_x >= 0)
+            join(world.running_room, 0, world.sized_type("wall", 16, 16, CollisionKind::SOLID),
+                 c.wall_x, c.wall_y);
+        world.move_platform(c.dx, c.dy);
+        EXPECT_EQ(world.rider->x, c.x);
+        EXPECT_EQ(world.rider->y, c.y);
+        EXPECT_EQ(world.rider->carriers.contains(world.platform), c.carried);
+    }
+}
+
+TEST(Carrying, a_group_carries_once_and_a_pushable_platform_never_itself)
+{
+    Platform world;
+    world.platform_type->pushable = true;
+    // The platform's wrap copy stands a room width away in the same room.
+    world.room->h_circular = true;
+    ObjectInstance* platform_copy = join(world.running_room, 1, world.platform_type);
+    platform_copy->wrap_x = -1;
+    platform_copy->link(world.platform);
+    ObjectInstance* rider_copy = join(world.running_room, 2, world.rider_type);
+    rider_copy->wrap_x = -1;
+    rider_copy->link(world.rider);
+
+    world.move_platform(3, 0);
+    EXPECT_EQ(world.platform->x, 43);  // moved once, by its own move only
+    EXPECT_EQ(platform_copy->x, 43 + 128);
+    EXPECT_EQ(world.rider->x, 53);
+    EXPECT_EQ(rider_copy->x, 53 + 128);
+    // Every member of the rider's group knows its carrier.
+    EXPECT_EQ(items_of(world.rider->carriers), std::vector<ObjectInstance*>{world.platform});
+    EXPECT_EQ(items_of(rider_copy->carriers), std::vector<ObjectInstance*>{world.platform});
+
+    // Carried by one member in this cycle, it is not carried by another.
+    platform_copy->previous_x = platform_copy->x;
+    platform_copy->previous_y = platform_copy->y;
+    platform_copy->x -= 128;  // over the rider, moving right by a room width
+    platform_copy->carry_riders();
+    EXPECT_EQ(world.rider->x, 53);
+}
+
+TEST(Carrying, an_object_without_a_room_carries_nothing)
+{
+    Platform world;
+    ObjectInstance floating(40, 60, -1, world.platform_type, nullptr, nullptr);
+    floating.begin_cycle();
+    floating.x += 3;
+    floating.carry_riders();
+    EXPECT_EQ(world.rider->x, 50);
+    EXPECT_TRUE(world.rider->carriers.is_empty());
 }
 
 }  // namespace

@@ -4,15 +4,20 @@
 #pragma once
 
 #include "foundation/text.h"
+#include "model/records/Interface.h"
+#include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
+#include "runtime/InterfaceInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
+#include "runtime/Viewport.h"
 #include "tests/runtime/running_world.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace qrv2::test {
@@ -46,6 +51,33 @@ inline ObjectInstance* add_child(ObjectInstance* parent, ObjectType* type, bool 
     child->parent = parent;
     (glued ? parent->glued_children : parent->independent_children).append(child);
     return child;
+}
+
+// A room of the world's map, w x h tiles at grid gx, gy, not running yet.
+inline Room* add_room(RunningWorld& world, int gx, int gy, int w = 4, int h = 4)
+{
+    auto* room = new Room(world.map, w, h);
+    room->grid_x = gx;
+    room->grid_y = gy;
+    world.map->rooms.append(room);
+    return room;
+}
+
+// A viewport of the game whose interface holds one game window in plane 1;
+// returns the running window.
+inline ObjectInstance* add_game_window(Game& game, GameInstance& running)
+{
+    auto* window_type = new ObjectType("window");
+    window_type->kind = ObjectKind::GWINDOW;
+    game.object_types.append(window_type);
+    auto* layout = new Interface("hud", &game);
+    game.interfaces.append(layout);
+    layout->object_placements[1].append(
+        new ObjectPlacement(0, 0, window_type, &game, nullptr, layout));
+    auto* viewport = new Viewport();
+    viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
+    running.viewports.append(viewport);
+    return viewport->interface->objects[1].get(0);
 }
 
 template <class T>

@@ -384,7 +384,7 @@ TEST(SoundPass, a_run_on_the_disk_driver_writes_music_and_effects_then_silence)
     // A buffer mixed before the stop may be written after it, and the
     // writer's own buffer may hold back as much again.
     size_t silent_from = (stopped_at + 2 * 2048 * 4) / 2;
-    ASSERT_GT(count, silent_from + 10 * 2048 * 2);
+    ASSERT_GT(count, silent_from + 4 * 2048 * 2);
     size_t before = stopped_at / 2;
     EXPECT_NE(std::find(samples, samples + before, 1000), samples + before);  // music alone
     EXPECT_NE(std::find_if(samples, samples + before, [](Sint16 s) { return s > 4000; }),

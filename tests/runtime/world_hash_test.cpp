@@ -117,7 +117,6 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         {"room draw command", [](HashedWorld& w) { w.running_room->draw_commands.get(0)->r = 1; }},
         {"interface draw command",
          [](HashedWorld& w) { w.hud->draw_commands.append(new DrawCommand()); }},
-        {"room camera", [](HashedWorld& w) { w.running_room->camera_x = 4; }},
         {"game stopped", [](HashedWorld& w) { w.running.stopped = true; }},
         {"a player's name",
          [](HashedWorld& w) {

@@ -4,6 +4,14 @@
 
 #include <cstdlib>
 
+// The leaks inside system libraries that LeakSanitizer passes over, whether
+// the tests run from ctest or alone: ctest hands a test only the first
+// variable of its environment list.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" QRV2_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

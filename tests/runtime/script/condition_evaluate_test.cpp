@@ -287,30 +287,63 @@ TEST(ConditionEvaluate, inside_the_room_wholly_or_partly_with_or_without_childre
                 &world.game);
 }
 
-// Until pixel collision arrives the map reports no collision: the collision
-// kinds answer false and leave the foreign slot empty.
-TEST(ConditionEvaluate, collisions_answer_no_collision)
+// The collision kinds ask the map's pixel tests: every object here is a
+// 16 by 16 square that collides on every pixel. Offsets are hundredths of a
+// pixel.
+TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_object)
 {
     ScriptWorld world;
+    world.tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
     ObjectInstance* self = world.add(world.type("hero"), 0, 0);
+    ObjectInstance* floor = world.add(world.type("floor", CollisionKind::SOLID_SFC), 0, 32);
+    ObjectType* wall_type = world.type("wall", CollisionKind::SOLID);
+    wall_type->active = true;  // a static SOLID would count only as a placement
+    ObjectInstance* wall = world.add(wall_type, 22, 0);
+    ObjectInstance* coin = world.add(world.type("coin", CollisionKind::ITEM), 0, -24);
+    ObjectInstance* child = world.add(world.type("tail"), 0, 0);
+    world.running_room->objects[0].remove_item(child);
+    child->parent = self;
+    self->glued_children.append(child);  // glued 16 pixels left of the hero
+    child->x = child->previous_x = -16;
+    world.running_room->cycle(nullptr, 0);  // fills the collision grid
+
     ObjectInstance* slot = self;
     ExecutionContext context = world.object_context(self, &slot);
     check_cases(
         {
             {"COLLISION ( INTEGER 0 , INTEGER 100 )", false},
-            {"H_COLLISION ( INTEGER 0 , INTEGER 100 )", false},
-            {"COLLISION_WITH_OBJECT ( STRING \"solid\" , INTEGER 0 , INTEGER 0 , TRUE )", false},
-            {"H_COLLISION_WITH_OBJECT ( STRING \"item\" , INTEGER 0 , INTEGER 0 , TRUE )", false},
+            {"COLLISION ( INTEGER 0 , INTEGER 1700 )", true},   // onto the floor
+            {"COLLISION ( INTEGER 700 , INTEGER 0 )", true},    // into the wall
+            {"COLLISION ( INTEGER 600 , INTEGER 0 )", false},   // next to it
+            {"COLLISION ( INTEGER 0 , INTEGER -1700 )", false}, // an ITEM does not block
+            {"COLLISION ( INTEGER 1600 , INTEGER 1700 )", false},
+            {"H_COLLISION ( INTEGER 1600 , INTEGER 1700 )", true},  // the tail meets the floor
         },
         context, &world.game);
-    EXPECT_EQ(slot, nullptr);
-    slot = self;
-    check_cases({{"COLLISION_WITH_OBJECT ( STRING \"stone\" , INTEGER 0 , INTEGER 0 , TRUE )",
-                  false}},
-                context, &world.game);
-    EXPECT_EQ(slot, nullptr);
+    // Already standing in the floor, moving down is not stopped by it.
+    self->y = 20;
+    check_cases({{"COLLISION ( INTEGER 0 , INTEGER 100 )", false}}, context, &world.game);
+    self->y = 0;
+
+    const std::vector<std::pair<std::string, ObjectInstance*>> found = {
+        {"COLLISION_WITH_OBJECT ( STRING \"solid\" , INTEGER 700 , INTEGER 0 , TRUE )", wall},
+        {"COLLISION_WITH_OBJECT ( STRING \"item\" , INTEGER 0 , INTEGER -1000 , TRUE )", coin},
+        {"COLLISION_WITH_OBJECT ( STRING \"item\" , INTEGER 0 , INTEGER -1000 , FALSE )", nullptr},
+        {"COLLISION_WITH_OBJECT ( STRING \"stone\" , INTEGER 700 , INTEGER 0 , TRUE )", nullptr},
+        // Only the H_ kind takes the tail along.
+        {"COLLISION_WITH_OBJECT ( STRING \"solid_sfc\" , INTEGER 1600 , INTEGER 1700 , TRUE )",
+         nullptr},
+        {"H_COLLISION_WITH_OBJECT ( STRING \"solid_sfc\" , INTEGER 1600 , INTEGER 1700 , TRUE )",
+         floor},
+    };
+    for (const auto& [text, object] : found) {
+        SCOPED_TRACE(text);
+        slot = self;
+        EXPECT_EQ(tree<Condition>(text)->evaluate(context), object != nullptr);
+        EXPECT_EQ(slot, object);
+    }
     ExecutionContext room_script = world.room_context();
-    check_cases({{"COLLISION ( INTEGER 0 , INTEGER 0 )", false}}, room_script, &world.game);
+    check_cases({{"COLLISION ( INTEGER 0 , INTEGER 1700 )", false}}, room_script, &world.game);
 }
 
 struct SenseCase {

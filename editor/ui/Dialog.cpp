@@ -1,0 +1,137 @@
+#include "editor/ui/Dialog.h"
+
+#include "editor/ui/clock.h"
+#include "editor/ui/mouse.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
+#include "runtime/sdl_start.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace qrv2 {
+
+namespace {
+
+ModalRunner& modal_runner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+// Alt+Return: the other screen mode, through a restart of the video
+// subsystem. False, and no screen left, when video does not come back.
+bool restart_video()
+{
+    DisplayState& display = display_state();
+    display.full_screen = !display.full_screen;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        display.screen = nullptr;
+        return false;
+    }
+    return set_program_video_mode(false) != nullptr;
+}
+
+}  // namespace
+
+void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
+
+void Dialog::draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
+                        int content_height, const char* title)
+{
+    SDL_FillRect(surface, nullptr, 127);
+    if (content_width > 2 && content_height > 2) {
+        SDL_Rect face{Sint16(1 - origin_x), Sint16(1 - origin_y), Uint16(content_width - 2),
+                      Uint16(content_height - 2)};
+        SDL_FillRect(surface, &face, 255);
+    }
+    draw_text_centered(title, font, 255, 255, 255, surface, content_width / 2 - origin_x,
+                       8 - origin_y);
+}
+
+void Dialog::draw_frame_and_buttons(SDL_Surface* surface, int origin_x, int origin_y,
+                                    int content_width, int content_height, const char* title)
+{
+    draw_frame(surface, origin_x, origin_y, content_width, content_height, nullptr);
+    Pane::draw_content(surface, origin_x, origin_y, content_width, content_height);
+    draw_text_centered(title, font, 255, 255, 255, surface, content_width / 2 - origin_x,
+                       8 - origin_y);
+}
+
+void Dialog::draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, const char* text)
+{
+    if (w > 20) {
+        SDL_Rect box{Sint16(10 - origin_x), Sint16(h - 20 - origin_y), Uint16(w - 20), 12};
+        SDL_FillRect(surface, &box, 0);
+    }
+    draw_text(text, font, 255, 255, 255, surface, 15 - origin_x, h - 18 - origin_y);
+    draw_text("_", font, 128, 128, 255, surface, 15 + text_width(text, font) - origin_x,
+              h - 18 - origin_y);
+}
+
+void Dialog::run()
+{
+    if (modal_runner()) {
+        modal_runner()(*this);
+        return;
+    }
+    // Without a screen (video lost in an earlier loop) there is nothing to
+    // show a dialog on.
+    DisplayState& display = display_state();
+    const ProgramSettings& settings = *display.settings;
+    SDL_Surface* screen = display.screen;
+    if (!screen) return;
+    const Uint32 step = Uint32(settings.loop_step);
+
+    SurfacePtr snapshot(create_surface(settings.surface_flags | SDL_SRCALPHA,
+                                       settings.screen_width, settings.screen_height, false));
+    if (snapshot) SDL_BlitSurface(screen, nullptr, snapshot.get(), nullptr);
+    focused_pane = this;
+
+    Uint32 last = ui_ticks();
+    bool done = false;
+    while (!done) {
+        // Every pending event is handled before done is looked at, so events
+        // that came with F12 still reach the dialog.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                done = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+                done = true;
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+                       (SDL_GetModState() & KMOD_ALT)) {
+                if (restart_video()) {
+                    mark_dirty();
+                } else {
+                    std::fprintf(stderr, "Unable to set the video mode again: %s\n",
+                                 SDL_GetError());
+                    done = true;
+                }
+            } else if (!this->event(event)) {
+                done = true;
+            }
+        }
+
+        Uint32 now = ui_ticks();
+        if (now - last < step) continue;
+        last += step;
+        if (now - last > 8 * step) last = now;
+
+        poll_mouse();
+        screen = display.screen;
+        if (!screen) break;
+        if (!cycle(x, y)) {
+            done = true;
+        } else {
+            if (snapshot) SDL_BlitSurface(snapshot.get(), nullptr, screen, nullptr);
+            draw(screen, x, y, w, h);
+            draw_mouse_cursor(screen);
+        }
+        SDL_Flip(screen);
+    }
+}
+
+}  // namespace qrv2

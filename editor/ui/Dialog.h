@@ -1,0 +1,55 @@
+// The base of every modal dialog of the editor: a pane that runs its own
+// loop over a frozen picture of the screen until it is closed, and the
+// standard frame most dialogs paint first.
+#pragma once
+
+#include "editor/ui/Pane.h"
+
+#include <functional>
+
+namespace qrv2 {
+
+// The caller builds a dialog with pointers to its own variables, runs it,
+// deletes it and reads the variables. F12 or closing the window end only the
+// innermost loop and are no cancel.
+class Dialog : public Pane {
+public:
+    // The rectangle given is where the dialog stays for its whole life.
+    Dialog(int x, int y, int w, int h, TTF_Font* font) : Pane(x, y, w, h, font) {}
+
+    // The modal loop; returns when the dialog closes. Called once per
+    // dialog. When a modal runner is installed, the dialog is handed to it
+    // instead.
+    virtual void run();
+
+    // The title line the dialog shows (its message for a message dialog);
+    // empty for none.
+    virtual const char* dialog_title() const { return ""; }
+
+protected:
+    // The standard frame: a one-pixel dark blue (127) border around a blue
+    // (255) face, and the title centred at the top in white.
+    void draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
+                    int content_height, const char* title);
+    // The frame, then the buttons as the pane paints them (the one under the
+    // mouse highlighted), then the title over them.
+    void draw_frame_and_buttons(SDL_Surface* surface, int origin_x, int origin_y,
+                                int content_width, int content_height, const char* title);
+    // The entry box of the one-line entry dialogs: a black box along the
+    // bottom, the text in white and a light blue cursor after it.
+    void draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, const char* text);
+    // The content size of a fixed dialog: its own size, so it never scrolls.
+    void fixed_size(int* width, int* height) const
+    {
+        *width = w;
+        *height = h;
+    }
+};
+
+// What stands in for the modal loop of every dialog while installed: it is
+// handed the dialog and answers through the dialog's own operations.
+using ModalRunner = std::function<void(Dialog& dialog)>;
+// Installs a runner; an empty one puts the real loop back.
+void set_modal_runner(ModalRunner runner);
+
+}  // namespace qrv2

@@ -1,0 +1,56 @@
+#include "editor/ui/mouse.h"
+
+#include "runtime/sdl_start.h"
+
+#include <utility>
+
+namespace qrv2 {
+
+MouseSample current_mouse;
+MouseSample previous_mouse;
+Pane* focused_pane = nullptr;
+
+namespace {
+
+// In SDL 1.2 a pushed event does not change what SDL_GetMouseState answers,
+// so tests read the mouse through a source of their own.
+MouseSource& mouse_source()
+{
+    static MouseSource source;
+    return source;
+}
+
+}  // namespace
+
+void set_mouse_source(MouseSource source) { mouse_source() = std::move(source); }
+
+void poll_mouse()
+{
+    previous_mouse = current_mouse;
+    SDL_PumpEvents();
+    int mx = 0, my = 0;
+    Uint8 state = mouse_source() ? mouse_source()(&mx, &my) : SDL_GetMouseState(&mx, &my);
+    current_mouse.buttons = state & 0xFF;
+    current_mouse.x = mx;
+    current_mouse.y = my;
+}
+
+bool is_fresh_press(Uint32 button)
+{
+    return (current_mouse.buttons & button) && !(previous_mouse.buttons & button);
+}
+
+void place_at_mouse(int w, int h, int* x, int* y)
+{
+    int px = current_mouse.x - w / 2;
+    int py = current_mouse.y;
+    if (px < 0) px = 0;
+    if (py < 0) py = 0;
+    const ProgramSettings& settings = *display_state().settings;
+    if (px + w > settings.screen_width) px = settings.screen_width - w;
+    if (py + h > settings.screen_height) py = settings.screen_height - h;
+    *x = px;
+    *y = py;
+}
+
+}  // namespace qrv2

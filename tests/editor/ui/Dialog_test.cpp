@@ -1,0 +1,183 @@
+#include "editor/ui/Dialog.h"
+
+#include "foundation/drawing.h"
+#include "runtime/sdl_start.h"
+#include "tests/editor/ui/ui_fixture.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace qrv2::test {
+namespace {
+
+// A framed dialog that records what reaches it.
+class Probe : public Dialog {
+public:
+    Probe(TTF_Font* font) : Dialog(100, 100, 200, 80, font) {}
+
+    bool event(const SDL_Event& event) override
+    {
+        if (event.type == SDL_KEYDOWN) keys.push_back(event.key.keysym.sym);
+        return !(close_on_return && event.type == SDL_KEYDOWN &&
+                 event.key.keysym.sym == SDLK_RETURN);
+    }
+    bool cycle(int px, int py) override
+    {
+        fresh_in_cycle.push_back(is_fresh_press(mouse_left));
+        return Dialog::cycle(px, py);
+    }
+    void content_size(int* width, int* height) override
+    {
+        *width = w;
+        *height = h;
+    }
+    void draw_content(SDL_Surface* surface, int ox, int oy, int cw, int ch) override
+    {
+        draw_frame(surface, ox, oy, cw, ch, "Probe");
+        ++paints;
+    }
+    const char* dialog_title() const override { return "Probe"; }
+
+    bool close_on_return = false;
+    std::vector<int> keys;
+    std::vector<bool> fresh_in_cycle;
+    int paints = 0;
+};
+
+class DialogRun : public UiTest {
+protected:
+    void TearDown() override
+    {
+        SDL_SetModState(KMOD_NONE);
+        UiTest::TearDown();
+    }
+    static void push(const SDL_Event& event)
+    {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 0);
+    }
+    // Pushes F12 at the given clock read, so that a loop that has nothing
+    // else to end it ends there.
+    void close_at_read(int read, std::function<Uint32(int)> ticks)
+    {
+        clock.script = [read, ticks](int r) {
+            if (r == read) push(key_event(SDLK_F12));
+            return ticks(r);
+        };
+    }
+};
+
+TEST_F(DialogRun, f12_quit_and_return_end_only_the_dialog)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        bool close_on_return;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"F12 closes", {key_event(SDLK_F12)}, false, {}},
+        {"events that came with F12 still reach the dialog",
+         {key_event(SDLK_F12), key_event(SDLK_a, 'a')}, false, {SDLK_a}},
+        {"closing the window closes the dialog", {quit}, false, {}},
+        {"Return without Alt reaches the dialog", {key_event(SDLK_RETURN, 13)}, true,
+         {SDLK_RETURN}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe dialog(font);
+        dialog.close_on_return = c.close_on_return;
+        for (const SDL_Event& event : c.events) push(event);
+        dialog.run();
+        EXPECT_EQ(dialog.keys, c.keys);
+        SDL_Event left{};
+        EXPECT_EQ(SDL_PollEvent(&left), 0) << "nothing is passed on";
+    }
+}
+
+TEST_F(DialogRun, a_step_draws_the_snapshot_the_dialog_and_the_pointer_and_keeps_the_focus)
+{
+    SDL_FillRect(screen, nullptr, 0x00AA00);
+    Pane other(0, 0, 10, 10, font);
+    focused_pane = &other;
+    Probe dialog(font);
+    close_at_read(5, [](int r) { return Uint32(20 * r); });
+    dialog.run();
+    EXPECT_GT(dialog.paints, 0);
+    EXPECT_EQ(get_pixel(screen, 100, 100), 127u);
+    EXPECT_EQ(get_pixel(screen, 150, 150), 255u);
+    EXPECT_EQ(get_pixel(screen, 50, 300), 0x00AA00u) << "the snapshot around it";
+    EXPECT_EQ(focused_pane, &dialog) << "focus is not given back";
+}
+
+TEST_F(DialogRun, a_jump_of_time_runs_one_step_and_the_loop_resumes_from_the_new_time)
+{
+    // Reads: the start at 0, a jump to 1000 (one step; the backlog is
+    // dropped), 1010 (not due), 1020 (due), then standing still.
+    const std::vector<Uint32> ticks = {0, 1000, 1010, 1020};
+    close_at_read(8, [ticks](int r) { return r < 4 ? ticks[r] : 1020; });
+    Probe dialog(font);
+    dialog.run();
+    EXPECT_EQ(dialog.fresh_in_cycle.size(), 2u);
+}
+
+TEST_F(DialogRun, a_dialog_built_under_a_held_press_sees_it_fresh_in_its_first_step)
+{
+    mouse.sample(150, 150, SDL_BUTTON_LMASK);
+    mouse.sample(150, 150, SDL_BUTTON_LMASK);
+    Probe dialog(font);
+    close_at_read(4, [](int r) { return Uint32(20 * r); });
+    dialog.run();
+    ASSERT_GE(dialog.fresh_in_cycle.size(), 2u);
+    EXPECT_TRUE(dialog.fresh_in_cycle[0]);
+    EXPECT_FALSE(dialog.fresh_in_cycle[1]);
+}
+
+TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
+{
+    bool before = display_state().full_screen;
+    SDL_SetModState(KMOD_LALT);
+    push(key_event(SDLK_RETURN, 13));
+    close_at_read(6, [](int r) { return Uint32(20 * r); });
+    Probe dialog(font);
+    dialog.run();
+    EXPECT_TRUE(dialog.keys.empty());
+    EXPECT_NE(display_state().full_screen, before);
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+    EXPECT_EQ(display_state().screen->h, 600);
+    EXPECT_GT(dialog.paints, 0);
+    // Back as it was, for the tests after this one (the restart forgot the
+    // modifiers).
+    SDL_SetModState(KMOD_LALT);
+    push(key_event(SDLK_RETURN, 13));
+    close_at_read(clock.reads + 6, [](int r) { return Uint32(20 * r); });
+    Probe again(font);
+    again.run();
+    EXPECT_EQ(display_state().full_screen, before);
+}
+
+TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loops_return_at_once)
+{
+    SDL_SetModState(KMOD_LALT);
+    push(key_event(SDLK_RETURN, 13));
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    Probe dialog(font);
+    dialog.run();
+    std::string said = testing::internal::GetCapturedStderr();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_NE(said.find('\n'), std::string::npos);
+    EXPECT_EQ(display_state().screen, nullptr);
+
+    int reads = clock.reads;
+    Probe later(font);
+    later.run();
+    EXPECT_EQ(clock.reads, reads) << "no loop ran";
+    EXPECT_TRUE(later.fresh_in_cycle.empty());
+}
+
+}  // namespace
+}  // namespace qrv2::test

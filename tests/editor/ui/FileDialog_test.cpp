@@ -1,0 +1,232 @@
+#include "editor/ui/FileDialog.h"
+
+#include "foundation/drawing.h"
+#include "foundation/paths.h"
+#include "tests/editor/ui/ui_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qrv2::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working directory "work" with two sub-directories and some files, and a
+// picture beside it, one level above.
+class FileDialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        for (const char* file : {"work/game.qv2", "work/b.qv2", "work/x.txt", "work/notes.txt",
+                                 "work/default", "work/images/tiles.png",
+                                 "work/images/other.png", "a.png"})
+            dir.write(file, "");
+        fs::create_directories(dir.file("work/sound"));
+        inside = std::make_unique<WorkingDir>(dir.file("work"));
+        cwd = working_directory();
+    }
+    void TearDown() override
+    {
+        inside.reset();
+        UiTest::TearDown();
+    }
+
+    std::vector<std::string> entries(const FileDialog& dialog)
+    {
+        std::vector<std::string> names;
+        for (auto* node = dialog.file_list->entries.first(); node; node = node->next())
+            names.push_back(node->item());
+        return names;
+    }
+
+    // Clicks the list line of name (a directory or a file) with the mouse
+    // going down and up again; false when that closed the dialog.
+    bool click(FileDialog& dialog, const std::string& name)
+    {
+        if (!target) target.reset(SDL_CreateRGBSurface(0, 800, 600, 32, 0, 0, 0, 0));
+        if (!run_step(dialog, mouse, 0, 0, 0, target.get())) return false;
+        std::vector<std::string> names = entries(dialog);
+        int line = -1;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name || names[i] == "/" + name) line = int(i);
+        if (line < 0) {
+            ADD_FAILURE() << "no line " << name;
+            return true;
+        }
+        const FileList& list = *dialog.file_list;
+        int mx = dialog.x + 5 + 3;
+        int my = dialog.y + 30 + 2 + line * (font_height() + 2) + 1 - std::max(list.scroll_y, 0);
+        if (!run_step(dialog, mouse, mx, my, 0, target.get())) return false;
+        if (!run_step(dialog, mouse, mx, my, SDL_BUTTON_LMASK, target.get())) return false;
+        return run_step(dialog, mouse, mx, my, 0, target.get());
+    }
+
+    // An act for the runner that clicks names in order.
+    std::function<bool(Dialog&)> clicks(std::vector<std::string> names)
+    {
+        return [this, names](Dialog& dialog) {
+            for (const std::string& name : names)
+                if (!click(static_cast<FileDialog&>(dialog), name)) return false;
+            return true;
+        };
+    }
+
+    std::unique_ptr<WorkingDir> inside;
+    std::string cwd;
+    SurfacePtr target;
+};
+
+TEST_F(FileDialogTest, the_list_shows_sub_directories_first_then_the_files_the_name_matches)
+{
+    const std::vector<std::string> dirs = {"/.", "/..", "/images", "/sound"};
+    struct Case {
+        const char* typed;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"*.qv2", {"b.qv2", "game.qv2"}},
+        {"x.txt", {"notes.txt", "x.txt"}},
+        {"default", {"default"}},
+        {"missing", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string path = c.typed;
+        FileDialog dialog(30, 30, 300, 400, "Load game", "Load", &path, font);
+        EXPECT_EQ(path, cwd + "/" + c.typed);
+        ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+        std::vector<std::string> expected = dirs;
+        expected.insert(expected.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(entries(dialog), expected);
+    }
+}
+
+TEST_F(FileDialogTest, directories_are_drawn_light_blue_and_files_white)
+{
+    std::string path = "*.qv2";
+    FileDialog dialog(30, 30, 300, 400, "Load game", "Load", &path, font);
+    ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+    ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+    // The colours found on a line of the list, which starts at (35, 60).
+    auto colours_on = [&](int line) {
+        std::vector<Uint32> found;
+        int top = 60 + 2 + line * (font_height() + 2);
+        for (int y = top; y < top + font_height(); ++y)
+            for (int x = 35; x < 35 + 100; ++x) found.push_back(get_pixel(screen, x, y));
+        return found;
+    };
+    auto has = [](const std::vector<Uint32>& colours, Uint32 colour) {
+        return std::find(colours.begin(), colours.end(), colour) != colours.end();
+    };
+    std::vector<Uint32> directory = colours_on(2);  // "/images"
+    std::vector<Uint32> file = colours_on(4);       // "b.qv2"
+    EXPECT_TRUE(has(directory, 0x8080FF));
+    EXPECT_FALSE(has(directory, 0xFFFFFF));
+    EXPECT_TRUE(has(file, 0xFFFFFF));
+    EXPECT_FALSE(has(file, 0x8080FF));
+}
+
+TEST_F(FileDialogTest, a_first_click_takes_the_name_and_a_second_one_answers_it)
+{
+    std::string path = "*.qv2";
+    FileDialog dialog(30, 30, 300, 400, "Load game", "Load", &path, font);
+    ASSERT_TRUE(click(dialog, "game.qv2"));
+    EXPECT_EQ(dialog.typed_name, "game.qv2");
+    EXPECT_EQ(entries(dialog).back(), "game.qv2") << "the list follows the typed name";
+    EXPECT_FALSE(click(dialog, "game.qv2"));
+    EXPECT_EQ(path, "game.qv2");
+}
+
+TEST_F(FileDialogTest, directories_are_walked_by_clicks)
+{
+    std::string path = "*.png";
+    FileDialog dialog(30, 30, 300, 400, "Grab", "Load", &path, font);
+    ASSERT_TRUE(click(dialog, "images"));
+    EXPECT_EQ(dialog.directory, cwd + "/images/");
+    EXPECT_EQ(entries(dialog), (std::vector<std::string>{"/.", "/..", "other.png", "tiles.png"}));
+    ASSERT_TRUE(click(dialog, "."));
+    EXPECT_EQ(dialog.directory, cwd + "/images/");
+    ASSERT_TRUE(click(dialog, ".."));
+    EXPECT_EQ(dialog.directory, cwd + "/");
+    ASSERT_TRUE(click(dialog, ".."));
+    EXPECT_EQ(dialog.directory, dir.path() + "/");
+    EXPECT_EQ(entries(dialog).back(), "a.png");
+}
+
+TEST_F(FileDialogTest, every_way_of_closing_leaves_its_answer)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> clicks;
+        std::vector<SDL_Event> keys;
+        std::vector<std::string> press;
+        std::string answer;  // "<cwd>" stands for the working directory
+    };
+    const Case cases[] = {
+        {"accept after a first click", {"images", "tiles.png"}, {}, {"Load"}, "images/tiles.png"},
+        {"a second click", {"images", "tiles.png", "tiles.png"}, {}, {}, "images/tiles.png"},
+        {"accept of a typed name", {}, typed("\b\b\b\b\bnew.qv2"), {"Load"}, "new.qv2"},
+        {"CANCEL", {"images", "tiles.png"}, {}, {"CANCEL"}, ""},
+        {"F12", {"images", "tiles.png"}, {}, {}, ""},
+        {"Return", {"images", "tiles.png"}, typed("\n"), {}, "<cwd>/images/tiles.png"},
+        {"a file above the working directory, by accept", {"..", "a.png"}, {}, {"Load"},
+         "../a.png"},
+        {"a file above the working directory, by a second click", {"..", "a.png", "a.png"}, {},
+         {}, "../a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "*.png";
+        {
+            FileDialog dialog(30, 30, 300, 400, "Grab", "Load", &path, font);
+            ScriptedRunner runner(mouse, {{"Grab", c.keys, c.press, clicks(c.clicks)}});
+            dialog.run();
+        }
+        std::string expected = c.answer;
+        if (expected.rfind("<cwd>", 0) == 0) expected = cwd + expected.substr(5);
+        EXPECT_EQ(path, expected);
+    }
+}
+
+TEST_F(FileDialogTest, the_entry_box_takes_32_typed_characters_but_a_clicked_name_whole)
+{
+    std::string long_name = std::string(40, 'n') + ".txt";
+    dir.write("work/" + long_name, "");
+    std::string path = "*.txt";
+    FileDialog dialog(30, 30, 300, 400, "Open", "Open", &path, font);
+    for (const SDL_Event& key : typed(std::string(40, 'k'))) dialog.event(key);
+    EXPECT_EQ(dialog.typed_name, "*.txt" + std::string(27, 'k'));
+    for (int i = 0; i < 32; ++i) dialog.event(key_event(SDLK_BACKSPACE, 8));
+    for (const SDL_Event& key : typed("*.txt")) dialog.event(key);
+    ASSERT_TRUE(click(dialog, long_name));
+    EXPECT_EQ(dialog.typed_name, long_name);
+}
+
+TEST_F(FileDialogTest, paths_nested_past_300_characters_are_walked_and_answered_whole)
+{
+    std::string relative;
+    std::vector<std::string> levels;
+    for (int i = 0; i < 7; ++i) {
+        levels.push_back(std::string(50, char('a' + i)));
+        relative += levels.back() + "/";
+    }
+    relative += "deep.png";
+    dir.write("work/" + relative, "");
+    ASSERT_GT(relative.size(), 300u);
+
+    std::string path = "*.png";
+    FileDialog dialog(30, 30, 300, 400, "Grab", "Load", &path, font);
+    for (const std::string& level : levels) ASSERT_TRUE(click(dialog, level));
+    EXPECT_EQ(dialog.directory.size(), cwd.size() + 1 + relative.size() - 8);
+    ASSERT_TRUE(click(dialog, "deep.png"));
+    EXPECT_FALSE(click(dialog, "deep.png"));
+    EXPECT_EQ(path, relative);
+}
+
+}  // namespace
+}  // namespace qrv2::test

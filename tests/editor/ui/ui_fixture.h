@@ -1,0 +1,267 @@
+// Test support for the editor's toolkit: SDL video on its dummy driver with
+// the editor's 800 by 600 screen, the free TrueType font at size 10 as the
+// interface font, a test mouse and a test clock in place of SDL's, and a
+// scripted modal runner that answers dialogs through their own code.
+#pragma once
+
+#include "editor/ui/Dialog.h"
+#include "editor/ui/clock.h"
+#include "editor/ui/mouse.h"
+#include "foundation/Font.h"
+#include "foundation/SurfacePtr.h"
+#include "runtime/sdl_start.h"
+#include "tests/support/TempDir.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrv2::test {
+
+// The mouse that poll_mouse reads while installed.
+struct TestMouse {
+    int x = 0;
+    int y = 0;
+    Uint8 buttons = 0;
+
+    void install()
+    {
+        set_mouse_source([this](int* mx, int* my) {
+            *mx = x;
+            *my = y;
+            return buttons;
+        });
+    }
+    // Moves the mouse and takes one sample.
+    void sample(int to_x, int to_y, Uint8 held)
+    {
+        x = to_x;
+        y = to_y;
+        buttons = held;
+        poll_mouse();
+    }
+};
+
+// The ticks the loops read. By default every read moves 20 ms, so that every
+// pass of a modal loop runs one step; script replaces that by a table of
+// reads. After budget reads the clock stops the loop with a quit request
+// and fails the test, so that no loop hangs.
+struct TestClock {
+    std::function<Uint32(int read)> script = [](int read) { return Uint32(20 * read); };
+    int reads = 0;
+    int budget = 20000;
+
+    void install()
+    {
+        set_tick_source([this] {
+            int read = reads++;
+            if (read == budget) {
+                ADD_FAILURE() << "a loop was still running after " << budget << " clock reads";
+                push_quit();
+            }
+            return script(read);
+        });
+    }
+    static void push_quit()
+    {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+};
+
+inline SDL_Event key_event(SDLKey sym, Uint16 unicode = 0, Uint8 type = SDL_KEYDOWN)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    return event;
+}
+
+// The key presses that type a text of plain ASCII characters.
+inline std::vector<SDL_Event> typed(const std::string& text)
+{
+    std::vector<SDL_Event> keys;
+    for (char c : text) {
+        SDLKey sym = c == '\n' ? SDLK_RETURN : c == '\b' ? SDLK_BACKSPACE : SDLKey(c);
+        Uint16 unicode = c == '\n' ? 13 : Uint16(static_cast<unsigned char>(c));
+        keys.push_back(key_event(sym, unicode));
+    }
+    return keys;
+}
+
+// One step of a pane as the modal loop runs it: a mouse sample, the cycle
+// at the pane's own place and, while it stays open, a paint onto target.
+inline bool run_step(Pane& pane, TestMouse& mouse, int mx, int my, Uint8 held,
+                     SDL_Surface* target)
+{
+    mouse.sample(mx, my, held);
+    if (!pane.cycle(pane.x, pane.y)) return false;
+    pane.draw(target, pane.x, pane.y, pane.w, pane.h);
+    return true;
+}
+
+// How the scripted runner answers one dialog: act runs first (false: it
+// closed the dialog), then the keys are handed to the dialog's event
+// operation, then the buttons are pressed by label in order; a dialog that
+// is still open after all that is closed as F12 closes it.
+struct DialogAnswer {
+    DialogAnswer(std::string title, std::vector<SDL_Event> keys = {},
+                 std::vector<std::string> press = {}, std::function<bool(Dialog&)> act = {})
+        : title(std::move(title)), keys(std::move(keys)), press(std::move(press)),
+          act(std::move(act))
+    {
+    }
+
+    std::string title;               // the title the dialog is expected to show
+    std::vector<SDL_Event> keys;
+    std::vector<std::string> press;  // button labels
+    std::function<bool(Dialog&)> act;
+};
+
+// What the runner saw of one dialog.
+struct SeenDialog {
+    std::string title;
+    SDL_Rect rect;
+    std::vector<std::string> labels;  // visible buttons, in order
+};
+
+// Installed for its lifetime. Answers the dialogs in the order they open;
+// an unexpected dialog, an unknown label or a dialog still open after the
+// step budget fails the test and is closed. Answers left over at the end
+// fail it too.
+class ScriptedRunner {
+public:
+    ScriptedRunner(TestMouse& mouse, std::vector<DialogAnswer> answers,
+                   SDL_Surface* screen = nullptr)
+        : mouse(mouse), answers(std::move(answers)), screen(screen)
+    {
+        set_modal_runner([this](Dialog& dialog) { answer(dialog); });
+    }
+    ~ScriptedRunner()
+    {
+        set_modal_runner(nullptr);
+        EXPECT_EQ(next, answers.size()) << "dialogs that never opened";
+    }
+
+    std::vector<SeenDialog> seen;
+    int step_budget = 50;
+
+private:
+    void answer(Dialog& dialog)
+    {
+        SeenDialog look{dialog.dialog_title(),
+                        {Sint16(dialog.x), Sint16(dialog.y), Uint16(dialog.w), Uint16(dialog.h)},
+                        {}};
+        for (auto* node = dialog.buttons.first(); node; node = node->next())
+            if (node->item()->visible) look.labels.push_back(node->item()->label);
+        seen.push_back(look);
+        focused_pane = &dialog;
+        if (next == answers.size()) {
+            ADD_FAILURE() << "unexpected dialog \"" << look.title << "\"";
+            return;
+        }
+        const DialogAnswer& given = answers[next++];
+        EXPECT_EQ(given.title, look.title);
+        if (given.act && !given.act(dialog)) return;
+        for (const SDL_Event& key : given.keys)
+            if (!dialog.event(key)) return;
+        for (size_t i = 0; i < given.press.size(); ++i)
+            if (!press(dialog, given.press[i], i + 1 == given.press.size())) return;
+    }
+
+    // Presses a button: a step with the mouse up at its centre, then steps
+    // with it held; the last press steps until the dialog closes. False
+    // when the dialog closed.
+    bool press(Dialog& dialog, const std::string& label, bool last)
+    {
+        const Button* target = nullptr;
+        for (auto* node = dialog.buttons.first(); node; node = node->next())
+            if (node->item()->visible && label == node->item()->label) target = node->item();
+        if (!target) {
+            ADD_FAILURE() << "no button \"" << label << "\" in \"" << dialog.dialog_title()
+                          << "\"";
+            return false;
+        }
+        int cx = dialog.x + target->x + target->width / 2;
+        int cy = dialog.y + target->y + target->height / 2;
+        if (!step(dialog, cx, cy, 0)) return false;
+        for (int i = 0; i < (last ? step_budget : 2); ++i)
+            if (!step(dialog, cx, cy, SDL_BUTTON_LMASK)) return false;
+        if (last) ADD_FAILURE() << "\"" << dialog.dialog_title() << "\" still open";
+        return !last;
+    }
+
+    bool step(Dialog& dialog, int mx, int my, Uint8 held)
+    {
+        if (!scratch) scratch.reset(SDL_CreateRGBSurface(0, 800, 600, 32, 0, 0, 0, 0));
+        return run_step(dialog, mouse, mx, my, held, screen ? screen : scratch.get());
+    }
+
+    TestMouse& mouse;
+    std::vector<DialogAnswer> answers;
+    size_t next = 0;
+    SDL_Surface* screen;
+    SurfacePtr scratch;
+};
+
+// SDL video with the editor's settings and its 800 by 600 screen, the interface font, the test mouse
+// and clock installed, and the program-wide samples and focus cleared.
+class UiTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        saved_display = display_state();
+        display_state().settings = &editor_settings;
+        display_state().full_screen = false;
+        screen = set_program_video_mode(false);
+        ASSERT_NE(screen, nullptr);
+        std::filesystem::create_directories(dir.file("fonts"));
+        std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/free.ttf"));
+        work = std::make_unique<WorkingDir>(dir.path());
+        interface_font = std::make_unique<Font>("free.ttf", 10);
+        font = interface_font->ttf();
+        ASSERT_NE(font, nullptr);
+        current_mouse = previous_mouse = MouseSample{};
+        focused_pane = nullptr;
+        mouse.install();
+        clock.install();
+    }
+    void TearDown() override
+    {
+        set_mouse_source(nullptr);
+        set_tick_source(nullptr);
+        set_modal_runner(nullptr);
+        current_mouse = previous_mouse = MouseSample{};
+        focused_pane = nullptr;
+        interface_font.reset();
+        work.reset();
+        TTF_Quit();
+        SDL_Quit();
+        display_state() = saved_display;
+    }
+
+    int font_height() const { return TTF_FontHeight(font); }
+
+    TempDir dir;
+    std::unique_ptr<WorkingDir> work;
+    std::unique_ptr<Font> interface_font;
+    TTF_Font* font = nullptr;
+    SDL_Surface* screen = nullptr;
+    DisplayState saved_display;
+    TestMouse mouse;
+    TestClock clock;
+};
+
+}  // namespace qrv2::test

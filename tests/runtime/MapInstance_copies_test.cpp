@@ -1,0 +1,358 @@
+#include "runtime/MapInstance.h"
+
+#include "foundation/text.h"
+#include "model/records/ObjectPlacement.h"
+#include "runtime/GameInstance.h"
+#include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
+#include "runtime/world_hash.h"
+#include "tests/runtime/collision_world.h"
+#include "tests/runtime/running_rooms.h"
+#include "tests/runtime/running_world.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace qrv2 {
+namespace {
+
+using test::add_room;
+using test::items_of;
+using test::join;
+using test::RunningWorld;
+
+// Rooms are 4 x 4 tiles (64 pixels) unless said; the world's room A lies at
+// grid 2, 1 (map pixels 32 to 96) and B right of it at grid 6, 1. Objects
+// are 16 x 16 from their position.
+struct BorderWorld : RunningWorld {
+    BorderWorld()
+    {
+        b = add_room(*this, 6, 1);
+        crate = test::block_type(game, "crate", true);
+        crate->multiroom = true;
+    }
+
+    // The running instance of room in the map, or null.
+    RoomInstance* instance_of(Room* room)
+    {
+        for (const List<RoomInstance>* rooms : {&running_map->active_rooms,
+                                                &running_map->inactive_rooms})
+            for (ListNode<RoomInstance>* n = rooms->first(); n; n = n->next())
+                if (n->item()->definition == room) return n->item();
+        return nullptr;
+    }
+
+    // The members of the object's group that the room's plane lists hold.
+    static std::vector<ObjectInstance*> members_in(RoomInstance* room, ObjectInstance* object)
+    {
+        std::vector<ObjectInstance*> found;
+        for (const List<ObjectInstance>& plane : room->objects)
+            for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next())
+                if (n->item()->is_linked_to(object)) found.push_back(n->item());
+        return found;
+    }
+
+    Room* b;
+    ObjectType* crate;
+};
+
+TEST(MapCopies, a_multiroom_object_crossing_a_border_lives_on_as_its_copy_in_the_neighbour)
+{
+    BorderWorld world;
+    MapInstance* map = world.running_map;
+    RoomInstance* a = world.running_room;
+    ObjectInstance* crate = join(a, 3, world.crate, 56, 20);
+
+    map->cycle(nullptr, 0);  // 8 pixels stick into B, which does not run yet
+    RoomInstance* b = world.instance_of(world.b);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(map->active_rooms.contains(b));
+    std::vector<ObjectInstance*> in_b = BorderWorld::members_in(b, crate);
+    ASSERT_EQ(in_b.size(), 1u);
+    ObjectInstance* copy = in_b[0];
+    EXPECT_TRUE(b->objects[3].contains(copy));  // the plane of the source
+    EXPECT_TRUE(b->cycled[3].contains(copy));
+    EXPECT_EQ(copy->x, -8);  // the same map point
+    EXPECT_EQ(copy->y, 20);
+    EXPECT_EQ(items_of(crate->copies), std::vector<ObjectInstance*>{copy});
+
+    map->cycle(nullptr, 0);  // still across: no second copy
+    EXPECT_EQ(BorderWorld::members_in(b, crate).size(), 1u);
+    EXPECT_EQ(items_of(map->active_rooms), (std::vector<RoomInstance*>{a, b}));
+
+    // Wholly inside B: the former self goes, the copy lives on; A, which it
+    // kept alive up to then, idles from the cycle after.
+    crate->x = 70;
+    crate->update_copies();
+    map->cycle(nullptr, 0);
+    EXPECT_TRUE(a->objects[3].is_empty());
+    EXPECT_TRUE(copy->copies.is_empty());
+    EXPECT_EQ(copy->x, 6);
+    EXPECT_TRUE(map->active_rooms.contains(a));
+    map->cycle(nullptr, 0);
+    EXPECT_TRUE(map->inactive_rooms.contains(a));
+    EXPECT_TRUE(map->active_rooms.contains(b));
+}
+
+TEST(MapCopies, a_neighbour_reached_by_an_object_stays_or_becomes_active_with_one_copy)
+{
+    for (bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "inactive neighbour" : "idle neighbour");
+        BorderWorld world;
+        MapInstance* map = world.running_map;
+        auto* neighbour = new RoomInstance(world.b, map, &world.running);
+        (asleep ? map->inactive_rooms : map->active_rooms).append(neighbour);
+        ObjectInstance* crate = join(world.running_room, 0, world.crate, 56, 20);
+
+        map->cycle(nullptr, 0);
+        EXPECT_EQ(items_of(map->active_rooms),
+                  (std::vector<RoomInstance*>{world.running_room, neighbour}));
+        EXPECT_TRUE(map->inactive_rooms.is_empty());
+        std::vector<ObjectInstance*> copies = BorderWorld::members_in(neighbour, crate);
+        ASSERT_EQ(copies.size(), 1u);
+
+        // A copy that is there already is enough, whatever its plane.
+        neighbour->objects[0].remove_item(copies[0]);
+        neighbour->cycled[0].remove_item(copies[0]);
+        neighbour->objects[6].append(copies[0]);
+        neighbour->cycled[6].append(copies[0]);
+        map->cycle(nullptr, 0);
+        EXPECT_EQ(BorderWorld::members_in(neighbour, crate), copies);
+    }
+}
+
+TEST(MapCopies, wrap_copies_at_the_edges_and_corners_of_a_room_wrapping_both_ways)
+{
+    using Copy = std::tuple<int, int, int, int>;  // wrap_x, wrap_y, x, y
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<Copy> copies;
+    };
+    // The room is 20 x 4 tiles: 320 x 64 pixels.
+    const Case cases[] = {
+        {"inside", 20, 20, {}},
+        {"left edge", -4, 20, {{-1, 0, 316, 20}}},
+        {"right edge", 312, 20, {{1, 0, -8, 20}}},
+        {"top edge", 20, -4, {{0, -1, 20, 60}}},
+        {"bottom edge", 20, 56, {{0, 1, 20, -8}}},
+        {"top left corner", -4, -4, {{-1, 0, 316, -4}, {0, -1, -4, 60}, {-1, -1, 316, 60}}},
+        {"bottom right corner", 312, 56, {{1, 0, -8, 56}, {0, 1, 312, -8}, {1, 1, -8, -8}}},
+        {"top right corner", 312, -4, {{1, 0, -8, -4}, {0, -1, 312, 60}, {1, -1, -8, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunningWorld world;
+        world.room->width_tiles = 20;
+        world.room->h_circular = true;
+        world.room->v_circular = true;
+        ObjectType* ball = test::block_type(world.game, "ball", true);
+        RoomInstance* room = world.running_room;
+        ObjectInstance* object = join(room, 2, ball, c.x, c.y);
+
+        for (int cycle = 0; cycle < 2; ++cycle) {  // the second one adds nothing
+            world.running_map->cycle(nullptr, 0);
+            std::vector<Copy> found;
+            for (ObjectInstance* copy : items_of(room->objects[2]))
+                if (copy != object) {
+                    EXPECT_TRUE(copy->is_linked_to(object));
+                    found.emplace_back(copy->wrap_x, copy->wrap_y, copy->x, copy->y);
+                }
+            std::vector<Copy> expected = c.copies;
+            std::sort(found.begin(), found.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(found, expected);
+        }
+
+        // Back inside, the copies stand wholly outside and are retired.
+        object->x = 100;
+        object->y = 20;
+        object->update_copies();
+        world.running_map->cycle(nullptr, 0);
+        EXPECT_EQ(items_of(room->objects[2]), std::vector<ObjectInstance*>{object});
+        EXPECT_TRUE(object->copies.is_empty());
+    }
+}
+
+// Four players: ann and bob stand wholly right of room A (ann of a
+// multiroom type), cid inside it, dan above it.
+TEST(MapCopies, players_leaving_in_one_cycle_switch_to_their_copies_or_leave_with_their_names)
+{
+    BorderWorld world;
+    ObjectType* stone = test::block_type(world.game, "stone", true);
+    RoomInstance* a = world.running_room;
+    const char* names[] = {"ann", "bob", "cid", "dan"};
+    ObjectInstance* ann = join(a, 0, world.crate, 70, 20);
+    ObjectInstance* bob = join(a, 0, stone, 70, 20);
+    ObjectInstance* cid = join(a, 0, stone, 20, 20);
+    ObjectInstance* dan = join(a, 0, stone, 20, -30);
+    ObjectInstance* players[] = {ann, bob, cid, dan};
+    for (int i = 0; i < 4; ++i) {
+        players[i]->input_index = i;
+        world.running.characters.append(players[i]);
+        world.running.player_names.append(copy_text(names[i]));
+    }
+    ObjectInstance* window = test::add_game_window(world.game, world.running);
+    window->focus.append(ann);
+    window->focus.append(cid);
+
+    world.running.cycle(nullptr, 0);
+    RoomInstance* b = world.instance_of(world.b);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(ann->copies.length(), 1);
+    ObjectInstance* ann_copy = ann->copies.get(0);
+    EXPECT_EQ(ann_copy->room, b);
+    EXPECT_EQ(ann_copy->input_index, 0);
+    EXPECT_EQ(items_of(world.running.characters), (std::vector<ObjectInstance*>{ann_copy, cid}));
+    ASSERT_EQ(world.running.player_names.length(), 2);
+    EXPECT_STREQ(world.running.player_names.get(0), "ann");
+    EXPECT_STREQ(world.running.player_names.get(1), "cid");
+    EXPECT_EQ(items_of(window->focus), (std::vector<ObjectInstance*>{ann_copy, cid}));
+
+    // No longer a character, ann's former self goes; bob and dan, outside
+    // with nobody to play them, go too.
+    world.running.cycle(nullptr, 0);
+    EXPECT_EQ(items_of(a->objects[0]), std::vector<ObjectInstance*>{cid});
+    EXPECT_TRUE(ann_copy->copies.is_empty());
+    EXPECT_EQ(items_of(window->focus), (std::vector<ObjectInstance*>{ann_copy, cid}));
+}
+
+TEST(MapCopies, a_game_window_follows_the_copy_of_an_object_that_left_its_room)
+{
+    BorderWorld world;
+    ObjectInstance* crate = join(world.running_room, 0, world.crate, 56, 20);
+    ObjectInstance* window = test::add_game_window(world.game, world.running);
+    window->focus.append(crate);
+    world.running.cycle(nullptr, 0);
+    ASSERT_EQ(crate->copies.length(), 1);
+    ObjectInstance* copy = crate->copies.get(0);
+    EXPECT_EQ(items_of(window->focus), std::vector<ObjectInstance*>{crate});
+
+    crate->x = 70;  // wholly in B, and no character in sight
+    crate->update_copies();
+    world.running.cycle(nullptr, 0);
+    EXPECT_TRUE(world.running_room->objects[0].is_empty());
+    EXPECT_EQ(items_of(window->focus), std::vector<ObjectInstance*>{copy});
+}
+
+// A map of three rooms that scripts keep busy: in A, between a floor and
+// walls, a platform wanders and carries a falling pushable box; a multiroom
+// ball wanders across the border between A and B; in W, which wraps round
+// left to right, a runner keeps going right. All moves go through the
+// random generator, so two runs must agree cycle by cycle.
+struct BusyMap {
+    BusyMap()
+    {
+        auto* map = new Map("busy", &game);
+        game.maps.append(map);
+        Room* a = add(map, 0, 0, 8, 8);
+        add(map, 8, 0, 8, 8);
+        Room* w = add(map, 0, 8, 8, 4);
+        w->h_circular = true;
+
+        ObjectType* wall = solid_type("wall", CollisionKind::SOLID);
+        wall->active = false;
+        for (int i = 0; i < 8; ++i) place(a, wall, 16 * i, 112);
+        for (int j = 0; j < 7; ++j) place(a, wall, 0, 16 * j);
+
+        ObjectType* platform = mover("platform", CollisionKind::SOLID,
+                                     "MOVE ( RANDOM ( INTEGER -300 , INTEGER 300 ) , "
+                                     "RANDOM ( INTEGER -200 , INTEGER 200 ) )");
+        place(a, platform, 40, 80);
+        ObjectType* box =
+            mover("box", CollisionKind::ITEM, "MOVE ( INTEGER 0 , INTEGER 150 )");
+        box->pushable = true;
+        place(a, box, 44, 60);
+        ObjectType* ball = mover("ball", CollisionKind::SOLID_SFC,
+                                 "MOVE ( RANDOM ( INTEGER -400 , INTEGER 450 ) , "
+                                 "RANDOM ( INTEGER -100 , INTEGER 100 ) )");
+        ball->multiroom = true;
+        place(a, ball, 110, 40);
+        ObjectType* runner = mover("runner", CollisionKind::ITEM, "MOVE ( INTEGER 250 , INTEGER 0 )");
+        place(w, runner, 100, 20);
+        start = a;
+    }
+
+    Room* add(Map* map, int gx, int gy, int w, int h)
+    {
+        auto* room = new Room(map, w, h);
+        room->grid_x = gx;
+        room->grid_y = gy;
+        map->rooms.append(room);
+        return room;
+    }
+
+    // An always-active 16 x 16 type that collides on every pixel.
+    ObjectType* solid_type(const char* name, CollisionKind kind)
+    {
+        return test::kind_type(game, name, test::solid_tile(game, 16, 16), kind);
+    }
+
+    // An always-active type with test collision whose one state repeats
+    // step every cycle.
+    ObjectType* mover(const char* name, CollisionKind kind, const std::string& step)
+    {
+        ObjectType* type = solid_type(name, kind);
+        type->test_collision = true;
+        test::add_user_state(type, {},
+                             "WHILE ( TRUE ) { SEQ ( " + step + " , PAUSE ( INTEGER 1 ) ) }");
+        return type;
+    }
+
+    void place(Room* room, ObjectType* type, int x, int y)
+    {
+        room->object_placements[0].append(new ObjectPlacement(x, y, type, &game, room, nullptr));
+    }
+
+    Game game;
+    Room* start = nullptr;
+};
+
+// The hash of every cycle, and how many cycles showed linked copies and
+// carried riders.
+struct BusyRun {
+    std::vector<std::uint64_t> hashes;
+    int with_copies = 0;
+    int with_carriers = 0;
+};
+
+BusyRun run_busy_map(Game& game, Room* start, int cycles)
+{
+    GameInstance running(&game);
+    running.room_instance(start);
+    BusyRun run;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        running.cycle(nullptr, 0);
+        running.step_texts().clear();
+        run.hashes.push_back(world_hash(running));
+        bool copies = false;
+        bool carriers = false;
+        for (ListNode<MapInstance>* m = running.maps.first(); m; m = m->next())
+            for (ListNode<RoomInstance>* r = m->item()->active_rooms.first(); r; r = r->next())
+                for (const List<ObjectInstance>& plane : r->item()->objects)
+                    for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
+                        copies |= !o->item()->copies.is_empty();
+                        carriers |= !o->item()->carriers.is_empty();
+                    }
+        run.with_copies += copies;
+        run.with_carriers += carriers;
+    }
+    return run;
+}
+
+TEST(MapCopies, a_run_with_collisions_copies_and_platforms_hashes_the_same_every_time)
+{
+    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
+    BusyMap busy;
+    BusyRun first = run_busy_map(busy.game, busy.start, 1000);
+    BusyRun second = run_busy_map(busy.game, busy.start, 1000);
+    EXPECT_GT(first.with_copies, 100);
+    EXPECT_GT(first.with_carriers, 10);
+    EXPECT_EQ(first.hashes, second.hashes);
+}
+
+}  // namespace
+}  // namespace qrv2

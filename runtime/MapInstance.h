@@ -101,6 +101,9 @@ public:
     // objects every collision test meets in the other running rooms. The
     // types do not change while a game runs; -1 until first counted.
     int roaming_types = -1;
+    // How many of the game's types have the "pushable object" flag: without
+    // one, no platform has a rider to look for. -1 until first counted.
+    int pushable_types = -1;
 };
 
 }  // namespace qrv2

@@ -1,10 +1,13 @@
 #include "runtime/ObjectInstance.h"
 
 #include "model/records/Animation.h"
+#include "model/records/Game.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Variable.h"
+#include "runtime/GameInstance.h"
 #include "runtime/MapInstance.h"
 #include "runtime/RoomInstance.h"
 
@@ -27,6 +30,20 @@ int room_left(const RoomInstance* room)
 int room_top(const RoomInstance* room)
 {
     return room ? Room::tile_size * room->definition->pos_y() : 0;
+}
+
+// Whether the running game has a type whose objects can be carried; the
+// types do not change while a game runs, so they are counted once.
+bool has_pushable_types(MapInstance& map)
+{
+    if (map.pushable_types < 0) {
+        map.pushable_types = 0;
+        const Game* game = map.game ? map.game->definition : nullptr;
+        for (ListNode<ObjectType>* n = game ? game->object_types.first() : nullptr; n;
+             n = n->next())
+            if (n->item() && n->item()->pushable) ++map.pushable_types;
+    }
+    return map.pushable_types > 0;
 }
 
 // Makes entry i of mine equal to entry i of theirs. Both objects were built
@@ -271,6 +288,10 @@ void ObjectInstance::carry_riders()
     // An object without a room (an interface's) has no map to carry in.
     MapInstance* map = map_instance();
     if (!map) return;
+    if (!has_pushable_types(*map)) {
+        update_copies();
+        return;
+    }
 
     int left = 0, top = 0, right = 0, bottom = 0;
     bounding_box(&left, &top, &right, &bottom, BoxSpace::MAP);

@@ -328,6 +328,17 @@ struct Platform : RunningWorld {
         return test::kind_type(game, name, test::solid_tile(game, w, h), kind);
     }
 
+    // A linked copy of one of its objects in the same plane, a room width to
+    // the right once synchronised: the room wraps round.
+    ObjectInstance* wrap_copy(ObjectInstance* source, int plane)
+    {
+        room->h_circular = true;
+        ObjectInstance* copy = join(running_room, plane, source->type);
+        copy->wrap_x = -1;
+        copy->link(source);
+        return copy;
+    }
+
     // The platform's move of this cycle, then its carrying.
     void move_platform(int dx, int dy)
     {
@@ -385,14 +396,8 @@ TEST(Carrying, a_group_carries_once_and_a_pushable_platform_never_itself)
 {
     Platform world;
     world.platform_type->pushable = true;
-    // The platform's wrap copy stands a room width away in the same room.
-    world.room->h_circular = true;
-    ObjectInstance* platform_copy = join(world.running_room, 1, world.platform_type);
-    platform_copy->wrap_x = -1;
-    platform_copy->link(world.platform);
-    ObjectInstance* rider_copy = join(world.running_room, 2, world.rider_type);
-    rider_copy->wrap_x = -1;
-    rider_copy->link(world.rider);
+    ObjectInstance* platform_copy = world.wrap_copy(world.platform, 1);
+    ObjectInstance* rider_copy = world.wrap_copy(world.rider, 2);
 
     world.move_platform(3, 0);
     EXPECT_EQ(world.platform->x, 43);  // moved once, by its own move only
@@ -409,6 +414,27 @@ TEST(Carrying, a_group_carries_once_and_a_pushable_platform_never_itself)
     platform_copy->x -= 128;  // over the rider, moving right by a room width
     platform_copy->carry_riders();
     EXPECT_EQ(world.rider->x, 53);
+}
+
+TEST(Carrying, a_game_without_pushable_types_still_moves_the_platforms_copies)
+{
+    Platform world;
+    world.rider_type->pushable = false;
+    ObjectInstance* platform_copy = world.wrap_copy(world.platform, 1);
+
+    world.move_platform(3, 0);
+    EXPECT_EQ(platform_copy->x, 43 + 128);
+    EXPECT_EQ(world.rider->x, 50);
+    EXPECT_TRUE(world.rider->carriers.is_empty());
+
+    // With a pushable type elsewhere in the game the box itself is still
+    // never a rider.
+    Platform other;
+    other.rider_type->pushable = false;
+    other.sized_type("crate", 8, 8, CollisionKind::ITEM)->pushable = true;
+    other.move_platform(3, 0);
+    EXPECT_EQ(other.rider->x, 50);
+    EXPECT_FALSE(other.platform->carries(other.rider));
 }
 
 TEST(Carrying, an_object_without_a_room_carries_nothing)

@@ -22,6 +22,16 @@ std::string missing_x_tools()
 
 XvfbDisplay::XvfbDisplay()
 {
+    // Two servers starting at once can pick the same display number, and the
+    // loser gives up; a few tries find a free one.
+    for (int attempt = 0; attempt < 5 && name.empty(); ++attempt) {
+        if (attempt > 0) usleep(200000);
+        start();
+    }
+}
+
+void XvfbDisplay::start()
+{
     int number_pipe[2];
     if (pipe(number_pipe) != 0) return;
     server = fork();
@@ -38,7 +48,13 @@ XvfbDisplay::XvfbDisplay()
     char c;
     while (server > 0 && read(number_pipe[0], &c, 1) == 1 && c != '\n') number += c;
     close(number_pipe[0]);
-    if (!number.empty()) name = ":" + number;
+    if (!number.empty()) {
+        name = ":" + number;
+    } else if (server > 0) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        server = -1;
+    }
 }
 
 XvfbDisplay::~XvfbDisplay()

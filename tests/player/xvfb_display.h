@@ -34,6 +34,8 @@ public:
     std::string window_size(const std::string& window) const;
 
 private:
+    void start();
+
     pid_t server = -1;
     std::string name;
 };

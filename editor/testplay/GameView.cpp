@@ -37,12 +37,6 @@ void set_keys(ObjectInstance* character, const int keys[8])
     for (int i = 0; i < 8; i++) *fields[i] = keys[i];
 }
 
-// A player takes part in a run only with an avatar and a start room.
-bool takes_part(const Player& player)
-{
-    return player.avatar && player.room && player.map;
-}
-
 Map* find_map(Game* definition, const std::string& name)
 {
     for (int i = 0; i < definition->maps.length(); i++) {
@@ -93,7 +87,7 @@ GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
     }
     for (int i = 0; i < players.length(); i++) {
         const Player& player = *players.at(i);
-        if (!takes_part(player)) continue;
+        if (!is_recordable(&player)) continue;
         SDL_Rect rect{player.x, player.y, player.w, player.h};
         ObjectInstance* character = add_test_player(player.interface, player.room,
                                                     player.avatar->name, player.name, rect,
@@ -191,11 +185,11 @@ void GameView::write_replay_header(const char* file_name, Game* definition,
     }
     int written = 0;
     for (int i = 0; i < players.length(); i++)
-        if (takes_part(*players.at(i))) written++;
+        if (is_recordable(players.at(i))) written++;
     write_replay_identity(replay_file, *definition);
     write_replay_counts(replay_file, written, 1);
     for (int i = 0; i < players.length(); i++)
-        if (takes_part(*players.at(i))) write_replay_player(replay_file, *players.at(i));
+        if (is_recordable(players.at(i))) write_replay_player(replay_file, *players.at(i));
 }
 
 bool GameView::test_step()

@@ -31,6 +31,11 @@ bool read_word(std::FILE* file, char word[80])
 
 }  // namespace
 
+bool is_recordable(const Player* player)
+{
+    return player && player->avatar && player->room && player->map;
+}
+
 void write_replay_identity(std::FILE* file, const Game& game)
 {
     std::fprintf(file, "%u %u\n", static_cast<unsigned>(game.id_high),
@@ -57,6 +62,21 @@ void write_replay_player(std::FILE* file, const Player& player)
     const int* k = player.keys;
     std::fprintf(file, "%i %i %i %i %i %i %i %i\n", k[0], k[1], k[2], k[3], k[4], k[5], k[6],
                  k[7]);
+}
+
+void write_network_replay_header(std::FILE* file, const Network& network)
+{
+    int players = network.player_count();
+    int written = 0;
+    for (int id = 0; id < players; id++)
+        if (is_recordable(network.find_player(id))) written++;
+    int computers = network.computers.length() + 1;
+    if (network.server && network.computers.contains(network.server)) computers--;
+    write_replay_counts(file, written, computers);
+    for (int id = 0; id < players; id++) {
+        const Player* player = network.find_player(id);
+        if (is_recordable(player)) write_replay_player(file, *player);
+    }
 }
 
 void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count)

@@ -11,6 +11,7 @@ namespace qrv2 {
 
 class Game;
 class InputState;
+class Network;
 struct Player;
 
 // One player block as the file holds it.
@@ -35,8 +36,16 @@ constexpr int max_replay_records = 257;
 // variant does not.
 void write_replay_identity(std::FILE* file, const Game& game);
 void write_replay_counts(std::FILE* file, int players, int records);
-// A player with an avatar, a map and a room; callers leave out the others.
+// A player takes part in a run, and in its recording, only with an avatar,
+// a start map and a start room.
+bool is_recordable(const Player* player);
+// A recordable player's block.
 void write_replay_player(std::FILE* file, const Player& player);
+// The network variant's header: the count line (players with ids 0 up to
+// the session's player count, one record per computer) and those players
+// by id. Ids without a player, and players without an avatar or start room,
+// are left out and not counted, so the count always matches the blocks.
+void write_network_replay_header(std::FILE* file, const Network& network);
 // "NEWCYCLE" and the records in order.
 void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count);
 void write_replay_end(std::FILE* file);

@@ -62,7 +62,7 @@ private:
 // lists, foreign slots), never by their address.
 class WorldWalk {
 public:
-    explicit WorldWalk(const GameInstance& game) : game(game) {}
+    WorldWalk(const GameInstance& game, WorldHashScope scope) : game(game), scope(scope) {}
 
     std::uint64_t hash()
     {
@@ -95,9 +95,11 @@ private:
             add_object_ref(c->item());
         for (ListNode<char>* n = game.player_names.first(); n; n = n->next()) add_text(n->item());
 
-        add(game.viewports.length());
-        for (ListNode<Viewport>* v = game.viewports.first(); v; v = v->next())
-            add_viewport(*v->item());
+        if (scope == WorldHashScope::WHOLE_WORLD) {
+            add(game.viewports.length());
+            for (ListNode<Viewport>* v = game.viewports.first(); v; v = v->next())
+                add_viewport(*v->item());
+        }
 
         game.generator().visit_state([this](auto word) { add(static_cast<std::int64_t>(word)); });
     }
@@ -271,6 +273,7 @@ private:
     }
 
     const GameInstance& game;
+    WorldHashScope scope;
     bool numbering = false;  // the first pass only numbers the objects
     std::unordered_map<const ObjectInstance*, int> numbers;
     Hasher hasher;
@@ -278,6 +281,9 @@ private:
 
 }  // namespace
 
-std::uint64_t world_hash(const GameInstance& game) { return WorldWalk(game).hash(); }
+std::uint64_t world_hash(const GameInstance& game, WorldHashScope scope)
+{
+    return WorldWalk(game, scope).hash();
+}
 
 }  // namespace qrv2

@@ -79,7 +79,8 @@ inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id
     network->server->id = 0;
     network->socket = net.take_client(id);
     SDLNet_TCP_AddSocket(network->socket_set, network->socket);
-    for (int c = 1; c <= clients; ++c) {
+    // A client learns of the others in its own order, not the server's.
+    for (int c = clients; c >= 1; --c) {
         if (c == id) {
             network->computers.append(network->local);
             continue;
@@ -119,9 +120,16 @@ struct LockStep {
           })
     {
     }
-    LockStep(int clients, const Make& make, Game* game = nullptr) : net(clients)
+    // prepare fills in each computer's network (players) before its
+    // synchroniser is made.
+    LockStep(int clients, const Make& make, Game* game = nullptr,
+             const std::function<void(Network&)>& prepare = nullptr)
+        : net(clients)
     {
-        for (int id = 0; id <= clients; ++id) networks.push_back(lobby_network(net, clients, id, game));
+        for (int id = 0; id <= clients; ++id) {
+            networks.push_back(lobby_network(net, clients, id, game));
+            if (prepare) prepare(*networks.back());
+        }
         for (int id = 0; id <= clients; ++id) {
             auto devices = std::make_unique<HeldKeys>();
             keys.push_back(devices.get());

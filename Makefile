@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 # so they are checked and installed here only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test bench fuzz fuzz-deps clean
+.PHONY: deps test bench play fuzz fuzz-deps clean
 
 # Installs those of the Debian packages $(1) that are missing, through sudo
 # when not root; costs one dpkg query per package when none is.
@@ -44,6 +44,14 @@ test: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+PLAY_DIR := build/play
+
+# Builds the player and the demo game, then plays the demo in a window.
+play: deps
+	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
+	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Engine demo
+	cd $(PLAY_DIR)/demo && ../player/Qrv2Engine
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_BENCH=ON

@@ -8,6 +8,7 @@
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "runtime/ApplicationInstance.h"
@@ -79,7 +80,8 @@ GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
       game(application->game.get()),
       show_messages(messages),
       show_fps(fps),
-      replay_mode(mode)
+      replay_mode(mode),
+      key_source(std::move(devices))
 {
     if (replay_mode == ReplayMode::LOAD_REPLAY) {
         read_replay_header(replay_file_name, definition);
@@ -94,7 +96,7 @@ GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
                                                     player.zoom);
         if (character) set_keys(character, player.keys);
     }
-    make_inputs(1, std::move(devices));
+    make_inputs(1);
     if (replay_mode == ReplayMode::SAVE_REPLAY)
         write_replay_header(replay_file_name, definition, players);
 }
@@ -112,13 +114,13 @@ GameView::~GameView()
     generated_types.clear();
 }
 
-void GameView::make_inputs(int count, std::unique_ptr<InputDevices> devices)
+void GameView::make_inputs(int count)
 {
     inputs = new InputState*[count > 0 ? count : 1];
     input_count = count;
     for (int i = 0; i < count; i++) {
-        if (i == 0 && devices)
-            inputs[i] = new InputState(std::move(devices));
+        if (i == 0 && key_source)
+            inputs[i] = new InputState(std::move(key_source));
         else
             inputs[i] = new InputState();
     }
@@ -132,6 +134,11 @@ ObjectInstance* GameView::add_test_player(Interface* interface, Room* room,
 
     ObjectType* window_type = nullptr;
     auto* window_interface = new Interface(rect.w, rect.h, &window_type);
+    // The window's placement would take the next id of the program-wide
+    // counter, so a replay of the run would hash apart from the run. The
+    // view numbers its own windows instead, below the ids of the game's
+    // placements and -1; only room objects are ever looked up by id.
+    window_interface->object_placements[0].at(0)->id = -2 - generated_interfaces.length();
     generated_interfaces.append(window_interface);
     generated_types.append(window_type);
     int viewports_before = game->viewports.length();
@@ -154,7 +161,7 @@ void GameView::read_replay_header(const char* file_name, Game* definition)
     if (!read_replay_identity(replay_file, *definition)) return;
     int players = 0, records = 0;
     if (!read_replay_counts(replay_file, &players, &records)) return;
-    make_inputs(records, nullptr);
+    make_inputs(records);
     for (int i = 0; i < players; i++) {
         ReplayPlayer block;
         if (!read_replay_player(replay_file, &block)) return;

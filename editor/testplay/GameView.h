@@ -81,7 +81,10 @@ public:
     List<ObjectType> generated_types;      // owned; the game windows' types
 
 private:
-    void make_inputs(int count, std::unique_ptr<InputDevices> devices);
+    // count records; record 0 reads the devices handed to the constructor.
+    void make_inputs(int count);
+
+    std::unique_ptr<InputDevices> key_source;  // until record 0 takes it; null: SDL's
 };
 
 }  // namespace qrv2

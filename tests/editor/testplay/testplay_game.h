@@ -48,6 +48,8 @@ struct TestPlayGame {
         hero->collision_kind = CollisionKind::CHARACTER;
         hero->test_collision = true;
         hero->jump_on = true;
+        hero->controllable = true;
+        hero->walking_speed = 400;
         rock = add_type(game, "rock", add_solid_tile(game, 16, 16));
         panel = new Interface("panel \"one\"", &game);
         game.interfaces.append(panel);

@@ -229,9 +229,9 @@ void apply_input_entries(const InputPayload& payload, InputState* record)
 bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload,
                   std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(message_header_size + size);
+    std::vector<std::uint8_t> bytes(message_header_size);
     encode_header(header, bytes.data());
-    if (size) std::memcpy(bytes.data() + message_header_size, payload, size);
+    if (size) bytes.insert(bytes.end(), payload, payload + size);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         int n = SDLNet_TCP_Send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent));

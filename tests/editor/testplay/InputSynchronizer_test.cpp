@@ -279,7 +279,7 @@ TEST(InputSynchronizer, a_hostile_client_ends_the_servers_session_cleanly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::TestClock clock;
+        test::SessionClock clock;
         test::Loopback net(2);
         std::unique_ptr<Network> network = test::lobby_network(net, 2, 0, nullptr);
         Recorder server(network.get(), 0, nullptr, std::make_unique<test::HeldKeys>());

@@ -93,12 +93,12 @@ inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id
 }
 
 // The test clock every synchroniser reads, from 0.
-class TestClock {
+class SessionClock {
 public:
-    TestClock() { set_tick_source([this] { return now; }); }
-    ~TestClock() { set_tick_source(nullptr); }
-    TestClock(const TestClock&) = delete;
-    TestClock& operator=(const TestClock&) = delete;
+    SessionClock() { set_tick_source([this] { return now; }); }
+    ~SessionClock() { set_tick_source(nullptr); }
+    SessionClock(const SessionClock&) = delete;
+    SessionClock& operator=(const SessionClock&) = delete;
     Uint32 now = 0;
 };
 
@@ -161,7 +161,7 @@ struct LockStep {
         return ok;
     }
 
-    TestClock clock;
+    SessionClock clock;
     Loopback net;
     std::vector<std::unique_ptr<Network>> networks;  // index = computer id
     std::vector<HeldKeys*> keys;                     // owned by the synchronisers

@@ -65,7 +65,10 @@ private:
 // lists, foreign slots), never by their address.
 class WorldWalk {
 public:
-    explicit WorldWalk(const GameInstance& game) : game(game) { number_placements(); }
+    WorldWalk(const GameInstance& game, WorldHashScope scope) : game(game), scope(scope)
+    {
+        number_placements();
+    }
 
     std::uint64_t hash()
     {
@@ -123,9 +126,11 @@ private:
             add_object_ref(c->item());
         for (ListNode<char>* n = game.player_names.first(); n; n = n->next()) add_text(n->item());
 
-        add(game.viewports.length());
-        for (ListNode<Viewport>* v = game.viewports.first(); v; v = v->next())
-            add_viewport(*v->item());
+        if (scope == WorldHashScope::WHOLE_WORLD) {
+            add(game.viewports.length());
+            for (ListNode<Viewport>* v = game.viewports.first(); v; v = v->next())
+                add_viewport(*v->item());
+        }
 
         game.generator().visit_state([this](auto word) { add(static_cast<std::int64_t>(word)); });
     }
@@ -299,6 +304,7 @@ private:
     }
 
     const GameInstance& game;
+    WorldHashScope scope;
     bool numbering = false;  // the first pass only numbers the objects
     std::unordered_map<const ObjectInstance*, int> numbers;
     std::unordered_map<int, int> placements;  // placement id -> its number in the records
@@ -307,6 +313,9 @@ private:
 
 }  // namespace
 
-std::uint64_t world_hash(const GameInstance& game) { return WorldWalk(game).hash(); }
+std::uint64_t world_hash(const GameInstance& game, WorldHashScope scope)
+{
+    return WorldWalk(game, scope).hash();
+}
 
 }  // namespace qrv2

@@ -15,6 +15,11 @@ class GameInstance;
 // viewports (not the cameras and draw positions that drawing moves), the
 // draw lists and the random generator's state. Nothing depends on pointer
 // values or allocation order, so equal worlds hash equal in every run.
-std::uint64_t world_hash(const GameInstance& game);
+// SHARED_WORLD leaves out the viewports with their interfaces (and the game
+// windows in them): what computers playing one game together hold alike,
+// while each shows its own players' screens.
+enum class WorldHashScope { WHOLE_WORLD, SHARED_WORLD };
+std::uint64_t world_hash(const GameInstance& game,
+                         WorldHashScope scope = WorldHashScope::WHOLE_WORLD);
 
 }  // namespace qrv2

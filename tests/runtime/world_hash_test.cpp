@@ -161,6 +161,22 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
     }
 }
 
+TEST(WorldHash, the_shared_world_leaves_out_the_viewports_and_their_interfaces)
+{
+    // Computers playing together show different screens of one world.
+    HashedWorld plain;
+    HashedWorld screens;
+    screens.running.viewports.get(0)->rect.w = 1;
+    screens.running.viewports.get(0)->zoom = 2.0f;
+    screens.running.viewports.append(new Viewport());
+    EXPECT_NE(world_hash(screens.running), world_hash(plain.running));
+    EXPECT_EQ(world_hash(screens.running, WorldHashScope::SHARED_WORLD),
+              world_hash(plain.running, WorldHashScope::SHARED_WORLD));
+    screens.running.generator().irandom(0, 9);
+    EXPECT_NE(world_hash(screens.running, WorldHashScope::SHARED_WORLD),
+              world_hash(plain.running, WorldHashScope::SHARED_WORLD));
+}
+
 TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_address)
 {
     // Two worlds whose variables point at the second of two equal objects

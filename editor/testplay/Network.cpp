@@ -1,0 +1,98 @@
+#include "editor/testplay/Network.h"
+
+#include <cstring>
+
+namespace qrv2 {
+
+Computer::Computer() = default;
+
+Computer::~Computer()
+{
+    if (socket) SDLNet_TCP_Close(socket);
+}
+
+Player* Computer::find_player(int wanted) const
+{
+    for (int i = 0; i < players.length(); i++) {
+        Player* player = players.at(i);
+        if (player->id == wanted) return player;
+    }
+    return nullptr;
+}
+
+Network::Network(Game* game_model) : game(game_model), local(new Computer)
+{
+    local->id = -1;
+    std::strcpy(local->name, "my_computer");
+}
+
+Network::~Network()
+{
+    if (socket_set) SDLNet_FreeSocketSet(socket_set);
+    if (server && server != local) delete server;
+    computers.remove_item(local);
+    delete local;
+}
+
+void Network::close()
+{
+    if (server && server != local) delete server;
+    server = nullptr;
+    computers.remove_item(local);
+    computers.clear();
+    if (socket_set) SDLNet_FreeSocketSet(socket_set);
+    socket_set = nullptr;
+    if (socket) SDLNet_TCP_Close(socket);
+    socket = nullptr;
+    local->id = -1;
+    for (int i = 0; i < local->players.length(); i++) local->players.at(i)->id = -1;
+}
+
+Computer* Network::find_computer(int wanted) const
+{
+    for (int i = 0; i < computers.length(); i++) {
+        Computer* computer = computers.at(i);
+        if (computer->id == wanted) return computer;
+    }
+    if (server && server->id == wanted) return server;
+    if (local->id == wanted) return local;
+    return nullptr;
+}
+
+Player* Network::find_player(int wanted) const
+{
+    for (int i = 0; i < computers.length(); i++) {
+        if (Player* player = computers.at(i)->find_player(wanted)) return player;
+    }
+    if (server) {
+        if (Player* player = server->find_player(wanted)) return player;
+    }
+    return local->find_player(wanted);
+}
+
+int Network::free_computer_id() const
+{
+    int id = 0;
+    while (find_computer(id)) id++;
+    return id;
+}
+
+int Network::free_player_id() const
+{
+    int id = 0;
+    while (find_player(id)) id++;
+    return id;
+}
+
+int Network::player_count() const
+{
+    int count = local->player_count();
+    for (int i = 0; i < computers.length(); i++) {
+        Computer* computer = computers.at(i);
+        if (computer != local) count += computer->player_count();
+    }
+    if (server && server != local && !computers.contains(server)) count += server->player_count();
+    return count;
+}
+
+}  // namespace qrv2

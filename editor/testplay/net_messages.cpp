@@ -1,0 +1,294 @@
+#include "editor/testplay/net_messages.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace qrv2 {
+
+namespace {
+
+constexpr std::size_t key_entry_size = 3;
+constexpr std::size_t event_entry_size = 9;
+
+void put16(std::uint8_t* out, std::uint16_t value)
+{
+    out[0] = static_cast<std::uint8_t>(value >> 8);
+    out[1] = static_cast<std::uint8_t>(value);
+}
+
+std::uint16_t get16(const std::uint8_t* in)
+{
+    return static_cast<std::uint16_t>(in[0] << 8 | in[1]);
+}
+
+void put32(std::uint8_t* out, std::uint32_t value)
+{
+    put16(out, static_cast<std::uint16_t>(value >> 16));
+    put16(out + 2, static_cast<std::uint16_t>(value));
+}
+
+std::uint32_t get32(const std::uint8_t* in)
+{
+    return static_cast<std::uint32_t>(get16(in)) << 16 | get16(in + 2);
+}
+
+void append16(std::vector<std::uint8_t>* out, std::uint16_t value)
+{
+    out->push_back(static_cast<std::uint8_t>(value >> 8));
+    out->push_back(static_cast<std::uint8_t>(value));
+}
+
+}  // namespace
+
+void encode_header(const MessageHeader& header, std::uint8_t out[message_header_size])
+{
+    put16(out, header.type);
+    put16(out + 2, header.argument);
+}
+
+MessageHeader decode_header(const std::uint8_t in[message_header_size])
+{
+    MessageHeader header;
+    header.type = get16(in);
+    header.argument = get16(in + 2);
+    return header;
+}
+
+int payload_size(const MessageHeader& header)
+{
+    switch (header.type) {
+    case MSG_JOIN_REQUEST: return join_request_size;
+    case MSG_COMPUTER_NAME:
+    case MSG_SERVER_INTRO: return name_field_size;
+    case MSG_PLAYER_DATA: return player_block_size;
+    case MSG_CYCLE_INPUT: return header.argument <= max_input_payload ? header.argument : -1;
+    default: return 0;
+    }
+}
+
+void write_name_field(const char* text, std::uint8_t out[name_field_size])
+{
+    std::memset(out, 0, name_field_size);
+    if (text) std::memcpy(out, text, strnlen(text, name_field_size - 1));
+}
+
+void read_name_field(const std::uint8_t in[name_field_size], char out[name_field_size])
+{
+    std::size_t length = strnlen(reinterpret_cast<const char*>(in), name_field_size - 1);
+    std::memcpy(out, in, length);
+    std::memset(out + length, 0, name_field_size - length);
+}
+
+void encode_player_block(const PlayerBlock& block, std::uint8_t out[player_block_size])
+{
+    put16(out, block.id);
+    write_name_field(block.name, out + 2);
+    write_name_field(block.avatar, out + 82);
+    for (int k = 0; k < 8; ++k) put16(out + 162 + 2 * k, block.keys[k]);
+    write_name_field(block.map, out + 178);
+    put16(out + 258, block.column);
+    put16(out + 260, block.row);
+}
+
+PlayerBlock decode_player_block(const std::uint8_t in[player_block_size])
+{
+    PlayerBlock block;
+    block.id = get16(in);
+    read_name_field(in + 2, block.name);
+    read_name_field(in + 82, block.avatar);
+    for (int k = 0; k < 8; ++k) block.keys[k] = get16(in + 162 + 2 * k);
+    read_name_field(in + 178, block.map);
+    block.column = get16(in + 258);
+    block.row = get16(in + 260);
+    return block;
+}
+
+void encode_join_request(std::uint32_t id_low, std::uint32_t id_high,
+                         std::uint8_t out[join_request_size])
+{
+    put32(out, id_low);
+    put32(out + 4, id_high);
+}
+
+void decode_join_request(const std::uint8_t in[join_request_size], std::uint32_t* id_low,
+                         std::uint32_t* id_high)
+{
+    *id_low = get32(in);
+    *id_high = get32(in + 4);
+}
+
+int encode_input_payload(std::uint16_t computer_id, std::uint16_t cycle, const InputState& record,
+                         std::vector<std::uint8_t>* out)
+{
+    out->clear();
+    append16(out, computer_id);
+    append16(out, cycle);
+    for (int k = 0; k < network_key_count; ++k) {
+        if (record.is_down(k) == record.was_down(k)) continue;
+        out->push_back(record.is_down(k) ? ENTRY_PRESSED : ENTRY_RELEASED);
+        append16(out, static_cast<std::uint16_t>(k));
+    }
+    // 4 + 323 * 3 bytes of keys at the most: the key entries always fit.
+    assert(out->size() <= max_input_payload);
+    int written = 0;
+    List<InputEvent> walk(record.events);
+    InputEvent* event;
+    while (walk.next_item(&event) && out->size() + event_entry_size <= max_input_payload) {
+        out->push_back(ENTRY_EVENT);
+        append16(out, event->scancode);
+        append16(out, static_cast<std::uint16_t>(event->sym));
+        append16(out, static_cast<std::uint16_t>(event->mod));
+        append16(out, event->unicode);
+        ++written;
+    }
+    return written;
+}
+
+bool decode_input_payload(const std::uint8_t* data, std::size_t size, InputPayload* out,
+                          std::string* error)
+{
+    out->entries.clear();
+    if (size < input_payload_head) {
+        *error = "input payload shorter than 4 bytes";
+        return false;
+    }
+    if (size > max_input_payload) {
+        *error = "input payload longer than 2044 bytes";
+        return false;
+    }
+    out->computer_id = get16(data);
+    out->cycle = get16(data + 2);
+    std::size_t at = input_payload_head;
+    while (at < size) {
+        std::uint8_t tag = data[at];
+        std::size_t needed = tag == ENTRY_EVENT ? event_entry_size
+                             : tag == ENTRY_PRESSED || tag == ENTRY_RELEASED ? key_entry_size
+                                                                             : 1;
+        if (size - at < needed) {
+            *error = "input entry cut short";
+            return false;
+        }
+        const std::uint8_t* fields = data + at + 1;
+        at += needed;
+        InputEntry entry;
+        entry.tag = tag;
+        if (tag == ENTRY_EVENT) {
+            entry.event.scancode = static_cast<std::uint8_t>(get16(fields));
+            entry.event.sym = get16(fields + 2);
+            entry.event.mod = get16(fields + 4);
+            entry.event.unicode = get16(fields + 6);
+        } else if (tag == ENTRY_PRESSED || tag == ENTRY_RELEASED) {
+            entry.key = get16(fields);
+            if (entry.key >= network_key_count) {
+                *error = "key code " + std::to_string(entry.key) + " outside the keyboard";
+                return false;
+            }
+        } else {
+            continue;  // unknown tags are one byte
+        }
+        out->entries.push_back(entry);
+    }
+    return true;
+}
+
+namespace {
+
+// Devices with no joystick and every key up.
+class NoDevices final : public InputDevices {
+public:
+    int joystick_count() const override { return 0; }
+    const std::uint8_t* keyboard(int* count) override
+    {
+        *count = 0;
+        return nullptr;
+    }
+    void update_joysticks() override {}
+    int axis(int, int) override { return 0; }
+    int button_count(int) override { return 0; }
+    int button(int, int) override { return 0; }
+};
+
+}  // namespace
+
+std::unique_ptr<InputState> network_record()
+{
+    return std::make_unique<InputState>(std::make_unique<NoDevices>());
+}
+
+void apply_input_entries(const InputPayload& payload, InputState* record)
+{
+    for (const InputEntry& entry : payload.entries) {
+        if (entry.tag == ENTRY_EVENT)
+            record->events.append(new InputEvent(entry.event));
+        else
+            record->set_key(entry.key, entry.tag == ENTRY_PRESSED, record->previous(entry.key));
+    }
+}
+
+bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload,
+                  std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(message_header_size);
+    encode_header(header, bytes.data());
+    if (size) bytes.insert(bytes.end(), payload, payload + size);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        int n = SDLNet_TCP_Send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::size_t MessageReceiver::wanted() const
+{
+    if (complete || head_filled < message_header_size) {
+        return complete ? message_header_size : message_header_size - head_filled;
+    }
+    return body_wanted - body.size();
+}
+
+MessageReceiver::Status MessageReceiver::take(const std::uint8_t* data, std::size_t size)
+{
+    if (complete) {
+        complete = false;
+        head_filled = 0;
+        body.clear();
+    }
+    assert(size <= wanted());
+    if (head_filled < message_header_size) {
+        std::memcpy(head + head_filled, data, size);
+        head_filled += size;
+        if (head_filled < message_header_size) return INCOMPLETE;
+        current = decode_header(head);
+        int expected = payload_size(current);
+        if (expected < 0) {
+            reason = "input message of " + std::to_string(current.argument) +
+                     " payload bytes, more than 2044";
+            head_filled = 0;
+            return MALFORMED;
+        }
+        body_wanted = static_cast<std::size_t>(expected);
+        body.reserve(body_wanted);
+    } else {
+        body.insert(body.end(), data, data + size);
+    }
+    if (body.size() < body_wanted) return INCOMPLETE;
+    complete = true;
+    return COMPLETE;
+}
+
+MessageReceiver::Status MessageReceiver::receive(TCPsocket socket)
+{
+    std::uint8_t bytes[max_message_size];
+    std::size_t size = std::min(wanted(), sizeof bytes);
+    int n = SDLNet_TCP_Recv(socket, bytes, static_cast<int>(size));
+    if (n <= 0) {
+        reason = "connection closed";
+        return BROKEN;
+    }
+    return take(bytes, static_cast<std::size_t>(n));
+}
+
+}  // namespace qrv2

@@ -1,0 +1,138 @@
+#include "editor/testplay/replay_file.h"
+
+#include "editor/testplay/Network.h"
+#include "foundation/text.h"
+#include "model/records/Game.h"
+#include "model/records/Interface.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Room.h"
+#include "runtime/InputState.h"
+
+#include <cstring>
+
+namespace qrv2 {
+
+namespace {
+
+// One blank-separated word of at most 79 characters; a longer one is read
+// whole but answers false, so that it matches no keyword.
+bool read_word(std::FILE* file, char word[80])
+{
+    if (std::fscanf(file, "%79s", word) != 1) return false;
+    int next = std::fgetc(file);
+    if (next == EOF) return true;
+    std::ungetc(next, file);
+    if (next == ' ' || next == '\n' || next == '\t' || next == '\r') return true;
+    while (next != EOF && next != ' ' && next != '\n' && next != '\t' && next != '\r')
+        next = std::fgetc(file);
+    return false;
+}
+
+}  // namespace
+
+bool is_recordable(const Player* player)
+{
+    return player && player->avatar && player->room && player->map;
+}
+
+void write_replay_identity(std::FILE* file, const Game& game)
+{
+    std::fprintf(file, "%u %u\n", static_cast<unsigned>(game.id_high),
+                 static_cast<unsigned>(game.id_low));
+}
+
+void write_replay_counts(std::FILE* file, int players, int records)
+{
+    std::fprintf(file, "%i %i\n", players, records);
+}
+
+void write_replay_player(std::FILE* file, const Player& player)
+{
+    std::fprintf(file, "%s\n", quoted(player.avatar->name).c_str());
+    std::fprintf(file, "%s\n", quoted(player.name).c_str());
+    std::fprintf(file, "%i %i\n", player.room->pos_x(), player.room->pos_y());
+    std::fprintf(file, "%s\n", quoted(player.map->name).c_str());
+    std::fprintf(file, "%i %i %i %i %f\n", player.x, player.y, player.w, player.h,
+                 static_cast<double>(player.zoom));
+    if (player.interface)
+        std::fprintf(file, "INTERFACE %s\n", quoted(player.interface->name).c_str());
+    else
+        std::fprintf(file, "NOINTERFACE\n");
+    const int* k = player.keys;
+    std::fprintf(file, "%i %i %i %i %i %i %i %i\n", k[0], k[1], k[2], k[3], k[4], k[5], k[6],
+                 k[7]);
+}
+
+void write_network_replay_header(std::FILE* file, const Network& network)
+{
+    int players = network.player_count();
+    int written = 0;
+    for (int id = 0; id < players; id++)
+        if (is_recordable(network.find_player(id))) written++;
+    int computers = network.computers.length() + 1;
+    if (network.server && network.computers.contains(network.server)) computers--;
+    write_replay_counts(file, written, computers);
+    for (int id = 0; id < players; id++) {
+        const Player* player = network.find_player(id);
+        if (is_recordable(player)) write_replay_player(file, *player);
+    }
+}
+
+void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count)
+{
+    std::fprintf(file, "NEWCYCLE\n");
+    for (int i = 0; i < count; i++) inputs[i]->save(file);
+}
+
+void write_replay_end(std::FILE* file)
+{
+    std::fprintf(file, "END\n");
+}
+
+bool read_replay_identity(std::FILE* file, const Game& game)
+{
+    unsigned high = 0, low = 0;
+    if (std::fscanf(file, "%u %u", &high, &low) != 2) return false;
+    return high == game.id_high && low == game.id_low;
+}
+
+bool read_replay_counts(std::FILE* file, int* players, int* records)
+{
+    int p = 0, r = 0;
+    if (std::fscanf(file, "%i %i", &p, &r) != 2) return false;
+    if (p < 0 || r < 0 || r > max_replay_records) return false;
+    *players = p;
+    *records = r;
+    return true;
+}
+
+bool read_replay_player(std::FILE* file, ReplayPlayer* out)
+{
+    if (!read_quoted(file, out->avatar) || !read_quoted(file, out->name)) return false;
+    if (std::fscanf(file, "%i %i", &out->room_x, &out->room_y) != 2) return false;
+    if (!read_quoted(file, out->map)) return false;
+    if (std::fscanf(file, "%i %i %i %i %f", &out->x, &out->y, &out->w, &out->h, &out->zoom) != 5)
+        return false;
+    char word[80] = {};
+    bool whole = read_word(file, word);
+    if (!whole && word[0] == '\0') return false;
+    out->has_interface = whole && std::strcmp(word, "INTERFACE") == 0;
+    if (out->has_interface && !read_quoted(file, out->interface)) return false;
+    return true;
+}
+
+bool read_replay_keys(std::FILE* file, int keys[8])
+{
+    // Read straight into the keys: a short line keeps the keys it did read.
+    return std::fscanf(file, "%i %i %i %i %i %i %i %i", &keys[0], &keys[1], &keys[2], &keys[3],
+                       &keys[4], &keys[5], &keys[6], &keys[7]) == 8;
+}
+
+bool read_replay_cycle_marker(std::FILE* file)
+{
+    char word[80] = {};
+    return read_word(file, word) && std::strcmp(word, "NEWCYCLE") == 0;
+}
+
+}  // namespace qrv2

@@ -1,0 +1,65 @@
+// The replay file's lines: identity, counts, player blocks and cycle blocks,
+// written by local runs and by network sessions, read back by the game views.
+// Readers never read past what a line holds and answer false at the first
+// part that does not read.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+
+class Game;
+class InputState;
+class Network;
+struct Player;
+
+// One player block as the file holds it.
+struct ReplayPlayer {
+    std::string avatar;     // the avatar object type's name
+    std::string name;       // the player's name
+    int room_x = 0;         // the start room's grid column and row on its map
+    int room_y = 0;
+    std::string map;        // the start map's name
+    int x = 0, y = 0;       // viewport; stored by the view as signed 16-bit
+    int w = 0, h = 0;       // and unsigned 16-bit
+    float zoom = 1.0f;
+    bool has_interface = false;
+    std::string interface;  // when has_interface
+    int keys[8] = {};       // KeySlot order
+};
+
+// Largest record count a header may announce: a server and 256 clients.
+constexpr int max_replay_records = 257;
+
+// Writing. The local variant opens with the identity line, the network
+// variant does not.
+void write_replay_identity(std::FILE* file, const Game& game);
+void write_replay_counts(std::FILE* file, int players, int records);
+// A player takes part in a run, and in its recording, only with an avatar,
+// a start map and a start room.
+bool is_recordable(const Player* player);
+// A recordable player's block.
+void write_replay_player(std::FILE* file, const Player& player);
+// The network variant's header: the count line (players with ids 0 up to
+// the session's player count, one record per computer) and those players
+// by id. Ids without a player, and players without an avatar or start room,
+// are left out and not counted, so the count always matches the blocks.
+void write_network_replay_header(std::FILE* file, const Network& network);
+// "NEWCYCLE" and the records in order.
+void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count);
+void write_replay_end(std::FILE* file);
+
+// Reading. The identity line matches the game's words; the counts read and
+// lie within 0 to max_replay_records.
+bool read_replay_identity(std::FILE* file, const Game& game);
+bool read_replay_counts(std::FILE* file, int* players, int* records);
+// A player block up to its interface (the three names, room, map, viewport
+// and the interface word with its name); the keys come apart so that a
+// reader can place the player before it reads them.
+bool read_replay_player(std::FILE* file, ReplayPlayer* out);
+bool read_replay_keys(std::FILE* file, int keys[8]);
+// The next word is "NEWCYCLE" (words longer than 79 characters are not).
+bool read_replay_cycle_marker(std::FILE* file);
+
+}  // namespace qrv2

@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 # so they are checked and installed here only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test bench fuzz fuzz-deps clean
+.PHONY: deps test bench editor fuzz fuzz-deps clean
 
 # Installs those of the Debian packages $(1) that are missing, through sudo
 # when not root; costs one dpkg query per package when none is.
@@ -44,6 +44,17 @@ test: deps
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && ctest --output-on-failure
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The build of the programs that run in a real window; its demo/ folder is
+# their working folder, with the font they need in fonts/.
+PLAY_DIR := build/play
+
+# Builds the editor and starts it in a window in that folder, where it reads
+# default.qv2 and loads and saves games.
+editor: deps
+	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
+	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Editor
+	cd $(PLAY_DIR)/demo && ../editor/app/Qrv2Editor
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_BENCH=ON

@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 # so they are checked and installed here only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test bench editor fuzz fuzz-deps clean
+.PHONY: deps test bench editor play fuzz fuzz-deps clean
 
 # Installs those of the Debian packages $(1) that are missing, through sudo
 # when not root; costs one dpkg query per package when none is.
@@ -45,15 +45,19 @@ test: deps
 	cd $(TSAN_DIR) && ctest --output-on-failure
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The build of the programs that run in a real window; its demo/ folder is
-# their working folder, with the font they need in fonts/.
 PLAY_DIR := build/play
 
-# Builds the editor and starts it in a window in that folder, where it reads
-# default.qv2 and loads and saves games.
+# Builds the player and the demo game, then plays the demo in a window.
+play: deps
+	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
+	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Engine demo
+	cd $(PLAY_DIR)/demo && ../player/Qrv2Engine
+
+# Builds the editor and starts it in a window in the demo's folder (with its
+# font), where it reads default.qv2 and loads and saves games.
 editor: deps
 	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
-	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Editor
+	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Editor demo
 	cd $(PLAY_DIR)/demo && ../editor/app/Qrv2Editor
 
 bench: deps

@@ -47,9 +47,10 @@ void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
 }
 
 // The selection menu: Up and Down move, Return or Space choose, F12 or
-// closing the window end it without a choice (an empty answer), Alt+Return
+// closing the window end it without a choice (an empty name), Alt+Return
 // toggles full screen. Without its font it shows nothing but still works.
-std::string choose_game(List<char>& games)
+// False, after its line, when the video mode cannot be set again.
+bool choose_game(List<char>& games, std::string* chosen)
 {
     std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(menu_font, 10));
     if (!font)
@@ -66,15 +67,16 @@ std::string choose_game(List<char>& games)
                 if (!games.at_first()) games.step_back();
             } else if ((is_key_press(event, SDLK_RETURN) || is_key_press(event, SDLK_SPACE)) &&
                        !alt) {
-                return games.current();
+                *chosen = games.current();
+                return true;
             } else if (is_key_press(event, SDLK_F12) || event.type == SDL_QUIT) {
-                return "";
+                return true;
             } else if (is_key_press(event, SDLK_RETURN)) {
                 display_state().full_screen = !display_state().full_screen;
                 if (!set_program_video_mode(true)) {
                     std::fprintf(stderr, "%s: unable to set the video mode again: %s\n", program,
                                  SDL_GetError());
-                    return "";
+                    return false;
                 }
             }
         }
@@ -124,8 +126,13 @@ int player_main()
     }
     if (!init_sdl(player_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
 
-    std::string chosen = games.length() == 1 ? std::string(games.get(0)) : choose_game(games);
-    int status = chosen.empty() ? 0 : play(chosen);
+    std::string chosen;
+    int status = 0;
+    if (games.length() == 1)
+        chosen = games.get(0);
+    else if (!choose_game(games, &chosen))
+        status = 1;
+    if (!chosen.empty()) status = play(chosen);
     shutdown_sdl();
     return status;
 }

@@ -3,8 +3,8 @@
 #include "runtime/ApplicationInstance.h"
 
 #include "runtime/GameInstance.h"
-#include "runtime/music.h"
 #include "runtime/sdl_start.h"
+#include "runtime/sound.h"
 
 #include <cstdio>
 
@@ -13,12 +13,6 @@ namespace {
 
 // More owed steps than this after a step are forgotten.
 constexpr Uint32 max_backlog = 8;
-
-// Seams for what the sound code brings: the sound pass after a frame and the
-// music hook around the run.
-void sound_pass(ApplicationInstance& /*application*/) {}
-void start_music_hook(ApplicationInstance& application) { stop_music(&application); }
-void stop_music_hook(ApplicationInstance& application) { stop_music(&application); }
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -45,7 +39,7 @@ bool ApplicationInstance::run()
     bool video_ok = set_game_video_mode() != nullptr;
     bool quit = !video_ok;
     const bool sound = !quit && display.sound_open;
-    if (sound) start_music_hook(*this);
+    if (sound) install_music_hook(this);
 
     RunStatistics& statistics = run_statistics();
     Uint32 last = quit ? 0 : clock();
@@ -78,12 +72,13 @@ bool ApplicationInstance::run()
             statistics.count_frame();
             SDL_FillRect(display.screen, nullptr, 0);
             if (game) game->draw(display.screen);
-            sound_pass(*this);
+            play_sounds(sfx_atenuation_min, sfx_atenuation_max);
             SDL_Flip(display.screen);
+            if (sound) check_music_fault(this);
         }
     }
 
-    if (sound) stop_music_hook(*this);
+    if (sound) remove_music_hook(this);
     set_program_video_mode(false);
     return video_ok;
 }

@@ -1,9 +1,8 @@
 #include "runtime/sdl_start.h"
 
 #include "foundation/waves.h"
+#include "runtime/sound.h"
 
-#include <SDL/SDL_mixer.h>
-#include <SDL/SDL_sound.h>
 #include <SDL/SDL_ttf.h>
 
 #include <cstdio>
@@ -11,26 +10,6 @@
 
 namespace qrv2 {
 namespace {
-
-// Seam for the audio half of the start-up, which belongs with the sound
-// code: the device and the music decoder, opened at 44100 Hz, signed 16-bit
-// stereo, chunks of 2048. False after the device's error line.
-bool open_audio_device()
-{
-    std::fputs("Initializing SDL_mixer.\n", stderr);
-    if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) != 0) {
-        std::fprintf(stderr, "Unable to open audio: %s\n", SDL_GetError());
-        return false;
-    }
-    Sound_Init();
-    return true;
-}
-
-void close_audio_device()
-{
-    Sound_Quit();
-    Mix_CloseAudio();
-}
 
 void set_window_properties(const ProgramSettings& settings)
 {
@@ -92,7 +71,7 @@ SDL_Surface* init_sdl(const ProgramSettings& settings, Uint32 extra_flags)
         return nullptr;
     }
     if (settings.sound_enabled) {
-        if (!open_audio_device()) {
+        if (!open_audio()) {
             display.screen = nullptr;
             SDL_Quit();
             return nullptr;
@@ -108,7 +87,7 @@ void shutdown_sdl()
 {
     DisplayState& display = display_state();
     free_wave_caches();
-    if (display.sound_open) close_audio_device();
+    if (display.sound_open) close_audio();
     display.sound_open = false;
     TTF_Quit();
     SDL_Quit();

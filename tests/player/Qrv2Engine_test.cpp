@@ -5,6 +5,7 @@
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
 #include "player/game_list.h"
+#include "tests/model/script/script_fixture.h"
 #include "tests/player/engine_process.h"
 #include "tests/support/TempDir.h"
 
@@ -19,12 +20,18 @@ namespace {
 
 // A game whose one state ends it at its first step (a NONE script finishes
 // at once without naming a successor).
-void write_ending_game(const std::string& path, int screen_x = 640)
+void write_ending_game(const std::string& path, int screen_x = 640,
+                       const char* state_script = "NONE")
 {
     Game game;
     first_variable(game.application_variables, "screen_x")->set_int(screen_x);
+    game.state_scripts[0] = test::tree<Action>(state_script);
     ASSERT_TRUE(save_game_file(game, path.c_str()));
 }
+
+// Plays a track of sound/ for a second (25 steps), then ends.
+const char* const plays_track =
+    "SEQ ( PLAY_MUSIC ( STRING \"theme\" , INTEGER 100 , INTEGER 1 ) , PAUSE ( INTEGER 25 ) )";
 
 TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
 {
@@ -44,7 +51,7 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          {}, 1, "Qrv2 engine: no game file (*.qv2) in the working directory"},
         {"one game, which its state script ends",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); }, {}, 0,
-         "Initializing SDL_mixer."},
+         "    running with SDL_mixer version: "},  // the end of the audio report
         {"a game file that does not read",
          [](const test::TempDir& dir) {
              write_ending_game(dir.file("bad.qv2"));
@@ -63,6 +70,15 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
         {"a game whose video mode cannot be had",
          [](const test::TempDir& dir) { write_ending_game(dir.file("wide.qv2"), -1); }, {}, 1,
          "Unable to set the game's video mode -1x480: Invalid width or height"},
+        {"a game playing a missing track",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2"), 640, plays_track); },
+         {}, 0, "ERROR in Sound_create_stream(): Could not load sound file: theme.(wav|ogg|mp3)"},
+        {"a game playing an empty track",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("one.qv2"), 640, plays_track);
+             dir.write("sound/theme.wav", "");
+         },
+         {}, 1, "ERROR in file_check(): the file sound/theme."},
         {"SDL that cannot start",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
          {{"SDL_VIDEODRIVER", "no-such-driver"}}, 1, "Unable to start SDL: "},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,6 +96,40 @@ TEST_F(Xvfb, the_menu_lists_two_games_and_down_return_starts_the_second_until_f1
     display->run("xdotool key Down Return");
     EXPECT_TRUE(wait_for_size(window, "400x300")) << display->window_size(window);
     EXPECT_TRUE(engine.running());
+
+    display->run("xdotool key F12");
+    test::EngineResult result = engine.wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+bool has_colour(const test::Screenshot& shot, test::Rgba colour)
+{
+    for (const test::Rgba& pixel : shot.pixels)
+        if (pixel == colour) return true;
+    return false;
+}
+
+// The demo's first room with the hero in it. With QRV2_SCREENSHOT set to a
+// path, the screenshot is also written there as a PNG (the README's).
+TEST_F(Xvfb, the_demo_shows_its_first_room_with_the_hero_after_return)
+{
+    test::EngineProcess engine(QRV2_DEMO_DIR, x_environment());
+    std::string window = display->wait_for_window("Qrv2 engine");
+    ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
+    display->run("xdotool windowfocus --sync " + window);
+    // Held over a few steps, so that a step's poll sees it.
+    display->run("xdotool keydown Return sleep 0.3 keyup Return");
+
+    const test::Rgba shirt{0x2A, 0x6A, 0xD8, 255}, grass{0x3A, 0xB8, 0x3A, 255};
+    test::Screenshot shot;
+    for (int i = 0; i < 60 && !(has_colour(shot, shirt) && has_colour(shot, grass)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = test::take_screenshot(*display, window);
+    }
+    EXPECT_TRUE(has_colour(shot, grass)) << "no ground on the screen";
+    EXPECT_TRUE(has_colour(shot, shirt)) << "no hero on the screen";
+    if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)
+        test::save_png(path, shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); });
 
     display->run("xdotool key F12");
     test::EngineResult result = engine.wait(20);

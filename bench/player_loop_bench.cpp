@@ -1,0 +1,86 @@
+// The player's real loop on the demo game: SDL on its dummy drivers, one
+// second of play per iteration (the title for 200 ms, then the game). The
+// loop draws on every pass without sleeping, so it spends nearly all of a
+// second of play on the processor; the counters say how much.
+#include "model/records/Game.h"
+#include "model/records/game_file.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/sdl_start.h"
+
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace qrv2 {
+namespace {
+
+double cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void BM_player_loop_demo_second(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::path kept = std::filesystem::current_path();
+    std::filesystem::current_path(QRV2_DEMO_DIR);
+    if (!init_sdl(player_settings, 0)) {
+        state.SkipWithError("SDL does not start");
+        return;
+    }
+    std::unique_ptr<Game> game = load_game_file("demo.qv2");
+    if (!game) {
+        state.SkipWithError("the demo does not load");
+        shutdown_sdl();
+        return;
+    }
+    double cpu = 0, wall = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        ApplicationInstance application(game.get());
+        SDL_Event stale;
+        while (SDL_PollEvent(&stale)) {
+        }
+        bool ended = false;
+        const Uint32 start = SDL_GetTicks();
+        Uint8* keys = SDL_GetKeyState(nullptr);
+        application.clock = [&] {
+            Uint32 now = SDL_GetTicks();
+            keys[SDLK_RETURN] = now - start >= 200 && now - start < 300;  // leave the title
+            if (now - start >= 1000 && !ended) {
+                ended = true;
+                SDL_Event f12{};
+                f12.type = SDL_KEYDOWN;
+                f12.key.keysym.sym = SDLK_F12;
+                SDL_PushEvent(&f12);
+            }
+            return now;
+        };
+        run_statistics() = RunStatistics{};
+        run_statistics().second_start = start;
+        const double cpu0 = cpu_seconds();
+        const Uint32 wall0 = SDL_GetTicks();
+        application.run();
+        cpu += cpu_seconds() - cpu0;
+        wall += (SDL_GetTicks() - wall0) / 1000.0;
+        frames += run_statistics().frames_per_second + run_statistics().frames_this_second;
+    }
+    state.counters["cpu_s_per_play_s"] = cpu / wall;
+    state.counters["waiting_share"] = 1 - cpu / wall;
+    state.counters["frames_per_s"] = frames / wall;
+    game.reset();  // its fonts go before the font library
+    shutdown_sdl();
+    std::filesystem::current_path(kept);
+}
+BENCHMARK(BM_player_loop_demo_second)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+}  // namespace qrv2

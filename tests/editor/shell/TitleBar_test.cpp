@@ -65,30 +65,14 @@ struct ViewState {
     }
 };
 
-class TitleBarTest : public UiTest {
+class TitleBarTest : public ShellTest {
 public:
     void SetUp() override
     {
-        UiTest::SetUp();
+        ShellTest::SetUp();
         PaneMakers makers = default_pane_makers();
         makers.on_game_replaced = [this](Application&) { ++replaced; };
-        app = std::make_unique<Application>(font, makers);
-        Game& game = *app->game;
-        map = new Map("kept", &game);
-        game.maps.append(map);
-        room = new Room(map, 4, 4);
-        map->rooms.append(room);
-        ui = new Interface("hud", &game);
-        game.interfaces.append(ui);
-        type = new ObjectType("crate");
-        game.object_types.append(type);
-        tile = new Tile();
-        game.tile_banks[0].append(tile);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        UiTest::TearDown();
+        start(makers);
     }
 
     // Every field the bars change set to something, in view.
@@ -135,12 +119,6 @@ public:
         return app->cycle() && go_on;
     }
 
-    std::unique_ptr<Application> app;
-    Map* map = nullptr;
-    Room* room = nullptr;
-    Interface* ui = nullptr;
-    ObjectType* type = nullptr;
-    Tile* tile = nullptr;
     int replaced = 0;
 };
 
@@ -293,16 +271,7 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
         EXPECT_EQ(app->clipboard_kind, ClipboardKind::NOTHING);
         EXPECT_EQ(replaced, v + 1);
         // The next case works on records of the new game.
-        Game& game = *app->game;
-        map = game.maps.get(0);
-        room = new Room(map, 4, 4);
-        map->rooms.append(room);
-        ui = new Interface("hud", &game);
-        game.interfaces.append(ui);
-        type = new ObjectType("crate");
-        game.object_types.append(type);
-        tile = new Tile();
-        game.tile_banks[0].append(tile);
+        add_records();
     }
 }
 

@@ -17,24 +17,12 @@ namespace {
 
 using S = PaneSlot;
 
-class VariablesPaneTest : public UiTest {
+class VariablesPaneTest : public ShellTest {
 public:
     void SetUp() override
     {
-        UiTest::SetUp();
-        app = std::make_unique<Application>(font);
-        Game& game = *app->game;
-        map = new Map("map", &game);
-        game.maps.append(map);
-        room = new Room(map, 4, 4);
-        map->rooms.append(room);
-        ui = new Interface("hud", &game);
-        game.interfaces.append(ui);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        UiTest::TearDown();
+        ShellTest::SetUp();
+        start();
     }
 
     // A press and release of a mouse button at content point (cx, cy) of a
@@ -60,11 +48,6 @@ public:
     {
         return line_y(25 + int(app->game->state_scripts.size()) * (font_height() + 2) + 40, i);
     }
-
-    std::unique_ptr<Application> app;
-    Map* map = nullptr;
-    Room* room = nullptr;
-    Interface* ui = nullptr;
 };
 
 std::vector<std::string> names(const List<Variable>& variables)

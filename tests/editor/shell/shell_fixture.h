@@ -6,6 +6,11 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/PaneMakers.h"
 #include "model/records/Game.h"
+#include "model/records/Interface.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Room.h"
+#include "model/records/Tile.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <cstdio>
@@ -84,5 +89,44 @@ inline std::string saved_text(const Game& game, std::uint32_t low_word)
     std::fclose(file);
     return text;
 }
+
+// An Application over the toolkit's fixture, with a game of one map, one
+// room, one interface, one object type and one tile in bank 0.
+class ShellTest : public UiTest {
+public:
+    void TearDown() override
+    {
+        app.reset();
+        UiTest::TearDown();
+    }
+
+    void start(const PaneMakers& makers = default_pane_makers())
+    {
+        app = std::make_unique<Application>(font, makers);
+        add_records();
+    }
+    // The records above, added to the Application's current game.
+    void add_records()
+    {
+        Game& game = *app->game;
+        map = new Map("kept", &game);
+        game.maps.append(map);
+        room = new Room(map, 4, 4);
+        map->rooms.append(room);
+        ui = new Interface("hud", &game);
+        game.interfaces.append(ui);
+        type = new ObjectType("crate");
+        game.object_types.append(type);
+        tile = new Tile();
+        game.tile_banks[0].append(tile);
+    }
+
+    std::unique_ptr<Application> app;  // its game owns the records below
+    Map* map = nullptr;
+    Room* room = nullptr;
+    Interface* ui = nullptr;
+    ObjectType* type = nullptr;
+    Tile* tile = nullptr;
+};
 
 }  // namespace qrv2::test

@@ -1,7 +1,10 @@
 #include "runtime/world_hash.h"
 
 #include "model/records/Animation.h"
+#include "model/records/Game.h"
+#include "model/records/Interface.h"
 #include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Variable.h"
@@ -62,7 +65,7 @@ private:
 // lists, foreign slots), never by their address.
 class WorldWalk {
 public:
-    explicit WorldWalk(const GameInstance& game) : game(game) {}
+    explicit WorldWalk(const GameInstance& game) : game(game) { number_placements(); }
 
     std::uint64_t hash()
     {
@@ -74,6 +77,31 @@ public:
     }
 
 private:
+    // Placement ids come from a counter of the whole program, so a game
+    // loaded twice (or on two computers) gets other ids; the hash names a
+    // placement by its place in the game's records instead.
+    void number_placements()
+    {
+        const Game* definition = game.definition;
+        if (!definition) return;
+        auto add_planes = [this](const List<ObjectPlacement>* planes, int count) {
+            for (int plane = 0; plane < count; ++plane)
+                for (ListNode<ObjectPlacement>* p = planes[plane].first(); p; p = p->next())
+                    placements.emplace(p->item()->id, static_cast<int>(placements.size()));
+        };
+        for (ListNode<Map>* m = definition->maps.first(); m; m = m->next())
+            for (ListNode<Room>* r = m->item()->rooms.first(); r; r = r->next())
+                add_planes(r->item()->object_placements, Room::max_planes);
+        for (ListNode<Interface>* i = definition->interfaces.first(); i; i = i->next())
+            add_planes(i->item()->object_placements, Interface::max_planes);
+    }
+
+    int placement_number(int id) const
+    {
+        auto found = placements.find(id);
+        return found == placements.end() ? -1 : found->second;
+    }
+
     void walk()
     {
         const ApplicationInstance* application = game.application;
@@ -163,7 +191,7 @@ private:
     {
         if (numbering) numbers.emplace(&object, static_cast<int>(numbers.size()));
         add_text(object.type ? object.type->name : nullptr);
-        for (int value : {object.placement_id, object.input_index, object.x, object.y,
+        for (int value : {placement_number(object.placement_id), object.input_index, object.x, object.y,
                           object.previous_x, object.previous_y, object.remainder_x,
                           object.remainder_y, object.wrap_x, object.wrap_y, object.state,
                           object.previous_state, object.state_timer, object.energy,
@@ -273,6 +301,7 @@ private:
     const GameInstance& game;
     bool numbering = false;  // the first pass only numbers the objects
     std::unordered_map<const ObjectInstance*, int> numbers;
+    std::unordered_map<int, int> placements;  // placement id -> its number in the records
     Hasher hasher;
 };
 

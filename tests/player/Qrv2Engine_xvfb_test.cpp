@@ -102,6 +102,31 @@ TEST_F(Xvfb, the_menu_lists_two_games_and_down_return_starts_the_second_until_f1
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
+// Without fonts/lucon.ttf the menu says so once and draws no text, but keys
+// still work.
+TEST_F(Xvfb, the_menu_without_its_font_shows_no_text_and_still_ends_on_f12)
+{
+    test::TempDir dir;
+    write_lasting_game(dir.file("first.qv2"), 640, 480);
+    write_lasting_game(dir.file("second.qv2"), 400, 300);
+
+    test::EngineProcess engine(dir.path(), x_environment());
+    std::string window = display->wait_for_window("Qrv2 engine");
+    ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    test::Screenshot menu = test::take_screenshot(*display, window);
+    ASSERT_GT(menu.width, 0);
+    EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 255));
+    EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 128));
+
+    display->run("xdotool windowfocus --sync " + window);
+    display->run("xdotool key F12");
+    test::EngineResult result = engine.wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.errors.find("Qrv2 engine: no menu font fonts/lucon.ttf"), std::string::npos)
+        << result.errors;
+}
+
 bool has_colour(const test::Screenshot& shot, test::Rgba colour)
 {
     for (const test::Rgba& pixel : shot.pixels)

@@ -47,6 +47,12 @@ struct HashedWorld : test::RunningWorld {
         ObjectType* rock_type = test::add_type(game, "rock", nullptr);
         rock_type->active = true;
         rock = add_object(rock_type, 40, 8, 2);
+        // The rock stands for a placement of the room, as loaded objects do;
+        // every world made here gets new placement ids.
+        for (int i = 0; i < 2; ++i)
+            room->object_placements[2].append(
+                new ObjectPlacement(40, 8, rock_type, &game, room, nullptr));
+        rock->placement_id = room->object_placements[2].get(0)->id;
         hero->variables.get(0)->set_object(rock);
         running.characters.append(hero);
         running.player_names.append(copy_text("ann"));
@@ -142,6 +148,8 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
              w.inactive->admitted[0].append(
                  new ObjectInstance(0, 0, -1, w.rock->type, w.inactive, nullptr));
          }},
+        {"the placement an object stands for",
+         [](HashedWorld& w) { w.rock->placement_id = w.room->object_placements[2].get(1)->id; }},
         {"random numbers drawn", [](HashedWorld& w) { w.running.generator().irandom(0, 9); }},
     };
     for (const Case& c : cases) {

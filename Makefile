@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 60
 # so they are checked and installed here only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: deps test bench play fuzz fuzz-deps clean
+.PHONY: deps test bench editor play fuzz fuzz-deps clean
 
 # Installs those of the Debian packages $(1) that are missing, through sudo
 # when not root; costs one dpkg query per package when none is.
@@ -52,6 +52,13 @@ play: deps
 	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
 	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Engine demo
 	cd $(PLAY_DIR)/demo && ../player/Qrv2Engine
+
+# Builds the editor and starts it in a window in the demo's folder (with its
+# font), where it reads default.qv2 and loads and saves games.
+editor: deps
+	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
+	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Editor demo
+	cd $(PLAY_DIR)/demo && ../editor/app/Qrv2Editor
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_BENCH=ON

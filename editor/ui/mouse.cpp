@@ -24,12 +24,17 @@ MouseSource& mouse_source()
 
 void set_mouse_source(MouseSource source) { mouse_source() = std::move(source); }
 
+Uint8 read_mouse(int* x, int* y)
+{
+    return mouse_source() ? mouse_source()(x, y) : SDL_GetMouseState(x, y);
+}
+
 void poll_mouse()
 {
     previous_mouse = current_mouse;
     SDL_PumpEvents();
     int mx = 0, my = 0;
-    Uint8 state = mouse_source() ? mouse_source()(&mx, &my) : SDL_GetMouseState(&mx, &my);
+    Uint8 state = read_mouse(&mx, &my);
     current_mouse.buttons = state & 0xFF;
     current_mouse.x = mx;
     current_mouse.y = my;

@@ -36,6 +36,10 @@ using MouseSource = std::function<Uint8(int* x, int* y)>;
 // Installs a source; an empty one puts SDL_GetMouseState back.
 void set_mouse_source(MouseSource source);
 
+// Reads the mouse through the source without taking a sample (the OBJECT
+// view's tabs read it this way before the step's sample).
+Uint8 read_mouse(int* x, int* y);
+
 // Takes one sample: the current one becomes the previous one, the event
 // queue is pumped and the source read. Called once per fixed step, before
 // any pane's cycle of that step.

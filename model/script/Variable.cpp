@@ -98,6 +98,8 @@ bool Variable::load(std::FILE* file)
     return true;
 }
 
+void Variable::rename(const char* name) { replace_text(&name_text, name); }
+
 bool Variable::has_name(const char* other) const
 {
     return name_text && other && std::strcmp(name_text, other) == 0;

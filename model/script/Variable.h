@@ -46,6 +46,7 @@ public:
     void set_string(const char* value);
     void set_object(ObjectInstance* value);
     void assign(const Variable& source);  // the source's type and value; the name stays
+    void rename(const char* name);        // copied
 
     // Display: a new text (free_text): the number, the text, or "#OBJ#".
     char* to_text() const;

@@ -1,0 +1,300 @@
+#include "editor/shell/Application.h"
+
+#include "editor/shell/view_layout.h"
+#include "editor/ui/MessageDialog.h"
+#include "editor/ui/mouse.h"
+#include "foundation/Button.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
+#include "model/records/Animation.h"
+#include "model/records/Game.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Tile.h"
+#include "model/records/TilePlacement.h"
+#include "model/script/Action.h"
+#include "model/script/Condition.h"
+#include "model/script/Value.h"
+#include "runtime/ApplicationInstance.h"
+#include "runtime/sdl_start.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qrv2 {
+namespace {
+
+int split(int size, double share) { return int(size * share); }
+
+bool inside(const Button& button, int x, int y)
+{
+    return button.x <= x && x < button.x + button.width && button.y <= y &&
+           y < button.y + button.height;
+}
+
+// Calls visit on every plane's placement lists of every room and interface.
+template <class Visit>
+void for_each_plane(Game& game, Visit visit)
+{
+    for (auto* map = game.maps.first(); map; map = map->next())
+        for (auto* room = map->item()->rooms.first(); room; room = room->next())
+            for (int p = 0; p < Room::max_planes; ++p)
+                visit(room->item()->tile_placements[p], room->item()->object_placements[p]);
+    for (auto* node = game.interfaces.first(); node; node = node->next())
+        for (int p = 0; p < Interface::max_planes; ++p)
+            visit(node->item()->tile_placements[p], node->item()->object_placements[p]);
+}
+
+template <class T, class Named>
+void remove_placements(List<T>& list, Named names)
+{
+    for (int i = list.length() - 1; i >= 0; --i) {
+        T* item = list.get(i);
+        if (!names(item)) continue;
+        list.remove_at(i);
+        delete item;
+    }
+}
+
+}  // namespace
+
+std::string frame_rate_line(const RunStatistics& stats, int fonts)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "FPS: %i/%i (%i)", stats.steps_per_second,
+                  stats.frames_per_second, fonts);
+    return line;
+}
+
+Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
+{
+    const ProgramSettings& settings = *display_state().settings;
+    const int W = settings.screen_width, H = settings.screen_height;
+    game = std::make_unique<Game>();
+    if (std::FILE* file = std::fopen("default.qv2", "r")) {
+        auto loaded = std::make_unique<Game>();
+        if (loaded->load(file)) game = std::move(loaded);
+        std::fclose(file);
+    }
+    game_split_x = split(W, 0.65);
+    game_split_y = split(H, 0.5);
+    map_split_x = split(W, 0.7);
+    map_split_y = split(H, 0.833);
+    room_split_x = split(W, 0.725);
+    room_split_y1 = split(H, 0.3);
+    room_split_y2 = split(H, 0.833);
+    object_split_x1 = split(W, 0.3);
+    object_split_x2 = split(W, 0.48);
+    object_split_y = split(H, 0.27);
+    interface_split_x = split(W, 0.725);
+    interface_split_y1 = split(H, 0.3);
+    interface_split_y2 = split(H, 0.75);
+    for (int i = 0; i < pane_slot_count; ++i) {
+        // The tabs are built just before the OBJECT view's panes.
+        if (PaneSlot(i) == PaneSlot::object_title_bar) {
+            bitmaps_tab = std::make_unique<Button>(4, 20, 80, 12, "BITMAPS", 0);
+            samples_tab = std::make_unique<Button>(108, 20, 80, 12, "SAMPLES", 1);
+        }
+        const PaneMaker& maker = makers.makers[i];
+        panes[i] = maker ? maker(this, font) : nullptr;
+        if (!panes[i]) panes[i] = std::make_unique<Pane>(0, 0, 0, 0, font);
+    }
+    on_mark_all_dirty = makers.on_mark_all_dirty;
+    on_game_replaced = makers.on_game_replaced;
+}
+
+Application::~Application()
+{
+    // The panes go before the game they point into.
+    for (auto& pane : panes) pane.reset();
+    clear_script_clipboard();
+}
+
+bool Application::cycle()
+{
+    const ProgramSettings& settings = *display_state().settings;
+    // The OBJECT view reads the mouse on its own before the sample, for its
+    // tabs: holding a button over one is enough.
+    int tab_x = 0, tab_y = 0;
+    Uint8 tab_buttons = 0;
+    if (view == ViewMode::OBJECT) tab_buttons = read_mouse(&tab_x, &tab_y);
+    poll_mouse();
+    const ViewMode stepped = view;
+    ViewLayout layout = view_layout(*this, stepped, settings.screen_width, settings.screen_height);
+    auto corner = [&](PaneSlot slot, int* x, int* y) {
+        *x = *y = 0;
+        for (const PanePlace& place : layout.panes)
+            if (place.slot == slot) *x = place.rect.x, *y = place.rect.y;
+    };
+    bool go_on = true;
+    for (PaneSlot slot : step_order(*this, stepped)) {
+        if (slot == PaneSlot::bitmap_list || slot == PaneSlot::samples_pane) {
+            if (tab_buttons & SDL_BUTTON_LMASK) {
+                if (inside(*bitmaps_tab, tab_x, tab_y)) bitmaps_shown = true;
+                if (inside(*samples_tab, tab_x, tab_y)) bitmaps_shown = false;
+            }
+            slot = bitmaps_shown ? PaneSlot::bitmap_list : PaneSlot::samples_pane;
+            layout = view_layout(*this, stepped, settings.screen_width, settings.screen_height);
+        }
+        int x, y;
+        corner(slot, &x, &y);
+        bool result = pane(slot)->cycle(x, y);
+        if (slot == PaneSlot::game_title_bar && !result) go_on = false;
+    }
+    return go_on;
+}
+
+bool Application::event(const SDL_Event& event)
+{
+    for (PaneSlot slot : event_order(*this, view)) pane(slot)->event(event);
+    return true;
+}
+
+void Application::draw(SDL_Surface* screen)
+{
+    SDL_FillRect(screen, nullptr, 0);
+    ViewLayout layout = view_layout(*this, view, screen->w, screen->h);
+    auto draw_lines = [&] {
+        for (const SeparatorLine& line : layout.lines)
+            draw_line(screen, line.x1, line.y1, line.x2, line.y2, 0xFFFFFF);
+    };
+    if (layout.lines_first) draw_lines();
+    for (const PanePlace& place : layout.panes)
+        pane(place.slot)->draw(screen, place.rect.x, place.rect.y, place.rect.w, place.rect.h);
+    if (layout.has_tabs) {
+        SDL_SetClipRect(screen, nullptr);
+        draw_button(screen, *bitmaps_tab, font, bitmaps_shown);
+        draw_button(screen, *samples_tab, font, !bitmaps_shown);
+    }
+    if (!layout.lines_first) draw_lines();
+    SDL_SetClipRect(screen, nullptr);
+    draw_mouse_cursor(screen);
+    const std::string line = frame_rate_line(run_statistics(), game->font_cache.length());
+    const ProgramSettings& settings = *display_state().settings;
+    draw_text(line.c_str(), font, 255, 255, 255, screen, settings.screen_width - 100,
+              settings.screen_height - 10);
+}
+
+void Application::refuse(const char* text)
+{
+    int answer = 0;
+    MessageDialog dialog(300, 200, 200, 50, text, "Accept", &answer, font);
+    dialog.run();
+}
+
+void Application::delete_tile(Tile* tile)
+{
+    if (!tile) return;
+    bool in_use = false;
+    for (auto* node = game->object_types.first(); node && !in_use; node = node->next()) {
+        const auto& frames = node->item()->frame_tiles;
+        in_use = std::find(frames.begin(), frames.end(), tile) != frames.end();
+    }
+    // Interfaces count as users too: a deleted tile must not stay on one.
+    for_each_plane(*game, [&](List<TilePlacement>& tiles, List<ObjectPlacement>&) {
+        for (auto* node = tiles.first(); node && !in_use; node = node->next())
+            in_use = node->item()->tile == tile;
+    });
+    if (in_use) {
+        refuse("This TILE is still being used.");
+        return;
+    }
+    for (auto& bank : game->tile_banks)
+        while (bank.remove_item(tile)) {
+        }
+    drop_clipboard_tile(tile);
+    if (room_palette_tile == tile) room_palette_tile = nullptr;
+    if (interface_palette_tile == tile) interface_palette_tile = nullptr;
+    if (regrab_tile == tile) regrab_tile = nullptr;
+    delete tile;
+    mark_all_dirty();
+}
+
+void Application::delete_object(ObjectType* type)
+{
+    if (!type) return;
+    bool in_use = false;
+    for_each_plane(*game, [&](List<TilePlacement>&, List<ObjectPlacement>& objects) {
+        for (auto* node = objects.first(); node && !in_use; node = node->next())
+            in_use = node->item()->type == type;
+    });
+    if (in_use) {
+        refuse("This OBJECT is still being used.");
+        return;
+    }
+    game->object_types.remove_item(type);
+    drop_clipboard_type(type);
+    if (room_palette_type == type) room_palette_type = nullptr;
+    if (interface_palette_type == type) interface_palette_type = nullptr;
+    if (object_type == type) {
+        object_type = nullptr;
+        object_bitmap = -1;
+    }
+    delete type;
+    mark_all_dirty();
+}
+
+void Application::drop_clipboard_tile(const Tile* tile)
+{
+    auto names = [tile](const TilePlacement* placement) { return placement->tile == tile; };
+    for (int p = 0; p < Room::max_planes; ++p) {
+        remove_placements(room_clipboard.tile_placements[p], names);
+        remove_placements(interface_clipboard.tile_placements[p], names);
+    }
+}
+
+void Application::drop_clipboard_type(const ObjectType* type)
+{
+    auto names = [type](const ObjectPlacement* placement) { return placement->type == type; };
+    for (int p = 0; p < Room::max_planes; ++p) {
+        remove_placements(room_clipboard.object_placements[p], names);
+        remove_placements(interface_clipboard.object_placements[p], names);
+    }
+}
+
+void Application::mark_all_dirty()
+{
+    for (auto& pane : panes) pane->mark_dirty();
+    if (on_mark_all_dirty) on_mark_all_dirty(*this);
+}
+
+void Application::clear_script_clipboard()
+{
+    clipboard_animation.reset();
+    clipboard_action.reset();
+    clipboard_condition.reset();
+    clipboard_value.reset();
+    clipboard_kind = ClipboardKind::NOTHING;
+}
+
+void Application::replace_game(std::unique_ptr<Game> loaded)
+{
+    // Everything below may point into the old game.
+    view = ViewMode::GAME;
+    map = nullptr;
+    room = nullptr;
+    interface = nullptr;
+    object_type = nullptr;
+    object_bitmap = -1;
+    room_to_place = nullptr;
+    room_palette_type = nullptr;
+    room_palette_tile = nullptr;
+    interface_palette_type = nullptr;
+    interface_palette_tile = nullptr;
+    room_dragged = nullptr;
+    interface_dragged = nullptr;
+    regrab_tile = nullptr;
+    for (int p = 0; p < Room::max_planes; ++p) {
+        room_clipboard.tile_placements[p].clear();
+        room_clipboard.object_placements[p].clear();
+        interface_clipboard.tile_placements[p].clear();
+        interface_clipboard.object_placements[p].clear();
+    }
+    clear_script_clipboard();
+    game = std::move(loaded);
+    if (on_game_replaced) on_game_replaced(*this);
+    mark_all_dirty();
+}
+
+}  // namespace qrv2

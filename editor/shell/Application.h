@@ -1,0 +1,145 @@
+// The editor's single application object: the edited game, the current
+// selections that the panes of the six views share, and those panes, which
+// it steps, hands events and paints for the view shown.
+#pragma once
+
+#include "editor/shell/PaneMakers.h"
+#include "foundation/SurfacePtr.h"
+#include "model/records/Interface.h"
+#include "model/records/Room.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <memory>
+#include <string>
+
+namespace qrv2 {
+
+class Action;
+class Animation;
+class Button;
+class Condition;
+class Game;
+class Map;
+class ObjectPlacement;
+class ObjectType;
+class Tile;
+class Value;
+struct RunStatistics;
+
+enum class ViewMode : int { GAME = 0, MAP = 1, ROOM = 2, OBJECT = 3, GRABBER = 4, INTERFACE = 5 };
+constexpr int view_count = 6;
+
+// ROOM adds 4 ABSCOORD and 5 DRAG; INTERFACE adds 4 DRAG.
+enum class EditMode : int { ERASE = 1, REGION = 2, MODIFY = 3, ABSCOORD = 4, DRAG = 5 };
+constexpr int interface_drag_mode = 4;
+
+enum class ClipboardKind : int { NOTHING = 0, ANIMATION = 1, ACTION = 2, CONDITION = 3, VALUE = 4 };
+
+// What a script belongs to, for the script editor's menus.
+enum class ScriptContext : int { OBJECT = 0, ROOM = 1, MAP = 2, GAME = 3, INTERFACE = 4, APPLICATION = 5 };
+
+// "FPS: steps/frames (fonts)" of the last full second, as the frame shows it.
+std::string frame_rate_line(const RunStatistics& stats, int fonts);
+
+// One instance, made by editor_main (or a test) and living until its loop
+// ends. Owns the game, every pane, the tab buttons, the plane clipboards and
+// the script clipboard; the font belongs to the caller. Panes read and write
+// the fields directly through the pointer they were built with.
+class Application {
+public:
+    // Builds every pane through makers (an empty maker gives an empty pane)
+    // and reads default.qv2 of the working directory when it reads as a game.
+    explicit Application(TTF_Font* font, const PaneMakers& makers = default_pane_makers());
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The main loop's calls
+    // One fixed step of the current view; false when the editor is to end
+    // (QUIT of the GAME view's title bar).
+    bool cycle();
+    // Hands one event to the panes of the current view; always true.
+    bool event(const SDL_Event& event);
+    // Paints the current view, the mouse pointer and the frame-rate line.
+    void draw(SDL_Surface* screen);
+
+    // Editing the game
+    // Delete a bitmap or an object type unless the game still uses it (a
+    // message then says so). Placements in the plane clipboards and fields
+    // that named the deleted record are dropped.
+    void delete_tile(Tile* tile);
+    void delete_object(ObjectType* type);
+    // Every pane of every view repaints at its next draw.
+    void mark_all_dirty();
+    // Makes game the edited game and resets every selection onto it: the
+    // view, the current records, the palettes, the dragged placements, the
+    // grabber's bitmap and all clipboards. Used by a successful LOAD.
+    void replace_game(std::unique_ptr<Game> loaded);
+
+    // The six views' panes, in the order the Application builds them.
+    Pane* pane(PaneSlot slot) const { return panes[int(slot)].get(); }
+
+    ViewMode view = ViewMode::GAME;
+    std::unique_ptr<Game> game;              // never null
+    Map* map = nullptr;                      // current records, the game's
+    Room* room = nullptr;
+    TTF_Font* font;                          // not owned
+    bool show_miniatures = true;
+
+    int game_split_x, game_split_y;          // separators, screen pixels
+    int map_split_x, map_split_y;
+    Room* room_to_place = nullptr;
+    int room_split_x, room_split_y1, room_split_y2;
+    ObjectType* room_palette_type = nullptr;
+    Tile* room_palette_tile = nullptr;
+    bool room_palette_objects = false;
+    int room_plane = 0;
+    EditMode room_edit_mode = EditMode::REGION;
+    int room_grid = 0;                       // 0 to 5: 1 to 32 pixels
+    ObjectPlacement* room_dragged = nullptr;
+    Room room_clipboard{nullptr};            // the plane clipboard, of no map
+    int object_split_x1, object_split_x2, object_split_y;
+    ViewMode return_view = ViewMode::GAME;
+    ObjectType* object_type = nullptr;
+    int object_bitmap = -1;                  // bitmap slot, -1 for none
+    int tile_bank = 0;                       // 0 to 255
+    Tile* regrab_tile = nullptr;
+    std::unique_ptr<Button> bitmaps_tab;
+    std::unique_ptr<Button> samples_tab;
+    bool bitmaps_shown = true;
+    SurfacePtr grab_image;                   // none possible
+    int grab_grid = 0;                       // 0 to 5, -1 the custom grid
+    int grab_grid_w = 0, grab_grid_h = 0;
+    int grab_step = 0;                       // 0 first corner, 1 second
+    std::string grab_file_name;              // at most 255 characters
+    int interface_split_x, interface_split_y1, interface_split_y2;
+    Interface* interface = nullptr;
+    ObjectType* interface_palette_type = nullptr;
+    Tile* interface_palette_tile = nullptr;
+    bool interface_palette_objects = false;
+    int interface_grid = 0;
+    int interface_plane = 0;
+    int interface_edit_mode = int(EditMode::REGION);  // 1 to 3, or interface_drag_mode
+    ObjectPlacement* interface_dragged = nullptr;
+    Interface interface_clipboard;           // the plane clipboard, unnamed
+    ClipboardKind clipboard_kind = ClipboardKind::NOTHING;
+    std::unique_ptr<Animation> clipboard_animation;
+    std::unique_ptr<Action> clipboard_action;
+    std::unique_ptr<Condition> clipboard_condition;
+    std::unique_ptr<Value> clipboard_value;
+
+private:
+    void clear_script_clipboard();
+    // Drops the clipboards' placements that name the record.
+    void drop_clipboard_tile(const Tile* tile);
+    void drop_clipboard_type(const ObjectType* type);
+    void refuse(const char* text);
+
+    std::unique_ptr<Pane> panes[pane_slot_count];
+    PaneHook on_mark_all_dirty;
+    PaneHook on_game_replaced;
+};
+
+}  // namespace qrv2

@@ -1,0 +1,313 @@
+#include "editor/shell/Application.h"
+#include "editor/shell/editor_main.h"
+#include "editor/shell/view_layout.h"
+#include "model/records/Map.h"
+#include "model/records/game_file.h"
+#include "runtime/ApplicationInstance.h"
+#include "tests/editor/shell/shell_fixture.h"
+
+#include <algorithm>
+
+namespace qrv2::test {
+namespace {
+
+using S = PaneSlot;
+
+std::string rect_text(const SDL_Rect& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h);
+}
+
+class ApplicationTest : public UiTest {
+protected:
+    // Lines of the log that begin with what, with that word removed.
+    std::vector<std::string> logged(const std::string& what) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : log) {
+            size_t at = line.find(" " + what);
+            if (at != std::string::npos) out.push_back(line.substr(0, at) + line.substr(at + what.size() + 1));
+        }
+        return out;
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(ApplicationTest, splits_and_pane_rectangles_follow_the_800_by_600_screen)
+{
+    Application app(font);
+    EXPECT_EQ((std::vector<int>{app.game_split_x, app.game_split_y, app.map_split_x,
+                                app.map_split_y, app.room_split_x, app.room_split_y1,
+                                app.room_split_y2, app.object_split_x1, app.object_split_x2,
+                                app.object_split_y, app.interface_split_x,
+                                app.interface_split_y1, app.interface_split_y2}),
+              (std::vector<int>{520, 300, 560, 499, 580, 180, 499, 240, 384, 162, 580, 180, 450}));
+    struct Case {
+        ViewMode view;
+        PaneSlot slot;
+        const char* rect;
+    };
+    const Case cases[] = {
+        {ViewMode::MAP, S::map_grid, "0,20,556,475"},
+        {ViewMode::MAP, S::room_list, "0,503,556,97"},
+        {ViewMode::ROOM, S::room_palette, "584,184,216,311"},
+        {ViewMode::GAME, S::application_variables_pane, "524,304,276,296"},
+        {ViewMode::OBJECT, S::bitmap_list, "0,40,236,560"},
+        {ViewMode::INTERFACE, S::interface_variables_pane, "584,454,216,146"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(slot_name(c.slot));
+        ViewLayout layout = view_layout(app, c.view, 800, 600);
+        auto found = std::find_if(layout.panes.begin(), layout.panes.end(),
+                                  [&](const PanePlace& p) { return p.slot == c.slot; });
+        ASSERT_NE(found, layout.panes.end());
+        EXPECT_EQ(rect_text(found->rect), c.rect);
+    }
+}
+
+TEST_F(ApplicationTest, each_view_steps_hands_events_and_paints_its_panes_in_its_orders)
+{
+    struct Case {
+        ViewMode view;
+        std::vector<std::string> steps;   // name and top left corner
+        std::vector<std::string> events;
+        std::vector<std::string> paints;  // name and rectangle
+    };
+    const std::string key = "event key 97";
+    const Case cases[] = {
+        {ViewMode::GAME,
+         {"game_variables_pane 524,20", "application_variables_pane 524,304", "map_list 0,20",
+          "game_title_bar 0,0"},
+         {"game_title_bar", "game_variables_pane", "application_variables_pane", "map_list"},
+         {"game_variables_pane 524,20,276,280", "application_variables_pane 524,304,276,296",
+          "map_list 0,20,516,580", "game_title_bar 0,0,800,16"}},
+        {ViewMode::MAP,
+         {"map_title_bar 0,0", "map_variables_pane 564,20", "room_list 0,503", "map_grid 0,20"},
+         {"map_title_bar", "map_variables_pane", "room_list", "map_grid"},
+         {"map_title_bar 0,0,800,16", "map_variables_pane 564,20,236,580",
+          "room_list 0,503,556,97", "map_grid 0,20,556,475"}},
+        {ViewMode::ROOM,
+         {"room_title_bar 0,0", "room_variables_pane 584,503", "room_palette 584,184",
+          "room_canvas 0,20", "room_edit_panel 584,20"},
+         {"room_title_bar", "room_variables_pane", "room_palette", "room_canvas",
+          "room_edit_panel"},
+         {"room_title_bar 0,0,800,16", "room_variables_pane 584,503,216,97",
+          "room_palette 584,184,216,311", "room_canvas 0,20,576,576",
+          "room_edit_panel 584,20,216,156"}},
+        {ViewMode::OBJECT,
+         {"object_title_bar 0,0", "bitmap_list 0,40", "object_list 244,20",
+          "object_parts_pane 388,20", "object_properties_pane 388,166"},
+         {"object_title_bar", "bitmap_list", "object_list", "object_parts_pane",
+          "object_properties_pane"},
+         {"object_title_bar 0,0,800,16", "bitmap_list 0,40,236,560", "object_list 244,20,136,580",
+          "object_parts_pane 388,20,412,138", "object_properties_pane 388,166,412,434"}},
+        {ViewMode::GRABBER,
+         {"grabber_title_bar 0,0", "grabber_canvas 0,40", "grabber_grid_bar 0,20"},
+         {"grabber_title_bar", "grabber_canvas", "grabber_grid_bar"},
+         {"grabber_title_bar 0,0,800,16", "grabber_canvas 0,40,800,560",
+          "grabber_grid_bar 0,20,800,30"}},
+        {ViewMode::INTERFACE,
+         {"interface_title_bar 0,0", "interface_variables_pane 584,454",
+          "interface_palette 584,184", "interface_canvas 0,20", "interface_list_panel 584,20"},
+         {"interface_title_bar", "interface_variables_pane", "interface_palette",
+          "interface_canvas", "interface_list_panel"},
+         {"interface_title_bar 0,0,800,16", "interface_variables_pane 584,454,216,146",
+          "interface_palette 584,184,216,262", "interface_canvas 0,20,576,576",
+          "interface_list_panel 584,20,216,156"}},
+    };
+    Application app(font, recording_makers(&log));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.view));
+        app.view = c.view;
+        log.clear();
+        EXPECT_TRUE(app.cycle());
+        EXPECT_EQ(logged("cycle"), c.steps);
+        log.clear();
+        EXPECT_TRUE(app.event(key_event(SDLK_a, 'a')));
+        std::vector<std::string> events;
+        for (const std::string& name : c.events) events.push_back(name + " key 97");
+        EXPECT_EQ(logged("event"), events);
+        log.clear();
+        app.draw(screen);
+        EXPECT_EQ(logged("paint"), c.paints);
+    }
+}
+
+TEST_F(ApplicationTest, separators_are_white_lines_of_the_view)
+{
+    Application app(font, recording_makers(&log));
+    app.view = ViewMode::ROOM;
+    app.draw(screen);
+    auto pixel = [&](int px, int py) {
+        return static_cast<Uint32*>(screen->pixels)[py * screen->pitch / 4 + px] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(580, 300), 0xFFFFFFu);  // the vertical separator
+    EXPECT_EQ(pixel(700, 180), 0xFFFFFFu);  // upper
+    EXPECT_EQ(pixel(700, 499), 0xFFFFFFu);  // lower
+    EXPECT_EQ(pixel(700, 300), 0u);
+}
+
+TEST_F(ApplicationTest, a_held_left_button_over_a_tab_switches_the_object_list)
+{
+    struct Case {
+        const char* name;
+        bool shown_before;
+        int x, y;
+        Uint8 held;
+        bool shown_after;
+    };
+    const Case cases[] = {
+        {"held over SAMPLES", true, 110, 25, SDL_BUTTON_LMASK, false},
+        {"held over BITMAPS", false, 83, 31, SDL_BUTTON_LMASK, true},
+        {"right edge of SAMPLES excluded", true, 188, 25, SDL_BUTTON_LMASK, true},
+        {"right button", true, 110, 25, SDL_BUTTON_RMASK, true},
+        {"no button", true, 110, 25, 0, true},
+    };
+    Application app(font, recording_makers(&log));
+    app.view = ViewMode::OBJECT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.bitmaps_shown = c.shown_before;
+        // Held already at the step before: no fresh press is needed.
+        mouse.x = c.x, mouse.y = c.y, mouse.buttons = c.held;
+        app.cycle();
+        log.clear();
+        app.cycle();
+        EXPECT_EQ(app.bitmaps_shown, c.shown_after);
+        EXPECT_EQ(logged("cycle")[1], c.shown_after ? "bitmap_list 0,40" : "samples_pane 0,40");
+    }
+}
+
+TEST_F(ApplicationTest, frame_rate_line_reads_steps_frames_and_fonts)
+{
+    RunStatistics stats;
+    stats.steps_per_second = 50;
+    stats.frames_per_second = 250;
+    EXPECT_EQ(frame_rate_line(stats, 3), "FPS: 50/250 (3)");
+}
+
+TEST_F(ApplicationTest, default_game_loads_from_the_working_folder_when_it_reads)
+{
+    Game fixture;
+    fixture.maps.append(new Map("from_default", &fixture));
+    const std::string good = saved_text(fixture, 7);
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string contents;
+        int maps;
+    };
+    const Case cases[] = {
+        {"a game", true, good, 1},
+        {"not a game", true, "QRV2 broken\n", 0},
+        {"cut short", true, good.substr(0, good.size() / 2), 0},
+        {"missing", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(dir.file("default.qv2").c_str());
+        if (c.exists) dir.write("default.qv2", c.contents);
+        Application app(font, recording_makers(&log));
+        ASSERT_NE(app.game, nullptr);
+        EXPECT_EQ(app.game->maps.length(), c.maps);
+        EXPECT_EQ(app.view, ViewMode::GAME);
+    }
+}
+
+// The main loop, over recording panes, with the test clock stepping 20 ms
+// per read.
+class EditorLoopTest : public ApplicationTest {
+protected:
+    static void push(SDL_Event event) { SDL_PushEvent(&event); }
+    static SDL_Event quit_event()
+    {
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        return event;
+    }
+};
+
+TEST_F(EditorLoopTest, f12_and_closing_the_window_end_the_editor_from_every_view)
+{
+    Application app(font, recording_makers(&log));
+    for (int v = 0; v < view_count; ++v) {
+        for (bool by_f12 : {true, false}) {
+            SCOPED_TRACE(std::to_string(v) + (by_f12 ? " F12" : " SDL_QUIT"));
+            app.view = ViewMode(v);
+            log.clear();
+            push(by_f12 ? key_event(SDLK_F12, 0) : quit_event());
+            EXPECT_EQ(run_editor_loop(app), 0);
+            // F12 is the loop's own; a close request is still handed on.
+            EXPECT_EQ(logged("event").size(), by_f12 ? 0u : event_order(app, ViewMode(v)).size());
+            EXPECT_TRUE(logged("paint").empty());
+        }
+    }
+}
+
+TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_screen)
+{
+    Application app(font, recording_makers(&log));
+    const bool before = display_state().full_screen;
+    push(key_event(SDLK_RETURN, 13));
+    push(key_event(SDLK_a, 'a'));
+    push(key_event(SDLK_F12, 0));
+    EXPECT_EQ(run_editor_loop(app), 0);
+    EXPECT_EQ(logged("event"), (std::vector<std::string>{
+                                   "game_title_bar key 97", "game_variables_pane key 97",
+                                   "application_variables_pane key 97", "map_list key 97"}));
+    EXPECT_EQ(display_state().full_screen, before);
+
+    log.clear();
+    SDL_SetModState(KMOD_LALT);
+    push(key_event(SDLK_RETURN, 13));
+    push(key_event(SDLK_F12, 0));
+    EXPECT_EQ(run_editor_loop(app), 0);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_TRUE(logged("event").empty());
+    EXPECT_NE(display_state().full_screen, before);
+    EXPECT_NE(display_state().screen, nullptr);
+}
+
+TEST_F(EditorLoopTest, quit_of_the_game_title_bar_ends_the_loop_at_the_end_of_its_step)
+{
+    PaneMakers makers = recording_makers(&log);
+    makers[S::game_title_bar] = [this](Application*, TTF_Font* f) {
+        auto bar = std::make_unique<RecordingPane>("game_title_bar", &log, f);
+        bar->cycle_result = false;
+        return std::unique_ptr<Pane>(std::move(bar));
+    };
+    // A false result of another pane is not a quit.
+    makers[S::game_variables_pane] = [this](Application*, TTF_Font* f) {
+        auto pane = std::make_unique<RecordingPane>("game_variables_pane", &log, f);
+        pane->cycle_result = false;
+        return std::unique_ptr<Pane>(std::move(pane));
+    };
+    Application app(font, makers);
+    EXPECT_FALSE(app.cycle());
+    log.clear();
+    EXPECT_EQ(run_editor_loop(app), 0);
+    EXPECT_EQ(logged("cycle").size(), 4u);  // the whole step ran
+    EXPECT_TRUE(logged("paint").empty());   // and no frame followed
+}
+
+TEST_F(EditorLoopTest, a_step_runs_once_twenty_ms_have_passed_and_a_backlog_is_dropped)
+{
+    Application app(font, recording_makers(&log));
+    // Reads: start 0; passes at 10, 20, 1000 (a backlog of 48 steps), 1010,
+    // 1019; then F12.
+    const Uint32 reads[] = {0, 10, 20, 1000, 1010, 1019};
+    clock.script = [&](int read) {
+        if (read == 5) push(key_event(SDLK_F12, 0));
+        return reads[std::min(read, 5)];
+    };
+    EXPECT_EQ(run_editor_loop(app), 0);
+    // Steps at 20 and 1000; the backlog went, so 1010 and 1019 are early,
+    // and the pass that sees F12 ends before its step.
+    EXPECT_EQ(logged("cycle").size(), 2u * 4u);
+    EXPECT_EQ(logged("paint").size(), 5u * 4u);
+}
+
+}  // namespace
+}  // namespace qrv2::test

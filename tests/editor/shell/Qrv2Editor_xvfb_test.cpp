@@ -1,0 +1,151 @@
+// The editor in a real window on a private X server, driven by xdotool.
+// Skipped, saying why, where Xvfb or the X tools are missing.
+#include "model/records/Game.h"
+#include "model/records/Map.h"
+#include "model/records/game_file.h"
+#include "model/script/Variable.h"
+#include "tests/player/engine_process.h"
+#include "tests/player/xvfb_display.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace qrv2 {
+namespace {
+
+const char* const caption = "Qrv2 Editor v0.93";
+
+std::string without_id_low(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("ID_LOW [0-9]+\n"), "ID_LOW\n");
+}
+
+std::string model_save(const Game& game)
+{
+    std::FILE* file = std::tmpfile();
+    game.save(file, 0);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
+    std::fclose(file);
+    return text;
+}
+
+class EditorXvfb : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string missing = test::missing_x_tools();
+        if (!missing.empty()) GTEST_SKIP() << "X tests skipped: " << missing
+                                           << " not installed (make deps installs them)";
+        display = std::make_unique<test::XvfbDisplay>();
+        if (!display->started()) GTEST_SKIP() << "X tests skipped: Xvfb did not start";
+        std::filesystem::create_directories(dir.file("fonts"));
+        std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
+        editor = std::make_unique<test::EngineProcess>(
+            dir.path(), test::Environment{{"DISPLAY", display->display()},
+                                          {"SDL_VIDEODRIVER", "x11"}});
+        window = display->wait_for_window(caption);
+        ASSERT_FALSE(window.empty()) << editor->wait(1).errors;
+        display->run("xdotool windowfocus --sync " + window);
+    }
+    void TearDown() override
+    {
+        if (editor && editor->running()) display->run("xdotool key F12");
+    }
+
+    // A left click held across a step at a window position.
+    void click(int x, int y)
+    {
+        display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                     std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1 sleep 0.2");
+    }
+    // Replaces the chooser's "*.qv2" by name and answers with Return, a key
+    // per step or more.
+    void answer_chooser(const std::string& name)
+    {
+        display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
+                     "BackSpace sleep 0.1 type --delay 60 " + name);
+        display->run("xdotool sleep 0.2 key Return sleep 0.3");
+    }
+    bool wait_for_file(const std::string& path)
+    {
+        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return std::filesystem::exists(path);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::XvfbDisplay> display;
+    std::unique_ptr<test::EngineProcess> editor;
+    std::string window;
+};
+
+bool is(const test::Screenshot& shot, int x, int y, test::Rgba colour)
+{
+    return x < shot.width && y < shot.height && shot.at(x, y) == colour;
+}
+
+// With QRV2_SCREENSHOT set to a path, the start-up screenshot is also
+// written there as a PNG (the README's).
+TEST_F(EditorXvfb, starts_in_the_game_view_with_its_separators_and_title_bar)
+{
+    const test::Rgba white{255, 255, 255, 255}, face{0, 0, 207, 255};
+    test::Screenshot shot;
+    for (int i = 0; i < 60 && !is(shot, 520, 300, white); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = test::take_screenshot(*display, window);
+    }
+    EXPECT_EQ(display->window_size(window), "800x600");
+    EXPECT_TRUE(is(shot, 520, 300, white)) << "no vertical separator";
+    EXPECT_TRUE(is(shot, 700, 300, white)) << "no horizontal separator";
+    EXPECT_FALSE(is(shot, 700, 200, white));
+    EXPECT_TRUE(is(shot, 420, 2, face)) << "no caption at the title bar's right";
+    if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)
+        test::save_png(path, shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); });
+    display->run("xdotool key F12");
+    test::EngineResult result = editor->wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+TEST_F(EditorXvfb, a_loaded_game_saves_to_a_new_name_as_the_model_saves_it)
+{
+    Game fixture;
+    fixture.maps.append(new Map("from_the_test", &fixture));
+    fixture.game_variables.append(new Variable("lives", 3));
+    ASSERT_TRUE(save_game_file(fixture, dir.file("fixture.qv2").c_str()));
+
+    click(96, 8);  // LOAD
+    answer_chooser("fixture.qv2");
+    click(160, 8);  // SAVE
+    answer_chooser("copy.qv2");
+    ASSERT_TRUE(wait_for_file(dir.file("copy.qv2"))) << editor->wait(1).errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
+    std::unique_ptr<Game> loaded = load_game_file(dir.file("fixture.qv2").c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(without_id_low(test::TempDir::read(dir.file("copy.qv2"))),
+              without_id_low(model_save(*loaded)));
+    EXPECT_TRUE(editor->running());
+}
+
+TEST_F(EditorXvfb, f12_in_the_file_chooser_closes_only_it_and_a_second_ends_the_editor)
+{
+    click(96, 8);  // LOAD
+    display->run("xdotool sleep 0.3 key F12 sleep 0.5");
+    EXPECT_TRUE(editor->running());
+    display->run("xdotool key F12");
+    test::EngineResult result = editor->wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+}  // namespace
+}  // namespace qrv2

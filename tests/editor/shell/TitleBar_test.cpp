@@ -1,0 +1,339 @@
+#include "editor/shell/TitleBar.h"
+
+#include "editor/shell/Application.h"
+#include "editor/ui/FileDialog.h"
+#include "model/records/Animation.h"
+#include "model/records/Map.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Tile.h"
+#include "model/records/TilePlacement.h"
+#include "model/script/Action.h"
+#include "tests/editor/shell/shell_fixture.h"
+
+#include <functional>
+#include <regex>
+
+namespace qrv2::test {
+namespace {
+
+// Screen x of each title bar button's centre; every bar lies at (0, 0).
+constexpr int quit_or_back = 32, load = 96, save = 160, object_editor = 240,
+              interface_editor = 352;
+
+// The chooser's answer as its accept button leaves it.
+DialogAnswer chosen(const std::string& title, const std::string& path)
+{
+    return DialogAnswer(title, {}, {}, [path](Dialog& dialog) {
+        auto& chooser = static_cast<FileDialog&>(dialog);
+        *chooser.path = path;
+        chooser.answered = true;
+        return false;
+    });
+}
+
+
+std::string without_id_low(const std::string& text)
+{
+    return std::regex_replace(text, std::regex("ID_LOW [0-9]+\n"), "ID_LOW\n");
+}
+
+// What the title bars may change, compared as a whole.
+struct ViewState {
+    ViewMode view, return_view;
+    Map* map;
+    Room* room;
+    Room* room_to_place;
+    ObjectType* room_palette_type;
+    Tile* room_palette_tile;
+    ObjectType* object_type;
+    int object_bitmap;
+    Interface* interface;
+    ObjectType* interface_palette_type;
+    Tile* interface_palette_tile;
+    bool has_grab_image;
+
+    bool operator==(const ViewState& o) const
+    {
+        return std::tie(view, return_view, map, room, room_to_place, room_palette_type,
+                        room_palette_tile, object_type, object_bitmap, interface,
+                        interface_palette_type, interface_palette_tile, has_grab_image) ==
+               std::tie(o.view, o.return_view, o.map, o.room, o.room_to_place,
+                        o.room_palette_type, o.room_palette_tile, o.object_type,
+                        o.object_bitmap, o.interface, o.interface_palette_type,
+                        o.interface_palette_tile, o.has_grab_image);
+    }
+};
+
+class TitleBarTest : public ShellTest {
+public:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        PaneMakers makers = default_pane_makers();
+        makers.on_game_replaced = [this](Application&) { ++replaced; };
+        start(makers);
+    }
+
+    // Every field the bars change set to something, in view.
+    void fill(ViewMode view, ViewMode return_view)
+    {
+        Application& a = *app;
+        a.view = view;
+        a.return_view = return_view;
+        a.map = map;
+        a.room = a.room_to_place = room;
+        a.room_palette_type = a.interface_palette_type = a.object_type = type;
+        a.room_palette_tile = a.interface_palette_tile = a.regrab_tile = tile;
+        a.object_bitmap = 3;
+        a.interface = ui;
+        a.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
+    }
+    ViewState state() const
+    {
+        const Application& a = *app;
+        return {a.view, a.return_view, a.map, a.room, a.room_to_place, a.room_palette_type,
+                a.room_palette_tile, a.object_type, a.object_bitmap, a.interface,
+                a.interface_palette_type, a.interface_palette_tile, bool(a.grab_image)};
+    }
+    // The chooser answered as a user does it: the pattern "*.qv2" erased,
+    // the name typed, a step of the chooser's loop, then Return.
+    DialogAnswer type_name(const std::string& title, const std::string& name)
+    {
+        return DialogAnswer(title, {}, {}, [this, name](Dialog& dialog) {
+            for (const SDL_Event& key : typed("\b\b\b\b\b" + name)) dialog.event(key);
+            run_step(dialog, mouse, 0, 0, 0, screen);
+            return dialog.event(key_event(SDLK_RETURN, 13));
+        });
+    }
+    // A press and release of the bar's button at screen x; answers whether
+    // the steps went on.
+    bool click(int x)
+    {
+        app->draw(screen);
+        mouse.x = x, mouse.y = 8, mouse.buttons = 0;
+        bool go_on = app->cycle();
+        mouse.buttons = SDL_BUTTON_LMASK;
+        go_on = app->cycle() && go_on;
+        mouse.buttons = 0;
+        return app->cycle() && go_on;
+    }
+
+    int replaced = 0;
+};
+
+TEST_F(TitleBarTest, view_switches_set_the_view_and_clear_what_they_name)
+{
+    using V = ViewMode;
+    struct Case {
+        const char* name;
+        V from, return_view;
+        int button;
+        std::function<void(ViewState&)> expect;  // applied to the state before
+    };
+    const Case cases[] = {
+        {"MAP BACK", V::MAP, V::GAME, quit_or_back,
+         [](ViewState& s) { s.view = V::GAME, s.room_to_place = nullptr; }},
+        {"ROOM BACK", V::ROOM, V::GAME, quit_or_back,
+         [](ViewState& s) { s.view = V::MAP, s.room_to_place = nullptr; }},
+        {"OBJECT BACK", V::OBJECT, V::ROOM, quit_or_back,
+         [](ViewState& s) {
+             s.view = V::ROOM;
+             s.room_to_place = nullptr;
+             s.room_palette_type = nullptr, s.room_palette_tile = nullptr;
+             s.object_type = nullptr;
+         }},
+        {"GRABBER BACK", V::GRABBER, V::MAP, quit_or_back,
+         [](ViewState& s) {
+             s.view = V::OBJECT, s.object_type = nullptr, s.object_bitmap = -1;
+             s.has_grab_image = false;
+         }},
+        {"INTERFACE BACK", V::INTERFACE, V::MAP, quit_or_back,
+         [](ViewState& s) {
+             s.view = V::MAP, s.interface = nullptr;
+             s.interface_palette_type = nullptr, s.interface_palette_tile = nullptr;
+         }},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (V from : {V::GAME, V::MAP, V::ROOM}) {
+        all.push_back({"OBJECT EDITOR", from, V::INTERFACE, object_editor, [from](ViewState& s) {
+                           s.view = V::OBJECT, s.return_view = from;
+                           s.object_type = nullptr, s.object_bitmap = -1;
+                       }});
+        all.push_back({"INTERFACE EDITOR", from, V::OBJECT, interface_editor,
+                       [from](ViewState& s) {
+                           s.view = V::INTERFACE, s.return_view = from;
+                           s.interface_palette_type = nullptr;
+                           s.interface_palette_tile = nullptr;
+                       }});
+    }
+    // Bars without the editor buttons have nothing there.
+    all.push_back({"OBJECT bar at the editor button", V::OBJECT, V::MAP, object_editor,
+                   [](ViewState&) {}});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(int(c.from)));
+        fill(c.from, c.return_view);
+        ViewState expected = state();
+        c.expect(expected);
+        ScriptedRunner runner(mouse, {});
+        EXPECT_TRUE(click(c.button));
+        EXPECT_TRUE(state() == expected);
+    }
+}
+
+TEST_F(TitleBarTest, object_editor_then_back_returns_to_the_room_it_came_from)
+{
+    fill(ViewMode::ROOM, ViewMode::GAME);
+    ScriptedRunner runner(mouse, {});
+    click(object_editor);
+    click(quit_or_back);
+    EXPECT_EQ(app->view, ViewMode::ROOM);
+    EXPECT_EQ(app->room, room);
+    EXPECT_EQ(app->map, map);
+}
+
+TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
+{
+    ScriptedRunner runner(mouse, {});
+    EXPECT_FALSE(click(quit_or_back));
+}
+
+TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
+{
+    dir.write("junk.qv2", "this is no game\n");
+    struct Case {
+        const char* name;
+        std::vector<DialogAnswer> answers;
+    };
+    const Case cases[] = {
+        {"cancelled", {{"Choose a game to load", {}, {"CANCEL"}}}},
+        {"chooser closed", {{"Choose a game to load"}}},
+        {"a pattern left", {chosen("Choose a game to load", "*.qv2")}},
+        {"cannot open",
+         {type_name("Choose a game to load", "missing.qv2"),
+          {"Cannot open file for loading", {}, {"Accept"}}}},
+        {"not a game",
+         {type_name("Choose a game to load", "junk.qv2"),
+          {"Error loading file", {}, {"Cancel"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(ViewMode::ROOM, ViewMode::MAP);
+        Game* before = app->game.get();
+        const std::string text = saved_text(*before, 0);
+        const ViewState view_state = state();
+        {
+            ScriptedRunner runner(mouse, c.answers);
+            click(load);
+        }
+        EXPECT_EQ(app->game.get(), before);
+        EXPECT_EQ(saved_text(*app->game, 0), text);
+        EXPECT_TRUE(state() == view_state);
+        EXPECT_EQ(replaced, 0);
+    }
+}
+
+TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
+{
+    Game fixture;
+    fixture.maps.append(new Map("loaded", &fixture));
+    dir.write("fixture.qv2", saved_text(fixture, 5));
+    for (int v = 0; v < view_count; ++v) {
+        SCOPED_TRACE(v);
+        fill(ViewMode(v), ViewMode::MAP);
+        app->room_dragged = new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
+        room->object_placements[0].append(app->room_dragged);
+        app->room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
+        app->interface_clipboard.object_placements[1].append(
+            new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
+        app->clipboard_action = std::make_unique<Action>();
+        app->clipboard_animation = std::make_unique<Animation>();
+        app->clipboard_kind = ClipboardKind::ACTION;
+        {
+            ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
+            click(load);
+        }
+        ASSERT_EQ(app->game->maps.length(), 1);
+        EXPECT_TRUE(app->game->maps.get(0)->has_name("loaded"));
+        const ViewState s = state();
+        EXPECT_EQ(s.view, ViewMode::GAME);
+        for (const void* field :
+             {(void*)s.map, (void*)s.room, (void*)s.room_to_place, (void*)s.room_palette_type,
+              (void*)s.room_palette_tile, (void*)s.object_type, (void*)s.interface,
+              (void*)s.interface_palette_type, (void*)s.interface_palette_tile,
+              (void*)app->room_dragged, (void*)app->interface_dragged, (void*)app->regrab_tile})
+            EXPECT_EQ(field, nullptr);
+        EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);
+        EXPECT_TRUE(app->room_clipboard.tile_placements[0].is_empty());
+        EXPECT_TRUE(app->interface_clipboard.object_placements[1].is_empty());
+        EXPECT_EQ(app->clipboard_action, nullptr);
+        EXPECT_EQ(app->clipboard_animation, nullptr);
+        EXPECT_EQ(app->clipboard_kind, ClipboardKind::NOTHING);
+        EXPECT_EQ(replaced, v + 1);
+        // The next case works on records of the new game.
+        add_records();
+    }
+}
+
+TEST_F(TitleBarTest, save_to_a_new_name_writes_the_game_without_a_question)
+{
+    {
+        ScriptedRunner runner(mouse, {type_name("Save your game", "new.qv2")});
+        click(save);
+    }
+    EXPECT_EQ(without_id_low(TempDir::read(dir.file("new.qv2"))),
+              without_id_low(saved_text(*app->game, 0)));
+    EXPECT_EQ(app->view, ViewMode::GAME);
+}
+
+TEST_F(TitleBarTest, save_over_an_existing_file_writes_only_on_overwrite)
+{
+    const std::string old_text = "old contents\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> press;  // in the question
+        bool written;
+    };
+    const Case cases[] = {
+        {"Overwrite", {"Overwrite"}, true},
+        {"Cancel", {"Cancel"}, false},
+        {"closed", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("old.qv2", old_text);
+        {
+            ScriptedRunner runner(mouse, {type_name("Save your game", "old.qv2"),
+                                          {"File already exist!", {}, c.press}});
+            click(save);
+        }
+        const std::string now = TempDir::read(dir.file("old.qv2"));
+        if (c.written)
+            EXPECT_EQ(without_id_low(now), without_id_low(saved_text(*app->game, 0)));
+        else
+            EXPECT_EQ(now, old_text);
+    }
+}
+
+TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_the_old_file)
+{
+    // A file of a folder that takes no new files: the old one stays whole.
+    const std::string kept = TempDir::read("/proc/version");
+    ASSERT_FALSE(kept.empty());
+    {
+        ScriptedRunner runner(mouse, {chosen("Save your game", "/proc/version"),
+                                      {"File already exist!", {}, {"Overwrite"}},
+                                      {"Cannot open file for saving", {}, {"Accept"}}});
+        click(save);
+    }
+    EXPECT_EQ(TempDir::read("/proc/version"), kept);
+    {
+        ScriptedRunner runner(mouse, {chosen("Save your game", dir.file("no_folder/x.qv2")),
+                                      {"Cannot open file for saving", {}, {"Accept"}}});
+        click(save);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no_folder")));
+}
+
+}  // namespace
+}  // namespace qrv2::test

@@ -25,11 +25,8 @@ class Xvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string missing = test::missing_x_tools();
-        if (!missing.empty()) GTEST_SKIP() << "X tests skipped: " << missing
-                                           << " not installed (make deps installs them)";
-        display = std::make_unique<test::XvfbDisplay>();
-        if (!display->started()) GTEST_SKIP() << "X tests skipped: Xvfb did not start";
+        std::string skip = test::start_x_display(&display);
+        if (!skip.empty()) GTEST_SKIP() << skip;
     }
 
     test::Environment x_environment() const

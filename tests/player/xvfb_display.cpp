@@ -20,6 +20,16 @@ std::string missing_x_tools()
     return missing;
 }
 
+std::string start_x_display(std::unique_ptr<XvfbDisplay>* display)
+{
+    std::string missing = missing_x_tools();
+    if (!missing.empty())
+        return "X tests skipped: " + missing + " not installed (make deps installs them)";
+    *display = std::make_unique<XvfbDisplay>();
+    if (!(*display)->started()) return "X tests skipped: Xvfb did not start";
+    return std::string();
+}
+
 XvfbDisplay::XvfbDisplay()
 {
     // Two servers starting at once can pick the same display number, and the

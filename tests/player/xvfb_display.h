@@ -4,6 +4,7 @@
 
 #include "tests/model/records/test_media.h"
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -39,6 +40,10 @@ private:
     pid_t server = -1;
     std::string name;
 };
+
+// Starts a display into *display when the X tools are here; otherwise, or
+// when the server does not start, answers why the X tests skip.
+std::string start_x_display(std::unique_ptr<XvfbDisplay>* display);
 
 // A screenshot of a window (xwd), as 8-bit red, green and blue.
 struct Screenshot {

@@ -44,11 +44,8 @@ class EditorXvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string missing = test::missing_x_tools();
-        if (!missing.empty()) GTEST_SKIP() << "X tests skipped: " << missing
-                                           << " not installed (make deps installs them)";
-        display = std::make_unique<test::XvfbDisplay>();
-        if (!display->started()) GTEST_SKIP() << "X tests skipped: Xvfb did not start";
+        std::string skip = test::start_x_display(&display);
+        if (!skip.empty()) GTEST_SKIP() << skip;
         std::filesystem::create_directories(dir.file("fonts"));
         std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
         editor = std::make_unique<test::EngineProcess>(

@@ -242,7 +242,7 @@ TEST_F(PreviewDialogTest, a_player_button_opens_its_player_dialog)
     EXPECT_EQ(runner.seen[0].labels[3], "UP");
 }
 
-TEST_F(PreviewDialogTest, network_refuses_a_replay_and_says_it_is_not_built)
+TEST_F(PreviewDialogTest, network_refuses_a_replay_and_opens_the_network_set_up)
 {
     {
         test::ScriptedRunner runner(
@@ -250,10 +250,14 @@ TEST_F(PreviewDialogTest, network_refuses_a_replay_and_says_it_is_not_built)
         dialog->replay_mode = ReplayMode::LOAD_REPLAY;
         ASSERT_TRUE(click("NETWORK"));
     }
-    test::ScriptedRunner runner(mouse,
-                                {test::DialogAnswer("network play is not built yet", {}, {"Accept"})});
+    test::ScriptedRunner runner(mouse, {test::DialogAnswer("", {}, {"CANCEL"})});
     dialog->replay_mode = ReplayMode::SAVE_REPLAY;
     ASSERT_TRUE(click("NETWORK"));
+    ASSERT_EQ(runner.seen.size(), 1u);
+    EXPECT_EQ(runner.seen[0].rect.w, 400);
+    EXPECT_EQ(runner.seen[0].rect.h, 240);
+    EXPECT_EQ(runner.seen[0].labels,
+              (std::vector<std::string>{"ACCEPT", "CANCEL", "TEST", "PLAY"}));
 }
 
 TEST_F(PreviewDialogTest, preview_without_a_player_does_nothing)

@@ -1,6 +1,7 @@
 #include "editor/testplay/PreviewDialog.h"
 
 #include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkDialog.h"
 #include "editor/ui/FileDialog.h"
 #include "foundation/font_text.h"
 #include "runtime/sdl_start.h"
@@ -250,9 +251,22 @@ TEST_F(PreviewDialogTest, network_refuses_a_replay_and_opens_the_network_set_up)
         dialog->replay_mode = ReplayMode::LOAD_REPLAY;
         ASSERT_TRUE(click("NETWORK"));
     }
-    test::ScriptedRunner runner(mouse, {test::DialogAnswer("", {}, {"CANCEL"})});
-    dialog->replay_mode = ReplayMode::SAVE_REPLAY;
+    EXPECT_EQ(players().at(0)->w, 1);  // nothing laid out for a refusal
+
+    // The set-up gets the save name and the viewports laid out anew.
+    dialog->save_name = "net.rpl";
+    dialog->load_name = "old.rpl";
+    std::string given_name;
+    test::ScriptedRunner runner(mouse, {test::DialogAnswer("", {}, {"CANCEL"}, [&](Dialog& d) {
+                                            given_name =
+                                                static_cast<NetworkDialog&>(d).replay_file;
+                                            return true;
+                                        })});
+    dialog->replay_mode = ReplayMode::NORMAL;
     ASSERT_TRUE(click("NETWORK"));
+    EXPECT_EQ(given_name, "net.rpl");
+    EXPECT_EQ(players().at(0)->w, 639);
+    EXPECT_EQ(players().at(0)->y, 64);
     ASSERT_EQ(runner.seen.size(), 1u);
     EXPECT_EQ(runner.seen[0].rect.w, 400);
     EXPECT_EQ(runner.seen[0].rect.h, 240);

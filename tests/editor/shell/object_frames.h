@@ -1,5 +1,6 @@
-// Test support for the editors of object types: coloured tiles and bitmap
-// slots appended to a type in code.
+// Test support for the editors of object types: coloured tiles, bitmap
+// slots appended to a type in code, and the type's record as the game file
+// holds it.
 #pragma once
 
 #include "model/records/ObjectType.h"
@@ -7,6 +8,13 @@
 #include "foundation/SurfacePtr.h"
 
 #include <SDL/SDL.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+class Game;
+}
 
 namespace qrv2::test {
 
@@ -29,6 +37,19 @@ inline int add_frame(ObjectType& type, Tile* tile, int hx = 0, int hy = 0)
     type.hot_spot_y.back()[0] = hy;
     type.hot_spot_count.push_back(1);
     return type.frame_count++;
+}
+
+// The model's own save of the type.
+inline std::string type_record(const ObjectType& type, const Game* game)
+{
+    std::FILE* file = std::tmpfile();
+    type.save(file, game);
+    std::fflush(file);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
+    std::fclose(file);
+    return text;
 }
 
 }  // namespace qrv2::test

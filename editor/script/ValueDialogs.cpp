@@ -2,6 +2,8 @@
 
 #include "editor/script/ScriptView.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/SampleDialog.h"
+#include "editor/shell/VariableDialog.h"
 #include "editor/ui/KeyDialog.h"
 #include "editor/ui/NumberDialog.h"
 #include "editor/ui/TextDialog.h"
@@ -52,14 +54,31 @@ void ValueDialogs::key(int* code)
     prompt.run();
 }
 
-bool ValueDialogs::variable(std::string*, int*)
+bool ValueDialogs::variable(std::string* name, int* scope)
 {
-    return false;
+    int x = 0, y = 0;
+    place_at_mouse(300, 300, &x, &y);
+    // Object variables are offered in object scripts only.
+    ObjectType* type = view.context == ScriptContext::OBJECT ? view.object_type : nullptr;
+    VariableDialog chooser(x, y, 300, 300, view.application, type, view.room, view.map, view.game,
+                           view.interface, view.font);
+    chooser.run();
+    // The chooser owns the name: it is copied before the chooser goes.
+    const char* chosen = chooser.pane->selected;
+    if (!chosen) return false;
+    *name = chosen;
+    *scope = chooser.pane->shown_scope;
+    return true;
 }
 
 Sample* ValueDialogs::sample()
 {
-    return nullptr;
+    int x = 0, y = 0;
+    place_at_mouse(200, 200, &x, &y);
+    Sample* chosen = nullptr;
+    SampleDialog chooser(x, y, 200, 200, view.application, &chosen, view.font);
+    chooser.run();
+    return chosen;
 }
 
 }  // namespace qrv2

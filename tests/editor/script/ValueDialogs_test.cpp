@@ -1,8 +1,12 @@
 #include "editor/script/ValueDialogs.h"
 
 #include "editor/shell/Application.h"
+#include "editor/shell/SampleDialog.h"
+#include "editor/shell/VariableDialog.h"
 #include "editor/ui/NumberDialog.h"
 #include "model/records/ObjectType.h"
+#include "model/records/Sample.h"
+#include "model/script/Variable.h"
 #include "tests/editor/script/script_editor_fixture.h"
 
 #include <cstring>
@@ -106,6 +110,64 @@ TEST_F(ValueDialogsTest, the_key_prompt_stores_on_accept_and_keeps_the_code_on_c
     apply(*number, "key", ScriptContext::OBJECT,
           {DialogAnswer("Enter key:", {key_event(SDLK_SPACE, ' ')}, {"ACCEPT"})});
     EXPECT_EQ(print(*number), "KEY 32");
+}
+
+TEST_F(ValueDialogsTest, the_variable_chooser_changes_the_value_only_with_a_choice)
+{
+    app->game->game_variables.append(new Variable("lives", 3));
+    auto sum = tree<Value>("ADD ( INTEGER 1 , INTEGER 2 )");
+    Value* left = sum->operands[0];
+    apply(*sum, "variable", ScriptContext::OBJECT, {DialogAnswer("", {}, {"CANCEL"})});
+    EXPECT_EQ(print(*sum), "ADD ( INTEGER 1 , INTEGER 2 )");
+    EXPECT_EQ(sum->operands[0], left);
+
+    ObjectType* offered = nullptr;
+    auto choose_lives = [&](Dialog& d) {
+        auto& chooser = static_cast<VariableDialog&>(d);
+        offered = chooser.pane->object_type;
+        chooser.pane->requested_scope = 3;  // as the GAME button asks
+        run_step(d, mouse, 0, 0, 0, scratch.get());
+        for (auto* link = chooser.pane->names.first(); link; link = link->next())
+            if (std::strcmp(link->item(), "lives") == 0) chooser.pane->selected = link->item();
+        EXPECT_NE(chooser.pane->selected, nullptr);
+        return true;
+    };
+    app->object_type = type;
+    view.reset();
+    apply(*sum, "variable", ScriptContext::ROOM, {DialogAnswer("", {}, {"ACCEPT"}, choose_lives)});
+    EXPECT_EQ(print(*sum), "VARIABLE 3 lives");
+    EXPECT_EQ(offered, nullptr);  // no object variables outside object scripts
+    for (Value* operand : sum->operands) EXPECT_EQ(operand, nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rect.w, 300);
+    EXPECT_EQ(seen[0].rect.h, 300);
+
+    view.reset();
+    apply(*sum, "variable", ScriptContext::OBJECT, {DialogAnswer("", {}, {"ACCEPT"}, choose_lives)});
+    EXPECT_EQ(offered, type);
+}
+
+TEST_F(ValueDialogsTest, the_sample_chooser_starts_from_no_sample)
+{
+    Sample* boom = new Sample("boom", "no such file.wav");
+    app->game->samples.append(boom);
+    Value value;
+    apply(value, "sample", ScriptContext::GAME, {DialogAnswer("", {}, {"ACCEPT"}, [](Dialog& d) {
+              static_cast<SampleDialog&>(d).list_box->select(0);
+              return true;
+          })});
+    EXPECT_EQ(value.kind, ValueKind::SAMPLE);
+    EXPECT_EQ(value.sample(), boom);
+
+    apply(value, "sample", ScriptContext::GAME, {DialogAnswer("", {}, {"CANCEL"})});
+    EXPECT_EQ(value.kind, ValueKind::SAMPLE);
+    EXPECT_EQ(value.sample(), nullptr);
+    EXPECT_EQ(print(value), "SAMPLE ?");
+
+    // Closed without an answer, the chooser gives no sample either.
+    value.sample_ptr = boom;
+    apply(value, "sample", ScriptContext::GAME, {DialogAnswer("")});
+    EXPECT_EQ(value.sample(), nullptr);
 }
 
 TEST_F(ValueDialogsTest, a_word_chosen_in_the_menu_rewrites_the_clicked_node_in_place)

@@ -533,7 +533,7 @@ bool ScriptView::edit_node()
 void ScriptView::node_operations()
 {
     const ScriptNode node = hovered();
-    if (node.is_empty()) return;
+    if (node.is_empty() || !application) return;  // the clipboard is the application's
     const std::string options = operation_options(node);
     int option = 0;
     {
@@ -541,7 +541,7 @@ void ScriptView::node_operations()
         menu.run();
     }
     if (option < 1) return;
-    apply_operation(node, option, *application, application ? application->font : font);
+    apply_operation(node, option, *application, application->font);
 }
 
 // The picture

@@ -1,5 +1,8 @@
 // The editors as the Application opens them.
 #include "editor/script/script_editors.h"
+
+#include "editor/script/ScriptDialog.h"
+#include "editor/shell/view_layout.h"
 #include "tests/editor/shell/shell_fixture.h"
 
 #include "model/records/Animation.h"
@@ -32,6 +35,36 @@ TEST_F(ScriptEditorsTest, editors_open_over_the_callers_slots)
     auto animator = app->make_animation_editor({30, 30, 640, 480, &animation, type});
     ASSERT_NE(animator, nullptr);
     EXPECT_STREQ(animator->dialog_title(), "ANIMATION EDITOR");
+}
+
+TEST_F(ScriptEditorsTest, the_game_views_script_line_opens_the_script_dialog)
+{
+    app->view = ViewMode::GAME;
+    app->draw(screen);
+    int px = 0, py = 0;
+    for (const PanePlace& place : view_layout(*app, app->view, 800, 600).panes)
+        if (place.slot == PaneSlot::game_variables_pane) px = place.rect.x, py = place.rect.y;
+    Action* before = app->game->game_script.get();
+    int opened = 0;
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("SCRIPT EDITOR", {}, {"CANCEL"}, [&](Dialog& d) {
+                                  auto* editor = dynamic_cast<ScriptDialog*>(&d);
+                                  EXPECT_NE(editor, nullptr);
+                                  if (!editor) return false;
+                                  EXPECT_EQ(editor->action_slot, &app->game->game_script);
+                                  EXPECT_EQ(editor->context, ScriptContext::GAME);
+                                  EXPECT_NE(editor->view, nullptr);
+                                  ++opened;
+                                  return true;
+                              })});
+        // The script line heads the GAME view's variables pane.
+        mouse.x = px + 11, mouse.y = py + 6, mouse.buttons = 0;
+        app->cycle();
+        mouse.buttons = SDL_BUTTON_LMASK;
+        app->cycle();
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(app->game->game_script.get(), before);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ ScriptDialog::ScriptDialog(int x, int y, int w, int h, std::unique_ptr<Action>* 
         const char* label;
         int x;
     } row[] = {{ACCEPT, "ACCEPT", 20}, {CANCEL, "CANCEL", 120}, {SAVE_BMP, "SAVE BMP", 320}};
-    for (const auto& b : row) add_button(b.x, h - 20, text_width(b.label, font) + 10, 12, b.label, b.id);
+    for (const auto& b : row)
+        add_button(b.x, h - 20, text_width(b.label, font) + 10, 12, b.label, b.id);
 }
 
 ScriptDialog::~ScriptDialog()

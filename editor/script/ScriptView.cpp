@@ -122,19 +122,17 @@ public:
 
 class DrawVisitor : public LayoutVisitor {
 public:
-    DrawVisitor(ScriptView& view, SDL_Surface* surface,
-                void (ScriptView::*draw_text)(SDL_Surface*, const std::string&, int, int, int))
-        : view(view), surface(surface), draw_text(draw_text)
+    DrawVisitor(ScriptView& view, SDL_Surface* surface) : view(view), surface(surface) {}
+    void box(ScriptNode node, int x, int y, int, int) override
     {
+        view.draw_node(surface, node, x, y);
     }
-    void box(ScriptNode node, int x, int y, int, int) override { view.draw_node(surface, node, x, y); }
     void text(const std::string& text, int x, int y, int width) override
     {
-        (view.*draw_text)(surface, text, width, x, y);
+        view.draw_text_at(surface, text, width, x, y);
     }
     ScriptView& view;
     SDL_Surface* surface;
-    void (ScriptView::*draw_text)(SDL_Surface*, const std::string&, int, int, int);
 };
 
 class BoxesVisitor : public LayoutVisitor {
@@ -319,7 +317,10 @@ void ScriptView::measure(ScriptNode node, int* w, int* h)
     *h = *height = extent.height;
 }
 
-void ScriptView::measure_action(Action* action, int* w, int* h) { measure(action_node(action), w, h); }
+void ScriptView::measure_action(Action* action, int* w, int* h)
+{
+    measure(action_node(action), w, h);
+}
 void ScriptView::measure_condition(Condition* condition, int* w, int* h)
 {
     measure(condition_node(condition), w, h);
@@ -388,14 +389,15 @@ void ScriptView::draw_node(SDL_Surface* surface, ScriptNode node, int bx, int by
     // The pane keeps the mouse in content coordinates and draws shifted by
     // the scroll position; the innermost box under the mouse wins, as inner
     // boxes are drawn after their parent.
-    if (tracking_mouse && ScriptBox{bx + scroll_x, by + scroll_y, box.w, box.h}.contains(mouse_x, mouse_y))
+    const ScriptBox in_content{bx + scroll_x, by + scroll_y, box.w, box.h};
+    if (tracking_mouse && in_content.contains(mouse_x, mouse_y))
         record_hover(node, box);
     else if (bx >= surface->w || by >= surface->h || bx + box.w <= 0 || by + box.h <= 0)
         return;  // wholly off the surface: nothing inside it shows or is hovered
     const BoxColours colours = colours_of(node);
     fill_clipped(surface, bx, by, box.w, box.h, pixel_of(surface, colours.fill));
     draw_rect(surface, bx, by, box.w, box.h, pixel_of(surface, colours.outline));
-    DrawVisitor visitor(*this, surface, &ScriptView::draw_text_at);
+    DrawVisitor visitor(*this, surface);
     walk(node, bx + 2, by + 2, visitor);
 }
 
@@ -412,16 +414,21 @@ void ScriptView::draw_value(SDL_Surface* surface, Value* value, int x, int y)
     draw_node(surface, value_node(value), x, y);
 }
 
-void ScriptView::draw_text_at(SDL_Surface* surface, const std::string& text, int width, int x, int y)
+void ScriptView::draw_text_at(SDL_Surface* surface, const std::string& text, int width, int x,
+                              int y)
 {
-    if (text.empty() || width <= 0 || width > max_surface_side || text.size() > size_t(max_surface_side))
+    // SDL_ttf makes a surface as wide as the text and copies it onto the
+    // stack: a text longer than a surface can be is not drawn.
+    if (text.empty() || width <= 0 || width > max_surface_side ||
+        text.size() > size_t(max_surface_side))
         return;
     if (x >= surface->w || y >= surface->h || x + width <= 0 || y + font_height <= 0) return;
     auto found = text_cache.find(text);
     if (found == text_cache.end()) {
         if (text_cache.size() >= text_cache_limit) text_cache.clear();
         SDL_Color white{255, 255, 255, 0};
-        found = text_cache.emplace(text, SurfacePtr(TTF_RenderText_Solid(font, text.c_str(), white))).first;
+        SurfacePtr rendered(TTF_RenderText_Solid(font, text.c_str(), white));
+        found = text_cache.emplace(text, std::move(rendered)).first;
     }
     if (!found->second) return;
     SDL_Rect place{Sint16(x), Sint16(y), 0, 0};

@@ -108,6 +108,8 @@ public:
     void draw_condition(SDL_Surface* surface, Condition* condition, int x, int y);
     void draw_value(SDL_Surface* surface, Value* value, int x, int y);
     void draw_node(SDL_Surface* surface, ScriptNode node, int x, int y);
+    // A white text of the given width at (x, y); rendered once, then kept.
+    void draw_text_at(SDL_Surface* surface, const std::string& text, int width, int x, int y);
     // Forgets the cached sizes of a node and of every node below it.
     static void clear_layout_action(Action* action);
     static void clear_layout_condition(Condition* condition);
@@ -152,7 +154,6 @@ public:
 private:
     ScriptNode hovered() const;
     WordPlace word_place() const;
-    void draw_text_at(SDL_Surface* surface, const std::string& text, int width, int x, int y);
     void record_hover(ScriptNode node, const ScriptBox& box);
 
     // Whether the mouse counts in this drawing (false while saving a picture).

@@ -170,7 +170,8 @@ std::string operation_options(ScriptNode node)
     if (node.value) return "Delete\ncopy\ncut\npaste\n";
     if (node.condition)
         return "Delete\nAnd after\nAnd before\nOr after\nOr before\nNegate\ncopy\ncut\npaste\n";
-    std::string options = "Delete\nInsert before\nInsert after\nInsert in parallel\ncopy\ncut\npaste\n";
+    std::string options =
+        "Delete\nInsert before\nInsert after\nInsert in parallel\ncopy\ncut\npaste\n";
     if (node.action && is_case_list(*node.action)) options += "Add Case\nSub Case\n";
     return options;
 }

@@ -300,46 +300,49 @@ using CK = ConditionKind;
 struct ConditionWord {
     const char* word;
     CK kind;
-    CK keeps[2];                      // the family whose parts it keeps (DELETED: none)
+    CK keeps[2];                      // the family whose parts it keeps, or no_family
     int zeros_from, zeros_to;         // operand slots made integer 0 (none: 0, -1)
     const char* first_string;         // operand 1 made this string, or null
     int sub_conditions;               // false conditions made, or 0 for none
 };
 
+// A word without a family makes its parts every time.
+constexpr CK no_family = CK::DELETED;
+
 const ConditionWord condition_words[] = {
-    {"true", CK::TRUE, {CK::DELETED, CK::DELETED}, 0, -1, nullptr, 0},
-    {"false", CK::FALSE, {CK::DELETED, CK::DELETED}, 0, -1, nullptr, 0},
-    {"not", CK::NOT, {CK::DELETED, CK::DELETED}, 0, -1, nullptr, 1},
+    {"true", CK::TRUE, {no_family, no_family}, 0, -1, nullptr, 0},
+    {"false", CK::FALSE, {no_family, no_family}, 0, -1, nullptr, 0},
+    {"not", CK::NOT, {no_family, no_family}, 0, -1, nullptr, 1},
     {"and", CK::AND, {CK::AND, CK::OR}, 0, -1, nullptr, 2},
     {"or", CK::OR, {CK::AND, CK::OR}, 0, -1, nullptr, 2},
-    {"timmer", CK::TIMMER, {CK::DELETED, CK::DELETED}, 1, 1, nullptr, 0},
+    {"timmer", CK::TIMMER, {no_family, no_family}, 1, 1, nullptr, 0},
     {"collision", CK::COLLISION, {CK::COLLISION, CK::H_COLLISION}, 1, 2, nullptr, 0},
     {"collision_with_object", CK::COLLISION_WITH_OBJECT,
      {CK::COLLISION_WITH_OBJECT, CK::H_COLLISION_WITH_OBJECT}, 2, 3, "none", 1},
     {"inside_room", CK::INSIDE_ROOM, {CK::INSIDE_ROOM, CK::H_INSIDE_ROOM}, 1, 2, nullptr, 0},
     {"partially_inside_room", CK::PARTIALLY_INSIDE_ROOM,
      {CK::PARTIALLY_INSIDE_ROOM, CK::H_PARTIALLY_INSIDE_ROOM}, 1, 2, nullptr, 0},
-    {"sense_object", CK::SENSE_OBJECT, {CK::DELETED, CK::DELETED}, 2, 5, "none", 1},
-    {"sense_specific_object", CK::SENSE_SPECIFIC_OBJECT, {CK::DELETED, CK::DELETED}, 2, 5, "none", 1},
+    {"sense_object", CK::SENSE_OBJECT, {no_family, no_family}, 2, 5, "none", 1},
+    {"sense_specific_object", CK::SENSE_SPECIFIC_OBJECT, {no_family, no_family}, 2, 5, "none", 1},
     {"keypress", CK::KEYPRESS, {CK::KEYPRESS, CK::KEYPRESSED}, 1, 1, nullptr, 0},
     {"keypressed", CK::KEYPRESSED, {CK::KEYPRESS, CK::KEYPRESSED}, 1, 1, nullptr, 0},
-    {"eq", CK::TEST_EQUAL, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"gr", CK::TEST_GREATER, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"greq", CK::TEST_GREATER_EQUAL, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"lw", CK::TEST_LESS, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"lweq", CK::TEST_LESS_EQUAL, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"find_substring", CK::FIND_SUBSTRING, {CK::DELETED, CK::DELETED}, 1, 2, nullptr, 0},
-    {"invincible", CK::INVINCIBLE, {CK::DELETED, CK::DELETED}, 0, -1, nullptr, 0},
-    {"inladder", CK::INLADDER, {CK::DELETED, CK::DELETED}, 0, -1, nullptr, 0},
+    {"eq", CK::TEST_EQUAL, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"gr", CK::TEST_GREATER, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"greq", CK::TEST_GREATER_EQUAL, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"lw", CK::TEST_LESS, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"lweq", CK::TEST_LESS_EQUAL, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"find_substring", CK::FIND_SUBSTRING, {no_family, no_family}, 1, 2, nullptr, 0},
+    {"invincible", CK::INVINCIBLE, {no_family, no_family}, 0, -1, nullptr, 0},
+    {"inladder", CK::INLADDER, {no_family, no_family}, 0, -1, nullptr, 0},
     {"h_collision", CK::H_COLLISION, {CK::COLLISION, CK::H_COLLISION}, 1, 2, nullptr, 0},
     {"h_collision_with_object", CK::H_COLLISION_WITH_OBJECT,
      {CK::COLLISION_WITH_OBJECT, CK::H_COLLISION_WITH_OBJECT}, 2, 3, "none", 1},
     {"h_inside_room", CK::H_INSIDE_ROOM, {CK::INSIDE_ROOM, CK::H_INSIDE_ROOM}, 1, 2, nullptr, 0},
     {"h_partially_inside_room", CK::H_PARTIALLY_INSIDE_ROOM,
      {CK::PARTIALLY_INSIDE_ROOM, CK::H_PARTIALLY_INSIDE_ROOM}, 1, 2, nullptr, 0},
-    {"valid_object", CK::VALID_OBJECT, {CK::DELETED, CK::DELETED}, 1, 1, nullptr, 0},
-    {"loadgame", CK::LOADGAME, {CK::DELETED, CK::DELETED}, 0, -1, "savegame.sav", 0},
-    {"savegame", CK::SAVEGAME, {CK::DELETED, CK::DELETED}, 0, -1, "savegame.sav", 0},
+    {"valid_object", CK::VALID_OBJECT, {no_family, no_family}, 1, 1, nullptr, 0},
+    {"loadgame", CK::LOADGAME, {no_family, no_family}, 0, -1, "savegame.sav", 0},
+    {"savegame", CK::SAVEGAME, {no_family, no_family}, 0, -1, "savegame.sav", 0},
 };
 
 // The five comparisons keep each other's operands.
@@ -352,7 +355,7 @@ void apply_condition_word(Condition& condition, const ConditionWord& word)
 {
     const CK previous = condition.kind;
     condition.kind = word.kind;
-    const bool in_family = previous != CK::DELETED &&
+    const bool in_family = previous != no_family &&
                            (previous == word.keeps[0] || previous == word.keeps[1]);
     const bool keeps = in_family || (is_comparison(word.kind) && is_comparison(previous));
     if (keeps) return;
@@ -431,7 +434,10 @@ void word_one_sub_action(Action& action, AK kind)
 }
 
 void word_atomic(Action& action, ObjectKind) { word_one_sub_action(action, AK::ATOMIC); }
-void word_set_invincible(Action& action, ObjectKind) { word_one_sub_action(action, AK::SET_INVINCIBLE); }
+void word_set_invincible(Action& action, ObjectKind)
+{
+    word_one_sub_action(action, AK::SET_INVINCIBLE);
+}
 
 template <AK kind>
 void word_zero_and_condition(Action& action, ObjectKind)
@@ -441,7 +447,10 @@ void word_zero_and_condition(Action& action, ObjectKind)
     reset_condition(action);
 }
 
-bool is_create(AK kind) { return is_one_of(kind, {AK::CREATEOBJECT, AK::CREATECHILD, AK::CREATEGLUEDCHILD}); }
+bool is_create(AK kind)
+{
+    return is_one_of(kind, {AK::CREATEOBJECT, AK::CREATECHILD, AK::CREATEGLUEDCHILD});
+}
 
 void make_create_place(Action& action)
 {
@@ -718,7 +727,8 @@ std::vector<WordList> make_lists()
         make_list(9, condition_map),
         make_list(10, joined(condition_map, {"loadgame", "savegame"})),
         make_list(11, joined(action_object, {"add_focusing", "sub_focusing", "clear_focusing"})),
-        make_list(12, joined(action_object, {"menu_addoption", "menu_clearoptions", "menu_substoption"})),
+        make_list(12, joined(action_object,
+                             {"menu_addoption", "menu_clearoptions", "menu_substoption"})),
         make_list(13, action_object),
         make_list(14, action_room),
         make_list(15, joined(action_room, {"getplayer", "setplayername", "setplayerkeyboard",

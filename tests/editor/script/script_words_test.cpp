@@ -400,3 +400,59 @@ TEST(ScriptWords, action_words_of_the_other_contexts)
 
 }  // namespace
 }  // namespace qrv2::test
+
+namespace qrv2::test {
+namespace {
+
+class CommandMenuTest : public ScriptEditorTest {};
+
+TEST_F(CommandMenuTest, a_left_click_offers_the_list_of_its_place_and_cancel_changes_nothing)
+{
+    using C = ScriptContext;
+    using K = ObjectKind;
+    struct Row {
+        const char* name;
+        C context;
+        K kind;
+        bool interface;
+        size_t value_words, condition_words, action_words;
+    };
+    const Row rows[] = {
+        {"game window object", C::OBJECT, K::GWINDOW, false, 28, 27, 42},
+        {"menu object", C::OBJECT, K::MENU, false, 26, 27, 42},
+        {"character object", C::OBJECT, K::CHARACTER, false, 26, 27, 39},
+        {"room without an interface", C::ROOM, K::STANDARD, false, 21, 17, 24},
+        {"room with an interface", C::ROOM, K::STANDARD, true, 21, 17, 31},
+        {"map", C::MAP, K::STANDARD, false, 21, 15, 18},
+        {"game", C::GAME, K::STANDARD, true, 21, 15, 18},
+        {"interface", C::INTERFACE, K::STANDARD, true, 24, 19, 31},
+        {"application", C::APPLICATION, K::STANDARD, false, 26, 17, 28},
+    };
+    const char* text = "IF ( TEST INTEGER 1 = INTEGER 2 ) NONE ELSE NONE";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        type->kind = row.kind;
+        app->object_type = type;
+        app->interface = row.interface ? ui : nullptr;
+        auto script = tree<Action>(text);
+        show(script.get(), row.context);
+        const std::pair<ScriptNode, size_t> clicks[] = {
+            {node_of(script->condition->operands[0]), row.value_words},
+            {node_of(script->condition), row.condition_words},
+            {node_of(script.get()), row.action_words},
+        };
+        for (const auto& [node, words] : clicks) {
+            hover(node);
+            ScriptedRunner runner(mouse, {DialogAnswer("Choose command:", {}, {"CANCEL"})});
+            press(SDL_BUTTON_LMASK);
+            press(0);
+            ASSERT_EQ(runner.seen.size(), 1u);
+            EXPECT_EQ(runner.seen[0].labels.size(), words + 1);  // and CANCEL
+            EXPECT_EQ(runner.seen[0].labels.back(), "CANCEL");
+        }
+        EXPECT_EQ(print(*script), text);
+    }
+}
+
+}  // namespace
+}  // namespace qrv2::test

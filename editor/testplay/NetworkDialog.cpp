@@ -76,7 +76,7 @@ bool NetworkDialog::start_client()
 void NetworkDialog::close_network()
 {
     Computer* local = network->local;
-    if (role == SERVER || server_lobby) {
+    if (server_lobby) {
         for (int i = 0; i < network->computers.length(); ++i) {
             Computer* client = network->computers.at(i);
             if (client->socket)

@@ -251,9 +251,10 @@ void PreviewDialog::open_network()
         message_box("You cannot REPLAY a network game on-line!");
         return;
     }
+    lay_out_if_pending();
     int nx = 0, ny = 0;
     place_at_mouse(400, 240, &nx, &ny);
-    NetworkDialog dialog(nx, ny, 400, 240, replay_mode, replay_name().c_str(), network.get(),
+    NetworkDialog dialog(nx, ny, 400, 240, replay_mode, save_name.c_str(), network.get(),
                          &avatar_types, font);
     dialog.run();
     mark_dirty();

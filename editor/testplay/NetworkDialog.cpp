@@ -76,7 +76,7 @@ bool NetworkDialog::start_client()
 void NetworkDialog::close_network()
 {
     Computer* local = network->local;
-    if (role == SERVER || server_lobby) {
+    if (server_lobby) {
         for (int i = 0; i < network->computers.length(); ++i) {
             Computer* client = network->computers.at(i);
             if (client->socket)
@@ -98,10 +98,10 @@ void NetworkDialog::close_network()
     role = DISABLED;
 }
 
-void NetworkDialog::close_with(const char* text)
+void NetworkDialog::close_with(std::string text)
 {
     close_network();
-    message_box(text);
+    message_box(text.c_str());
 }
 
 bool NetworkDialog::cycle(int screen_x, int screen_y)
@@ -204,7 +204,7 @@ void NetworkDialog::step_lobby()
         set_full = true;
         return;
     }
-    close_with(lobby->failure().c_str());
+    close_with(lobby->failure());
 }
 
 bool NetworkDialog::button(int id)
@@ -235,11 +235,10 @@ void NetworkDialog::run_session(int id)
 
 void NetworkDialog::run_session_view(int id)
 {
-    std::unique_ptr<InputDevices> keys = key_source ? key_source() : nullptr;
     if (id == test_id) {
         int dx = 0, dy = 0;
         place_at_mouse(240, 160, &dx, &dy);
-        NetworkTestDialog view(dx, dy, 240, 160, network, font, std::move(keys));
+        NetworkTestDialog view(dx, dy, 240, 160, network, font);
         view.run();
         return;
     }
@@ -248,7 +247,7 @@ void NetworkDialog::run_session_view(int id)
     display.base_video_flags = network->hardware_render ? hardware_flags : 0;
     {
         NetworkGameView view(network->width, network->height, replay_mode, replay_file, network,
-                             font, std::move(keys));
+                             font);
         view.run();
     }
     display.base_video_flags = saved;

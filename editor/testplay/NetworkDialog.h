@@ -11,10 +11,10 @@
 #include "editor/ui/ListBox.h"
 #include "foundation/Button.h"
 #include "foundation/List.h"
-#include "runtime/InputState.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qrv2 {
 
@@ -43,8 +43,6 @@ public:
     // id between the announcement and the end of the session. The default
     // runs the real views, which run loops of their own.
     using SessionStarter = std::function<void(NetworkDialog& dialog, int button)>;
-    // Where the session views read the keyboard; null: SDL's.
-    using KeySource = std::function<std::unique_ptr<InputDevices>()>;
 
     // replay_file is kept by reference; network and avatar_types (the game's
     // object types of collision kind CHARACTER) outlive the dialog.
@@ -77,7 +75,6 @@ public:
     void run_session_view(int button);
 
     SessionStarter session_starter;  // empty: run_session_view
-    KeySource key_source;            // empty: SDL's keyboard
 
     ReplayMode replay_mode;
     const char* replay_file;                // not owned
@@ -103,7 +100,7 @@ private:
     void step_lobby();
     void run_session(int button);
     // Closes the network and shows text.
-    void close_with(const char* text);
+    void close_with(std::string text);  // by value: the text may be the lobby's
 
     std::unique_ptr<LobbyMachine> lobby;  // of the role, while a network runs
     ServerLobby* server_lobby = nullptr;  // the lobby, as the server's

@@ -108,7 +108,7 @@ bool ServerLobby::serve_pending()
             connection.since = ui_ticks();
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
-                if (connection.receiver.header().type == MSG_JOIN_REQUEST) return admit(connection);
+                if (connection.receiver.header().type == MSG_JOIN_REQUEST) return admit(i);
             }
             if (status != MessageReceiver::INCOMPLETE) {
                 close_pending(i);  // broken, or a first message that is no join
@@ -123,9 +123,9 @@ bool ServerLobby::serve_pending()
     return true;
 }
 
-bool ServerLobby::admit(Pending& connection)
+bool ServerLobby::admit(std::size_t index)
 {
-    std::size_t index = static_cast<std::size_t>(&connection - pending.data());
+    Pending& connection = pending[index];
     std::uint32_t id_low = 0, id_high = 0;
     decode_join_request(connection.receiver.payload().data(), &id_low, &id_high);
     const Game& game = *network->game;

@@ -51,9 +51,10 @@ private:
     bool idle();
     void watch_clients();
     void accept_connections();
-    // False after a newcomer was admitted (no more this step) or failed.
+    // Reads the pending connections until one is admitted; false when the
+    // socket set refused the newcomer.
     bool serve_pending();
-    bool admit(Pending& pending);
+    bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
     bool introduce();
     bool receive();

@@ -111,6 +111,28 @@ protected:
                    local.network.computers.length() == 1;
         }));
     }
+    // The dialog as client of the peer as server.
+    void join_peer_server()
+    {
+        auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+        ASSERT_TRUE(server_lobby->start());
+        peer_server = std::move(server_lobby);
+        std::strcpy(dialog->server_address, "127.0.0.1");
+        {
+            ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"})});
+            click(15, 55);
+        }
+        ASSERT_EQ(dialog->role, NetworkDialog::CLIENT);
+        for (int i = 0; i < 2000 && !(dialog->lobby_state() == ClientLobby::JOINED &&
+                                      peer.network.computers.length() == 1 &&
+                                      peer_server->state == 0);
+             ++i) {
+            cycle();
+            ASSERT_TRUE(peer_server->step());
+            SDL_Delay(i < 20 ? 0 : 1);
+        }
+        ASSERT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    }
     std::vector<std::string> list_lines() const
     {
         std::vector<std::string> lines;
@@ -205,7 +227,7 @@ TEST_F(NetworkDialogTest, role_boxes_report_what_became_of_the_network)
 
 TEST_F(NetworkDialogTest, server_lists_its_clients_and_announces_sessions)
 {
-    join_peer();
+    ASSERT_NO_FATAL_FAILURE(join_peer());
     EXPECT_EQ(list_lines(), (std::vector<std::string>{"my_computer (LOCAL SERVER)", "peer"}));
 
     // The selected line's computer, until the list loses it.
@@ -245,26 +267,7 @@ TEST_F(NetworkDialogTest, server_lists_its_clients_and_announces_sessions)
 
 TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announcement)
 {
-    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
-    ASSERT_TRUE(server_lobby->start());
-    peer_server = std::move(server_lobby);
-    std::strcpy(dialog->server_address, "127.0.0.1");
-    {
-        ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"})});
-        click(15, 55);
-    }
-    ASSERT_EQ(dialog->role, NetworkDialog::CLIENT);
-    auto step_both = [&] {
-        cycle();
-        return peer_server->step();
-    };
-    for (int i = 0; i < 2000 && !(dialog->lobby_state() == ClientLobby::JOINED &&
-                                  peer.network.computers.length() == 1 && peer_server->state == 0);
-         ++i) {
-        ASSERT_TRUE(step_both());
-        SDL_Delay(i < 20 ? 0 : 1);
-    }
-    ASSERT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    ASSERT_NO_FATAL_FAILURE(join_peer_server());
     EXPECT_EQ(list_lines(),
               (std::vector<std::string>{"my_computer (LOCAL)", "peer (SERVER)"}));
 
@@ -292,9 +295,27 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
     EXPECT_EQ(heard, (std::vector<int>{MSG_SESSION_JOIN, MSG_SESSION_END}));
 }
 
+TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)
+{
+    ASSERT_NO_FATAL_FAILURE(join_peer_server());
+    ASSERT_TRUE(send_message(peer.network.computers.at(0)->socket, {MSG_COMPUTER_LEFT, 0}));
+    {
+        ScriptedRunner runner(mouse,
+                              {DialogAnswer("Network connection finalized", {}, {"Accept"})});
+        for (int i = 0; i < 2000 && dialog->is_active(); ++i) {
+            cycle();
+            SDL_Delay(1);
+        }
+    }
+    EXPECT_FALSE(dialog->is_active());
+    EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+    EXPECT_EQ(local.network.local->id, -1);
+    EXPECT_EQ(local.network.server, nullptr);
+}
+
 TEST_F(NetworkDialogTest, closing_says_goodbye_waits_a_second_and_resets_the_ids)
 {
-    join_peer();
+    ASSERT_NO_FATAL_FAILURE(join_peer());
     Uint32 before = now;
     reads_this_cycle = 0;
     dialog->close_network();

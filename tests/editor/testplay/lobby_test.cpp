@@ -1,5 +1,6 @@
 // The server's and the client's lobby machines talking over loopback.
 #include "editor/testplay/lobby_lines.h"
+#include "foundation/text.h"
 #include "tests/editor/testplay/lobby_fixture.h"
 
 #include <cstring>
@@ -119,6 +120,17 @@ TEST_F(LobbyTest, players_that_cannot_be_made_here_are_a_map_error)
     EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized: Map error");
     clients[client]->network.close();
     ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+
+    // A map name too long for its field travels cut, and is not found.
+    free_text(world.map->name);
+    world.map->name = copy_text(std::string(85, 'm').c_str());
+    client = add_client({"a"});
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized: Map error");
+    clients[client]->network.close();
+    ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    free_text(world.map->name);
+    world.map->name = copy_text("level one");
 
     // A server player whose avatar type is no character here.
     avatars.remove_item(world.hero);

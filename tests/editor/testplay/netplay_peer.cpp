@@ -1,0 +1,226 @@
+// One editor of a network game, as a program of its own for the tests that
+// play between processes: the real network dialog under SDL's dummy
+// drivers, driven through the modal runner with a scripted mouse, playing
+// the test game with keys from a per-cycle scenario, recording the session
+// and logging the world's hash after every cycle.
+//
+// netplay_peer server|client PORT REPLAY_FILE HASH_FILE CYCLES
+// The server starts the game once the client has joined and ends its view
+// after CYCLES samples; the client joins, plays until the server ends, and
+// both close their networks. Exit status 0 when all went so.
+#include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkDialog.h"
+#include "editor/testplay/NetworkGameView.h"
+#include "editor/ui/mouse.h"
+#include "runtime/sdl_start.h"
+#include "tests/editor/testplay/testplay_game.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qrv2 {
+namespace {
+
+constexpr Uint32 phase_limit_ms = 30000;
+
+// The keys of one computer, sample by sample; the server's pushes Escape
+// once it has given its last sample.
+class ScenarioKeys final : public InputDevices {
+public:
+    ScenarioKeys(int offset, int last_sample) : offset(offset), last_sample(last_sample) {}
+    int joystick_count() const override { return 0; }
+    const std::uint8_t* keyboard(int* count) override
+    {
+        test::hold_keys_of_cycle(keys, samples + offset);
+        if (++samples == last_sample) {
+            SDL_Event escape{};
+            escape.type = SDL_KEYDOWN;
+            escape.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&escape);
+        }
+        return keys.keyboard(count);
+    }
+    void update_joysticks() override {}
+    int axis(int, int) override { return 0; }
+    int button_count(int) override { return 0; }
+    int button(int, int) override { return 0; }
+
+private:
+    test::HeldKeys keys;
+    int offset;
+    int samples = 0;
+    int last_sample;  // -1: never
+};
+
+struct Peer {
+    bool is_server = false;
+    NetworkDialog* dialog = nullptr;
+    int mouse_x = 0, mouse_y = 0;
+    Uint8 buttons = 0;
+    std::string failure;
+
+    void step(bool held, int cx, int cy)
+    {
+        mouse_x = dialog->x + cx;
+        mouse_y = dialog->y + cy;
+        buttons = held ? SDL_BUTTON_LMASK : 0;
+        poll_mouse();
+        dialog->cycle(dialog->x, dialog->y);
+        dialog->draw(display_state().screen, dialog->x, dialog->y, dialog->w, dialog->h);
+        SDL_Delay(2);
+    }
+    void click(int cx, int cy)
+    {
+        step(false, cx, cy);
+        step(true, cx, cy);
+        step(false, cx, cy);
+    }
+    // Steps the dialog until done holds; false after the phase's limit.
+    bool wait_for(const std::function<bool()>& done, const char* what)
+    {
+        Uint32 start = SDL_GetTicks();
+        while (!done()) {
+            if (SDL_GetTicks() - start > phase_limit_ms) {
+                failure = std::string("no end in time: ") + what;
+                return false;
+            }
+            step(false, -10, -10);
+        }
+        return true;
+    }
+
+    // What the runner does with the network dialog.
+    void drive()
+    {
+        Network& network = *dialog->network;
+        if (is_server) {
+            click(15, 35);
+            if (!dialog->is_active()) {
+                failure = "the server did not start";
+                return;
+            }
+            if (!wait_for([&] { return dialog->lobby_state() == 0 && network.find_player(1); },
+                          "the client's join"))
+                return;
+        } else {
+            Uint32 start = SDL_GetTicks();
+            for (click(15, 55); !dialog->is_active(); click(15, 55)) {
+                if (SDL_GetTicks() - start > phase_limit_ms) {
+                    failure = "no server to join";
+                    return;
+                }
+                SDL_Delay(50);
+            }
+            if (!wait_for([&] { return dialog->lobby_state() == ClientLobby::SESSION; },
+                          "the session's announcement"))
+                return;
+        }
+        click(325, 226);  // PLAY: the session runs inside
+        // The client ends when the server has left; the server closes.
+        if (!is_server && !wait_for([&] { return !dialog->is_active(); }, "the server's leave"))
+            return;
+        click(145, 226);  // CANCEL
+    }
+};
+
+int run(int argc, char** argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: netplay_peer server|client PORT REPLAY HASHES CYCLES\n");
+        return 2;
+    }
+    Peer peer;
+    peer.is_server = std::strcmp(argv[1], "server") == 0;
+    int port = std::atoi(argv[2]);
+    const char* replay = argv[3];
+    const char* hashes = argv[4];
+    int cycles = std::atoi(argv[5]);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() < 0) return 3;
+    display_state().settings = &editor_settings;
+    if (!set_program_video_mode(false)) return 3;
+    TTF_Font* font = TTF_OpenFont(QRV2_FREE_FONT, 10);
+    if (!font) return 3;
+    set_mouse_source([&peer](int* x, int* y) {
+        *x = peer.mouse_x;
+        *y = peer.mouse_y;
+        return peer.buttons;
+    });
+
+    int status = 0;
+    // Installed for as long as the dialog lives: its destructor may show a
+    // message too.
+    set_modal_runner([&peer](Dialog& shown) {
+        if (&shown == peer.dialog) peer.drive();
+        // Message boxes close at once.
+    });
+    {
+        test::TestPlayGame world;
+        List<ObjectType> avatars{not_owning};
+        avatars.append(world.hero);
+        Network network(&world.game);
+        network.port = port;
+        std::strcpy(network.local->name, peer.is_server ? "host" : "guest");
+        // No viewport nor interface: the player blocks then read alike on
+        // both sides, where the other's players have none.
+        auto* player = new Player{};
+        player->id = -1;
+        player->avatar = world.hero;
+        std::strcpy(player->name, peer.is_server ? "hosting" : "guesting");
+        const int keys[8] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_m, 0, 0};
+        std::memcpy(player->keys, keys, sizeof keys);
+        player->room = world.room;
+        player->map = world.map;
+        player->zoom = 1.0f;
+        network.local->players.append(player);
+
+        NetworkDialog dialog(200, 180, 400, 240, ReplayMode::SAVE_REPLAY, replay, &network,
+                             &avatars, font);
+        std::strcpy(dialog.server_address, "127.0.0.1");
+        peer.dialog = &dialog;  // never shown once the dialog ends
+        int views = 0;
+        dialog.session_starter = [&](NetworkDialog& d, int) {
+            ++views;
+            NetworkGameView view(320, 240, d.replay_mode, d.replay_file, d.network, font,
+                                 std::make_unique<ScenarioKeys>(peer.is_server ? 0 : 5,
+                                                                peer.is_server ? cycles : -1));
+            if (!view.session->log_hashes(hashes) || !view.session->is_started())
+                peer.failure = "the session did not start";
+            view.run();
+        };
+        dialog.run();
+        if (views != 1 && peer.failure.empty()) peer.failure = "no game was played";
+        if (display_state().screen == nullptr || display_state().screen->w != 800)
+            peer.failure = "the editor's screen did not come back";
+    }
+    set_modal_runner(nullptr);
+    if (!peer.failure.empty()) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], peer.failure.c_str());
+        status = 1;
+    }
+    set_mouse_source(nullptr);
+    TTF_CloseFont(font);
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace
+}  // namespace qrv2
+
+// The leaks inside system libraries that the tests pass over.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" QRV2_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
+int main(int argc, char** argv) { return qrv2::run(argc, argv); }

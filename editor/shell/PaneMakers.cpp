@@ -29,9 +29,6 @@ PaneMakers default_pane_makers()
     makers[S::map_variables_pane] = maker<MapVariablesPane>();
     makers[S::room_title_bar] = maker<RoomTitleBar>();
     makers[S::room_variables_pane] = maker<RoomVariablesPane>();
-    makers[S::room_palette] = maker<RoomPalette>();
-    makers[S::room_canvas] = maker<RoomCanvas>();
-    makers[S::room_edit_panel] = maker<RoomEditPanel>();
     makers[S::object_title_bar] = maker<ObjectTitleBar>();
     makers[S::samples_pane] = maker<SamplesPane>();
     makers[S::grabber_title_bar] = maker<GrabberTitleBar>();

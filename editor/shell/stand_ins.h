@@ -32,15 +32,6 @@ public:
 class SamplesPane : public StandInPane {
     using StandInPane::StandInPane;
 };
-class RoomPalette : public StandInPane {
-    using StandInPane::StandInPane;
-};
-class RoomCanvas : public StandInPane {
-    using StandInPane::StandInPane;
-};
-class RoomEditPanel : public StandInPane {
-    using StandInPane::StandInPane;
-};
 
 // The script editor over the given slots (each may be null).
 class ScriptDialog : public Dialog {

@@ -13,6 +13,7 @@
 #include "model/records/TilePlacement.h"
 #include "tests/editor/shell/shell_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -76,7 +77,7 @@ public:
     }
 
     // The screen point of content point (cx, cy) of a pane of the ROOM view
-    // after a paint: a pane whose content fits shows it from content -1.
+    // after a paint (a pane whose content fits is not scrolled).
     SDL_Rect pane_rect(PaneSlot slot) const
     {
         for (const PanePlace& place : view_layout(*app, ViewMode::ROOM, 800, 600).panes)
@@ -88,8 +89,8 @@ public:
         app->draw(screen);
         Pane& pane = *app->pane(slot);
         const SDL_Rect rect = pane_rect(slot);
-        *sx = rect.x + cx - pane.scroll_x;
-        *sy = rect.y + cy - pane.scroll_y;
+        *sx = rect.x + cx - std::max(pane.scroll_x, 0);
+        *sy = rect.y + cy - std::max(pane.scroll_y, 0);
     }
     // One Application step with the mouse at content point (cx, cy) of the
     // pane and the buttons held.

@@ -299,7 +299,10 @@ void GameView::run()
             last += step_ms;
             if (now - last > max_backlog_ms) last = now;
             poll_mouse();
-            if (!cycle(x, y)) ended = true;
+            if (!cycle(x, y))
+                ended = true;
+            else
+                after_step();
         }
         if (ended) break;
         SDL_Surface* screen = display_state().screen;
@@ -319,17 +322,21 @@ void GameView::draw_run_frame(SDL_Surface* screen)
     draw_overlays(screen);
 }
 
+void GameView::draw_fps_line(SDL_Surface* screen)
+{
+    const RunStatistics& statistics = run_statistics();
+    char line[64];
+    std::snprintf(line, sizeof line, "FPS: %i/%i", statistics.steps_per_second,
+                  statistics.frames_per_second);
+    draw_text(line, font, 255, 255, 255, screen, 0, 0);
+}
+
 void GameView::draw_overlays(SDL_Surface* screen)
 {
     if (!game) return;
-    char line[256];
-    if (show_fps) {
-        const RunStatistics& statistics = run_statistics();
-        std::snprintf(line, sizeof line, "FPS: %i/%i", statistics.steps_per_second,
-                      statistics.frames_per_second);
-        draw_text(line, font, 255, 255, 255, screen, 0, 0);
-    }
+    if (show_fps) draw_fps_line(screen);
     if (!show_messages) return;
+    char line[256];
 
     std::string text = "ACTIVE MAPS: [ ";
     for (int i = 0; i < game->maps.length(); i++) {

@@ -63,10 +63,13 @@ public:
     // False when no video mode could be had.
     bool set_test_video_mode();
     void restore_editor_video_mode();
+    // Run by the loop after every step that did not end the run.
+    virtual void after_step() {}
 
     // A frame: black, the game, the overlays
-    void draw_run_frame(SDL_Surface* screen);
+    virtual void draw_run_frame(SDL_Surface* screen);
     void draw_overlays(SDL_Surface* screen);
+    void draw_fps_line(SDL_Surface* screen);  // "FPS: steps/frames" at the top left
 
     std::unique_ptr<ApplicationInstance> application;
     GameInstance* game;  // the application's running game

@@ -3,6 +3,7 @@
 #include "editor/level/RoomEditPanel.h"
 #include "editor/level/room_editing.h"
 #include "editor/shell/Application.h"
+#include "editor/shell/InstanceVariablesDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
@@ -199,12 +200,12 @@ void RoomCanvas::modify(Room& room, int plane, int px, int py)
     status = point_text("%i,%i", box_x, box_y);
     if (!is_fresh_press(mouse_left)) return;
     const ProgramSettings& screen = *display_state().settings;
-    int dx = std::min(current_mouse.x - 150, screen.screen_width - 200);
-    int dy = std::min(current_mouse.y, screen.screen_height - 300);
-    open_variables(*object, std::max(dx, 0), dy);
+    int dx = 0, dy = 0;
+    place_variables_dialog(current_mouse.x, current_mouse.y, 200, 300, screen.screen_width,
+                           screen.screen_height, &dx, &dy);
+    InstanceVariablesDialog dialog(dx, dy, 200, 300, object, font);
+    dialog.run();
 }
-
-void RoomCanvas::open_variables(ObjectPlacement&, int, int) {}
 
 void RoomCanvas::abscoord(const Room& room, int px, int py)
 {

@@ -47,8 +47,6 @@ private:
     // the plane; otherwise null, and the target is dropped.
     ObjectPlacement* drag_target(Room& room, int plane);
     void show_box(int bx, int by, int bw, int bh);
-    // The variables dialog of the placement, at the screen point.
-    void open_variables(ObjectPlacement& placement, int dialog_x, int dialog_y);
 
     int drag_id = -1;  // id of the placement picked for DRAG
 };

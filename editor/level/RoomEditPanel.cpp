@@ -4,6 +4,7 @@
 #include "editor/level/RoomMoveDialog.h"
 #include "editor/level/room_editing.h"
 #include "editor/shell/Application.h"
+#include "editor/testplay/PreviewDialog.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/NumberDialog.h"
 #include "editor/ui/PlaneDialog.h"
@@ -178,9 +179,11 @@ bool RoomEditPanel::button(int id)
         paste();
         app->mark_all_dirty();
         break;
-    case PREVIEW:
-        message_box("test play is not built yet");
+    case PREVIEW: {
+        PreviewDialog dialog(40, 40, 300, 300, app->game.get(), app->map, room, font);
+        dialog.run();
         break;
+    }
     case MOVE: {
         RoomMoveDialog dialog(40, 40, 200, 100, room, font);
         dialog.run();

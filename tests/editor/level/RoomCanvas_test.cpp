@@ -1,6 +1,7 @@
 #include "editor/level/RoomCanvas.h"
 
 #include "editor/level/room_editing.h"
+#include "editor/shell/InstanceVariablesDialog.h"
 #include "foundation/text.h"
 #include "tests/editor/level/room_fixture.h"
 #include "tests/model/records/test_media.h"
@@ -173,6 +174,29 @@ TEST_F(RoomCanvasTest, erase_takes_the_later_object_then_the_tile_never_another_
     }
     canvas_step(6, 6, 0);
     EXPECT_EQ(canvas().box_x, -1) << "nothing left under the mouse";
+}
+
+TEST_F(RoomCanvasTest, modify_opens_the_variables_dialog_of_the_later_object_at_the_mouse)
+{
+    app->room_edit_mode = EditMode::MODIFY;
+    room->width_tiles = room->height_tiles = 20;
+    place_object(0, 200, 290);
+    ObjectPlacement* later = place_object(0, 202, 292);
+    place_object(1, 203, 293);
+    ScriptedRunner runner(mouse, {DialogAnswer("", {}, {}, [&](Dialog& d) {
+                              EXPECT_EQ(static_cast<InstanceVariablesDialog&>(d).placement, later);
+                              return false;
+                          })});
+    canvas_step(204, 294, 0);
+    EXPECT_EQ(canvas().status, "202,292");
+    canvas_step(204, 294, SDL_BUTTON_LMASK);
+    ASSERT_EQ(runner.seen.size(), 1u);
+    // The mouse at screen (206, 316): 150 to its left, held above the
+    // screen's last 300 rows.
+    EXPECT_EQ(runner.seen[0].rect.x, 56);
+    EXPECT_EQ(runner.seen[0].rect.y, 300);
+    EXPECT_EQ(runner.seen[0].rect.w, 200);
+    EXPECT_EQ(runner.seen[0].rect.h, 300);
 }
 
 TEST_F(RoomCanvasTest, abscoord_shows_map_pixels_of_the_grid_point)

@@ -6,6 +6,7 @@
 #include "tests/editor/level/room_fixture.h"
 #include "tests/model/records/test_media.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,11 +269,16 @@ TEST_F(RoomEditPanelTest, a_tick_change_redraws_the_canvas_without_the_plane)
 
 TEST_F(RoomEditPanelTest, dialogs_of_the_buttons_open_where_they_belong)
 {
-    ScriptedRunner runner(mouse, {DialogAnswer("test play is not built yet", {}, {"Accept"}),
-                                  DialogAnswer("", {}, {"CANCEL"})});
+    ScriptedRunner runner(mouse, {DialogAnswer(""), DialogAnswer("", {}, {"CANCEL"})});
     press(PREVIEW);
     press(OPTIONS);
     ASSERT_EQ(runner.seen.size(), 2u);
+    EXPECT_EQ(runner.seen[0].rect.x, 40);
+    EXPECT_EQ(runner.seen[0].rect.y, 40);
+    EXPECT_EQ(runner.seen[0].rect.w, 300);
+    EXPECT_EQ(runner.seen[0].rect.h, 300);
+    EXPECT_NE(std::find(runner.seen[0].labels.begin(), runner.seen[0].labels.end(), "PREVIEW"),
+              runner.seen[0].labels.end());
     EXPECT_EQ(runner.seen[1].rect.w, 260);
     EXPECT_EQ(runner.seen[1].rect.h, 170);
     EXPECT_EQ(runner.seen[1].labels, (std::vector<std::string>{"ACCEPT", "CANCEL"}));

@@ -80,6 +80,7 @@ bool RoomEditPanel::cycle(int screen_x, int screen_y)
     Pane::cycle(screen_x, screen_y);
     if (!app->room) return true;
     follow_plane_count();
+    editing_plane(*app);
     plane_list->cycle(screen_x + 4, screen_y + 4);
     if (plane_list->is_dirty()) app->mark_all_dirty();
     if (!is_fresh_press(mouse_left) && !is_fresh_press(mouse_right)) return true;

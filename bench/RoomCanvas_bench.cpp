@@ -3,6 +3,7 @@
 // object placements over four planes, seen through the canvas's 576 x 576
 // pane. The bare blit puts one screen-sized picture on the screen. Target:
 // the repaint under 20 ms, one editor step.
+#include "bench/font_folder.h"
 #include "editor/level/RoomCanvas.h"
 #include "editor/level/level_panes.h"
 #include "editor/shell/Application.h"
@@ -21,50 +22,25 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace qrv2 {
 namespace {
 
-// The editor's screen on SDL's dummy driver and a temporary working folder
-// with the free font as the interface font, for one benchmark.
+// The editor's screen on SDL's dummy driver with the free font as the
+// interface font, in a temporary working folder, for one benchmark.
 class EditorScreen {
 public:
     EditorScreen()
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        TTF_Init();
         display_state().settings = &editor_settings;
         screen = set_program_video_mode(false);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qrv2-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
-        std::filesystem::create_directories(dir / "fonts");
-        std::filesystem::copy_file(QRV2_FREE_FONT, dir / "fonts" / "free.ttf");
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
         font = std::make_unique<Font>("free.ttf", 10);
     }
-    ~EditorScreen()
-    {
-        font.reset();
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(dir, ignored);
-        TTF_Quit();
-        SDL_Quit();
-    }
 
+    FontFolder folder;  // first in, last out
     SDL_Surface* screen = nullptr;
     std::unique_ptr<Font> font;
-
-private:
-    std::filesystem::path dir;
-    std::filesystem::path previous;
 };
 
 Tile* solid_tile(Game& game, int bank, int w, int h, Uint32 colour)
@@ -112,6 +88,22 @@ void fill_room(Application& app)
     app.view = ViewMode::ROOM;
 }
 
+// Whether the canvas shows the tiles' colours anywhere: all four planes are
+// ticked visible in the edit panel.
+bool shows_placements(SDL_Surface* cache)
+{
+    const Uint32 colour = SDL_MapRGB(cache->format, 0x20, 0x40, 0x60);
+    SDL_LockSurface(cache);
+    bool found = false;
+    for (int y = 0; y < cache->h && !found; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(cache->pixels) +
+                                                          y * cache->pitch);
+        for (int x = 0; x < cache->w && !found; ++x) found = row[x] == colour;
+    }
+    SDL_UnlockSurface(cache);
+    return found;
+}
+
 void BM_room_canvas_repaint_with_a_moving_box(benchmark::State& state)
 {
     EditorScreen editor;
@@ -121,6 +113,7 @@ void BM_room_canvas_repaint_with_a_moving_box(benchmark::State& state)
     app.cycle();
     auto& canvas = *static_cast<RoomCanvas*>(app.pane(PaneSlot::room_canvas));
     canvas.draw(editor.screen, 0, 20, 576, 576);
+    if (!shows_placements(canvas.cache.get())) state.SkipWithError("the planes are not drawn");
     canvas.box_w = canvas.box_h = 16;
     canvas.status = "16,16";
     int step = 0;

@@ -43,14 +43,7 @@ inline void add_bitmap(ObjectType& type, Tile* tile)
 // The room's record as the game file holds it.
 inline std::string room_text(const Room& room, const Game& game)
 {
-    std::FILE* file = std::tmpfile();
-    room.save(file, &game);
-    std::fflush(file);
-    std::string text;
-    std::rewind(file);
-    for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
-    std::fclose(file);
-    return text;
+    return written_text([&](std::FILE* file) { room.save(file, &game); });
 }
 
 // The ShellTest game (map "kept", a 4 by 4 room, type "crate", a tile in

@@ -17,8 +17,7 @@
 #include "model/records/game_file.h"
 #include "runtime/sdl_start.h"
 #include "tests/model/records/test_media.h"
-#include "tests/player/engine_process.h"
-#include "tests/player/xvfb_display.h"
+#include "tests/editor/shell/editor_window.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL/SDL.h>
@@ -34,8 +33,6 @@
 namespace qrv2 {
 namespace {
 
-const char* const caption = "Qrv2 Editor v0.93";
-
 struct Point {
     int x, y;
 };
@@ -44,10 +41,8 @@ class RoomViewXvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string skip = test::start_x_display(&display);
+        std::string skip = x.start_display();
         if (!skip.empty()) GTEST_SKIP() << skip;
-        std::filesystem::create_directories(dir.file("fonts"));
-        std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
         std::filesystem::create_directories(dir.file("measure"));
         // The editor's screen and interface font in this process too (on the
         // dummy driver), to measure where its panes and dialogs lie.
@@ -57,7 +52,9 @@ protected:
         display_state().settings = &editor_settings;
         ASSERT_NE(set_program_video_mode(false), nullptr);
         {
-            test::WorkingDir in(dir.path());
+            test::WorkingDir in(dir.file("measure"));
+            std::filesystem::create_directories(dir.file("measure/fonts"));
+            std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("measure/fonts/lucon.ttf"));
             font = std::make_unique<Font>("lucon.ttf", 10);
         }
         ASSERT_NE(font->ttf(), nullptr);
@@ -68,7 +65,6 @@ protected:
     }
     void TearDown() override
     {
-        if (editor && editor->running()) display->run("xdotool key F12");
         layout_app.reset();
         font.reset();
         if (TTF_WasInit()) TTF_Quit();
@@ -102,24 +98,8 @@ protected:
         map->rooms.append(new Room(map, 6, 5));
         ASSERT_TRUE(save_game_file(game, dir.file("default.qv2").c_str()));
     }
-    void start_editor()
-    {
-        editor = std::make_unique<test::EngineProcess>(
-            dir.path(), test::Environment{{"DISPLAY", display->display()},
-                                          {"SDL_VIDEODRIVER", "x11"}});
-        window = display->wait_for_window(caption);
-        ASSERT_FALSE(window.empty()) << editor->wait(1).errors;
-        display->run("xdotool windowfocus --sync " + window);
-    }
-
-    // A press of a mouse button (1 left, 3 right) held across a step.
-    void press(Point at, int button = 1)
-    {
-        const std::string b = std::to_string(button);
-        display->run("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " " +
-                     std::to_string(at.y) + " sleep 0.15 mousedown " + b +
-                     " sleep 0.15 mouseup " + b + " sleep 0.3");
-    }
+    // A press held across a step (1 left, 3 right).
+    void press(Point at, int button = 1) { x.press(at.x, at.y, button); }
     // The screen point of content point (cx, cy) of a pane whose content
     // fits it.
     Point in_pane(ViewMode view, PaneSlot slot, int cx, int cy)
@@ -143,23 +123,8 @@ protected:
         ADD_FAILURE() << "no option " << label;
         return {0, 0};
     }
-    void answer_chooser(const std::string& name)
-    {
-        display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
-                     "BackSpace sleep 0.1 type --delay 60 " + name);
-        display->run("xdotool sleep 0.2 key Return sleep 0.3");
-    }
-    bool wait_for_file(const std::string& path)
-    {
-        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return std::filesystem::exists(path);
-    }
-
     test::TempDir dir;
-    std::unique_ptr<test::XvfbDisplay> display;
-    std::unique_ptr<test::EngineProcess> editor;
-    std::string window;
+    test::EditorWindow x;
     DisplayState saved_display;
     std::unique_ptr<Font> font;
     std::unique_ptr<Application> layout_app;
@@ -168,7 +133,7 @@ protected:
 TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the_snapped_point)
 {
     write_fixture();
-    start_editor();
+    ASSERT_TRUE(x.start_editor(dir.path()));
     const int fh = TTF_FontHeight(font->ttf());
 
     // GAME view: the map's picture, "Edit map" (the menu's first button,
@@ -186,8 +151,8 @@ TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the
     // REGION on grid 1x1 at room point (40, 41): the 16 x 16 box centred there.
     press(in_pane(ViewMode::ROOM, PaneSlot::room_canvas, 42, 43));
     press({160, 8});  // SAVE
-    answer_chooser("room.qv2");
-    ASSERT_TRUE(wait_for_file(dir.file("room.qv2"))) << editor->wait(1).errors;
+    x.answer_chooser("room.qv2");
+    ASSERT_TRUE(x.wait_for_file(dir.file("room.qv2"))) << x.editor->wait(1).errors;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
 
     std::unique_ptr<Game> saved;
@@ -207,7 +172,7 @@ TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the
     EXPECT_TRUE(placed->type->has_name("crate"));
     EXPECT_EQ(placed->x, 32);
     EXPECT_EQ(placed->y, 33);
-    EXPECT_TRUE(editor->running());
+    EXPECT_TRUE(x.editor->running());
 }
 
 }  // namespace

@@ -79,13 +79,17 @@ ObjectInstance* pick_in_window(const Viewport& viewport, const ObjectInstance& w
 
 std::string printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A formatted line of any length: type names and texts come from the game.
 std::string printed(const char* format, ...)
 {
-    char line[512];
-    va_list arguments;
+    va_list arguments, again;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, arguments);
     va_end(arguments);
+    std::string line(length > 0 ? size_t(length) : 0, '\0');
+    std::vsnprintf(&line[0], line.size() + 1, format, again);
+    va_end(again);
     return line;
 }
 

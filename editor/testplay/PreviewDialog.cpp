@@ -2,6 +2,7 @@
 
 #include "editor/testplay/DebugGameView.h"
 #include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/PlayerDialog.h"
 #include "editor/testplay/ScreenDialog.h"
 #include "editor/ui/FileDialog.h"
@@ -250,7 +251,13 @@ void PreviewDialog::open_network()
         message_box("You cannot REPLAY a network game on-line!");
         return;
     }
-    message_box("network play is not built yet");
+    lay_out_if_pending();
+    int nx = 0, ny = 0;
+    place_at_mouse(400, 240, &nx, &ny);
+    NetworkDialog dialog(nx, ny, 400, 240, replay_mode, save_name.c_str(), network.get(),
+                         &avatar_types, font);
+    dialog.run();
+    mark_dirty();
 }
 
 }  // namespace qrv2

@@ -407,6 +407,8 @@ TEST_F(DebugViewTest, inspector_lines_print_the_object)
     character->variables.append(new Variable("lives", 3));
     character->variables.append(new Variable("title", "sir"));
     character->variables.append(new Variable("friend", character));
+    const std::string story(600, 's');  // lines are not cut
+    character->variables.append(new Variable("story", story.c_str()));
     ObjectInstance* a = running.add_object(sword, 0, 0);
     a->damage = 4;
     auto* first = new ObjectInstance(0, 0, -1, sword, running.running_room, nullptr);
@@ -436,6 +438,7 @@ TEST_F(DebugViewTest, inspector_lines_print_the_object)
         "VARIABLE lives: 3",
         "VARIABLE title: sir",
         "VARIABLE friend: #OBJ#",
+        "VARIABLE story: " + story,
     };
     EXPECT_EQ(lines, hero_lines);
 

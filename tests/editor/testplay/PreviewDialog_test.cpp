@@ -1,6 +1,7 @@
 #include "editor/testplay/PreviewDialog.h"
 
 #include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkDialog.h"
 #include "editor/ui/FileDialog.h"
 #include "foundation/font_text.h"
 #include "runtime/sdl_start.h"
@@ -242,7 +243,7 @@ TEST_F(PreviewDialogTest, a_player_button_opens_its_player_dialog)
     EXPECT_EQ(runner.seen[0].labels[3], "UP");
 }
 
-TEST_F(PreviewDialogTest, network_refuses_a_replay_and_says_it_is_not_built)
+TEST_F(PreviewDialogTest, network_refuses_a_replay_and_opens_the_network_set_up)
 {
     {
         test::ScriptedRunner runner(
@@ -250,10 +251,27 @@ TEST_F(PreviewDialogTest, network_refuses_a_replay_and_says_it_is_not_built)
         dialog->replay_mode = ReplayMode::LOAD_REPLAY;
         ASSERT_TRUE(click("NETWORK"));
     }
-    test::ScriptedRunner runner(mouse,
-                                {test::DialogAnswer("network play is not built yet", {}, {"Accept"})});
-    dialog->replay_mode = ReplayMode::SAVE_REPLAY;
+    EXPECT_EQ(players().at(0)->w, 1);  // nothing laid out for a refusal
+
+    // The set-up gets the save name and the viewports laid out anew.
+    dialog->save_name = "net.rpl";
+    dialog->load_name = "old.rpl";
+    std::string given_name;
+    test::ScriptedRunner runner(mouse, {test::DialogAnswer("", {}, {"CANCEL"}, [&](Dialog& d) {
+                                            given_name =
+                                                static_cast<NetworkDialog&>(d).replay_file;
+                                            return true;
+                                        })});
+    dialog->replay_mode = ReplayMode::NORMAL;
     ASSERT_TRUE(click("NETWORK"));
+    EXPECT_EQ(given_name, "net.rpl");
+    EXPECT_EQ(players().at(0)->w, 639);
+    EXPECT_EQ(players().at(0)->y, 64);
+    ASSERT_EQ(runner.seen.size(), 1u);
+    EXPECT_EQ(runner.seen[0].rect.w, 400);
+    EXPECT_EQ(runner.seen[0].rect.h, 240);
+    EXPECT_EQ(runner.seen[0].labels,
+              (std::vector<std::string>{"ACCEPT", "CANCEL", "TEST", "PLAY"}));
 }
 
 TEST_F(PreviewDialogTest, preview_without_a_player_does_nothing)
@@ -340,6 +358,54 @@ TEST_F(PreviewDialogTest, a_save_replay_run_records_into_the_save_name)
     EXPECT_NE(text.find("\"player 1\""), std::string::npos);
     EXPECT_NE(text.find("NEWCYCLE"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.rpl")));
+}
+
+// The launcher in its own modal loop: PREVIEW runs the game at the run's
+// screen, F12 ends only the run, and the launcher goes on until BACK.
+TEST_F(PreviewDialogTest, f12_ends_the_run_and_the_launcher_stays_until_back)
+{
+    const int preview_x = dialog->x + 60, preview_y = dialog->y + dialog->h - 34;
+    const int back_x = dialog->x + 60, back_y = dialog->y + dialog->h - 14;
+    enum Phase { PRESS_PREVIEW, RUNNING, BACK_AGAIN };
+    Phase phase = PRESS_PREVIEW;
+    int run_width = 0, run_height = 0, back_from = 0;
+    clock.script = [&](int read) {
+        const SDL_Surface* shown = display_state().screen;
+        switch (phase) {
+        case PRESS_PREVIEW:
+            mouse.x = preview_x;
+            mouse.y = preview_y;
+            mouse.buttons = read >= 3 && read < 6 ? SDL_BUTTON_LMASK : 0;
+            if (shown && shown->w != 800) {
+                run_width = shown->w;
+                run_height = shown->h;
+                SDL_Event f12 = test::key_event(SDLK_F12);
+                SDL_PushEvent(&f12);
+                phase = RUNNING;
+            }
+            break;
+        case RUNNING:
+            mouse.buttons = 0;
+            if (shown && shown->w == 800) {
+                phase = BACK_AGAIN;
+                back_from = read;
+            }
+            break;
+        case BACK_AGAIN:
+            mouse.x = back_x;
+            mouse.y = back_y;
+            mouse.buttons = read >= back_from + 4 ? SDL_BUTTON_LMASK : 0;
+            break;
+        }
+        return Uint32(20 * read);
+    };
+    dialog->run();
+    EXPECT_EQ(run_width, 640);
+    EXPECT_EQ(run_height, 480);
+    EXPECT_EQ(phase, BACK_AGAIN);
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+    EXPECT_EQ(display_state().screen->h, 600);
 }
 
 TEST_F(PreviewDialogTest, back_closes_the_dialog)

@@ -31,7 +31,10 @@ struct TextCase {
     std::string text;
 };
 
-TEST(ScriptStateText, prints_the_run_time_state_of_a_script)
+// SDL's key names need its video started.
+class ScriptStateText : public test::UiTest {};
+
+TEST_F(ScriptStateText, prints_the_run_time_state_of_a_script)
 {
     const auto none = [](Action&) {};
     const TextCase cases[] = {

@@ -8,7 +8,10 @@
 #include "editor/level/ObjectList.h"
 #include "editor/level/ObjectPartsPane.h"
 #include "editor/level/ObjectPropertiesPane.h"
+#include "editor/level/RoomCanvas.h"
+#include "editor/level/RoomEditPanel.h"
 #include "editor/level/RoomList.h"
+#include "editor/level/RoomPalette.h"
 #include "editor/script/script_editors.h"
 
 #include <memory>
@@ -26,7 +29,10 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::object_list] = pane_maker<ObjectList>();
     makers[S::object_parts_pane] = pane_maker<ObjectPartsPane>();
     makers[S::object_properties_pane] = pane_maker<ObjectPropertiesPane>();
+    makers[S::room_canvas] = pane_maker<RoomCanvas>();
+    makers[S::room_edit_panel] = pane_maker<RoomEditPanel>();
     makers[S::room_list] = pane_maker<RoomList>();
+    makers[S::room_palette] = pane_maker<RoomPalette>();
 }
 
 PaneMakers editor_pane_makers()

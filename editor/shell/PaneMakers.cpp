@@ -18,9 +18,6 @@ PaneMakers default_pane_makers()
     makers[S::map_variables_pane] = pane_maker<MapVariablesPane>();
     makers[S::room_title_bar] = pane_maker<RoomTitleBar>();
     makers[S::room_variables_pane] = pane_maker<RoomVariablesPane>();
-    makers[S::room_palette] = pane_maker<RoomPalette>();
-    makers[S::room_canvas] = pane_maker<RoomCanvas>();
-    makers[S::room_edit_panel] = pane_maker<RoomEditPanel>();
     makers[S::object_title_bar] = pane_maker<ObjectTitleBar>();
     makers[S::samples_pane] = pane_maker<SamplesPane>();
     makers[S::grabber_title_bar] = pane_maker<GrabberTitleBar>();

@@ -1,7 +1,6 @@
-// STAND-INS, until the room editor and the samples pane arrive: the four
-// ROOM and OBJECT view panes with the constructors those will have. They draw
-// and take nothing. Each later piece of work deletes its own classes from
-// this file.
+// STAND-INS, until the samples pane arrives: the OBJECT view pane with the
+// constructor it will have. It draws and takes nothing. The later piece of
+// work deletes its own class from this file.
 #pragma once
 
 #include "editor/ui/Pane.h"
@@ -21,15 +20,6 @@ public:
 };
 
 class SamplesPane : public StandInPane {
-    using StandInPane::StandInPane;
-};
-class RoomPalette : public StandInPane {
-    using StandInPane::StandInPane;
-};
-class RoomCanvas : public StandInPane {
-    using StandInPane::StandInPane;
-};
-class RoomEditPanel : public StandInPane {
     using StandInPane::StandInPane;
 };
 

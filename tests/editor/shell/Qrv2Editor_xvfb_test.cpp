@@ -4,8 +4,7 @@
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
 #include "model/script/Variable.h"
-#include "tests/player/engine_process.h"
-#include "tests/player/xvfb_display.h"
+#include "tests/editor/shell/editor_window.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +20,6 @@
 
 namespace qrv2 {
 namespace {
-
-const char* const caption = "Qrv2 Editor v0.93";
 
 std::string without_id_low(const std::string& text)
 {
@@ -44,46 +41,22 @@ class EditorXvfb : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string skip = test::start_x_display(&display);
+        std::string skip = x.start_display();
         if (!skip.empty()) GTEST_SKIP() << skip;
-        std::filesystem::create_directories(dir.file("fonts"));
-        std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
-        editor = std::make_unique<test::EngineProcess>(
-            dir.path(), test::Environment{{"DISPLAY", display->display()},
-                                          {"SDL_VIDEODRIVER", "x11"}});
-        window = display->wait_for_window(caption);
-        ASSERT_FALSE(window.empty()) << editor->wait(1).errors;
-        display->run("xdotool windowfocus --sync " + window);
-    }
-    void TearDown() override
-    {
-        if (editor && editor->running()) display->run("xdotool key F12");
+        ASSERT_TRUE(x.start_editor(dir.path()));
+        display = x.display.get();
+        editor = x.editor.get();
+        window = x.window;
     }
 
-    // A left click held across a step at a window position.
-    void click(int x, int y)
-    {
-        display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                     std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.1 mouseup 1 sleep 0.2");
-    }
-    // Replaces the chooser's "*.qv2" by name and answers with Return, a key
-    // per step or more.
-    void answer_chooser(const std::string& name)
-    {
-        display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
-                     "BackSpace sleep 0.1 type --delay 60 " + name);
-        display->run("xdotool sleep 0.2 key Return sleep 0.3");
-    }
-    bool wait_for_file(const std::string& path)
-    {
-        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return std::filesystem::exists(path);
-    }
+    void click(int x_at, int y_at) { x.press(x_at, y_at); }
+    void answer_chooser(const std::string& name) { x.answer_chooser(name); }
+    bool wait_for_file(const std::string& path) { return x.wait_for_file(path); }
 
     test::TempDir dir;
-    std::unique_ptr<test::XvfbDisplay> display;
-    std::unique_ptr<test::EngineProcess> editor;
+    test::EditorWindow x;
+    test::XvfbDisplay* display = nullptr;
+    test::EngineProcess* editor = nullptr;
     std::string window;
 };
 

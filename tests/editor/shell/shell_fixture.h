@@ -14,6 +14,7 @@
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,18 +77,24 @@ inline PaneMakers recording_makers(std::vector<std::string>* log)
     return makers;
 }
 
-// The model's own save of a game with a fixed low word: the bytes a file
-// of it must hold.
-inline std::string saved_text(const Game& game, std::uint32_t low_word)
+// What write puts into a file.
+inline std::string written_text(const std::function<void(std::FILE*)>& write)
 {
     std::FILE* file = std::tmpfile();
-    game.save(file, low_word);
+    write(file);
     std::fflush(file);
     std::string text;
     std::rewind(file);
     for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(char(c));
     std::fclose(file);
     return text;
+}
+
+// The model's own save of a game with a fixed low word: the bytes a file
+// of it must hold.
+inline std::string saved_text(const Game& game, std::uint32_t low_word)
+{
+    return written_text([&](std::FILE* file) { game.save(file, low_word); });
 }
 
 // An Application over the toolkit's fixture, with a game of one map, one

@@ -1,0 +1,257 @@
+#include "editor/level/RoomEditPanel.h"
+
+#include "editor/level/PlaneSettingsDialog.h"
+#include "editor/level/RoomMoveDialog.h"
+#include "editor/level/room_editing.h"
+#include "editor/shell/Application.h"
+#include "editor/testplay/PreviewDialog.h"
+#include "editor/ui/MenuDialog.h"
+#include "editor/ui/NumberDialog.h"
+#include "editor/ui/PlaneDialog.h"
+#include "editor/ui/mouse.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
+#include "foundation/text.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/Room.h"
+#include "model/records/TilePlacement.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+namespace {
+
+enum ButtonId {
+    ADD = 1,
+    SUB = 2,
+    EDITING = 3,
+    MODE = 4,
+    GRID = 5,
+    CLEAR = 6,
+    COPY = 7,
+    PASTE = 8,
+    PREVIEW = 9,
+    MOVE = 10,
+    OPTIONS = 11,
+};
+
+const char* const mode_words[] = {"ERASE", "REGION", "MODIFY", "ABSCOORD", "DRAG"};
+const char* const grid_words[] = {"1x1", "2x2", "4x4", "8x8", "16x16", "32x32"};
+
+}  // namespace
+
+RoomEditPanel::RoomEditPanel(int x, int y, int w, int h, Application* app, TTF_Font* font)
+    : Pane(x, y, w, h, font), app(app)
+{
+    add_button(100, 4, 50, 14, "ADD", ADD);
+    add_button(100, 24, 50, 14, "SUB", SUB);
+    add_button(90, 44, 70, 14, "OPTIONS", OPTIONS);
+    add_button(4, 74, 80, 14, "EDITING", EDITING);
+    add_button(4, 94, 80, 14, "MODE", MODE);
+    add_button(4, 114, 80, 14, "GRID", GRID);
+    add_button(4, 140, 60, 14, "CLEAR", CLEAR);
+    add_button(74, 140, 60, 14, "COPY", COPY);
+    add_button(144, 140, 60, 14, "PASTE", PASTE);
+    add_button(144, 94, 60, 34, "PREVIEW", PREVIEW);
+    add_button(155, 28, 50, 14, "MOVE", MOVE);
+    plane_list = std::make_unique<CheckListBox>(4, 4, 80, 60, &plane_names, font);
+}
+
+void RoomEditPanel::follow_plane_count()
+{
+    const int planes = std::clamp(app->room->plane_count, 0, int(Room::max_planes));
+    while (plane_names.length() > planes) {
+        plane_list->remove_at(plane_names.length() - 1);
+        plane_list->mark_dirty();
+    }
+    while (plane_names.length() < planes) {
+        const int index = plane_names.length();
+        plane_list->add(copy_text(("Plane " + std::to_string(index)).c_str()));
+        plane_list->mark_at(index);  // a new plane starts visible
+        plane_list->mark_dirty();
+    }
+}
+
+bool RoomEditPanel::cycle(int screen_x, int screen_y)
+{
+    Pane::cycle(screen_x, screen_y);
+    if (!app->room) return true;
+    follow_plane_count();
+    editing_plane(*app);
+    plane_list->cycle(screen_x + 4, screen_y + 4);
+    if (plane_list->is_dirty()) app->mark_all_dirty();
+    if (!is_fresh_press(mouse_left) && !is_fresh_press(mouse_right)) return true;
+    const int tw = text_width("X: 999999", font), fh = TTF_FontHeight(font);
+    if (mouse_x < 160 || mouse_x >= 160 + tw) return true;
+    // One press, one entry: the rows overlap where the font is taller than
+    // their pitch.
+    if (mouse_y >= 4 && mouse_y < fh + 4)
+        enter_size("Enter room width:", &app->room->width_tiles);
+    else if (mouse_y >= 14 && mouse_y < fh + 14)
+        enter_size("Enter room height:", &app->room->height_tiles);
+    return true;
+}
+
+void RoomEditPanel::enter_size(const char* title, int* size)
+{
+    int ex = 0, ey = 0;
+    place_at_mouse(140, 60, &ex, &ey);
+    int entered = *size;
+    NumberDialog entry(ex, ey, 140, 60, title, &entered, 4, font);
+    entry.run();
+    // A room of no area cannot be drawn, and the running room divides by
+    // its size.
+    if (entered >= 1) *size = entered;
+    app->mark_all_dirty();
+}
+
+std::vector<bool> RoomEditPanel::choose_planes(const char* accept_label)
+{
+    const int planes = std::clamp(app->room->plane_count, 0, int(Room::max_planes));
+    int dx = 0, dy = 0;
+    place_at_mouse(140, 100, &dx, &dy);
+    PlaneDialog chooser(dx, dy, 140, 100, planes, accept_label, font);
+    chooser.run();
+    std::vector<bool> chosen(size_t(planes), false);
+    for (int p = 0; p < planes; ++p) chosen[size_t(p)] = chooser.is_marked(p);
+    return chosen;
+}
+
+bool RoomEditPanel::button(int id)
+{
+    Room* room = app->room;
+    switch (id) {
+    case MODE:
+        app->room_edit_mode =
+            EditMode(int(app->room_edit_mode) >= 5 ? 1 : int(app->room_edit_mode) + 1);
+        app->mark_all_dirty();
+        return false;
+    case GRID:
+        app->room_grid = app->room_grid >= 5 ? 0 : app->room_grid + 1;
+        app->mark_all_dirty();
+        return false;
+    default:
+        break;
+    }
+    if (!room) return false;
+    switch (id) {
+    case ADD:
+        room->plane_count = std::min(room->plane_count + 1, int(Room::max_planes));
+        app->mark_all_dirty();
+        break;
+    case SUB:
+        if (room->plane_count > 0) {
+            room->plane_count = std::min(room->plane_count - 1, int(Room::max_planes) - 1);
+            clear_plane(*room, room->plane_count);
+        }
+        editing_plane(*app);
+        app->mark_all_dirty();
+        break;
+    case EDITING:
+        // Wraps at the count, and from anywhere past it.
+        app->room_plane = app->room_plane + 1 >= room->plane_count ? 0 : app->room_plane + 1;
+        app->mark_all_dirty();
+        break;
+    case CLEAR: {
+        std::vector<bool> chosen = choose_planes("Clear");
+        for (size_t p = 0; p < chosen.size(); ++p)
+            if (chosen[p]) clear_plane(*room, int(p));
+        app->mark_all_dirty();
+        break;
+    }
+    case COPY: {
+        std::vector<bool> chosen = choose_planes("Copy");
+        Room& clipboard = app->room_clipboard;
+        for (size_t p = 0; p < chosen.size(); ++p) {
+            clear_plane(clipboard, int(p));
+            if (!chosen[p]) continue;
+            clipboard.tile_placements[p].assign(room->tile_placements[p]);
+            clipboard.object_placements[p].assign(room->object_placements[p]);
+            // The clipboard outlives the room it was copied from.
+            for (auto* node = clipboard.object_placements[p].first(); node; node = node->next())
+                node->item()->room = nullptr;
+        }
+        break;
+    }
+    case PASTE:
+        paste();
+        app->mark_all_dirty();
+        break;
+    case PREVIEW: {
+        PreviewDialog dialog(40, 40, 300, 300, app->game.get(), app->map, room, font);
+        dialog.run();
+        break;
+    }
+    case MOVE: {
+        RoomMoveDialog dialog(40, 40, 200, 100, room, font);
+        dialog.run();
+        app->mark_all_dirty();
+        break;
+    }
+    case OPTIONS: {
+        int dx = 0, dy = 0;
+        place_at_mouse(260, 170, &dx, &dy);
+        PlaneSettingsDialog dialog(dx, dy, 260, 170, room, font);
+        dialog.run();
+        app->mark_all_dirty();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void RoomEditPanel::paste()
+{
+    Room& room = *app->room;
+    int how = 0;
+    {
+        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste over\nPaste replacing\n", &how,
+                        font);
+        menu.run();
+    }
+    if (how == 0) return;
+    if (how == 2)
+        for (int p = 0; p < Room::max_planes; ++p) clear_plane(room, p);
+    int form = 0;
+    {
+        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste single\nPaste pattern\n", &form,
+                        font);
+        menu.run();
+    }
+    if (form == 1) paste_single(room, app->room_clipboard);
+    if (form == 2) paste_pattern(room, app->room_clipboard);
+}
+
+void RoomEditPanel::content_size(int* width, int* height)
+{
+    Pane::content_size(width, height);
+    if (app->room) *width = std::max(*width, 160 + text_width("DX: 0000", font));
+}
+
+void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
+                                 int content_width, int content_height)
+{
+    Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
+    plane_list->draw(cache, 4 - origin_x, 4 - origin_y, 80, 60);
+    const int mode = int(app->room_edit_mode), grid = app->room_grid;
+    if (mode >= 1 && mode <= 5)
+        draw_text(mode_words[mode - 1], font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
+    if (grid >= 0 && grid <= 5)
+        draw_text(grid_words[grid], font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
+    if (!app->room) return;
+    draw_rect(cache, 2 - origin_x, 2 - origin_y, 83, 63, SDL_MapRGB(cache->format, 255, 255, 255));
+    char line[32];
+    std::snprintf(line, sizeof line, "DX: %i", app->room->width());
+    draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 4 - origin_y);
+    std::snprintf(line, sizeof line, "DY: %i", app->room->height());
+    draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 14 - origin_y);
+    std::snprintf(line, sizeof line, "PLANE %i", app->room_plane);
+    draw_text(line, font, 255, 255, 255, cache, 92 - origin_x, 78 - origin_y);
+}
+
+}  // namespace qrv2

@@ -144,7 +144,8 @@ TEST_F(Xvfb, the_demo_shows_its_first_room_with_the_hero_after_return)
 
     const test::Rgba shirt{0x2A, 0x6A, 0xD8, 255}, grass{0x3A, 0xB8, 0x3A, 255};
     test::Screenshot shot;
-    for (int i = 0; i < 60 && !(has_colour(shot, shirt) && has_colour(shot, grass)); ++i) {
+    // Generous: a loaded machine can take seconds to load the demo.
+    for (int i = 0; i < 300 && !(has_colour(shot, shirt) && has_colour(shot, grass)); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shot = test::take_screenshot(*display, window);
     }

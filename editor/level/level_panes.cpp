@@ -1,12 +1,13 @@
 #include "editor/level/level_panes.h"
 
+#include "editor/level/SamplesPane.h"
 #include "editor/script/script_editors.h"
 
 namespace qrv2 {
 
 void add_level_pane_makers(PaneMakers& makers)
 {
-    (void)makers;
+    makers[PaneSlot::samples_pane] = pane_maker<SamplesPane>();
 }
 
 PaneMakers editor_pane_makers()

@@ -22,7 +22,6 @@ PaneMakers default_pane_makers()
     makers[S::room_canvas] = pane_maker<RoomCanvas>();
     makers[S::room_edit_panel] = pane_maker<RoomEditPanel>();
     makers[S::object_title_bar] = pane_maker<ObjectTitleBar>();
-    makers[S::samples_pane] = pane_maker<SamplesPane>();
     makers[S::grabber_title_bar] = pane_maker<GrabberTitleBar>();
     makers[S::interface_title_bar] = pane_maker<InterfaceTitleBar>();
     makers[S::interface_variables_pane] = pane_maker<InterfaceVariablesPane>();

@@ -20,9 +20,6 @@ public:
     Application* app;  // not owned
 };
 
-class SamplesPane : public StandInPane {
-    using StandInPane::StandInPane;
-};
 class RoomPalette : public StandInPane {
     using StandInPane::StandInPane;
 };

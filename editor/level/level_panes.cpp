@@ -1,5 +1,12 @@
 #include "editor/level/level_panes.h"
 
+#include "editor/level/BitmapList.h"
+#include "editor/level/GrabberCanvas.h"
+#include "editor/level/GrabberGridBar.h"
+#include "editor/level/MapGrid.h"
+#include "editor/level/MapList.h"
+#include "editor/level/ObjectList.h"
+#include "editor/level/RoomList.h"
 #include "editor/level/SamplesPane.h"
 #include "editor/script/script_editors.h"
 
@@ -7,7 +14,15 @@ namespace qrv2 {
 
 void add_level_pane_makers(PaneMakers& makers)
 {
-    makers[PaneSlot::samples_pane] = pane_maker<SamplesPane>();
+    using S = PaneSlot;
+    makers[S::bitmap_list] = pane_maker<BitmapList>();
+    makers[S::grabber_canvas] = pane_maker<GrabberCanvas>();
+    makers[S::grabber_grid_bar] = pane_maker<GrabberGridBar>();
+    makers[S::map_grid] = pane_maker<MapGrid>();
+    makers[S::map_list] = pane_maker<MapList>();
+    makers[S::object_list] = pane_maker<ObjectList>();
+    makers[S::room_list] = pane_maker<RoomList>();
+    makers[S::samples_pane] = pane_maker<SamplesPane>();
 }
 
 PaneMakers editor_pane_makers()

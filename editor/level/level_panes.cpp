@@ -6,9 +6,13 @@
 #include "editor/level/MapGrid.h"
 #include "editor/level/MapList.h"
 #include "editor/level/ObjectList.h"
+#include "editor/level/ObjectPartsPane.h"
+#include "editor/level/ObjectPropertiesPane.h"
 #include "editor/level/RoomList.h"
 #include "editor/level/SamplesPane.h"
 #include "editor/script/script_editors.h"
+
+#include <memory>
 
 namespace qrv2 {
 
@@ -23,6 +27,12 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::object_list] = pane_maker<ObjectList>();
     makers[S::room_list] = pane_maker<RoomList>();
     makers[S::samples_pane] = pane_maker<SamplesPane>();
+    makers[PaneSlot::object_parts_pane] = [](Application* app, TTF_Font* font) {
+        return std::unique_ptr<Pane>(new ObjectPartsPane(0, 0, 0, 0, app, font));
+    };
+    makers[PaneSlot::object_properties_pane] = [](Application* app, TTF_Font* font) {
+        return std::unique_ptr<Pane>(new ObjectPropertiesPane(0, 0, 0, 0, app, font));
+    };
 }
 
 PaneMakers editor_pane_makers()

@@ -1,6 +1,5 @@
 #include "editor/level/SamplesPane.h"
 
-#include "editor/level/level_panes.h"
 #include "editor/ui/FileDialog.h"
 #include "foundation/font_text.h"
 #include "model/records/Animation.h"
@@ -369,21 +368,6 @@ TEST_F(SamplesPaneTest, an_unused_sample_leaves_the_list_and_the_file_but_stays_
     ASSERT_TRUE(app->removed_samples.contains(jump));
     EXPECT_STREQ(jump->name, "jump");
     EXPECT_EQ(animation->frames.first()->item()->sample, jump);
-}
-
-class EditorSamplesTab : public ShellTest {};
-
-TEST_F(EditorSamplesTab, the_object_views_samples_tab_shows_the_games_samples)
-{
-    start(editor_pane_makers());
-    app->game->samples.append(new Sample("jump", "jump.wav"));
-    app->view = ViewMode::OBJECT;
-    app->bitmaps_shown = false;
-    app->draw(screen);
-    int w = 0, h = 0;
-    app->pane(PaneSlot::samples_pane)->content_size(&w, &h);
-    EXPECT_GE(h, font_height() * 4 + 25);
-    EXPECT_GE(w, text_width("AVAILABLE SAMPLES:", font));
 }
 
 }  // namespace

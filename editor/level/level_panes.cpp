@@ -12,6 +12,7 @@
 #include "editor/level/RoomEditPanel.h"
 #include "editor/level/RoomList.h"
 #include "editor/level/RoomPalette.h"
+#include "editor/level/SamplesPane.h"
 #include "editor/script/script_editors.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::room_edit_panel] = pane_maker<RoomEditPanel>();
     makers[S::room_list] = pane_maker<RoomList>();
     makers[S::room_palette] = pane_maker<RoomPalette>();
+    makers[S::samples_pane] = pane_maker<SamplesPane>();
 }
 
 PaneMakers editor_pane_makers()

@@ -11,6 +11,7 @@
 #include "model/records/Map.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
+#include "model/records/Sample.h"
 #include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
 #include "model/script/Action.h"

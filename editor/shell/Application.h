@@ -24,6 +24,7 @@ class Game;
 class Map;
 class ObjectPlacement;
 class ObjectType;
+class Sample;
 class Tile;
 class Value;
 struct RunStatistics;
@@ -133,6 +134,9 @@ public:
     std::unique_ptr<Action> clipboard_action;
     std::unique_ptr<Condition> clipboard_condition;
     std::unique_ptr<Value> clipboard_value;
+    // Samples taken out of the game: script values and clipboard payloads
+    // may still name them, so they are freed only with the Application.
+    List<Sample> removed_samples;
     ScriptEditorMaker script_editor;         // from the makers; replaceable
     AnimationEditorMaker animation_editor;
 

@@ -3,7 +3,6 @@
 #include "editor/shell/ApplicationVariablesPane.h"
 #include "editor/shell/TitleBar.h"
 #include "editor/shell/VariablesPane.h"
-#include "editor/shell/stand_ins.h"
 
 namespace qrv2 {
 
@@ -19,7 +18,6 @@ PaneMakers default_pane_makers()
     makers[S::room_title_bar] = pane_maker<RoomTitleBar>();
     makers[S::room_variables_pane] = pane_maker<RoomVariablesPane>();
     makers[S::object_title_bar] = pane_maker<ObjectTitleBar>();
-    makers[S::samples_pane] = pane_maker<SamplesPane>();
     makers[S::grabber_title_bar] = pane_maker<GrabberTitleBar>();
     makers[S::interface_title_bar] = pane_maker<InterfaceTitleBar>();
     makers[S::interface_variables_pane] = pane_maker<InterfaceVariablesPane>();

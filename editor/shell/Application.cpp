@@ -102,6 +102,36 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     }
     on_mark_all_dirty = makers.on_mark_all_dirty;
     on_game_replaced = makers.on_game_replaced;
+    script_editor = makers.script_editor;
+    animation_editor = makers.animation_editor;
+}
+
+namespace {
+
+// What opens where no editor was installed: a dialog that closes at its
+// first step and changes nothing.
+class ClosedDialog : public Dialog {
+public:
+    ClosedDialog(const char* title, TTF_Font* font) : Dialog(30, 30, 0, 0, font), title(title) {}
+    bool cycle(int, int) override { return false; }
+    const char* dialog_title() const override { return title; }
+
+private:
+    const char* title;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialog> Application::make_script_editor(const ScriptEditorRequest& request)
+{
+    if (script_editor) return script_editor(this, request, font);
+    return std::make_unique<ClosedDialog>("SCRIPT EDITOR", font);
+}
+
+std::unique_ptr<Dialog> Application::make_animation_editor(const AnimationEditorRequest& request)
+{
+    if (animation_editor) return animation_editor(this, request, font);
+    return std::make_unique<ClosedDialog>("ANIMATION EDITOR", font);
 }
 
 Application::~Application()

@@ -78,6 +78,10 @@ public:
     // grabber's bitmap and all clipboards. Used by a successful LOAD.
     void replace_game(std::unique_ptr<Game> loaded);
 
+    // The script and animation editors over the request, to run and delete.
+    std::unique_ptr<Dialog> make_script_editor(const ScriptEditorRequest& request);
+    std::unique_ptr<Dialog> make_animation_editor(const AnimationEditorRequest& request);
+
     // The six views' panes, in the order the Application builds them.
     Pane* pane(PaneSlot slot) const { return panes[int(slot)].get(); }
 
@@ -129,6 +133,8 @@ public:
     std::unique_ptr<Action> clipboard_action;
     std::unique_ptr<Condition> clipboard_condition;
     std::unique_ptr<Value> clipboard_value;
+    ScriptEditorMaker script_editor;         // from the makers; replaceable
+    AnimationEditorMaker animation_editor;
 
 private:
     void clear_script_clipboard();
@@ -140,6 +146,7 @@ private:
     std::unique_ptr<Pane> panes[pane_slot_count];
     PaneHook on_mark_all_dirty;
     PaneHook on_game_replaced;
+
 };
 
 }  // namespace qrv2

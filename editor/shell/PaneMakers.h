@@ -3,6 +3,7 @@
 // of the level, script and test-play folders.
 #pragma once
 
+#include "editor/ui/Dialog.h"
 #include "editor/ui/Pane.h"
 
 #include <SDL/SDL_ttf.h>
@@ -12,7 +13,13 @@
 
 namespace qrv2 {
 
+class Action;
+class Animation;
 class Application;
+class Condition;
+class ObjectType;
+class Value;
+enum class ScriptContext : int;
 
 // Every pane of every view, in the order the Application builds them.
 enum class PaneSlot : int {
@@ -53,14 +60,48 @@ using PaneMaker = std::function<std::unique_ptr<Pane>(Application* app, TTF_Font
 // for state that panes keep inside themselves (list boxes of panels).
 using PaneHook = std::function<void(Application& app)>;
 
+// What the script editor is opened on: its rectangle, the caller's slots
+// (each may be null) and what the script belongs to.
+struct ScriptEditorRequest {
+    int x, y, w, h;
+    std::unique_ptr<Action>* action;
+    std::unique_ptr<Condition>* condition;
+    std::unique_ptr<Value>* value;
+    ScriptContext context;
+};
+// What the animation editor is opened on: the caller's animation slot and
+// the type whose bitmap slots the frames name.
+struct AnimationEditorRequest {
+    int x, y, w, h;
+    Animation** slot;
+    ObjectType* type;
+};
+// The script and animation editors live above the shell; whoever opens one
+// builds it through these, runs it and deletes it.
+using ScriptEditorMaker = std::function<std::unique_ptr<Dialog>(
+    Application* app, const ScriptEditorRequest& request, TTF_Font* font)>;
+using AnimationEditorMaker = std::function<std::unique_ptr<Dialog>(
+    Application* app, const AnimationEditorRequest& request, TTF_Font* font)>;
+
 struct PaneMakers {
     PaneMaker makers[pane_slot_count];  // an empty one gives an empty pane
     PaneHook on_mark_all_dirty;
     PaneHook on_game_replaced;
+    ScriptEditorMaker script_editor;       // empty: the editor closes at once
+    AnimationEditorMaker animation_editor;
 
     PaneMaker& operator[](PaneSlot slot) { return makers[int(slot)]; }
     const PaneMaker& operator[](PaneSlot slot) const { return makers[int(slot)]; }
 };
+
+// The maker of a pane class with the constructor (x, y, w, h, app, font).
+template <class P>
+PaneMaker pane_maker()
+{
+    return [](Application* app, TTF_Font* font) {
+        return std::unique_ptr<Pane>(new P(0, 0, 0, 0, app, font));
+    };
+}
 
 // The shell's own panes (title bars, variables panes); empty makers for the
 // rest.

@@ -1,7 +1,6 @@
 #include "editor/shell/VariablesPane.h"
 
 #include "editor/shell/Application.h"
-#include "editor/shell/stand_ins.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "editor/ui/NumberDialog.h"
@@ -77,8 +76,7 @@ bool VariableLinesPane::on_script_line(const Action* script, int text_x, int y)
 
 void VariableLinesPane::open_script(std::unique_ptr<Action>* slot, ScriptContext context)
 {
-    ScriptDialog dialog(30, 30, 640, 480, slot, nullptr, nullptr, app, context, font);
-    dialog.run();
+    app->make_script_editor({30, 30, 640, 480, slot, nullptr, nullptr, context})->run();
     mark_dirty();
 }
 

@@ -2,7 +2,6 @@
 
 #include "editor/shell/Application.h"
 #include "editor/shell/ApplicationVariablesPane.h"
-#include "editor/shell/stand_ins.h"
 #include "editor/shell/view_layout.h"
 #include "foundation/font_text.h"
 #include "model/records/Map.h"
@@ -16,6 +15,14 @@ namespace qrv2::test {
 namespace {
 
 using S = PaneSlot;
+
+// An editor that closes at once.
+class ClosingDialog : public Dialog {
+public:
+    explicit ClosingDialog(TTF_Font* font) : Dialog(30, 30, 0, 0, font) {}
+    bool cycle(int, int) override { return false; }
+    const char* dialog_title() const override { return "SCRIPT EDITOR"; }
+};
 
 class VariablesPaneTest : public ShellTest {
 public:
@@ -219,21 +226,22 @@ TEST_F(VariablesPaneTest, script_lines_open_the_script_editor_on_their_slot_and_
         app->view = c.view;
         const std::string before = saved_text(game, 0);
         int opened = 0;
+        app->script_editor = [&](Application* owner, const ScriptEditorRequest& request,
+                                 TTF_Font* f) {
+            EXPECT_EQ(request.action, c.script);
+            EXPECT_EQ(request.condition, nullptr);
+            EXPECT_EQ(request.value, nullptr);
+            EXPECT_EQ(request.context, c.context);
+            EXPECT_EQ(owner, app.get());
+            ++opened;
+            return std::make_unique<ClosingDialog>(f);
+        };
         {
-            ScriptedRunner runner(mouse, {DialogAnswer("SCRIPT EDITOR", {}, {}, [&](Dialog& d) {
-                                      auto& editor = static_cast<ScriptDialog&>(d);
-                                      EXPECT_EQ(editor.action, c.script);
-                                      EXPECT_EQ(editor.condition, nullptr);
-                                      EXPECT_EQ(editor.value, nullptr);
-                                      EXPECT_EQ(editor.context, c.context);
-                                      EXPECT_EQ(editor.app, app.get());
-                                      ++opened;
-                                      return true;
-                                  })});
+            ScriptedRunner runner(mouse, {DialogAnswer("SCRIPT EDITOR", {}, {})});
             click(c.slot, 10, c.cy);
         }
         EXPECT_EQ(opened, 1);
-        EXPECT_EQ(saved_text(game, 0), before);  // the stand-in changes nothing
+        EXPECT_EQ(saved_text(game, 0), before);  // this editor changes nothing
     }
 }
 

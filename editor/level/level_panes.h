@@ -1,0 +1,15 @@
+// The editing panes of the views, as the Application builds them.
+#pragma once
+
+#include "editor/shell/PaneMakers.h"
+
+namespace qrv2 {
+
+// Fills the makers of this folder's panes.
+void add_level_pane_makers(PaneMakers& makers);
+
+// Everything the editor program runs with: the shell's panes, the script
+// and animation editors and this folder's panes.
+PaneMakers editor_pane_makers();
+
+}  // namespace qrv2

@@ -1,6 +1,7 @@
 #include "editor/level/InterfaceCanvas.h"
 
 #include "editor/level/InterfaceListPanel.h"
+#include "editor/level/level_helpers.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/InstanceVariablesDialog.h"
 #include "editor/ui/mouse.h"
@@ -334,30 +335,7 @@ void InterfaceCanvas::drag(int mx, int my)
 
 bool InterfaceCanvas::event(const SDL_Event& event)
 {
-    if (focused_pane != this || event.type != SDL_KEYDOWN) return true;
-    switch (event.key.keysym.sym) {
-    case SDLK_UP:
-        scroll_y -= 16;
-        break;
-    case SDLK_DOWN:
-        scroll_y += 16;
-        break;
-    case SDLK_LEFT:
-        scroll_x -= 16;
-        break;
-    case SDLK_RIGHT:
-        scroll_x += 16;
-        break;
-    case SDLK_PAGEUP:
-        scroll_y -= 256;
-        break;
-    case SDLK_PAGEDOWN:
-        scroll_y += 256;
-        break;
-    default:
-        return true;
-    }
-    mark_dirty();
+    scroll_by_key(*this, event);
     return true;
 }
 

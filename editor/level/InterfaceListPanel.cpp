@@ -1,6 +1,7 @@
 #include "editor/level/InterfaceListPanel.h"
 
 #include "editor/level/InterfaceCanvas.h"
+#include "editor/level/level_helpers.h"
 #include "editor/shell/Application.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/NumberDialog.h"
@@ -31,16 +32,13 @@ constexpr int max_interface_name = 128;
 constexpr int planes = Interface::max_planes;
 
 // The first of base, base_1, base_2, ... that no interface of the game has.
-std::string first_free_name(const Game& game, const char* base)
+std::string free_interface_name(const Game& game, const char* base)
 {
-    auto taken = [&game](const std::string& name) {
+    return first_free_name(base, [&game](const char* name) {
         for (auto* node = game.interfaces.first(); node; node = node->next())
-            if (node->item()->has_name(name.c_str())) return true;
+            if (node->item()->has_name(name)) return true;
         return false;
-    };
-    std::string name = base;
-    for (int i = 1; taken(name); ++i) name = std::string(base) + "_" + std::to_string(i);
-    return name;
+    });
 }
 
 void empty_plane(Interface& ui, int plane)
@@ -226,7 +224,7 @@ void InterfaceListPanel::interface_menu(int line)
         app->game->interfaces.remove_item(ui);
         delete ui;
     } else if (answer == 3) {
-        const std::string name = first_free_name(*app->game, "interf copy");
+        const std::string name = free_interface_name(*app->game, "interf copy");
         app->game->interfaces.append(new Interface(name.c_str(), *ui));
     } else {
         return;
@@ -328,7 +326,7 @@ bool InterfaceListPanel::button(int id)
 
 void InterfaceListPanel::new_interface()
 {
-    const std::string name = first_free_name(*app->game, "new_interf");
+    const std::string name = free_interface_name(*app->game, "new_interf");
     app->game->interfaces.append(new Interface(name.c_str(), app->game.get()));
     interface_names.clear();
     interface_box->select(-1);

@@ -9,8 +9,12 @@
 #include "editor/level/MapGrid.h"
 #include "editor/level/MapList.h"
 #include "editor/level/ObjectList.h"
+#include "editor/level/ObjectPartsPane.h"
+#include "editor/level/ObjectPropertiesPane.h"
 #include "editor/level/RoomList.h"
 #include "editor/script/script_editors.h"
+
+#include <memory>
 
 namespace qrv2 {
 
@@ -26,6 +30,8 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::map_grid] = pane_maker<MapGrid>();
     makers[S::map_list] = pane_maker<MapList>();
     makers[S::object_list] = pane_maker<ObjectList>();
+    makers[S::object_parts_pane] = pane_maker<ObjectPartsPane>();
+    makers[S::object_properties_pane] = pane_maker<ObjectPropertiesPane>();
     makers[S::room_list] = pane_maker<RoomList>();
     add_interface_panel_hooks(makers);
 }

@@ -3,6 +3,9 @@
 #include "editor/level/BitmapList.h"
 #include "editor/level/GrabberCanvas.h"
 #include "editor/level/GrabberGridBar.h"
+#include "editor/level/InterfaceCanvas.h"
+#include "editor/level/InterfaceListPanel.h"
+#include "editor/level/InterfacePalette.h"
 #include "editor/level/MapGrid.h"
 #include "editor/level/MapList.h"
 #include "editor/level/ObjectList.h"
@@ -25,6 +28,9 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::bitmap_list] = pane_maker<BitmapList>();
     makers[S::grabber_canvas] = pane_maker<GrabberCanvas>();
     makers[S::grabber_grid_bar] = pane_maker<GrabberGridBar>();
+    makers[S::interface_canvas] = pane_maker<InterfaceCanvas>();
+    makers[S::interface_list_panel] = pane_maker<InterfaceListPanel>();
+    makers[S::interface_palette] = pane_maker<InterfacePalette>();
     makers[S::map_grid] = pane_maker<MapGrid>();
     makers[S::map_list] = pane_maker<MapList>();
     makers[S::object_list] = pane_maker<ObjectList>();
@@ -35,6 +41,7 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::room_list] = pane_maker<RoomList>();
     makers[S::room_palette] = pane_maker<RoomPalette>();
     makers[S::samples_pane] = pane_maker<SamplesPane>();
+    add_interface_panel_hooks(makers);
 }
 
 PaneMakers editor_pane_makers()

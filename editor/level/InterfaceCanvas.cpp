@@ -1,0 +1,388 @@
+#include "editor/level/InterfaceCanvas.h"
+
+#include "editor/level/InterfaceListPanel.h"
+#include "editor/level/level_helpers.h"
+#include "editor/shell/Application.h"
+#include "editor/shell/InstanceVariablesDialog.h"
+#include "editor/ui/mouse.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
+#include "model/records/Game.h"
+#include "model/records/Interface.h"
+#include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Tile.h"
+#include "model/records/TilePlacement.h"
+#include "runtime/sdl_start.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qrv2 {
+namespace {
+
+constexpr Uint32 white = 0xFFFFFF;
+
+// The box by which a mode picks an object; false when it cannot be picked.
+bool object_box(const ObjectPlacement& o, PickRule rule, InterfaceItem* box)
+{
+    const ObjectType* type = o.type;
+    if (!type) return false;
+    int x0 = o.x, y0 = o.y, x1 = o.x, y1 = o.y;
+    if (const Tile* frame = first_frame(type)) {
+        if (type->kind == ObjectKind::TEXT || type->kind == ObjectKind::GWINDOW) return false;
+        if (rule == PickRule::DRAG && type->kind == ObjectKind::MENU) return false;
+        x1 = x0 + frame->width();
+        y1 = y0 + frame->height();
+    } else if (type->kind == ObjectKind::TEXT) {
+        o.text_bounds(&x0, &y0, &x1, &y1);
+    } else if (type->kind == ObjectKind::GWINDOW) {
+        o.gwindow_bounds(&x0, &y0, &x1, &y1);
+    } else if (type->kind == ObjectKind::MENU) {
+        o.menu_bounds(&x0, &y0, &x1, &y1);
+    } else {
+        return false;
+    }
+    box->x = x0;
+    box->y = y0;
+    box->w = x1 - x0;
+    box->h = y1 - y0;
+    return true;
+}
+
+bool holds(const InterfaceItem& box, int x, int y)
+{
+    return box.x <= x && x <= box.x + box.w && box.y <= y && y <= box.y + box.h;
+}
+
+bool is_text(const ObjectType* type) { return type && type->kind == ObjectKind::TEXT; }
+
+}  // namespace
+
+const Tile* first_frame(const ObjectType* type)
+{
+    return type && type->frame_count > 0 ? type->frame_tiles[0] : nullptr;
+}
+
+InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rule)
+{
+    InterfaceItem found;
+    if (plane < 0 || plane >= Interface::max_planes) return found;
+    for (auto* node = ui.object_placements[plane].first(); node; node = node->next()) {
+        InterfaceItem box;
+        if (!object_box(*node->item(), rule, &box) || !holds(box, x, y)) continue;
+        found = box;
+        found.object = node->item();
+    }
+    if (found.object || rule != PickRule::ERASE) return found;
+    for (auto* node = ui.tile_placements[plane].first(); node; node = node->next()) {
+        const TilePlacement& t = *node->item();
+        if (!t.tile) continue;
+        InterfaceItem box;
+        box.x = t.x;
+        box.y = t.y;
+        box.w = t.tile->width();
+        box.h = t.tile->height();
+        if (!holds(box, x, y)) continue;
+        found = box;
+        found.tile = node->item();
+    }
+    return found;
+}
+
+int grid_size(int grid) { return grid >= 0 && grid <= 5 ? 1 << grid : 1; }
+
+int snap(int mouse, int grid, int item_size)
+{
+    return grid * ((mouse + grid / 2 - item_size / 2) / grid);
+}
+
+InterfaceCanvas::InterfaceCanvas(int x, int y, int w, int h, Application* app, TTF_Font* font)
+    : Pane(x, y, w, h, font), app(app)
+{
+}
+
+void InterfaceCanvas::clear_marks()
+{
+    mark_x = mark_y = -1;
+    mark_x2 = mark_y2 = 0;
+    item_w = item_h = 0;
+    readout.clear();
+}
+
+void InterfaceCanvas::highlight(const InterfaceItem& item)
+{
+    if (!item.object && !item.tile) {
+        if (mark_x != -1) mark_dirty();
+        mark_x = mark_y = -1;
+        return;
+    }
+    mark_x = mark_x2 = item.x;
+    mark_y = mark_y2 = item.y;
+    item_w = item.w;
+    item_h = item.h;
+    readout = std::to_string(mark_x) + "," + std::to_string(mark_y);
+    mark_dirty();
+}
+
+bool InterfaceCanvas::cycle(int screen_x, int screen_y)
+{
+    Pane::cycle(screen_x, screen_y);
+    const Interface* ui = app->interface;
+    const int plane = app->interface_plane;
+    // Without a counted plane there is nothing to edit: a placement on any
+    // other plane would be neither shown nor saved.
+    const bool editable = ui && plane >= 0 && plane < std::min(ui->plane_count, Interface::max_planes);
+    const bool inside = scroll_x < mouse_x && mouse_x < view_right && scroll_y < mouse_y &&
+                        mouse_y < view_bottom;
+    if (editable && inside) {
+        if (!(current_mouse.buttons & mouse_left) && !(previous_mouse.buttons & mouse_left)) {
+            if (mark_x != -1) mark_dirty();
+            clear_marks();
+        }
+        const int mx = mouse_x - 2, my = mouse_y - 2;
+        switch (app->interface_edit_mode) {
+        case int(EditMode::ERASE):
+            erase(mx, my);
+            break;
+        case int(EditMode::REGION):
+            region(mx, my);
+            break;
+        case int(EditMode::MODIFY):
+            modify(mx, my);
+            break;
+        case interface_drag_mode:
+            drag(mx, my);
+            break;
+        default:
+            break;
+        }
+    }
+    if (current_mouse.buttons == 0) anchored = 0;
+    return true;
+}
+
+void InterfaceCanvas::erase(int mx, int my)
+{
+    Interface& ui = *app->interface;
+    const int plane = app->interface_plane;
+    const InterfaceItem item = item_at(ui, plane, mx, my, PickRule::ERASE);
+    highlight(item);
+    if (!is_fresh_press(mouse_left)) return;
+    if (item.object) {
+        ui.object_placements[plane].remove_item(item.object);
+        delete item.object;
+    } else if (item.tile) {
+        ui.tile_placements[plane].remove_item(item.tile);
+        delete item.tile;
+    } else {
+        return;
+    }
+    mark_dirty();
+}
+
+void InterfaceCanvas::modify(int mx, int my)
+{
+    const InterfaceItem item = item_at(*app->interface, app->interface_plane, mx, my,
+                                       PickRule::MODIFY);
+    highlight(item);
+    if (!item.object || !is_fresh_press(mouse_left)) return;
+    const ProgramSettings& settings = *display_state().settings;
+    int dx = 0, dy = 0;
+    place_variables_dialog(current_mouse.x, current_mouse.y, 200, 300, settings.screen_width,
+                           settings.screen_height, &dx, &dy);
+    InstanceVariablesDialog dialog(dx, dy, 200, 300, item.object, font);
+    dialog.run();
+}
+
+void InterfaceCanvas::palette_item_size(int* w, int* h) const
+{
+    *w = *h = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!app->interface_palette_objects) {
+        if (const Tile* tile = app->interface_palette_tile) {
+            *w = tile->width();
+            *h = tile->height();
+        }
+        return;
+    }
+    ObjectType* type = app->interface_palette_type;
+    if (!type) return;
+    switch (type->kind) {
+    case ObjectKind::TEXT:
+        type->text_bounds(0, 0, &x0, &y0, &x1, &y1, app->game.get());
+        break;
+    case ObjectKind::GWINDOW:
+        type->gwindow_bounds(0, 0, &x0, &y0, &x1, &y1);
+        break;
+    case ObjectKind::MENU:
+        type->menu_bounds(0, 0, &x0, &y0, &x1, &y1);
+        break;
+    default:
+        if (const Tile* frame = first_frame(type)) {
+            x1 = frame->width();
+            y1 = frame->height();
+        }
+        break;
+    }
+    *w = x1 - x0;
+    *h = y1 - y0;
+}
+
+void InterfaceCanvas::region(int mx, int my)
+{
+    int w = 0, h = 0;
+    palette_item_size(&w, &h);
+    if (w <= 0 || h <= 0) return;
+    item_w = w;
+    item_h = h;
+    const int g = grid_size(app->interface_grid);
+    const int sx = snap(mx, g, w), sy = snap(my, g, h);
+    if (is_fresh_press(mouse_left) && !anchored) {
+        mark_x = sx;
+        mark_y = sy;
+        anchored = 1;
+    }
+    if ((current_mouse.buttons & mouse_left) && anchored) {
+        mark_x2 = mark_x + w * ((sx - mark_x) / w);
+        mark_y2 = mark_y + h * ((sy - mark_y) / h);
+    } else if (previous_mouse.buttons == 0) {
+        if (sx != mark_x || sy != mark_y) mark_dirty();
+        mark_x = mark_x2 = sx;
+        mark_y = mark_y2 = sy;
+        readout = std::to_string(sx) + "," + std::to_string(sy);
+    }
+    const Interface& ui = *app->interface;
+    if (mouse_x < 2 || mouse_y < 2 || !anchored || mark_x >= ui.width || mark_x2 >= ui.width ||
+        mark_y >= ui.height || mark_y2 >= ui.height)
+        return;
+    mark_dirty();
+    char line[80];
+    std::snprintf(line, sizeof line, "%i,%i [%ix%i]", mark_x, mark_y,
+                  std::abs(mark_x2 - mark_x) / w + 1, std::abs(mark_y2 - mark_y) / h + 1);
+    readout = line;
+    const bool released =
+        (previous_mouse.buttons & mouse_left) && !(current_mouse.buttons & mouse_left);
+    if (!released) return;
+    int x1 = mark_x, y1 = mark_y, x2 = mark_x2, y2 = mark_y2;
+    ObjectType* type = app->interface_palette_objects ? app->interface_palette_type : nullptr;
+    if (is_text(type)) {
+        // The text boxes, not the positions, land on the grid.
+        int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+        type->text_bounds(0, 0, &tx0, &ty0, &tx1, &ty1, app->game.get());
+        x1 -= tx0, x2 -= tx0, y1 -= ty0, y2 -= ty0;
+    }
+    mark_x = mark_x2 = sx;
+    mark_y = mark_y2 = sy;
+    Interface& edited = *app->interface;
+    const int plane = app->interface_plane;
+    for (int column = std::min(x1, x2); column <= std::max(x1, x2); column += w) {
+        for (int row = std::min(y1, y2); row <= std::max(y1, y2); row += h) {
+            if (app->interface_palette_objects)
+                edited.object_placements[plane].append(new ObjectPlacement(
+                    column, row, type, app->game.get(), nullptr, &edited));
+            else
+                edited.tile_placements[plane].append(
+                    new TilePlacement(column, row, app->interface_palette_tile));
+        }
+    }
+}
+
+ObjectPlacement* InterfaceCanvas::dragged()
+{
+    ObjectPlacement* placement = app->interface_dragged;
+    const Interface* ui = app->interface;
+    const int plane = app->interface_plane;
+    if (placement && ui && plane >= 0 && plane < Interface::max_planes &&
+        ui->object_placements[plane].contains(placement))
+        return placement;
+    app->interface_dragged = nullptr;
+    return nullptr;
+}
+
+void InterfaceCanvas::drag(int mx, int my)
+{
+    if (previous_mouse.buttons == 0) {
+        app->interface_dragged = nullptr;
+        const InterfaceItem item = item_at(*app->interface, app->interface_plane, mx, my,
+                                           PickRule::DRAG);
+        highlight(item);
+        app->interface_dragged = item.object;
+        return;
+    }
+    const int g = grid_size(app->interface_grid);
+    const int sx = snap(mx, g, item_w), sy = snap(my, g, item_h);
+    mark_x = mark_x2 = sx;
+    mark_y = mark_y2 = sy;
+    ObjectPlacement* placement = dragged();
+    InterfaceItem box;
+    if (placement && object_box(*placement, PickRule::DRAG, &box)) {
+        item_w = box.w;
+        item_h = box.h;
+    }
+    readout = "TO " + std::to_string(sx) + "," + std::to_string(sy);
+    mark_dirty();
+    if (current_mouse.buttons != 0 || !placement) return;
+    if (is_text(placement->type)) {
+        placement->x += sx - box.x;
+        placement->y += sy - box.y;
+    } else {
+        placement->x = sx;
+        placement->y = sy;
+    }
+    app->interface_dragged = nullptr;
+}
+
+bool InterfaceCanvas::event(const SDL_Event& event)
+{
+    scroll_by_key(*this, event);
+    return true;
+}
+
+void InterfaceCanvas::content_size(int* width, int* height)
+{
+    Pane::content_size(width, height);
+    if (const Interface* ui = app->interface) {
+        *width = std::max(*width, ui->width + 5);
+        *height = std::max(*height, ui->height + 5);
+    }
+}
+
+void InterfaceCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
+                                   int content_width, int content_height)
+{
+    SDL_FillRect(cache, nullptr, 0);
+    Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
+    const Interface* ui = app->interface;
+    // An empty or negative interface (from a game file or the size entries)
+    // has nothing to draw.
+    if (!ui || ui->width <= 0 || ui->height <= 0) return;
+    auto axis = [](int origin, int extent, int surface, int* start, int* length) {
+        *start = origin > 2 ? 0 : 2 - origin;
+        *length = origin > 2 ? extent + 2 - origin : extent;
+        *length = std::min(*length, surface - *start);
+    };
+    int cx = 0, cy = 0, cw = 0, ch = 0;
+    axis(origin_x, ui->width, cache->w, &cx, &cw);
+    axis(origin_y, ui->height, cache->h, &cy, &ch);
+    if (cw > 0 && ch > 0) {
+        Uint8 shown[Interface::max_planes];
+        const InterfaceListPanel& panel = interface_list_panel(*app);
+        for (int p = 0; p < Interface::max_planes; ++p) shown[p] = panel.is_plane_shown(p);
+        SDL_Rect clip{Sint16(cx), Sint16(cy), Uint16(cw), Uint16(ch)};
+        SDL_SetClipRect(cache, &clip);
+        ui->draw(cache, 2 - origin_x, 2 - origin_y, 1.0f, shown);
+        SDL_SetClipRect(cache, nullptr);
+    }
+    draw_rect(cache, -origin_x, -origin_y, ui->width + 4, ui->height + 4, white);
+    if (mark_x == -1 || mark_y == -1 || item_w == 0 || item_h == 0) return;
+    const int left = std::min(mark_x, mark_x2), right = std::max(mark_x, mark_x2);
+    const int top = std::min(mark_y, mark_y2), bottom = std::max(mark_y, mark_y2);
+    if (!readout.empty())
+        draw_text(readout.c_str(), font, 255, 255, 255, cache, left + 2 - origin_x,
+                  bottom + item_h + 3 - origin_y);
+    draw_rect(cache, left + 2 - origin_x, top + 2 - origin_y, right - left + item_w,
+              bottom - top + item_h, white);
+}
+
+}  // namespace qrv2

@@ -1,5 +1,6 @@
 // Cost of a text block as TEXT objects pay it: the whole block is rendered
 // anew on every drawn frame.
+#include "bench/font_folder.h"
 #include "foundation/Font.h"
 #include "foundation/text_block.h"
 
@@ -7,42 +8,9 @@
 #include <SDL/SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-// SDL video on its dummy driver and a temporary working folder whose fonts/
-// holds the free font, for the life of one benchmark.
-class FontFolder {
-public:
-    FontFolder()
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        TTF_Init();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "qrv2-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir = pattern;
-        std::filesystem::create_directories(dir / "fonts");
-        std::filesystem::copy_file(QRV2_FREE_FONT, dir / "fonts" / "free.ttf");
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-    }
-    ~FontFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(dir, ignored);
-        TTF_Quit();
-        SDL_Quit();
-    }
-
-private:
-    std::filesystem::path dir;
-    std::filesystem::path previous;
-};
 
 const char* const speech = "Welcome, traveller! The bridge to the north is out, so take the "
                            "ferry at the harbour.\nMind the toll.";
@@ -51,7 +19,7 @@ const char* const speech = "Welcome, traveller! The bridge to the north is out, 
 // wrapped at 160 pixels.
 void BM_draw_text_block(benchmark::State& state)
 {
-    FontFolder folder;
+    qrv2::FontFolder folder;
     qrv2::Font font("free.ttf", 12);
     int frame = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -67,7 +35,7 @@ BENCHMARK(BM_draw_text_block)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_measure_text_block(benchmark::State& state)
 {
-    FontFolder folder;
+    qrv2::FontFolder folder;
     qrv2::Font font("free.ttf", 12);
     int frame = static_cast<int>(state.range(0));
     for (auto _ : state) {

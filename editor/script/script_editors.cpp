@@ -1,10 +1,17 @@
 #include "editor/script/script_editors.h"
 
+#include "editor/script/ScriptDialog.h"
+
 namespace qrv2 {
 
 void add_script_editors(PaneMakers& makers)
 {
-    (void)makers;
+    makers.script_editor = [](Application* app, const ScriptEditorRequest& request,
+                              TTF_Font* font) -> std::unique_ptr<Dialog> {
+        return std::make_unique<ScriptDialog>(request.x, request.y, request.w, request.h,
+                                              request.action, request.condition, request.value,
+                                              app, request.context, font);
+    };
 }
 
 }  // namespace qrv2

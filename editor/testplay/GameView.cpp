@@ -243,7 +243,17 @@ bool GameView::event(const SDL_Event& event)
     return true;
 }
 
-bool GameView::set_test_video_mode()
+bool take_run_step(Uint32* last)
+{
+    Uint32 now = ui_ticks();
+    if (now - *last < step_ms) return false;
+    run_statistics().count_step(now);
+    *last += step_ms;
+    if (now - *last > max_backlog_ms) *last = now;
+    return true;
+}
+
+bool set_run_video_mode(int width, int height)
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -253,10 +263,10 @@ bool GameView::set_test_video_mode()
     }
     DisplayState& display = display_state();
     Uint32 flags = (display.full_screen ? SDL_FULLSCREEN : 0) | display.base_video_flags;
-    return set_video_mode(w, h, flags) != nullptr;
+    return set_video_mode(width, height, flags) != nullptr;
 }
 
-void GameView::restore_editor_video_mode()
+void restore_editor_screen()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -265,6 +275,10 @@ void GameView::restore_editor_video_mode()
     else
         display_state().screen = nullptr;
 }
+
+bool GameView::set_test_video_mode() { return set_run_video_mode(w, h); }
+
+void GameView::restore_editor_video_mode() { restore_editor_screen(); }
 
 void GameView::run()
 {
@@ -293,13 +307,12 @@ void GameView::run()
                 ended = true;
             }
         }
-        Uint32 now = ui_ticks();
-        if (!ended && now - last >= step_ms) {
-            statistics.count_step(now);
-            last += step_ms;
-            if (now - last > max_backlog_ms) last = now;
+        if (!ended && take_run_step(&last)) {
             poll_mouse();
-            if (!cycle(x, y)) ended = true;
+            if (!cycle(x, y))
+                ended = true;
+            else
+                after_step();
         }
         if (ended) break;
         SDL_Surface* screen = display_state().screen;
@@ -319,29 +332,36 @@ void GameView::draw_run_frame(SDL_Surface* screen)
     draw_overlays(screen);
 }
 
+void GameView::draw_fps_line(SDL_Surface* screen)
+{
+    const RunStatistics& statistics = run_statistics();
+    char line[64];
+    std::snprintf(line, sizeof line, "FPS: %i/%i", statistics.steps_per_second,
+                  statistics.frames_per_second);
+    draw_text(line, font, 255, 255, 255, screen, 0, 0);
+}
+
 void GameView::draw_overlays(SDL_Surface* screen)
 {
     if (!game) return;
-    char line[256];
-    if (show_fps) {
-        const RunStatistics& statistics = run_statistics();
-        std::snprintf(line, sizeof line, "FPS: %i/%i", statistics.steps_per_second,
-                      statistics.frames_per_second);
-        draw_text(line, font, 255, 255, 255, screen, 0, 0);
-    }
-    if (!show_messages) return;
+    if (show_fps) draw_fps_line(screen);
+    if (show_messages) draw_run_statistics(screen, *game, font);
+}
 
+void draw_run_statistics(SDL_Surface* screen, const GameInstance& game, TTF_Font* font)
+{
+    char line[256];
     std::string text = "ACTIVE MAPS: [ ";
-    for (int i = 0; i < game->maps.length(); i++) {
-        const Map* map = game->maps.at(i)->definition;
+    for (int i = 0; i < game.maps.length(); i++) {
+        const Map* map = game.maps.at(i)->definition;
         text += std::string(map && map->name ? map->name : "") + " ";
     }
     text += "]";
     draw_text(text.c_str(), font, 255, 255, 255, screen, 0, 10);
 
     int y = 20;
-    for (int i = 0; i < game->maps.length(); i++) {
-        const MapInstance* map = game->maps.at(i);
+    for (int i = 0; i < game.maps.length(); i++) {
+        const MapInstance* map = game.maps.at(i);
         std::snprintf(line, sizeof line, "MAP R.: %i  -  INACT R.: %i  -  ACT R.: %i ",
                       map->definition ? map->definition->rooms.length() : 0,
                       map->inactive_rooms.length(), map->active_rooms.length());
@@ -357,8 +377,8 @@ void GameView::draw_overlays(SDL_Surface* screen)
         draw_text(text.c_str(), font, 255, 255, 255, screen, 0, y);
         y += 10;
     }
-    for (int i = 0; i < game->characters.length(); i++) {
-        const ObjectInstance* character = game->characters.at(i);
+    for (int i = 0; i < game.characters.length(); i++) {
+        const ObjectInstance* character = game.characters.at(i);
         if (!character) continue;
         int left = 0, top = 0, right = 0, bottom = 0;
         character->bounding_box(&left, &top, &right, &bottom);

@@ -63,10 +63,13 @@ public:
     // False when no video mode could be had.
     bool set_test_video_mode();
     void restore_editor_video_mode();
+    // Run by the loop after every step that did not end the run.
+    virtual void after_step() {}
 
     // A frame: black, the game, the overlays
-    void draw_run_frame(SDL_Surface* screen);
+    virtual void draw_run_frame(SDL_Surface* screen);
     void draw_overlays(SDL_Surface* screen);
+    void draw_fps_line(SDL_Surface* screen);  // "FPS: steps/frames" at the top left
 
     std::unique_ptr<ApplicationInstance> application;
     GameInstance* game;  // the application's running game
@@ -86,5 +89,20 @@ private:
 
     std::unique_ptr<InputDevices> key_source;  // until record 0 takes it; null: SDL's
 };
+
+// Shared with the network views
+// The fixed 40 ms step of the test-run loops on the toolkit's clock: true
+// when one is due since *last; it is then counted in the run statistics
+// and *last moves on by 40 ms, or to now when more than 8 steps behind.
+bool take_run_step(Uint32* last);
+// The run's video mode after a restart of the video subsystem: width by
+// height with the extra video-mode flags, full screen while the editor's
+// flag says so. False when no mode could be had (no screen is left then).
+bool set_run_video_mode(int width, int height);
+// The editor's own mode again after a run.
+void restore_editor_screen();
+// The statistics overlay from y 10 down: the active maps, a line per
+// running map with its rooms, a line per character.
+void draw_run_statistics(SDL_Surface* screen, const GameInstance& game, TTF_Font* font);
 
 }  // namespace qrv2

@@ -121,9 +121,13 @@ void Dialog::run()
         if (now - last > 8 * step) last = now;
 
         poll_mouse();
+        if (!display.screen) break;
+        bool open = cycle(x, y);
+        // A button may have run something with video modes of its own (a
+        // test run): the screen of before is gone.
         screen = display.screen;
         if (!screen) break;
-        if (!cycle(x, y)) {
+        if (!open) {
             done = true;
         } else {
             if (snapshot) SDL_BlitSurface(snapshot.get(), nullptr, screen, nullptr);

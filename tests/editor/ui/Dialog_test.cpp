@@ -159,6 +159,35 @@ TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
     EXPECT_EQ(display_state().full_screen, before);
 }
 
+// A step that sets video modes of its own, as a test run started from a
+// dialog's button does: the loop goes on drawing on the new screen.
+TEST_F(DialogRun, a_step_that_replaces_the_screen_is_drawn_on_the_new_one)
+{
+    class ModeSetter : public Probe {
+    public:
+        using Probe::Probe;
+        bool cycle(int px, int py) override
+        {
+            if (++steps == 2) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                SDL_InitSubSystem(SDL_INIT_VIDEO);
+                set_video_mode(320, 240, 0);
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                SDL_InitSubSystem(SDL_INIT_VIDEO);
+                set_program_video_mode(false);
+            }
+            return Probe::cycle(px, py);
+        }
+        int steps = 0;
+    };
+    close_at_read(8, [](int r) { return Uint32(20 * r); });
+    ModeSetter dialog(font);
+    dialog.run();
+    EXPECT_GT(dialog.steps, 2);
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+}
+
 TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loops_return_at_once)
 {
     SDL_SetModState(KMOD_LALT);

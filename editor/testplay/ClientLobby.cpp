@@ -1,0 +1,165 @@
+#include "editor/testplay/ClientLobby.h"
+
+#include "editor/testplay/Network.h"
+#include "model/records/Game.h"
+
+namespace qrv2 {
+
+ClientLobby::ClientLobby(Network* session, const List<ObjectType>* types)
+    : LobbyMachine(session, types)
+{
+}
+
+bool ClientLobby::start(const char* address)
+{
+    if (SDLNet_Init() < 0) return false;
+    if (!network->socket_set) network->socket_set = SDLNet_AllocSocketSet(257);
+    if (!network->socket_set) return false;
+    IPaddress server;
+    if (SDLNet_ResolveHost(&server, address, static_cast<Uint16>(network->port)) < 0) return false;
+    network->socket = SDLNet_TCP_Open(&server);
+    if (!network->socket) return false;
+    if (SDLNet_TCP_AddSocket(network->socket_set, network->socket) < 0) return false;
+    state = SEND_JOIN;
+    return true;
+}
+
+bool ClientLobby::read(bool* got)
+{
+    *got = false;
+    if (SDLNet_CheckSockets(network->socket_set, 0) <= 0 || !SDLNet_SocketReady(network->socket))
+        return true;
+    MessageReceiver::Status status = receiver.receive(network->socket);
+    if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
+        return fail(network_finalized);
+    if (status == MessageReceiver::COMPLETE) {
+        last_message = receiver.header().type;
+        *got = true;
+    }
+    return true;
+}
+
+bool ClientLobby::step()
+{
+    Computer* local = network->local;
+    TCPsocket server = network->socket;
+    switch (state) {
+    case SEND_JOIN: {
+        std::uint8_t words[join_request_size];
+        encode_join_request(network->game->id_low, network->game->id_high, words);
+        if (!send_message(server, {MSG_JOIN_REQUEST, 0}, words, sizeof words))
+            return fail(network_finalized);
+        state = WAIT_ANSWER;
+        restart_allowance();
+        return true;
+    }
+    case SEND_NAME:
+        if (!send_name(server, MSG_COMPUTER_NAME, local->id, local->name))
+            return fail(network_finalized);
+        player_index = 0;
+        state = NEXT_PLAYER;
+        restart_allowance();
+        return true;
+    case NEXT_PLAYER:
+        if (player_index < local->players.length()) {
+            if (!send_plain(server, MSG_PLAYER_ID_REQUEST, 0)) return fail(network_finalized);
+            state = WAIT_PLAYER_ID;
+            restart_allowance();
+            return true;
+        }
+        if (!send_plain(server, MSG_COMPUTER_DATA_END, local->id)) return fail(network_finalized);
+        state = JOINED;
+        return true;
+    default: break;
+    }
+
+    bool got = false;
+    if (!read(&got)) return false;
+    if (state == JOINED || state == SESSION) return !got || handle_joined(receiver.header());
+    if (got) return handle_waiting(receiver.header());
+    if (allowance_over()) state = state == WAIT_PLAYER_ID ? NEXT_PLAYER : SEND_JOIN;
+    return true;
+}
+
+bool ClientLobby::handle_waiting(const MessageHeader& header)
+{
+    Computer* local = network->local;
+    switch (state) {
+    case WAIT_ANSWER:
+        if (header.type == MSG_JOIN_REFUSED) return fail(network_finalized);
+        if (header.type != MSG_JOIN_ACCEPTED) return true;
+        local->id = header.argument;
+        // A join asked again after a lost answer must not list it twice.
+        if (!network->computers.contains(local)) network->computers.append(local);
+        state = RECEIVE_SERVER;
+        restart_allowance();
+        return true;
+    case RECEIVE_SERVER:
+        if (header.type == MSG_SERVER_INTRO && !network->server) {
+            auto* server = new Computer;
+            server->id = header.argument;
+            read_name_field(receiver.payload().data(), server->name);
+            network->server = server;
+            restart_allowance();
+        } else if (header.type == MSG_PLAYER_DATA) {
+            return take(header.argument, false);
+        } else if (header.type == MSG_COMPUTER_DATA_END) {
+            state = SEND_NAME;
+            restart_allowance();
+        }
+        return true;
+    case WAIT_PLAYER_ID: {
+        if (header.type != MSG_PLAYER_ID_GRANTED) return fail(network_finalized);
+        Player* player = local->players.at(player_index);
+        player->id = header.argument;
+        if (!send_player(network->socket, local->id, *player)) return fail(network_finalized);
+        ++player_index;
+        state = NEXT_PLAYER;
+        return true;
+    }
+    default: return true;
+    }
+}
+
+bool ClientLobby::handle_joined(const MessageHeader& header)
+{
+    switch (header.type) {
+    case MSG_COMPUTER_LEFT: {
+        int id = header.argument;
+        if ((network->server && id == network->server->id) || id == network->local->id)
+            return fail(network_finalized);
+        Computer* gone = network->find_computer(id);
+        if (gone && network->computers.remove_item(gone)) delete gone;
+        return true;
+    }
+    case MSG_COMPUTER_NAME: {
+        Computer* named = network->find_computer(header.argument);
+        if (!named) {
+            named = new Computer;
+            named->id = header.argument;
+            network->computers.append(named);
+        }
+        read_name_field(receiver.payload().data(), named->name);
+        return true;
+    }
+    case MSG_PLAYER_DATA: return take(header.argument, true);
+    case MSG_SESSION_START:
+        if (state == JOINED) state = SESSION;
+        return true;
+    case MSG_SESSION_END:
+        if (state == SESSION) state = JOINED;
+        return true;
+    default: return true;  // the data ends, and inputs left from a session
+    }
+}
+
+bool ClientLobby::take(int owner_id, bool update_known)
+{
+    switch (take_player(owner_id, receiver.payload(), update_known)) {
+    case PlayerFault::NONE: return true;
+    case PlayerFault::MAP_ERROR: return fail(network_finalized_map_error);
+    default: return fail(network_finalized);
+    }
+}
+
+}  // namespace qrv2

@@ -1,0 +1,296 @@
+#include "editor/testplay/NetworkDialog.h"
+
+#include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkGameView.h"
+#include "editor/testplay/NetworkTestDialog.h"
+#include "editor/testplay/lobby_lines.h"
+#include "editor/ui/NumberDialog.h"
+#include "editor/ui/TextDialog.h"
+#include "editor/ui/clock.h"
+#include "editor/ui/mouse.h"
+#include "foundation/font_text.h"
+#include "foundation/text.h"
+#include "runtime/sdl_start.h"
+
+#include <string>
+
+namespace qrv2 {
+
+namespace {
+
+constexpr Uint32 goodbye_wait_ms = 1000;
+constexpr Uint32 hardware_flags = SDL_HWSURFACE | SDL_DOUBLEBUF;  // 0x40000001
+
+bool inside(int mx, int my, int left, int top, int right, int bottom)
+{
+    return mx >= left && mx <= right && my >= top && my <= bottom;
+}
+
+void draw_white(const std::string& text, TTF_Font* font, SDL_Surface* surface, int x, int y)
+{
+    draw_text(text.c_str(), font, 255, 255, 255, surface, x, y);
+}
+
+}  // namespace
+
+NetworkDialog::NetworkDialog(int x, int y, int w, int h, ReplayMode mode, const char* file,
+                             Network* session, const List<ObjectType>* types, TTF_Font* font)
+    : Dialog(x, y, w, h, font), replay_mode(mode), replay_file(file), network(session),
+      avatar_types(types)
+{
+    add_button(20, h - 20, 70, 12, "ACCEPT", accept_id);
+    add_button(110, h - 20, 70, 12, "CANCEL", cancel_id);
+    add_button(200, h - 20, 70, 12, "TEST", test_id);
+    add_button(290, h - 20, 70, 12, "PLAY", play_id);
+    for (int i = 0; i < 3; ++i) role_boxes[i] = std::make_unique<Button>(10, 10 + 20 * i, 10, 10, "", 0);
+    computer_list = std::make_unique<ListBox>(10, 70, 140, h - 100, &computer_names, font);
+}
+
+NetworkDialog::~NetworkDialog()
+{
+    if (is_active()) close_with(network_finalized);
+}
+
+int NetworkDialog::lobby_state() const { return lobby ? lobby->state : -1; }
+
+bool NetworkDialog::start_server()
+{
+    auto machine = std::make_unique<ServerLobby>(network, avatar_types);
+    server_lobby = machine.get();
+    lobby = std::move(machine);
+    if (!server_lobby->start()) return false;
+    role = SERVER;
+    return true;
+}
+
+bool NetworkDialog::start_client()
+{
+    auto machine = std::make_unique<ClientLobby>(network, avatar_types);
+    client_lobby = machine.get();
+    lobby = std::move(machine);
+    if (!client_lobby->start(server_address)) return false;
+    role = CLIENT;
+    return true;
+}
+
+void NetworkDialog::close_network()
+{
+    Computer* local = network->local;
+    if (role == SERVER || server_lobby) {
+        for (int i = 0; i < network->computers.length(); ++i) {
+            Computer* client = network->computers.at(i);
+            if (client->socket)
+                send_message(client->socket, {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+        }
+    } else if (network->socket && local->id >= 0) {
+        send_message(network->socket, {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+    }
+    // The goodbye gets its time to leave before the connections close.
+    Uint32 start = ui_ticks();
+    while (ui_ticks() - start < goodbye_wait_ms) SDL_Delay(1);
+
+    lobby.reset();
+    server_lobby = nullptr;
+    client_lobby = nullptr;
+    network->close();
+    SDLNet_Quit();
+    selected = nullptr;
+    role = DISABLED;
+}
+
+void NetworkDialog::close_with(const char* text)
+{
+    close_network();
+    message_box(text);
+}
+
+bool NetworkDialog::cycle(int screen_x, int screen_y)
+{
+    bool open = Dialog::cycle(screen_x, screen_y);
+    computer_list->cycle(screen_x + 10, screen_y + 70);
+    if (computer_list->is_dirty()) mark_dirty();
+    if (open) click_fields();
+    if (is_active()) {
+        mark_dirty();
+        step_lobby();
+    }
+    // Last, so that the selection never names a computer that a closing
+    // network or the lobby has deleted in this cycle.
+    update_computer_list();
+    return open && !set_full;
+}
+
+void NetworkDialog::update_computer_list()
+{
+    std::vector<Computer*> computers = listed_computers(*network);
+    computer_names.clear();
+    for (const std::string& line : computer_list_lines(*network))
+        computer_names.append(copy_text(line.c_str()));
+    int index = computer_list->selected_index();
+    selected = index >= 0 && index < int(computers.size()) ? computers[index] : nullptr;
+    if (!selected) computer_list->select(-1);
+}
+
+void NetworkDialog::click_fields()
+{
+    if (!is_fresh_press(mouse_left) && !is_fresh_press(mouse_right)) return;
+    const int mx = mouse_x, my = mouse_y;
+    const int line = TTF_FontHeight(font);
+    if (inside(mx, my, 160, 10, 160 + text_width("999999", font), 10 + line)) {
+        edit_port();
+    } else if (inside(mx, my, 100, 30, 150 + text_width(network->local->name, font), 30 + line)) {
+        edit_text("Enter computer name:", network->local->name, nullptr);
+    } else if (inside(mx, my, 100, 50, 200 + text_width(server_address, font), 50 + line)) {
+        edit_text("Enter server address:", server_address, " ");
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            const Button& box = *role_boxes[i];
+            if (inside(mx, my, box.x, box.y, box.x + box.width - 1, box.y + box.height - 1)) {
+                click_role(i);
+                return;
+            }
+        }
+    }
+}
+
+void NetworkDialog::click_role(int role_clicked)
+{
+    if (role_clicked == DISABLED) {
+        if (is_active()) close_with(network_finalized);
+        role = DISABLED;
+        return;
+    }
+    if (is_active()) close_network();
+    bool started = role_clicked == SERVER ? start_server() : start_client();
+    if (started) {
+        message_box("Network initialized");
+    } else {
+        close_network();
+        message_box("Cannot initialize network");
+    }
+    mark_dirty();
+}
+
+void NetworkDialog::edit_port()
+{
+    if (is_active()) close_network();
+    role = DISABLED;
+    int dx = 0, dy = 0;
+    place_at_mouse(220, 60, &dx, &dy);
+    NumberDialog entry(dx, dy, 220, 60, "Enter port:", &network->port, 6, font);
+    entry.run();
+    mark_dirty();
+}
+
+void NetworkDialog::edit_text(const char* title, char* field, const char* forbidden)
+{
+    if (is_active()) close_network();
+    role = DISABLED;
+    int dx = 0, dy = 0;
+    place_at_mouse(320, 60, &dx, &dy);
+    std::string text = field;
+    {
+        TextDialog entry(dx, dy, 320, 60, title, &text, 40, forbidden, font);
+        entry.run();
+    }
+    std::snprintf(field, 80, "%s", text.c_str());
+    mark_dirty();
+}
+
+void NetworkDialog::step_lobby()
+{
+    if (lobby->step()) return;
+    if (server_lobby && server_lobby->is_set_full()) {
+        set_full = true;
+        return;
+    }
+    close_with(lobby->failure().c_str());
+}
+
+bool NetworkDialog::button(int id)
+{
+    if (id == accept_id || id == cancel_id) return false;
+    if (id == test_id || id == play_id) run_session(id);
+    return true;
+}
+
+void NetworkDialog::run_session(int id)
+{
+    // A server in the middle of an introduction would start with a
+    // computer the others do not know yet.
+    if (server_lobby && server_lobby->state == ServerLobby::IDLE) {
+        for (int i = 0; i < network->computers.length(); ++i)
+            send_message(network->computers.at(i)->socket, {MSG_SESSION_START, 0});
+        session_starter ? session_starter(*this, id) : run_session_view(id);
+        for (int i = 0; i < network->computers.length(); ++i)
+            send_message(network->computers.at(i)->socket, {MSG_SESSION_END, 0});
+    } else if (client_lobby && client_lobby->state == ClientLobby::SESSION) {
+        send_message(network->socket, {MSG_SESSION_JOIN, 0});
+        session_starter ? session_starter(*this, id) : run_session_view(id);
+        send_message(network->socket, {MSG_SESSION_END, 0});
+        client_lobby->end_session();
+    }
+    mark_dirty();
+}
+
+void NetworkDialog::run_session_view(int id)
+{
+    std::unique_ptr<InputDevices> keys = key_source ? key_source() : nullptr;
+    if (id == test_id) {
+        int dx = 0, dy = 0;
+        place_at_mouse(240, 160, &dx, &dy);
+        NetworkTestDialog view(dx, dy, 240, 160, network, font, std::move(keys));
+        view.run();
+        return;
+    }
+    DisplayState& display = display_state();
+    Uint32 saved = display.base_video_flags;
+    display.base_video_flags = network->hardware_render ? hardware_flags : 0;
+    {
+        NetworkGameView view(network->width, network->height, replay_mode, replay_file, network,
+                             font, std::move(keys));
+        view.run();
+    }
+    display.base_video_flags = saved;
+}
+
+void NetworkDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_y,
+                                 int content_width, int content_height)
+{
+    draw_frame_and_buttons(surface, origin_x, origin_y, content_width, content_height, nullptr);
+    for (int i = 0; i < 3; ++i) draw_button(surface, *role_boxes[i], origin_x, origin_y, i == role);
+    auto text = [&](const std::string& line, int tx, int ty) {
+        draw_white(line, font, surface, tx - origin_x, ty - origin_y);
+    };
+    text("DISABLE NETWORK", 30, 10);
+    text("SERVER", 30, 30);
+    text("CLIENT", 30, 50);
+    text("PORT:", 160, 10);
+    text(std::to_string(network->port), 210, 10);
+    text("NAME:", 100, 30);
+    text(network->local->name, 150, 30);
+    text("CONNECT TO:", 100, 50);
+    text(server_address, 200, 60);
+    computer_list->mark_dirty();
+    computer_list->draw(surface, 10 - origin_x, 70 - origin_y, 140, h - 100);
+
+    if (selected)
+        for (const PlacedLine& line : computer_detail_lines(*network, *selected))
+            text(line.text, line.x, line.y);
+    selected = nullptr;
+
+    if (server_lobby) {
+        text("SERVER STATE: " + std::to_string(server_lobby->state), 270, 10);
+        text("N\xBA CLIENTS: " + std::to_string(network->computers.length()), 270, 20);
+        if (server_lobby->is_waiting())
+            text("TIMEOUT: " + std::to_string(server_lobby->timeout_left()), 270, 30);
+        text("LAST MESSAGE: " + std::to_string(server_lobby->last_message), 270, 40);
+    } else if (client_lobby) {
+        text("CLIENT STATE: " + std::to_string(client_lobby->state), 270, 10);
+        if (client_lobby->is_waiting())
+            text("TIMEOUT: " + std::to_string(client_lobby->timeout_left()), 270, 20);
+        text("LAST MESSAGE: " + std::to_string(client_lobby->last_message), 270, 30);
+    }
+}
+
+}  // namespace qrv2

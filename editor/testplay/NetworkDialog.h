@@ -1,0 +1,114 @@
+// The network set-up of test play: networking off, or this editor as the
+// server or a client; port, computer name and server address; the computers
+// that joined with their players; and TEST and PLAY, which start a network
+// test or a network game on every computer. The lobby runs while it is open.
+#pragma once
+
+#include "editor/testplay/ClientLobby.h"
+#include "editor/testplay/GameView.h"
+#include "editor/testplay/ServerLobby.h"
+#include "editor/ui/Dialog.h"
+#include "editor/ui/ListBox.h"
+#include "foundation/Button.h"
+#include "foundation/List.h"
+#include "runtime/InputState.h"
+
+#include <functional>
+#include <memory>
+
+namespace qrv2 {
+
+class Computer;
+class Network;
+class ObjectType;
+
+// Built, run and deleted by the test-play launcher, whose network and
+// avatar types it uses without owning them. The network lives only as long
+// as the dialog: deleting it closes the network. Owns its role boxes, its
+// list lines and the list box.
+class NetworkDialog : public Dialog {
+public:
+    // Button ids
+    static constexpr int accept_id = 1;
+    static constexpr int cancel_id = 2;
+    static constexpr int test_id = 3;
+    static constexpr int play_id = 4;
+
+    // Roles
+    static constexpr int DISABLED = 0;
+    static constexpr int SERVER = 1;
+    static constexpr int CLIENT = 2;
+
+    // What TEST and PLAY run once a session is on: called with the button's
+    // id between the announcement and the end of the session. The default
+    // runs the real views, which run loops of their own.
+    using SessionStarter = std::function<void(NetworkDialog& dialog, int button)>;
+    // Where the session views read the keyboard; null: SDL's.
+    using KeySource = std::function<std::unique_ptr<InputDevices>()>;
+
+    // replay_file is kept by reference; network and avatar_types (the game's
+    // object types of collision kind CHARACTER) outlive the dialog.
+    NetworkDialog(int x, int y, int w, int h, ReplayMode replay_mode, const char* replay_file,
+                  Network* network, const List<ObjectType>* avatar_types, TTF_Font* font);
+    // Closes a running network and says so.
+    ~NetworkDialog() override;
+
+    // The buttons, the computer list, clicks on the fields and role boxes,
+    // and one step of the lobby; false when the dialog ends.
+    bool cycle(int screen_x, int screen_y) override;
+    void content_size(int* width, int* height) override { fixed_size(width, height); }
+    void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
+                      int content_height) override;
+    bool button(int id) override;
+
+    // Networking. The starts answer false when a call fails (the caller
+    // closes what was opened).
+    bool start_server();
+    bool start_client();
+    // Says goodbye to the peers, waits 1000 ms of the toolkit's clock, and
+    // leaves the network as before the start: no remote computers, every
+    // local id -1.
+    void close_network();
+    // The lobby's state: the machine of the role, -1 without one.
+    int lobby_state() const;
+    bool is_active() const { return lobby != nullptr; }
+
+    // The session views of TEST and PLAY, as the default starter runs them.
+    void run_session_view(int button);
+
+    SessionStarter session_starter;  // empty: run_session_view
+    KeySource key_source;            // empty: SDL's keyboard
+
+    ReplayMode replay_mode;
+    const char* replay_file;                // not owned
+    int role = DISABLED;
+    Network* network;                       // not owned
+    const List<ObjectType>* avatar_types;   // not owned
+    Computer* selected = nullptr;           // behind the list's selected line; cleared after drawing
+    char server_address[80] = "0.0.0.0";
+    List<char> computer_names;              // owned lines of the computer list
+    std::unique_ptr<ListBox> computer_list;
+    std::unique_ptr<Button> role_boxes[3];  // DISABLE NETWORK, SERVER, CLIENT
+
+private:
+    void update_computer_list();
+    // A fresh click on the fields or the role boxes; false when the dialog
+    // must end.
+    void click_fields();
+    void click_role(int role_clicked);
+    void edit_port();
+    // The local computer's name or the server address (80-byte fields),
+    // at most 40 characters.
+    void edit_text(const char* title, char* field, const char* forbidden);
+    void step_lobby();
+    void run_session(int button);
+    // Closes the network and shows text.
+    void close_with(const char* text);
+
+    std::unique_ptr<LobbyMachine> lobby;  // of the role, while a network runs
+    ServerLobby* server_lobby = nullptr;  // the lobby, as the server's
+    ClientLobby* client_lobby = nullptr;  // the lobby, as the client's
+    bool set_full = false;                // the socket set refused a client: the dialog ends
+};
+
+}  // namespace qrv2

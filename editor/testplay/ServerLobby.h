@@ -1,0 +1,74 @@
+// The server's side of the lobby: it listens for clients, admits those of
+// the same game, has each newcomer tell its name and players, and makes
+// every computer known to every other under one set of ids.
+#pragma once
+
+#include "editor/testplay/LobbyMachine.h"
+
+#include <map>
+#include <vector>
+
+namespace qrv2 {
+
+// Built by the lobby dialog when this editor becomes the server; owns its
+// listening socket's set of not yet admitted connections, while the network
+// holds the listening socket and the admitted clients.
+class ServerLobby : public LobbyMachine {
+public:
+    // States
+    static constexpr int IDLE = 0;       // accepts joins, watches clients
+    static constexpr int INTRODUCE = 1;  // the server tells the newcomer about itself
+    static constexpr int RECEIVE = 2;    // the newcomer's name and players
+    static constexpr int ANNOUNCE = 3;   // newcomer and earlier clients made known
+
+    ServerLobby(Network* network, const List<ObjectType>* avatar_types);
+    ~ServerLobby() override;  // closes the connections not yet admitted
+
+    // Listens on the network's port: SDL_net, a socket set for 257 sockets
+    // when the network has none, the listening socket; the local computer
+    // becomes the server with id 0 and its players take ids 0, 1, 2...
+    // False when a call fails (what was opened stays for the closing).
+    bool start();
+
+    bool step() override;
+    bool is_waiting() const override { return state == RECEIVE; }
+    // A newcomer could not join the socket set: the dialog must end.
+    bool is_set_full() const { return set_full; }
+
+    int newcomer = -1;         // index in the computer list of the client introduced
+    int max_clients = 256;     // joins beyond it are refused
+    int pending_limit = 16;    // connections that have not sent their join yet
+
+private:
+    // A connection accepted but not admitted: it has this long to send a
+    // whole join request, and nothing else.
+    struct Pending {
+        TCPsocket socket;
+        MessageReceiver receiver;
+        Uint32 since;  // toolkit clock of the accept or the last byte
+    };
+
+    bool idle();
+    void watch_clients();
+    void accept_connections();
+    // False after a newcomer was admitted (no more this step) or failed.
+    bool serve_pending();
+    bool admit(Pending& pending);
+    void close_pending(std::size_t index);
+    bool introduce();
+    bool receive();
+    bool announce();
+
+    Computer* newcomer_computer() const;
+    // Removes a client: from the list, the socket set and the receivers;
+    // with tell_others the remaining clients hear that it left.
+    void drop(Computer* computer, bool tell_others);
+    void drop_newcomer(bool tell_others);
+
+    std::vector<Pending> pending;           // in accept order
+    SDLNet_SocketSet pending_set = nullptr;  // pending_limit sockets
+    std::map<int, MessageReceiver> receivers;  // per admitted client id
+    bool set_full = false;
+};
+
+}  // namespace qrv2

@@ -1,0 +1,32 @@
+// What the lobby dialog prints about the network: the lines of its computer
+// list with the computer behind each, and the details of one computer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+
+class Computer;
+class Network;
+
+// The computers of the list in its order: the local one, a separate server,
+// then the network's computers but the local one.
+std::vector<Computer*> listed_computers(const Network& network);
+// Their lines: "%s (LOCAL SERVER)" or "%s (LOCAL)", "%s (SERVER)", then the
+// bare names.
+std::vector<std::string> computer_list_lines(const Network& network);
+
+// One line of text at a content position.
+struct PlacedLine {
+    int x = 0;
+    int y = 0;
+    std::string text;
+};
+// The details of a computer from (160, 70) down: name, address, game
+// identity, id, then three lines per player from (170, 120). The address
+// is taken from the peer of the computer's connection the first time it
+// is still empty.
+std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& computer);
+
+}  // namespace qrv2

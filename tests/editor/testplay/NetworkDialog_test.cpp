@@ -1,0 +1,320 @@
+#include "editor/testplay/NetworkDialog.h"
+
+#include "editor/testplay/Network.h"
+#include "tests/editor/testplay/lobby_fixture.h"
+#include "tests/editor/testplay/loopback.h"
+#include "tests/editor/ui/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+namespace {
+
+using test::DialogAnswer;
+using test::ScriptedRunner;
+
+// A port nothing of this process listens on now.
+int free_port()
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int port = test::next_test_port(attempt);
+        IPaddress address;
+        SDLNet_ResolveHost(&address, nullptr, static_cast<Uint16>(port));
+        if (TCPsocket probe = SDLNet_TCP_Open(&address)) {
+            SDLNet_TCP_Close(probe);
+            return port;
+        }
+    }
+    return 0;
+}
+
+// The dialog at 100, 100 over a network with one player, and a peer editor
+// whose lobby machine the test steps between the dialog's cycles.
+class NetworkDialogTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        test::UiTest::SetUp();
+        // Still within a cycle, so that no allowance runs out while the
+        // peers talk; moving at every read once a cycle reads it more than
+        // the lobby does, so that the goodbye's wait ends.
+        clock.script = [this](int) {
+            if (++reads_this_cycle > 10) now += 20;
+            return now;
+        };
+        ASSERT_EQ(SDLNet_Init(), 0);
+        avatars.append(world.hero);
+        local.add_player(world, "me");
+        peer.add_player(world, "you");
+        std::strcpy(peer.network.local->name, "peer");
+        port = free_port();
+        local.network.port = peer.network.port = port;
+        dialog = std::make_unique<NetworkDialog>(100, 100, 400, 240, ReplayMode::NORMAL, "",
+                                                 &local.network, &avatars, font);
+    }
+    void TearDown() override
+    {
+        reads_this_cycle = 0;
+        if (dialog->is_active()) dialog->close_network();
+        dialog.reset();
+        peer_lobby.reset();
+        peer_server.reset();
+        peer.network.close();
+        SDLNet_Quit();
+        test::UiTest::TearDown();
+    }
+
+    // One step of the dialog as its modal loop runs it, with the mouse at
+    // content point (cx, cy) and the left button as held; then a step of
+    // the peer's lobby.
+    bool cycle(int cx = -50, int cy = -50, bool held = false)
+    {
+        reads_this_cycle = 0;
+        mouse.sample(dialog->x + cx, dialog->y + cy, held ? SDL_BUTTON_LMASK : 0);
+        bool open = dialog->cycle(dialog->x, dialog->y);
+        if (open) dialog->draw(screen, dialog->x, dialog->y, dialog->w, dialog->h);
+        if (peer_lobby) peer_result = peer_lobby->step();
+        return open;
+    }
+    void click(int cx, int cy)
+    {
+        cycle(cx, cy);
+        cycle(cx, cy, true);
+        cycle(cx, cy);
+    }
+    bool cycle_until(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            cycle();
+            SDL_Delay(i < 20 ? 0 : 1);
+        }
+        return done();
+    }
+    void start_server()
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"})});
+        click(15, 35);
+        ASSERT_TRUE(dialog->is_active());
+    }
+    // The dialog as server with the peer joined as client.
+    void join_peer()
+    {
+        start_server();
+        peer_lobby = std::make_unique<ClientLobby>(&peer.network, &avatars);
+        ASSERT_TRUE(peer_lobby->start("127.0.0.1"));
+        ASSERT_TRUE(cycle_until([&] {
+            return peer_lobby->state == ClientLobby::JOINED && dialog->lobby_state() == 0 &&
+                   local.network.computers.length() == 1;
+        }));
+    }
+    std::vector<std::string> list_lines() const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < dialog->computer_names.length(); ++i)
+            lines.push_back(dialog->computer_names.at(i));
+        return lines;
+    }
+
+    Uint32 now = 0;
+    int reads_this_cycle = 0;
+    test::TestPlayGame world;
+    List<ObjectType> avatars{not_owning};
+    test::Editor local{&world.game, &avatars};
+    test::Editor peer{&world.game, &avatars};
+    std::unique_ptr<ClientLobby> peer_lobby;
+    std::unique_ptr<LobbyMachine> peer_server;
+    bool peer_result = true;
+    int port = 0;
+    std::unique_ptr<NetworkDialog> dialog;
+};
+
+TEST_F(NetworkDialogTest, editing_a_field_closes_a_running_network_first)
+{
+    std::vector<SDL_Event> clear(12, test::key_event(SDLK_BACKSPACE, 8));
+    auto then = [&](std::vector<SDL_Event> keys, const std::string& text) {
+        std::vector<SDL_Event> typed = test::typed(text);
+        keys.insert(keys.end(), typed.begin(), typed.end());
+        return keys;
+    };
+    struct Case {
+        const char* title;
+        int cx, cy;
+        std::vector<SDL_Event> keys;
+        std::function<std::string()> value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Enter port:", 165, 12, then(clear, "4321\n"),
+         [&] { return std::to_string(local.network.port); }, "4321"},
+        {"Enter computer name:", 105, 32, then(clear, "box\n"),
+         [&] { return std::string(local.network.local->name); }, "box"},
+        {"Enter server address:", 105, 52, then(clear, "10.0.0.1 \n"),
+         [&] { return std::string(dialog->server_address); }, "10.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        local.network.port = port;
+        start_server();
+        bool was_closed = false;
+        {
+            ScriptedRunner runner(mouse, {DialogAnswer(c.title, c.keys, {}, [&](Dialog&) {
+                                      was_closed = !dialog->is_active() &&
+                                                   local.network.socket == nullptr &&
+                                                   local.network.local->id == -1;
+                                      return true;
+                                  })});
+            click(c.cx, c.cy);
+        }
+        EXPECT_TRUE(was_closed);
+        EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+        EXPECT_EQ(c.value(), c.expected);
+    }
+}
+
+TEST_F(NetworkDialogTest, role_boxes_report_what_became_of_the_network)
+{
+    {
+        ScriptedRunner quiet(mouse, {});  // any dialog fails the test
+        click(15, 15);
+        EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+    }
+    start_server();
+    EXPECT_EQ(dialog->role, NetworkDialog::SERVER);
+    EXPECT_EQ(local.network.local->players.at(0)->id, 0);
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Network connection finalized", {}, {"Accept"})});
+        click(15, 15);
+    }
+    EXPECT_FALSE(dialog->is_active());
+    EXPECT_EQ(local.network.local->players.at(0)->id, -1);
+
+    // Nothing listens at the port: the client cannot start.
+    std::strcpy(dialog->server_address, "127.0.0.1");
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Cannot initialize network", {}, {"Accept"})});
+        click(15, 55);
+    }
+    EXPECT_FALSE(dialog->is_active());
+    EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+    EXPECT_EQ(local.network.socket_set, nullptr);
+}
+
+TEST_F(NetworkDialogTest, server_lists_its_clients_and_announces_sessions)
+{
+    join_peer();
+    EXPECT_EQ(list_lines(), (std::vector<std::string>{"my_computer (LOCAL SERVER)", "peer"}));
+
+    // The selected line's computer, until the list loses it.
+    dialog->computer_list->select(1);
+    mouse.sample(0, 0, 0);
+    dialog->cycle(dialog->x, dialog->y);
+    ASSERT_EQ(dialog->selected, local.network.find_computer(1));
+    dialog->draw(screen, dialog->x, dialog->y, dialog->w, dialog->h);
+    EXPECT_EQ(dialog->selected, nullptr) << "cleared after drawing";
+
+    // TEST: the clients hear of the session before the view runs, and of
+    // its end after.
+    std::vector<int> started;
+    dialog->session_starter = [&](NetworkDialog&, int id) {
+        started.push_back(id);
+        for (int i = 0; i < 200 && peer_lobby->state != ClientLobby::SESSION; ++i) {
+            peer_lobby->step();
+            SDL_Delay(1);
+        }
+        EXPECT_EQ(peer_lobby->state, ClientLobby::SESSION);
+    };
+    click(235, 226);
+    EXPECT_EQ(started, std::vector<int>{NetworkDialog::test_id});
+    EXPECT_TRUE(cycle_until([&] { return peer_lobby->state == ClientLobby::JOINED; }));
+
+    // The client leaves: its line goes, and with it the selection.
+    cycle();
+    dialog->computer_list->select(1);
+    peer_lobby.reset();
+    peer.network.close();
+    EXPECT_TRUE(cycle_until([&] { return list_lines().size() == 1; }));
+    mouse.sample(0, 0, 0);
+    dialog->cycle(dialog->x, dialog->y);
+    EXPECT_EQ(dialog->selected, nullptr);
+    EXPECT_EQ(dialog->computer_list->selected_index(), -1);
+}
+
+TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announcement)
+{
+    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+    ASSERT_TRUE(server_lobby->start());
+    peer_server = std::move(server_lobby);
+    std::strcpy(dialog->server_address, "127.0.0.1");
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"})});
+        click(15, 55);
+    }
+    ASSERT_EQ(dialog->role, NetworkDialog::CLIENT);
+    auto step_both = [&] {
+        cycle();
+        return peer_server->step();
+    };
+    for (int i = 0; i < 2000 && !(dialog->lobby_state() == ClientLobby::JOINED &&
+                                  peer.network.computers.length() == 1 && peer_server->state == 0);
+         ++i) {
+        ASSERT_TRUE(step_both());
+        SDL_Delay(i < 20 ? 0 : 1);
+    }
+    ASSERT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    EXPECT_EQ(list_lines(),
+              (std::vector<std::string>{"my_computer (LOCAL)", "peer (SERVER)"}));
+
+    std::vector<int> started;
+    dialog->session_starter = [&](NetworkDialog&, int id) { started.push_back(id); };
+    click(235, 226);
+    click(325, 226);
+    EXPECT_TRUE(started.empty()) << "no session announced yet";
+
+    TCPsocket to_client = peer.network.computers.at(0)->socket;
+    ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
+    for (int i = 0; i < 2000 && dialog->lobby_state() != ClientLobby::SESSION; ++i) {
+        cycle();
+        SDL_Delay(1);
+    }
+    click(325, 226);
+    EXPECT_EQ(started, std::vector<int>{NetworkDialog::play_id});
+    EXPECT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    // The server heard the join and the end of the client's session.
+    std::vector<int> heard;
+    MessageReceiver receiver;
+    while (heard.size() < 2 &&
+           test::Loopback::receive(to_client, &receiver) == MessageReceiver::COMPLETE)
+        heard.push_back(receiver.header().type);
+    EXPECT_EQ(heard, (std::vector<int>{MSG_SESSION_JOIN, MSG_SESSION_END}));
+}
+
+TEST_F(NetworkDialogTest, closing_says_goodbye_waits_a_second_and_resets_the_ids)
+{
+    join_peer();
+    Uint32 before = now;
+    reads_this_cycle = 0;
+    dialog->close_network();
+    EXPECT_GE(now - before, 1000u);
+    EXPECT_LT(now - before, 1040u);
+    EXPECT_FALSE(dialog->is_active());
+    EXPECT_EQ(local.network.local->id, -1);
+    EXPECT_EQ(local.network.local->players.at(0)->id, -1);
+    EXPECT_EQ(local.network.server, nullptr);
+    EXPECT_EQ(local.network.computers.length(), 0);
+    EXPECT_EQ(local.network.socket, nullptr);
+
+    for (int i = 0; i < 200 && peer_result; ++i) {
+        peer_result = peer_lobby->step();
+        SDL_Delay(1);
+    }
+    EXPECT_FALSE(peer_result);
+    EXPECT_EQ(peer_lobby->last_message, MSG_COMPUTER_LEFT);
+    EXPECT_EQ(peer_lobby->failure(), "Network connection finalized");
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -1,0 +1,202 @@
+// The lobby over loopback in one test process: a server and clients, each
+// with its own Network over one test game, stepped in turn on a test clock;
+// each fixture listens on a port of its own, so that test processes run in
+// parallel. Raw connections stand for strangers and hostile peers.
+#pragma once
+
+#include "editor/testplay/ClientLobby.h"
+#include "editor/testplay/Network.h"
+#include "editor/testplay/ServerLobby.h"
+#include "editor/ui/clock.h"
+#include "tests/editor/testplay/testplay_game.h"
+
+#include <SDL/SDL_net.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrv2::test {
+
+// The ticks the lobby reads: set by the test, plus auto_step at every read
+// (so that a wait on the clock ends).
+struct LobbyClock {
+    LobbyClock()
+    {
+        set_tick_source([this] {
+            now += auto_step;
+            return now;
+        });
+    }
+    ~LobbyClock() { set_tick_source(nullptr); }
+    LobbyClock(const LobbyClock&) = delete;
+    LobbyClock& operator=(const LobbyClock&) = delete;
+    Uint32 now = 1000;
+    Uint32 auto_step = 0;
+};
+
+// A port that no test of this process used, spread by process id.
+inline int next_test_port(int attempt)
+{
+    static int used = 0;
+    ++used;
+    return 20000 + static_cast<int>((getpid() * 7 + 257 * used + attempt) % 40000);
+}
+
+// One editor of the session: its network and players over the shared game.
+struct Editor {
+    Editor(Game* game, const List<ObjectType>* avatars) : network(game), avatars(avatars) {}
+
+    Player* add_player(TestPlayGame& world, const char* name)
+    {
+        auto* player = new Player{};
+        player->id = -1;
+        player->avatar = world.hero;
+        std::snprintf(player->name, sizeof player->name, "%s", name);
+        const int keys[8] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_m, 0, 0};
+        std::copy(keys, keys + 8, player->keys);
+        player->room = world.room;
+        player->map = world.map;
+        player->w = 200;
+        player->h = 150;
+        player->zoom = 1.0f;
+        network.local->players.append(player);
+        return player;
+    }
+
+    Network network;
+    const List<ObjectType>* avatars;
+};
+
+// A client's connection made by hand, which says what the test wants.
+struct RawPeer {
+    explicit RawPeer(int port)
+    {
+        IPaddress address;
+        SDLNet_ResolveHost(&address, "127.0.0.1", static_cast<Uint16>(port));
+        socket = SDLNet_TCP_Open(&address);
+        set = SDLNet_AllocSocketSet(1);
+        if (socket) SDLNet_TCP_AddSocket(set, socket);
+    }
+    ~RawPeer()
+    {
+        if (socket) SDLNet_TCP_Close(socket);
+        SDLNet_FreeSocketSet(set);
+    }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    bool send_bytes(const std::vector<std::uint8_t>& bytes)
+    {
+        return SDLNet_TCP_Send(socket, bytes.data(), int(bytes.size())) == int(bytes.size());
+    }
+    bool send(MessageHeader header, const std::vector<std::uint8_t>& payload = {})
+    {
+        return send_message(socket, header, payload.data(), payload.size());
+    }
+    // A whole message when one is there now; its type, -1 for none.
+    int poll()
+    {
+        if (SDLNet_CheckSockets(set, 0) <= 0) return -1;
+        MessageReceiver::Status status = receiver.receive(socket);
+        if (status == MessageReceiver::BROKEN) closed = true;
+        return status == MessageReceiver::COMPLETE ? receiver.header().type : -1;
+    }
+
+    TCPsocket socket = nullptr;
+    SDLNet_SocketSet set = nullptr;
+    MessageReceiver receiver;
+    bool closed = false;  // the other end closed
+};
+
+class LobbyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDLNet_Init(), 0);
+        avatars.append(world.hero);
+        server = std::make_unique<Editor>(&world.game, &avatars);
+        server->add_player(world, "host one");
+        server->add_player(world, "host two");
+        server_lobby = std::make_unique<ServerLobby>(&server->network, &avatars);
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            server->network.port = next_test_port(attempt);
+            if (server_lobby->start()) break;
+            if (server->network.socket_set) SDLNet_FreeSocketSet(server->network.socket_set);
+            server->network.socket_set = nullptr;
+        }
+        ASSERT_NE(server->network.socket, nullptr);
+        port = server->network.port;
+    }
+    void TearDown() override
+    {
+        clients.clear();
+        lobbies.clear();
+        server_lobby.reset();
+        server->network.close();
+        server.reset();
+        for (auto& editor : editors) editor->network.close();
+        editors.clear();
+        SDLNet_Quit();
+    }
+
+    // A client editor with players named names, its lobby connected.
+    int add_client(std::vector<const char*> names, Game* game = nullptr)
+    {
+        editors.push_back(std::make_unique<Editor>(game ? game : &world.game, &avatars));
+        Editor& editor = *editors.back();
+        for (const char* name : names) editor.add_player(world, name);
+        editor.network.port = port;
+        lobbies.push_back(std::make_unique<ClientLobby>(&editor.network, &avatars));
+        bool started = lobbies.back()->start("127.0.0.1");
+        EXPECT_TRUE(started);
+        clients.push_back(&editor);
+        results.push_back(started);
+        return int(lobbies.size()) - 1;
+    }
+
+    // Steps the server and every client lobby that has not failed, until
+    // done or rounds pass; false when done never held.
+    bool step_until(const std::function<bool()>& done, int rounds = 2000)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            if (done()) return true;
+            EXPECT_TRUE(server_lobby->step()) << server_lobby->failure();
+            for (std::size_t i = 0; i < lobbies.size(); ++i)
+                if (results[i]) results[i] = lobbies[i]->step();
+            SDL_Delay(round < 20 ? 0 : 1);
+        }
+        return done();
+    }
+    void run(int rounds) { step_until([] { return false; }, rounds); }
+    bool joined(int client) { return lobbies[client]->state == ClientLobby::JOINED; }
+    bool server_idle_with(int clients_joined)
+    {
+        return server_lobby->state == ServerLobby::IDLE &&
+               server->network.computers.length() == clients_joined;
+    }
+    // Steps until the client is joined and the server idle with n clients.
+    void join(int client, int n)
+    {
+        ASSERT_TRUE(step_until([&] { return joined(client) && server_idle_with(n); }))
+            << "client state " << lobbies[client]->state << ", server state "
+            << server_lobby->state;
+    }
+
+    LobbyClock clock;
+    TestPlayGame world;
+    List<ObjectType> avatars{not_owning};
+    std::unique_ptr<Editor> server;
+    std::unique_ptr<ServerLobby> server_lobby;
+    int port = 0;
+    std::vector<std::unique_ptr<Editor>> editors;
+    std::vector<Editor*> clients;
+    std::vector<std::unique_ptr<ClientLobby>> lobbies;
+    std::vector<bool> results;  // per client: its last step's answer
+};
+
+}  // namespace qrv2::test

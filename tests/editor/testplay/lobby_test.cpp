@@ -1,0 +1,290 @@
+// The server's and the client's lobby machines talking over loopback.
+#include "editor/testplay/lobby_lines.h"
+#include "tests/editor/testplay/lobby_fixture.h"
+
+#include <cstring>
+#include <functional>
+
+namespace qrv2 {
+namespace {
+
+using test::LobbyTest;
+using test::RawPeer;
+using test::TestPlayGame;
+
+// The computers a network knows, as "id:name:player ids".
+std::vector<std::string> known(const Network& network)
+{
+    std::vector<std::string> out;
+    for (int id = 0; id < 8; ++id) {
+        const Computer* computer = network.find_computer(id);
+        if (!computer) continue;
+        std::string text = std::to_string(id) + ":" + computer->name + ":";
+        for (int i = 0; i < computer->players.length(); ++i)
+            text += std::to_string(computer->players.at(i)->id) + " ";
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> join_words(std::uint32_t low, std::uint32_t high)
+{
+    std::vector<std::uint8_t> words(join_request_size);
+    encode_join_request(low, high, words.data());
+    return words;
+}
+
+TEST_F(LobbyTest, three_computers_learn_each_other_under_the_same_ids)
+{
+    std::strcpy(server->network.local->name, "host");
+    int first = add_client({"ann", "bob"});
+    std::strcpy(clients[first]->network.local->name, "first");
+    join(first, 1);
+    int second = add_client({"cid"});
+    std::strcpy(clients[second]->network.local->name, "second");
+    join(second, 2);
+    // Ids in join order; player ids granted in order, the server's first.
+    std::vector<std::string> expected = {"0:host:0 1 ", "1:first:2 3 ", "2:second:4 "};
+    EXPECT_EQ(known(server->network), expected);
+    // The clients hear of each other through the server.
+    step_until([&] {
+        return known(clients[first]->network) == expected &&
+               known(clients[second]->network) == expected;
+    });
+    EXPECT_EQ(known(clients[first]->network), expected);
+    EXPECT_EQ(known(clients[second]->network), expected);
+
+    // Remote players as the blocks give them: name, avatar, keys, start
+    // room; no interface nor viewport.
+    const Player* bob = clients[second]->network.find_player(3);
+    ASSERT_NE(bob, nullptr);
+    EXPECT_STREQ(bob->name, "bob");
+    EXPECT_EQ(bob->avatar, world.hero);
+    EXPECT_EQ(bob->room, world.room);
+    EXPECT_EQ(bob->map, world.map);
+    EXPECT_EQ(bob->keys[5], SDLK_m);
+    EXPECT_EQ(bob->w, 0);
+    EXPECT_EQ(bob->interface, nullptr);
+
+    // The list lines on each side.
+    EXPECT_EQ(computer_list_lines(server->network),
+              (std::vector<std::string>{"host (LOCAL SERVER)", "first", "second"}));
+    EXPECT_EQ(computer_list_lines(clients[second]->network),
+              (std::vector<std::string>{"second (LOCAL)", "host (SERVER)", "first"}));
+
+    // The details of a client seen from the server, its address from its
+    // connection.
+    Computer* seen = server->network.find_computer(1);
+    std::vector<PlacedLine> lines = computer_detail_lines(server->network, *seen);
+    std::vector<std::string> texts;
+    for (const PlacedLine& line : lines) texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "NAME: first", "ADDRESS: 127.0.0.1", "GAME ID: 305419896,4000000000",
+                         "LVK_ID: 1", "PLAYERS:", "N:\t\"ann\", AVT: \"hero\", ID: 2",
+                         "   MAP: \"level one\"", "   ROOM: 1,2", "N:\t\"bob\", AVT: \"hero\", ID: 3",
+                         "   MAP: \"level one\"", "   ROOM: 1,2"}));
+    EXPECT_EQ(lines[0].x, 160);
+    EXPECT_EQ(lines[0].y, 70);
+    EXPECT_EQ(lines[5].x, 170);
+    EXPECT_EQ(lines[5].y, 120);
+    EXPECT_EQ(lines.back().y, 170);
+}
+
+TEST_F(LobbyTest, refused_joins_end_the_clients_network)
+{
+    TestPlayGame other;
+    other.game.id_low = 4000000001u;
+    int foreign = add_client({"x"}, &other.game);
+    ASSERT_TRUE(step_until([&] { return !results[foreign]; }));
+    EXPECT_EQ(lobbies[foreign]->failure(), "Network connection finalized");
+    EXPECT_EQ(server->network.computers.length(), 0);
+
+    // The bound, lowered: the second client is one too many.
+    server_lobby->max_clients = 1;
+    int first = add_client({"a"});
+    join(first, 1);
+    int second = add_client({"b"});
+    ASSERT_TRUE(step_until([&] { return !results[second]; }));
+    EXPECT_EQ(lobbies[second]->failure(), "Network connection finalized");
+    EXPECT_TRUE(step_until([&] { return joined(first) && server_idle_with(1); }, 5));
+}
+
+TEST_F(LobbyTest, players_that_cannot_be_made_here_are_a_map_error)
+{
+    // The client's game has the same identity but lacks the map.
+    TestPlayGame lacking;
+    lacking.map->name[0] = 'X';
+    int client = add_client({"a"}, &lacking.game);
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized: Map error");
+    clients[client]->network.close();
+    ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+
+    // A server player whose avatar type is no character here.
+    avatars.remove_item(world.hero);
+    client = add_client({"a"});
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized: Map error");
+}
+
+TEST_F(LobbyTest, silent_newcomer_is_dropped_after_its_allowance)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    RawPeer stranger(port);
+    ASSERT_TRUE(stranger.send({MSG_JOIN_REQUEST, 0}, join_words(world.game.id_low, world.game.id_high)));
+    ASSERT_TRUE(step_until([&] { return server_lobby->state == ServerLobby::RECEIVE; }));
+    EXPECT_EQ(server->network.computers.length(), 2);
+    clock.now += 1000;
+    run(5);
+    EXPECT_EQ(server_lobby->state, ServerLobby::RECEIVE) << "1000 ms are allowed";
+    clock.now += 1;
+    EXPECT_TRUE(step_until([&] { return server_idle_with(1); }));
+    EXPECT_TRUE(joined(client));
+}
+
+// Connections that misbehave close themselves only: the joined client stays.
+TEST_F(LobbyTest, hostile_connections_close_only_themselves)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    const std::vector<std::uint8_t> good_join = join_words(world.game.id_low, world.game.id_high);
+    std::vector<std::uint8_t> foreign_name(name_field_size, 'z');
+    // A playable player of the stranger's (id 2), changed as a case needs.
+    auto block = [](const std::function<void(PlayerBlock&)>& change) {
+        PlayerBlock fake;
+        fake.id = 7;
+        std::strcpy(fake.avatar, "hero");
+        std::strcpy(fake.map, "level one");
+        fake.column = 1;
+        fake.row = 2;
+        change(fake);
+        std::vector<std::uint8_t> bytes(player_block_size);
+        encode_player_block(fake, bytes.data());
+        return bytes;
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> first_bytes;  // raw, before any message
+        bool join = false;                      // then a good join request
+        MessageHeader after{};                  // then this message, once introduced
+        std::vector<std::uint8_t> payload;
+        Uint32 wait = 0;                        // clock ms until it is dropped
+    };
+    const Case cases[] = {
+        {"sends nothing", {}, false, {}, {}, 1001},
+        {"sends 3 bytes", {0, 0, 0}, false, {}, {}, 1001},
+        {"sends garbage", {0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4}, false, {}, {}, 0},
+        {"foreign join", [] {
+             std::vector<std::uint8_t> bytes(4 + join_request_size);
+             encode_header({MSG_JOIN_REQUEST, 0}, bytes.data());
+             encode_join_request(1, 2, bytes.data() + 4);
+             return bytes;
+         }(), false, {}, {}, 0},
+        {"names the joined client", {}, true, {MSG_COMPUTER_NAME, 1}, foreign_name, 0},
+        {"gives the joined client a player", {}, true, {MSG_PLAYER_DATA, 1},
+         block([](PlayerBlock&) {}), 0},
+        {"repeats a known player", {}, true, {MSG_PLAYER_DATA, 2},
+         block([](PlayerBlock& b) { b.id = 0; }), 0},  // the server's first player
+        {"player on an unknown map", {}, true, {MSG_PLAYER_DATA, 2},
+         block([](PlayerBlock& b) { std::strcpy(b.map, "nowhere"); }), 0},
+        {"player of no character type", {}, true, {MSG_PLAYER_DATA, 2},
+         block([](PlayerBlock& b) { std::strcpy(b.avatar, "rock"); }), 0},
+        {"cut message", {}, true, {MSG_PLAYER_DATA, 2}, std::vector<std::uint8_t>(100), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stranger = std::make_unique<RawPeer>(port);
+        ASSERT_NE(stranger->socket, nullptr);
+        if (!c.first_bytes.empty()) {
+            ASSERT_TRUE(stranger->send_bytes(c.first_bytes));
+        }
+        if (c.join) {
+            ASSERT_TRUE(stranger->send({MSG_JOIN_REQUEST, 0}, good_join));
+            // The server's introduction ends with its data end.
+            ASSERT_TRUE(step_until([&] { return stranger->poll() == MSG_COMPUTER_DATA_END; }));
+            ASSERT_EQ(server->network.computers.length(), 2);
+            if (c.payload.size() == player_block_size || c.payload.size() == name_field_size)
+                ASSERT_TRUE(stranger->send(c.after, c.payload));
+            else {
+                std::vector<std::uint8_t> bytes(4);
+                encode_header(c.after, bytes.data());
+                bytes.insert(bytes.end(), c.payload.begin(), c.payload.end());
+                ASSERT_TRUE(stranger->send_bytes(bytes));
+                stranger.reset();  // the rest never comes
+            }
+        }
+        if (c.wait) {
+            run(20);
+            clock.now += c.wait;
+        }
+        EXPECT_TRUE(step_until([&] {
+            if (stranger) stranger->poll();
+            return (!stranger || stranger->closed) && server_idle_with(1);
+        })) << "server state " << server_lobby->state;
+        EXPECT_TRUE(joined(client));
+        EXPECT_TRUE(results[client]);
+        EXPECT_EQ(known(clients[client]->network).size(), 2u) << "nobody else was announced";
+    }
+    // The client still joins sessions: the server's announcement reaches it.
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket, {MSG_SESSION_START, 0}));
+    EXPECT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
+}
+
+TEST_F(LobbyTest, name_field_without_a_terminator_is_cut_at_79_characters)
+{
+    RawPeer stranger(port);
+    ASSERT_TRUE(stranger.send({MSG_JOIN_REQUEST, 0}, join_words(world.game.id_low, world.game.id_high)));
+    ASSERT_TRUE(step_until([&] { return stranger.poll() == MSG_COMPUTER_DATA_END; }));
+    ASSERT_TRUE(stranger.send({MSG_COMPUTER_NAME, 1}, std::vector<std::uint8_t>(name_field_size, 'n')));
+    ASSERT_TRUE(stranger.send({MSG_COMPUTER_DATA_END, 1}));
+    ASSERT_TRUE(step_until([&] { return server_idle_with(1); }));
+    EXPECT_EQ(std::string(server->network.find_computer(1)->name), std::string(79, 'n'));
+}
+
+// After a session the idle server reads what a client sent.
+TEST_F(LobbyTest, idle_server_keeps_a_client_that_ended_its_session_and_drops_one_that_left)
+{
+    int stays = add_client({"a"});
+    join(stays, 1);
+    int leaves = add_client({"b"});
+    join(leaves, 2);
+    int closes = add_client({"c"});
+    join(closes, 3);
+    ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 4; }));
+
+    TCPsocket stays_socket = clients[stays]->network.socket;
+    ASSERT_TRUE(send_message(stays_socket, {MSG_CYCLE_INPUT, 4}, std::vector<std::uint8_t>{0, 1, 0, 9}.data(), 4));
+    ASSERT_TRUE(send_message(stays_socket, {MSG_SESSION_END, 0}));
+    ASSERT_TRUE(send_message(clients[leaves]->network.socket, {MSG_COMPUTER_LEFT, 2}));
+    results[leaves] = false;  // stepped no more
+    SDLNet_TCP_DelSocket(clients[closes]->network.socket_set, clients[closes]->network.socket);
+    SDLNet_TCP_Close(clients[closes]->network.socket);
+    clients[closes]->network.socket = nullptr;
+    results[closes] = false;
+
+    ASSERT_TRUE(step_until([&] { return server_idle_with(1); }));
+    EXPECT_EQ(server->network.computers.at(0)->id, 1);
+    // The one that stayed hears of both leaving.
+    EXPECT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 2; }));
+    EXPECT_TRUE(results[stays]);
+}
+
+TEST_F(LobbyTest, client_leaves_the_session_state_when_the_session_ends)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    TCPsocket to_client = server->network.computers.at(0)->socket;
+    ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
+    ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
+    ASSERT_TRUE(send_message(to_client, {MSG_SESSION_END, 0}));
+    ASSERT_TRUE(step_until([&] { return joined(client); }));
+    // The server leaving ends the client's network.
+    ASSERT_TRUE(send_message(to_client, {MSG_COMPUTER_LEFT, 0}));
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized");
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -1,0 +1,223 @@
+// The network game view and the network test dialog: their loops on the
+// test clock under the dummy video driver, the lag bar and the key lines.
+#include "editor/testplay/Network.h"
+#include "editor/testplay/NetworkGameView.h"
+#include "editor/testplay/NetworkTestDialog.h"
+#include "tests/editor/testplay/lock_step.h"
+#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/ui/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrv2 {
+namespace {
+
+using test::HeldKeys;
+
+Uint32 pixel_at(SDL_Surface* surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    Uint32 pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                             y * surface->pitch)[x];
+    SDL_UnlockSurface(surface);
+    return pixel & 0xFFFFFF;
+}
+
+TEST(LagBar, one_segment_per_cycle_short_of_the_throttle_from_red_to_green)
+{
+    struct Segment {
+        int x, red, green;
+    };
+    struct Case {
+        int lead;
+        std::vector<Segment> expected;
+    };
+    const Case cases[] = {
+        {1, {{603, 255, 0}, {607, 255, 0}, {611, 255, 16}, {615, 208, 80}, {619, 144, 144},
+             {623, 80, 208}, {627, 16, 255}}},
+        {5, {{603, 255, 0}, {607, 255, 0}, {611, 255, 16}}},
+        {7, {{603, 255, 0}}},
+        {8, {}},
+        {200, {}},  // a lead far past the limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lead);
+        std::vector<LagSegment> segments = lag_bar_segments(640, c.lead);
+        ASSERT_EQ(segments.size(), c.expected.size());
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            EXPECT_EQ(segments[i].x, c.expected[i].x) << i;
+            EXPECT_EQ(segments[i].red, c.expected[i].red) << i;
+            EXPECT_EQ(segments[i].green, c.expected[i].green) << i;
+        }
+    }
+}
+
+// A test game and a network in which this editor is the server alone, so
+// that every sample is a cycle at once.
+class NetworkViewTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        test::UiTest::SetUp();
+        network.local->id = 0;
+        network.server = network.local;
+        std::strcpy(network.local->name, "srv");
+    }
+    void TearDown() override
+    {
+        network.server = nullptr;
+        test::UiTest::TearDown();
+    }
+
+    static void push_key(SDLKey sym, Uint8 type, SDLMod mod = KMOD_NONE)
+    {
+        SDL_Event event = test::key_event(sym, 0, type);
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    test::TestPlayGame world;
+    Network network{&world.game};
+};
+
+TEST_F(NetworkViewTest, lag_bar_and_cycles_drawn_at_the_top)
+{
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+                         std::make_unique<HeldKeys>());
+    SDL_Surface* surface = SDL_CreateRGBSurface(0, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    view.session->next_cycle = 0;
+    view.session->last_cycle = 255;  // lead 1
+    view.draw_frame(surface);
+    EXPECT_EQ(pixel_at(surface, 280, 1), 0xFFFFFFu) << "the outline";
+    EXPECT_EQ(pixel_at(surface, 283, 5), 0xFF0000u);
+    EXPECT_EQ(pixel_at(surface, 284, 5), 0xFF0000u);
+    EXPECT_EQ(pixel_at(surface, 285, 5), 0u) << "between segments";
+    EXPECT_EQ(pixel_at(surface, 307, 5), 0x10FF00u);
+    view.session->next_cycle = 7;
+    view.session->last_cycle = 255;  // lead 8
+    view.draw_frame(surface);
+    EXPECT_EQ(pixel_at(surface, 283, 5), 0u);
+    EXPECT_EQ(pixel_at(surface, 280, 1), 0xFFFFFFu);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(NetworkViewTest, ctrl_w_pauses_the_samples_until_w_is_released)
+{
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+                         std::make_unique<HeldKeys>());
+    int width_seen = 0;
+    std::vector<int> sampled(40, -1);  // next_cycle at each read
+    clock.script = [&](int read) {
+        if (read < 40) sampled[read] = view.session->next_cycle;
+        if (read == 3) width_seen = display_state().screen->w;
+        if (read == 10) push_key(SDLK_w, SDL_KEYDOWN, KMOD_LCTRL);
+        if (read == 20) push_key(SDLK_w, SDL_KEYUP, KMOD_RCTRL);
+        if (read == 30) push_key(SDLK_ESCAPE, SDL_KEYDOWN);
+        return Uint32(40 * read);
+    };
+    view.run();
+    EXPECT_EQ(width_seen, 320);
+    EXPECT_GT(sampled[10], sampled[5]);
+    EXPECT_EQ(sampled[19], sampled[12]) << "paused";
+    EXPECT_GT(sampled[28], sampled[22]) << "resumed";
+    EXPECT_FALSE(view.paused);
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+    EXPECT_EQ(display_state().screen->h, 600);
+}
+
+TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_finds)
+{
+    // A computer whose id lies past the session's: the network finds no
+    // computer 1.
+    auto* stray = new Computer;
+    stray->id = 2;
+    std::strcpy(stray->name, "stray");
+    network.computers.append(stray);
+    NetworkTestDialog dialog(0, 0, 240, 160, &network, font, std::make_unique<HeldKeys>());
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const PlacedLine& line : dialog.lines()) out.push_back(line.text);
+        return out;
+    };
+    std::vector<std::string> lines = texts();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0/-1 SERVER, COMPUTERS: 1/2");
+    EXPECT_EQ(lines[2], "srv (LVK 0): ");
+
+    // Any number of keys down is listed whole.
+    std::string expected = "srv (LVK 0): ";
+    for (int key = 0; key < 200; ++key) {
+        dialog.synchronizer->latest[0]->set_key(key, 1, 0);
+        expected += std::to_string(key) + " ";
+    }
+    EXPECT_EQ(texts()[2], expected);
+    dialog.draw(screen, 0, 0, 240, 160);
+    network.computers.clear();
+}
+
+// A client's view over loopback whose server the test clock steps: the
+// server ends the session, and the client's view closes by itself.
+TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)
+{
+    network.server = nullptr;
+    network.local->id = -1;
+    struct Case {
+        const char* name;
+        std::function<void(Network*, const std::function<void()>& arm)> run;
+    };
+    const Case cases[] = {
+        {"game view",
+         [&](Network* client, const std::function<void()>& arm) {
+             NetworkGameView view(320, 240, ReplayMode::NORMAL, "", client, font,
+                                  std::make_unique<HeldKeys>());
+             arm();
+             view.run();
+             EXPECT_GE(view.session->last_cycle, 3);
+         }},
+        {"test dialog",
+         [&](Network* client, const std::function<void()>& arm) {
+             NetworkTestDialog dialog(10, 10, 240, 160, client, font, std::make_unique<HeldKeys>());
+             arm();
+             dialog.run();
+             EXPECT_GE(dialog.synchronizer->last_cycle, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Loopback net(1);
+        std::unique_ptr<Network> server_network = test::lobby_network(net, 1, 0, &world.game);
+        std::unique_ptr<Network> client_network = test::lobby_network(net, 1, 1, &world.game);
+        InputSynchronizer server(server_network.get(), 0, nullptr, std::make_unique<HeldKeys>());
+        server.poll_wait = 0;
+        int steps = 0;
+        c.run(client_network.get(), [&] {
+            clock.reads = 0;
+            clock.script = [&](int read) {
+                if (read % 2 == 0) {
+                    server.local_step();
+                    server.network_step();
+                    if (++steps == 40)
+                        send_message(server_network->computers.at(0)->socket, {MSG_SESSION_END, 0});
+                }
+                SDL_Delay(1);
+                return Uint32(20 * read);
+            };
+        });
+        EXPECT_GE(steps, 40);
+        EXPECT_LT(clock.reads, 20000);
+        ASSERT_NE(display_state().screen, nullptr);
+        EXPECT_EQ(display_state().screen->w, 800);
+        clock.script = [](int read) { return Uint32(20 * read); };
+        server_network->close();
+        client_network->close();
+    }
+}
+
+}  // namespace
+}  // namespace qrv2

@@ -1,5 +1,7 @@
 #include "editor/level/ObjectPartsPane.h"
 
+#include "editor/level/BitmapList.h"
+
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "model/records/Animation.h"
@@ -77,6 +79,15 @@ TEST_F(ObjectPartsPaneTest, assign_chooses_the_slot_the_bitmap_list_fills_and_ad
     slot_menu(1, "Assign");
     EXPECT_EQ(app->object_bitmap, 1);
     EXPECT_EQ(colour(painted(), pane->column_x(1), font_height() + 20), 0xFF0000u);
+    // The bitmap list fills the chosen slot with the tile clicked there.
+    Tile* picture = add_picture(16, 16);
+    BitmapList list(0, 0, 0, 0, app.get(), font);
+    const std::vector<BitmapRow> rows = bitmap_rows(*app->game, 0, font_height());
+    ASSERT_EQ(rows.back().tile, picture);
+    press(list, 5, rows.back().y + 5);
+    EXPECT_EQ(type->frame_tiles[1], picture);
+    EXPECT_EQ(type->frame_tiles[0], nullptr);
+    EXPECT_EQ(colour(painted(), pane->column_x(1) + 2 + 5, font_height() + 22 + 5), 0x00FF00u);
     // A left press on a slot's picture chooses it too.
     press(*pane, pane->column_x(0) + 1, font_height() + 23);
     EXPECT_EQ(app->object_bitmap, 0);

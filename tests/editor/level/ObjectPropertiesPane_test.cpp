@@ -209,6 +209,13 @@ TEST_F(ObjectPropertiesPaneTest, character_layout_places_rows_lines_and_boxes)
               std::vector<std::string>{"ANIMATION EDITOR"});
     EXPECT_EQ(click(20, in_row(340), {menu("Choose sample parameter:", "CANCEL")}),
               std::vector<std::string>{"Choose sample parameter:"});
+    // The special states follow at 400, with their ANIM rows.
+    press_at(c_state);
+    EXPECT_EQ(content_height(), 460);
+    EXPECT_EQ(click(10, in_row(400), {menu("Choose action:", "CANCEL")}),
+              std::vector<std::string>{"Choose action:"});
+    EXPECT_EQ(click(150, in_row(420), {DialogAnswer("ANIMATION EDITOR")}),
+              std::vector<std::string>{"ANIMATION EDITOR"});
 }
 
 TEST_F(ObjectPropertiesPaneTest, one_press_opens_one_dialog_where_rows_overlap)

@@ -1,5 +1,6 @@
 // The ROOM view in the real editor on a private X server, driven by xdotool:
-// a room opened from the MAP view gets one object by REGION and is saved.
+// a room opened from the MAP view gets one object by REGION and is saved,
+// and its PREVIEW runs the game through the test-play launcher.
 // Skipped, saying why, where Xvfb or the X tools are missing. Screen places
 // come from the editor's own layout and dialogs, measured in this process.
 #include "editor/shell/Application.h"
@@ -123,6 +124,30 @@ protected:
         ADD_FAILURE() << "no option " << label;
         return {0, 0};
     }
+    // From the GAME view to the ROOM view of the fixture's room.
+    void open_room()
+    {
+        const int fh = TTF_FontHeight(font->ttf());
+        // GAME view: the map's picture, "Edit map" (the menu's first button,
+        // its left edge held at the screen's).
+        const Point map_picture = in_pane(ViewMode::GAME, PaneSlot::map_list, 30, fh + 37);
+        press(map_picture, 3);
+        press({14, map_picture.y + 36});
+        // MAP view: the unplaced room's picture, "Edit room".
+        const Point room_picture = in_pane(ViewMode::MAP, PaneSlot::room_list, 8, fh + 9);
+        press(room_picture, 3);
+        press(menu_option(room_picture, "Place in map\nEdit room\nCopy\nDelete\n", "Edit room"));
+    }
+    // Waits up to 10 s for the editor's window to take a size.
+    bool wait_for_size(const std::string& size)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (x.display->window_size(x.window) == size) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     test::TempDir dir;
     test::EditorWindow x;
     DisplayState saved_display;
@@ -135,16 +160,7 @@ TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the
     write_fixture();
     ASSERT_TRUE(x.start_editor(dir.path()));
     const int fh = TTF_FontHeight(font->ttf());
-
-    // GAME view: the map's picture, "Edit map" (the menu's first button,
-    // its left edge held at the screen's).
-    const Point map_picture = in_pane(ViewMode::GAME, PaneSlot::map_list, 30, fh + 37);
-    press(map_picture, 3);
-    press({14, map_picture.y + 36});
-    // MAP view: the unplaced room's picture, "Edit room".
-    const Point room_picture = in_pane(ViewMode::MAP, PaneSlot::room_list, 8, fh + 9);
-    press(room_picture, 3);
-    press(menu_option(room_picture, "Place in map\nEdit room\nCopy\nDelete\n", "Edit room"));
+    open_room();
     // ROOM view: the palette lists the object types; the first row is the crate.
     press(in_pane(ViewMode::ROOM, PaneSlot::room_palette, 10, 5));
     press(in_pane(ViewMode::ROOM, PaneSlot::room_palette, 3, fh + 27));
@@ -173,6 +189,25 @@ TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the
     EXPECT_EQ(placed->x, 32);
     EXPECT_EQ(placed->y, 33);
     EXPECT_TRUE(x.editor->running());
+}
+
+TEST_F(RoomViewXvfb, preview_runs_the_game_and_f12_comes_back_to_the_launcher)
+{
+    write_fixture();
+    ASSERT_TRUE(x.start_editor(dir.path()));
+    open_room();
+    // The edit panel's PREVIEW opens the launcher at (40, 40), 300 x 300;
+    // its PREVIEW and BACK lie 34 and 14 pixels above its bottom.
+    press(in_pane(ViewMode::ROOM, PaneSlot::room_edit_panel, 174, 111));
+    press({100, 306});
+    EXPECT_TRUE(wait_for_size("640x480")) << x.display->window_size(x.window);
+    x.display->run("xdotool key F12");
+    EXPECT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
+    EXPECT_TRUE(x.editor->running());
+    press({100, 326});  // BACK
+    x.display->run("xdotool key F12");
+    test::EngineResult result = x.editor->wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
 }
 
 }  // namespace

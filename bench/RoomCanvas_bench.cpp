@@ -5,7 +5,7 @@
 // the repaint under 20 ms, one editor step.
 #include "bench/font_folder.h"
 #include "editor/level/RoomCanvas.h"
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "editor/shell/Application.h"
 #include "foundation/Font.h"
 #include "foundation/SurfacePtr.h"

@@ -4,7 +4,7 @@
 // blit of a screen-sized surface measured in the same run: with working
 // pane caches, the panes of a frame with nothing changed cost about one such
 // blit (the shell adds a clear of the screen and its frame-rate text).
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/view_layout.h"
 #include "model/records/Game.h"

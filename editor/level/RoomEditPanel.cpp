@@ -4,7 +4,6 @@
 #include "editor/level/RoomMoveDialog.h"
 #include "editor/level/room_editing.h"
 #include "editor/shell/Application.h"
-#include "editor/testplay/PreviewDialog.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/NumberDialog.h"
 #include "editor/ui/PlaneDialog.h"
@@ -181,8 +180,7 @@ bool RoomEditPanel::button(int id)
         app->mark_all_dirty();
         break;
     case PREVIEW: {
-        PreviewDialog dialog(40, 40, 300, 300, app->game.get(), app->map, room, font);
-        dialog.run();
+        app->make_test_play(room)->run();
         break;
     }
     case MOVE: {

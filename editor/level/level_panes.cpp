@@ -16,7 +16,6 @@
 #include "editor/level/RoomList.h"
 #include "editor/level/RoomPalette.h"
 #include "editor/level/SamplesPane.h"
-#include "editor/script/script_editors.h"
 
 #include <memory>
 
@@ -42,14 +41,6 @@ void add_level_pane_makers(PaneMakers& makers)
     makers[S::room_palette] = pane_maker<RoomPalette>();
     makers[S::samples_pane] = pane_maker<SamplesPane>();
     add_interface_panel_hooks(makers);
-}
-
-PaneMakers editor_pane_makers()
-{
-    PaneMakers makers = default_pane_makers();
-    add_script_editors(makers);
-    add_level_pane_makers(makers);
-    return makers;
 }
 
 }  // namespace qrv2

@@ -8,8 +8,4 @@ namespace qrv2 {
 // Fills the makers of this folder's panes.
 void add_level_pane_makers(PaneMakers& makers);
 
-// Everything the editor program runs with: the shell's panes, the script
-// and animation editors and this folder's panes.
-PaneMakers editor_pane_makers();
-
 }  // namespace qrv2

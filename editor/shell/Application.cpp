@@ -105,6 +105,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     on_game_replaced = makers.on_game_replaced;
     script_editor = makers.script_editor;
     animation_editor = makers.animation_editor;
+    test_play = makers.test_play;
 }
 
 namespace {
@@ -133,6 +134,12 @@ std::unique_ptr<Dialog> Application::make_animation_editor(const AnimationEditor
 {
     if (animation_editor) return animation_editor(this, request, font);
     return std::make_unique<ClosedDialog>("ANIMATION EDITOR", font);
+}
+
+std::unique_ptr<Dialog> Application::make_test_play(Room* room)
+{
+    if (test_play) return test_play(this, room, font);
+    return std::make_unique<ClosedDialog>("TEST PLAY", font);
 }
 
 Application::~Application()

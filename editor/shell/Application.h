@@ -82,6 +82,8 @@ public:
     // The script and animation editors over the request, to run and delete.
     std::unique_ptr<Dialog> make_script_editor(const ScriptEditorRequest& request);
     std::unique_ptr<Dialog> make_animation_editor(const AnimationEditorRequest& request);
+    // The test-play launcher for room of the current map, to run and delete.
+    std::unique_ptr<Dialog> make_test_play(Room* room);
 
     // The six views' panes, in the order the Application builds them.
     Pane* pane(PaneSlot slot) const { return panes[int(slot)].get(); }
@@ -138,6 +140,7 @@ public:
     // may still name them, so they are freed only with the Application.
     List<Sample> removed_samples;
     ScriptEditorMaker script_editor;         // from the makers; replaceable
+    TestPlayMaker test_play;
     AnimationEditorMaker animation_editor;
 
 private:

@@ -18,6 +18,7 @@ class Animation;
 class Application;
 class Condition;
 class ObjectType;
+class Room;
 class Value;
 enum class ScriptContext : int;
 
@@ -82,6 +83,10 @@ using ScriptEditorMaker = std::function<std::unique_ptr<Dialog>(
     Application* app, const ScriptEditorRequest& request, TTF_Font* font)>;
 using AnimationEditorMaker = std::function<std::unique_ptr<Dialog>(
     Application* app, const AnimationEditorRequest& request, TTF_Font* font)>;
+// Test play lives above the shell too: the launcher over the current map and
+// the room the players start in.
+using TestPlayMaker = std::function<std::unique_ptr<Dialog>(Application* app, Room* room,
+                                                            TTF_Font* font)>;
 
 struct PaneMakers {
     PaneMaker makers[pane_slot_count];  // an empty one gives an empty pane
@@ -89,6 +94,7 @@ struct PaneMakers {
     PaneHook on_game_replaced;
     ScriptEditorMaker script_editor;       // empty: the editor closes at once
     AnimationEditorMaker animation_editor;
+    TestPlayMaker test_play;               // empty: the launcher closes at once
 
     PaneMaker& operator[](PaneSlot slot) { return makers[int(slot)]; }
     const PaneMaker& operator[](PaneSlot slot) const { return makers[int(slot)]; }

@@ -4,7 +4,7 @@
 // (tiles with pictures, types with a first frame) built in code.
 #pragma once
 
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "editor/shell/view_layout.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"

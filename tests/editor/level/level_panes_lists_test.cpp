@@ -1,6 +1,6 @@
 // The editor's own makers put the GAME, MAP, GRABBER and OBJECT views'
 // lists where the Application steps them.
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "tests/editor/level/lists_fixture.h"

@@ -1,6 +1,6 @@
 // The editor's full set of panes, as Qrv2Editor builds them, on the shell's
 // small game and on an empty one.
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "editor/shell/view_layout.h"
 #include "tests/editor/shell/shell_fixture.h"
 

@@ -1,6 +1,6 @@
 // The OBJECT view as Qrv2Editor builds it: its SAMPLES tab and the
 // animation editor that its properties pane opens.
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "foundation/font_text.h"
 #include "model/records/Animation.h"
 #include "model/records/Sample.h"

@@ -7,7 +7,7 @@
 #include "editor/level/RoomCanvas.h"
 #include "editor/level/RoomEditPanel.h"
 #include "editor/level/RoomPalette.h"
-#include "editor/level/level_panes.h"
+#include "editor/app/editor_panes.h"
 #include "editor/shell/view_layout.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/TilePlacement.h"

@@ -111,6 +111,8 @@ void BitmapList::open_grabber(Tile* regrab)
     }
     // A pattern left in the answer chose no file.
     if (path.empty() || path.find('*') != std::string::npos) return;
+    // The tile source is found by this path: the one the list stores.
+    path = path_below_working_directory(path);
     SurfacePtr loaded(IMG_Load(path.c_str()));
     if (!loaded) {
         MessageDialog message(40, 40, 200, 50, "Cannot open file", "Accept", nullptr, font);

@@ -6,6 +6,7 @@
 #include "editor/ui/mouse.h"
 #include "foundation/font_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qrv2 {
@@ -52,6 +53,12 @@ bool GrabberGridBar::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
     return true;
+}
+
+void GrabberGridBar::content_size(int* width, int* height)
+{
+    Pane::content_size(width, height);
+    *height = std::max(*height, 4 + TTF_FontHeight(font));
 }
 
 bool GrabberGridBar::button(int id)

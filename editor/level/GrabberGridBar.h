@@ -20,6 +20,9 @@ public:
     GrabberGridBar(int x, int y, int w, int h, Application* app, TTF_Font* font);
 
     bool cycle(int screen_x, int screen_y) override;
+    // The buttons' extent, and tall enough for the read-out's line of text
+    // at y 4: a font taller than the buttons would otherwise be cut.
+    void content_size(int* width, int* height) override;
     void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
                       int content_height) override;
     // False for both buttons: one press is all the bar takes in a step.

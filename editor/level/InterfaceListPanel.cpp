@@ -193,6 +193,11 @@ bool InterfaceListPanel::cycle(int screen_x, int screen_y)
     Interface* ui = app->interface;
     if (!ui) return true;
     follow_plane_count(*ui);
+    // The edited plane stays among the counted ones, as the ROOM view's
+    // does: the interface chosen may have fewer planes than the last, and
+    // the canvas edits no plane outside the count.
+    app->interface_plane =
+        std::clamp(app->interface_plane, 0, std::max(std::min(ui->plane_count, planes) - 1, 0));
     plane_box->cycle(screen_x + 4 - scroll_x, screen_y + 4 - scroll_y);
     if (plane_box->is_dirty()) app->mark_all_dirty();
     if ((is_fresh_press(mouse_left) || is_fresh_press(mouse_right)) && is_mouse_in_view())
@@ -252,24 +257,22 @@ void InterfaceListPanel::size_entries()
 {
     const int fh = TTF_FontHeight(font);
     if (mouse_x < 160 || mouse_x >= 160 + text_width("DX: 999999", font)) return;
-    // The two rows overlap where the font is taller than 10 pixels; the
-    // upper one takes the press.
-    int* value = nullptr;
-    const char* title = nullptr;
-    if (mouse_y >= 94 && mouse_y < 94 + fh) {
-        value = &app->interface->width;
-        title = "Enter interface width:";
-    } else if (mouse_y >= 104 && mouse_y < 104 + fh) {
-        value = &app->interface->height;
-        title = "Enter interface height:";
-    } else {
-        return;
+    // The two rows overlap where the font is taller than 10 pixels: a press
+    // there opens both entries, the width first.
+    const struct {
+        int top;
+        int* value;
+        const char* title;
+    } rows[] = {{94, &app->interface->width, "Enter interface width:"},
+                {104, &app->interface->height, "Enter interface height:"}};
+    for (const auto& row : rows) {
+        if (mouse_y < row.top || mouse_y >= row.top + fh) continue;
+        int mx = 0, my = 0;
+        place_at_mouse(160, 60, &mx, &my);
+        NumberDialog entry(mx, my, 160, 60, row.title, row.value, 4, font);
+        entry.run();
+        app->mark_all_dirty();
     }
-    int mx = 0, my = 0;
-    place_at_mouse(160, 60, &mx, &my);
-    NumberDialog entry(mx, my, 160, 60, title, value, 4, font);
-    entry.run();
-    app->mark_all_dirty();
 }
 
 bool InterfaceListPanel::button(int id)

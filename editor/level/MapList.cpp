@@ -87,8 +87,9 @@ void MapList::name_menu(Map& map, std::vector<Map*>& doomed)
         place_at_mouse(width, 60, &dx, &dy);
         TextDialog dialog(dx, dy, width, 60, "Enter map name:", &name, 128, " ", font);
         dialog.run();
-        free_text(map.name);
-        map.name = copy_text(name.c_str());
+        // An empty name would leave no row text to press again: the old
+        // name stays.
+        if (!name.empty()) replace_text(&map.name, name.c_str());
         mark_dirty();
     } else if (answer == 2) {
         doomed.push_back(&map);

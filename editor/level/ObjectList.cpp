@@ -1,6 +1,7 @@
 #include "editor/level/ObjectList.h"
 
 #include "editor/level/level_helpers.h"
+#include "editor/level/object_type_edits.h"
 #include "editor/shell/Application.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/TextDialog.h"
@@ -70,8 +71,7 @@ bool ObjectList::cycle(int screen_x, int screen_y)
             place_at_mouse(320, 60, &dx, &dy);
             TextDialog dialog(dx, dy, 320, 60, "Enter object name:", &name, 40, " ", font);
             dialog.run();
-            free_text(type.name);
-            type.name = copy_text(name.c_str());
+            rename_object_type(type, name);
             app->game->object_types.sort(ObjectType::name_less);
             mark_dirty();
         } else if (answer == 2) {

@@ -154,10 +154,11 @@ void ObjectPropertiesPane::animation_cells(Walk& walk, int row_y, const Animatio
     const int fh = TTF_FontHeight(font);
     for (int p = 0; p < type()->part_count && p < ObjectType::MAX_PARTS; ++p) {
         const int cx = 140 + 100 * p;
-        if (walk.mode == Walk::PAINT) {
+        if (walk.mode == Walk::CELLS) {
             SDL_Rect box{Sint16(cx - walk.origin_x), Sint16(row_y - 1 - walk.origin_y), 100,
                          Uint16(fh + 2)};
             SDL_FillRect(walk.cache, &box, p % 2 == 0 ? 32 : 64);
+        } else if (walk.mode == Walk::PAINT) {
             std::string shown;
             if (Animation* animation = *slot(p)) {
                 char* made = animation->to_text();
@@ -291,12 +292,14 @@ void ObjectPropertiesPane::draw_content(SDL_Surface* cache, int origin_x, int or
         draw_text(labels[i], font, 255, 255, 255, cache, 264 - origin_x,
                   boxes[i].first->y - origin_y);
     }
-    Walk walk;
-    walk.mode = Walk::PAINT;
-    walk.cache = cache;
-    walk.origin_x = origin_x;
-    walk.origin_y = origin_y;
-    walk_rows(walk);
+    for (Walk::Mode mode : {Walk::CELLS, Walk::PAINT}) {
+        Walk walk;
+        walk.mode = mode;
+        walk.cache = cache;
+        walk.origin_x = origin_x;
+        walk.origin_y = origin_y;
+        walk_rows(walk);
+    }
 }
 
 int ObjectPropertiesPane::script_width(const Action* script) const

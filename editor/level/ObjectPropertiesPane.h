@@ -55,9 +55,12 @@ private:
     // One walk over the rows below the header: it measures, paints or
     // handles one click, with the same layout each time. Rows are 10 pixels
     // apart and the font is taller, so a press may lie in two rows: only the
-    // first area it hits acts.
+    // first area it hits acts. The animation cells' boxes are as tall as
+    // the font and reach into the row below: they are painted in a walk of
+    // their own (CELLS) before the texts, so that no box covers the foot of
+    // the text of the row above.
     struct Walk {
-        enum Mode { MEASURE, PAINT, CLICK } mode = MEASURE;
+        enum Mode { MEASURE, CELLS, PAINT, CLICK } mode = MEASURE;
         SDL_Surface* cache = nullptr;
         int origin_x = 0, origin_y = 0;
         int row_y = 60;

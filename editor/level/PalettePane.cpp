@@ -1,5 +1,6 @@
 #include "editor/level/PalettePane.h"
 
+#include "editor/level/object_type_edits.h"
 #include "editor/shell/Application.h"
 #include "editor/ui/MessageDialog.h"
 #include "editor/ui/TextDialog.h"
@@ -112,7 +113,7 @@ void PalettePane::rename(ObjectType& type)
     TextDialog dialog(x, y, rename_width, 60, "Enter object name:", &buffer, max_type_name, " ",
                       font);
     dialog.run();
-    replace_text(&type.name, buffer.c_str());
+    rename_object_type(type, buffer);
 }
 
 void PalettePane::click_bitmaps(bool left)

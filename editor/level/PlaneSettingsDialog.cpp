@@ -150,9 +150,9 @@ void PlaneSettingsDialog::click_row(int plane)
             enter_number("Enter grid Tolerance:", &grid_tolerance, 4);
             break;
         }
+        // Where the font is taller than the rows' pitch, the next row may
+        // hold the press too: it acts as well.
         mark_dirty();
-        // One press, one row, where the font is taller than the rows' pitch.
-        return;
     }
 }
 

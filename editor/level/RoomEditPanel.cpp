@@ -85,11 +85,10 @@ bool RoomEditPanel::cycle(int screen_x, int screen_y)
     if (!is_fresh_press(mouse_left) && !is_fresh_press(mouse_right)) return true;
     const int tw = text_width("X: 999999", font), fh = TTF_FontHeight(font);
     if (mouse_x < 160 || mouse_x >= 160 + tw) return true;
-    // One press, one entry: the rows overlap where the font is taller than
-    // their pitch.
-    if (mouse_y >= 4 && mouse_y < fh + 4)
-        enter_size("Enter room width:", &app->room->width_tiles);
-    else if (mouse_y >= 14 && mouse_y < fh + 14)
+    // The rows overlap where the font is taller than their pitch: a press
+    // there opens both entries in turn.
+    if (mouse_y >= 4 && mouse_y < fh + 4) enter_size("Enter room width:", &app->room->width_tiles);
+    if (mouse_y >= 14 && mouse_y < fh + 14)
         enter_size("Enter room height:", &app->room->height_tiles);
     return true;
 }

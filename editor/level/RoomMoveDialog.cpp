@@ -38,10 +38,10 @@ bool RoomMoveDialog::cycle(int screen_x, int screen_y)
         return true;
     const int tw = text_width("999999999", font), fh = TTF_FontHeight(font);
     if (mouse_x < 140 || mouse_x >= 140 + tw) return true;
-    if (mouse_y >= 20 && mouse_y < fh + 20)
-        enter_shift("Enter x move:", &dx);
-    else if (mouse_y >= 40 && mouse_y < fh + 40)
-        enter_shift("Enter y move:", &dy);
+    // A font taller than the rows' pitch makes them overlap: a press there
+    // opens both entries in turn.
+    if (mouse_y >= 20 && mouse_y < fh + 20) enter_shift("Enter x move:", &dx);
+    if (mouse_y >= 40 && mouse_y < fh + 40) enter_shift("Enter y move:", &dy);
     return true;
 }
 

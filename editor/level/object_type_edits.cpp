@@ -36,6 +36,11 @@ void free_last(std::vector<char*>& names)
 
 }  // namespace
 
+void rename_object_type(ObjectType& type, const std::string& name)
+{
+    if (!name.empty()) replace_text(&type.name, name.c_str());
+}
+
 void add_bitmap_slot(ObjectType& type)
 {
     type.frame_tiles.push_back(nullptr);

@@ -2,9 +2,15 @@
 // states and special states, each kept parallel across the type's arrays.
 #pragma once
 
+#include <string>
+
 namespace qrv2 {
 
 class ObjectType;
+
+// The name entry's answer: an empty one keeps the old name, which would
+// otherwise sort first with a row too narrow to be pressed again.
+void rename_object_type(ObjectType& type, const std::string& name);
 
 // Bitmap slots. A new slot has no tile and one hot spot at 0, 0. Removing
 // takes the last slot and its hot spots; parts and animation frames that

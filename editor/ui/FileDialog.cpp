@@ -57,6 +57,12 @@ FileDialog::FileDialog(int x, int y, int w, int h, const char* title, const char
     file_list = std::make_unique<FileList>(5, 30, w - 10, h - 80, path, &clicked_name, font);
 }
 
+std::string path_below_working_directory(const std::string& path)
+{
+    std::string relative = relative_to(path, working_directory());
+    return relative.empty() || relative.compare(0, 3, "../") == 0 ? path : relative;
+}
+
 void FileDialog::make_path_relative() { *path = relative_to(*path, working_directory()); }
 
 bool FileDialog::cycle(int screen_x, int screen_y)

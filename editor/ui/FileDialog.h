@@ -47,4 +47,9 @@ private:
     void make_path_relative();
 };
 
+// A path below the working directory relative to it, as the click answers
+// are; any other path as it is. Callers that store paths keep one form for a
+// file whichever way it was chosen (Return answers an absolute path).
+std::string path_below_working_directory(const std::string& path);
+
 }  // namespace qrv2

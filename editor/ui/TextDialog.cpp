@@ -23,9 +23,12 @@ bool TextDialog::event(const SDL_Event& event)
     } else if (key == SDLK_RETURN) {
         return false;
     } else {
+        // Printable characters only: a control character (Ctrl+J types a
+        // line feed) would end the line that a name is saved on.
         Uint16 c = event.key.keysym.unicode;
+        bool printable = c >= ' ' && c <= '~';
         bool allowed = !forbidden || !std::strchr(forbidden, char(c));
-        if (c >= 1 && c <= 127 && allowed && buffer->size() < limit) *buffer += char(c);
+        if (printable && allowed && buffer->size() < limit) *buffer += char(c);
     }
     if (buffer->size() > limit) buffer->resize(limit);
     mark_dirty();

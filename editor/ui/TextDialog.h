@@ -9,7 +9,8 @@
 namespace qrv2 {
 
 // There is no cancel: what was typed stays in the caller's text however the
-// dialog ends. Return closes it.
+// dialog ends. Return closes it. Only printable characters (blank to tilde)
+// are typed.
 class TextDialog : public Dialog {
 public:
     // title and forbidden (characters that may not be typed; null for none)

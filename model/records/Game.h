@@ -50,7 +50,8 @@ public:
     // The game file. save writes the whole game with the identity high word
     // freshly computed and low_word as the low word (neither is stored), so
     // that two saves of one game with one word are the same bytes; it answers
-    // false when a write to the file failed. The form without a word writes
+    // false when a write to the file failed or when a name was written that
+    // would not read back as itself (the file is then not to be kept). The form without a word writes
     // SDL's tick count, as the editor's save does. load reads a game file
     // into this game, fresh from the constructor; false means a short or
     // malformed file, and the game is to be deleted (callers keep their own

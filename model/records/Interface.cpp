@@ -57,14 +57,14 @@ Interface::~Interface()
 bool Interface::save(std::FILE* file, const Game* game) const
 {
     std::fprintf(file, "NAME %s\n", quoted(name).c_str());
-    save_variables(file, "VARIABLES", variables);
+    bool readable = save_variables(file, "VARIABLES", variables);
     std::fprintf(file, "SIZE %i %i\n", width, height);
     std::fprintf(file, "%i\n", display_mode);
     std::fprintf(file, "%i\n", plane_count);
-    save_planes(file, game, plane_count, tile_placements, object_placements);
+    readable = save_planes(file, game, plane_count, tile_placements, object_placements) && readable;
     if (script) script->save(file);
     else Action().save(file);
-    return true;
+    return readable;
 }
 
 bool Interface::load(std::FILE* file, Game* game)

@@ -52,7 +52,7 @@ public:
     Interface& operator=(const Interface&) = delete;
 
     // The interface record; planes at or above plane_count are not saved.
-    bool save(std::FILE* file, const Game* game) const;  // always true
+    bool save(std::FILE* file, const Game* game) const;  // false: a variable name would not read back
     // Takes game as the interface's game and reads a record. False on a
     // missing word, name or number, a plane count below 0 or above 16, or a
     // variable, placement or script that does not read; the interface keeps

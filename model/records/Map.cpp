@@ -34,6 +34,14 @@ std::string read_name_line(std::FILE* file)
     return line;
 }
 
+// What read_name_line gives back unchanged; no name reads back as empty.
+bool name_reads_back(const char* name)
+{
+    if (!name || !*name) return true;
+    if (*name == ' ' || *name == '\t' || std::strchr(name, '\n')) return false;
+    return name[std::strlen(name) - 1] != '\r';
+}
+
 // Edges are summed in 64 bits: cells read from a file may lie anywhere in
 // int.
 long long edge(int position, int size) { return static_cast<long long>(position) + size; }
@@ -56,12 +64,13 @@ Map::~Map()
 bool Map::save(std::FILE* file, const Game* game) const
 {
     std::fprintf(file, "NAME %s\n", name ? name : "");
-    save_variables(file, "VARIABLES", variables);
+    bool readable = save_variables(file, "VARIABLES", variables) && name_reads_back(name);
     std::fprintf(file, "ROOMS %i\n", rooms.length());
-    for (ListNode<Room>* n = rooms.first(); n; n = n->next()) n->item()->save(file, game);
+    for (ListNode<Room>* n = rooms.first(); n; n = n->next())
+        readable = n->item()->save(file, game) && readable;
     if (script) script->save(file);
     else Action().save(file);
-    return true;
+    return readable;
 }
 
 bool Map::load(std::FILE* file, Game* game)

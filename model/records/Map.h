@@ -31,7 +31,9 @@ public:
 
     // The map record: the name line, the variables, the rooms, the script.
     // The name is stored unquoted on its own line, so it holds no line end.
-    bool save(std::FILE* file, const Game* game) const;  // always true
+    // save writes the whole record and is false when the name or a variable
+    // name would not read back as itself.
+    bool save(std::FILE* file, const Game* game) const;
     // Reads a record into a map fresh from Map(game). The name is the rest
     // of the NAME line (line ends dropped; empty when nothing follows the
     // word). False when a keyed line, a variable, a room or the script does

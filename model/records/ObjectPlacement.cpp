@@ -129,8 +129,7 @@ bool ObjectPlacement::save(std::FILE* file, const Game* game) const
 {
     int index = (game && type) ? game->object_types.index_of(type) : -1;
     write_number_line(file, nullptr, {x, y, index});
-    save_variables(file, nullptr, variables);
-    return true;
+    return save_variables(file, nullptr, variables);
 }
 
 bool ObjectPlacement::load(std::FILE* file, Game* game, Room* room, Interface* interface)

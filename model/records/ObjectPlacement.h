@@ -38,7 +38,7 @@ public:
 
     // The record: "x y type-index", the variable count, the variables. The
     // index is the type's place in the game's list (-1 when not there).
-    bool save(std::FILE* file, const Game* game) const;  // always true
+    bool save(std::FILE* file, const Game* game) const;  // false: a variable name would not read back
     // Reads the record and takes game, room and interface from the
     // arguments. An index outside the list (-1 included) gives no type.
     // False when a number or a variable does not read.

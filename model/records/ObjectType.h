@@ -149,7 +149,9 @@ public:
     // game's tile banks and sample list. load is meant for a type fresh from
     // the default constructor; it answers false when the record does not
     // read whole or holds counts, banks or hot spots the type cannot hold,
-    // and the type then stays one that the destructor frees cleanly.
+    // and the type then stays one that the destructor frees cleanly. save
+    // writes the whole record and is false when a variable name would not
+    // read back.
     bool save(std::FILE* file, const Game* game) const;
     bool load(std::FILE* file, Game* game);
 

@@ -164,12 +164,12 @@ bool ObjectType::save(std::FILE* file, const Game* game) const
                  menu_zoom_factor, menu_appear_factor, menu_text_r2, menu_text_g2, menu_text_b2,
                  menu_text_a2);
     save_text_field(file, "TITLE", "NOTITLE", menu_title);
-    save_variables(file, "VARIABLES", variables);
+    const bool readable = save_variables(file, "VARIABLES", variables);
     std::fprintf(file, "%i %i %i %i %i %i %i %i %i %i\n", dm_drawing_mode, dm_factor,
                  dm_color1_r, dm_color1_g, dm_color1_b, dm_color1_a, dm_color2_r, dm_color2_g,
                  dm_color2_b, dm_color2_a);
     std::fprintf(file, "%i %i\n", scale, angle);
-    return true;
+    return readable;
 }
 
 bool ObjectType::load_frames(std::FILE* file, Game* game)

@@ -101,11 +101,11 @@ void Room::init_planes()
 
 bool Room::save(std::FILE* file, const Game* game) const
 {
-    save_variables(file, "VARIABLES", variables);
+    bool readable = save_variables(file, "VARIABLES", variables);
     write_number_line(file, "POS", {grid_x, grid_y});
     write_number_line(file, "SIZE", {width_tiles, height_tiles});
     write_number_line(file, nullptr, {plane_count});
-    save_planes(file, game, plane_count, tile_placements, object_placements);
+    readable = save_planes(file, game, plane_count, tile_placements, object_placements) && readable;
     write_number_line(file, nullptr, {draw_order});
     std::fputs(h_circular ? "H_CIRCULARITY\n" : "H_BOUNDED\n", file);
     std::fputs(v_circular ? "V_CIRCULARITY\n" : "V_BOUNDED\n", file);
@@ -114,7 +114,7 @@ bool Room::save(std::FILE* file, const Game* game) const
     else Action().save(file);
     for (int p = 0; p < max_planes; ++p)
         write_number_line(file, nullptr, {h_speed[p], v_speed[p], h_align[p], v_align[p]});
-    return true;
+    return readable;
 }
 
 bool Room::load(std::FILE* file, Game* game)

@@ -48,7 +48,7 @@ public:
 
     // The room record. Planes at or above plane_count are not saved, except
     // their speeds and alignments, which are saved for all sixteen.
-    bool save(std::FILE* file, const Game* game) const;  // always true
+    bool save(std::FILE* file, const Game* game) const;  // false: a variable name would not read back
     // Reads a record into a room fresh from Room(map). False on a missing
     // word or number, a plane count below 0 or above 16, or a variable,
     // placement or script that does not read; the room keeps what was read.

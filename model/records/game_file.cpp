@@ -65,18 +65,16 @@ bool read_identity(std::FILE* file, std::uint32_t* out)
     return read_word(file, word) && read_uint32(file, out);
 }
 
-template <class T>
-void save_all(std::FILE* file, const char* key, const List<T>& list)
+// The count line and each record; false when a record holds a text that
+// would not read back (the whole section is written all the same).
+template <class T, class... Owner>
+bool save_all(std::FILE* file, const char* key, const List<T>& list, const Owner*... game)
 {
     write_number_line(file, key, {list.length()});
-    for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file);
-}
-
-template <class T>
-void save_all(std::FILE* file, const char* key, const List<T>& list, const Game* game)
-{
-    write_number_line(file, key, {list.length()});
-    for (ListNode<T>* n = list.first(); n; n = n->next()) n->item()->save(file, game);
+    bool readable = true;
+    for (ListNode<T>* n = list.first(); n; n = n->next())
+        readable = n->item()->save(file, game...) && readable;
+    return readable;
 }
 
 void save_script(std::FILE* file, const Action* script)
@@ -121,6 +119,28 @@ int line_at_position(std::FILE* file)
     return line;
 }
 
+// The file that path names, through every symbolic link on the way: the
+// temporary file goes beside it and replaces it, so that a save through a
+// link writes the linked file and keeps the link. A link's relative target
+// is taken from the link's folder; a loop ends after a fixed number of hops
+// at the path reached.
+std::string followed_links(const char* path)
+{
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::vector<char> target(PATH_MAX);
+        ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
+        std::string next(target.data(), static_cast<size_t>(length));
+        size_t slash = current.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        current = next;
+    }
+    return current;
+}
+
 }  // namespace
 
 std::uint32_t game_identity_high(const Game& game)
@@ -141,19 +161,19 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
     FileLock lock(file);
     std::fprintf(file, "ID_HIGH %u\n", static_cast<unsigned>(game_identity_high(*this)));
     std::fprintf(file, "ID_LOW %u\n", static_cast<unsigned>(low_word));
-    save_all(file, "TILE_SOURCES", tile_sources);
-    for (int b = 0; b < bank_count; ++b) save_all(file, "TILES", tile_banks[b]);
-    save_all(file, "SAMPLES", samples);
-    save_all(file, "OBJECTS", object_types, this);
-    save_variables(file, "GVARIABLES", game_variables);
-    save_all(file, "MAPS", maps, this);
-    save_all(file, "INTERFACES", interfaces, this);
+    bool readable = save_all(file, "TILE_SOURCES", tile_sources);
+    for (int b = 0; b < bank_count; ++b) readable = save_all(file, "TILES", tile_banks[b]) && readable;
+    readable = save_all(file, "SAMPLES", samples) && readable;
+    readable = save_all(file, "OBJECTS", object_types, this) && readable;
+    readable = save_variables(file, "GVARIABLES", game_variables) && readable;
+    readable = save_all(file, "MAPS", maps, this) && readable;
+    readable = save_all(file, "INTERFACES", interfaces, this) && readable;
     save_script(file, game_script.get());
-    save_variables(file, "AVARIABLES", application_variables);
+    readable = save_variables(file, "AVARIABLES", application_variables) && readable;
     write_number_line(file, nullptr, {static_cast<int>(state_scripts.size())});
     for (const std::unique_ptr<Action>& script : state_scripts) save_script(file, script.get());
     // Every write before this point is caught here: the error flag sticks.
-    return std::fflush(file) == 0 && !std::ferror(file);
+    return std::fflush(file) == 0 && !std::ferror(file) && readable;
 }
 
 bool Game::load(std::FILE* file)
@@ -228,7 +248,9 @@ bool Game::load(std::FILE* file)
 bool save_game_file(const Game& game, const char* path)
 {
     if (!path || !*path) return false;
-    std::string temp = std::string(path) + ".XXXXXX";
+    const std::string target = followed_links(path);
+    path = target.c_str();
+    std::string temp = target + ".XXXXXX";
     int fd = mkstemp(&temp[0]);
     if (fd < 0) return false;
     // The new file takes the old one's permissions, or those a plain fopen

@@ -18,7 +18,9 @@ std::uint32_t game_identity_high(const Game& game);
 // Writes game to a new temporary file in the folder of path and renames it
 // over path only after a complete, flushed, synced and closed write; on any
 // failure the temporary file is removed, path keeps its old contents and the
-// answer is false.
+// answer is false. A path that is a symbolic link is followed: the linked
+// file is replaced and the link stays. A game holding a name that would not
+// read back (Game::save) is a failure too.
 bool save_game_file(const Game& game, const char* path);
 
 // Reads the game file at path into a new game. Null when the file does not

@@ -21,10 +21,13 @@ bool read_keyed(std::FILE* file, int* number)
     return read_word(file, word) && read_int(file, number);
 }
 
-void save_variables(std::FILE* file, const char* key, const List<Variable>& variables)
+bool save_variables(std::FILE* file, const char* key, const List<Variable>& variables)
 {
     write_number_line(file, key, {variables.length()});
-    for (ListNode<Variable>* n = variables.first(); n; n = n->next()) n->item()->save(file);
+    bool readable = true;
+    for (ListNode<Variable>* n = variables.first(); n; n = n->next())
+        readable = n->item()->save(file) && readable;
+    return readable;
 }
 
 bool load_variables(std::FILE* file, int count, List<Variable>& variables)
@@ -38,17 +41,19 @@ bool load_variables(std::FILE* file, int count, List<Variable>& variables)
     return true;
 }
 
-void save_planes(std::FILE* file, const Game* game, int plane_count,
+bool save_planes(std::FILE* file, const Game* game, int plane_count,
                  const List<TilePlacement>* tiles, const List<ObjectPlacement>* objects)
 {
+    bool readable = true;
     for (int p = 0; p < plane_count && p < plane_lists; ++p) {
         write_number_line(file, nullptr, {tiles[p].length()});
         for (ListNode<TilePlacement>* n = tiles[p].first(); n; n = n->next())
             n->item()->save(file, game);
         write_number_line(file, nullptr, {objects[p].length()});
         for (ListNode<ObjectPlacement>* n = objects[p].first(); n; n = n->next())
-            n->item()->save(file, game);
+            readable = n->item()->save(file, game) && readable;
     }
+    return readable;
 }
 
 bool load_planes(std::FILE* file, Game* game, int plane_count, List<TilePlacement>* tiles,

@@ -20,15 +20,16 @@ class Variable;
 bool read_keyed(std::FILE* file, int* number);
 
 // "KEY count" (or the bare count when key is null), then each variable's
-// record in list order.
-void save_variables(std::FILE* file, const char* key, const List<Variable>& variables);
+// record in list order; false when a name would not read back.
+bool save_variables(std::FILE* file, const char* key, const List<Variable>& variables);
 // Clears variables and reads count records into it (none for a negative
 // count). False as soon as one does not read; it stays appended as read.
 bool load_variables(std::FILE* file, int count, List<Variable>& variables);
 
 // Planes 0 to plane_count - 1 of a room or interface: per plane the tile
-// count and records, then the object count and records.
-void save_planes(std::FILE* file, const Game* game, int plane_count,
+// count and records, then the object count and records; false when a
+// placement's variable name would not read back.
+bool save_planes(std::FILE* file, const Game* game, int plane_count,
                  const List<TilePlacement>* tiles, const List<ObjectPlacement>* objects);
 // Reads plane_count planes (at most the 16 lists given), each list cleared
 // first; object placements take game, room and interface. False when a

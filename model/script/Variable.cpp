@@ -26,6 +26,14 @@ bool read_rest_of_line(std::FILE* file, std::string& out)
     return true;
 }
 
+// What load gives back unchanged: it skips white space before the name,
+// reads to the line end and drops carriage returns at the name's end.
+bool name_reads_back(const char* name)
+{
+    if (!name || !*name || std::isspace(static_cast<unsigned char>(*name))) return false;
+    return !std::strchr(name, '\n') && name[std::strlen(name) - 1] != '\r';
+}
+
 }  // namespace
 
 Variable::Variable() = default;
@@ -66,7 +74,7 @@ bool Variable::save(std::FILE* file) const
         std::fprintf(file, "STRING %s\n", quoted(text).c_str());
     else
         write_number_line(file, "INTEGER", {int_value});
-    return true;
+    return name_reads_back(name_text);
 }
 
 bool Variable::load(std::FILE* file)

@@ -26,7 +26,10 @@ public:
     Variable& operator=(const Variable&) = delete;
 
     // The record: "NAME <name>" and "INTEGER <n>" or "STRING <quoted text>".
-    // save is always true. load reads one record into this variable: the name
+    // save writes the whole record and is false when the name would not read
+    // back as itself (empty, opening with white space, holding a line end or
+    // ending with a carriage return), so that a caller can refuse the file.
+    // load reads one record into this variable: the name
     // is the rest of its line, any length, blanks included; false when the
     // file ends or the value cannot be read (what was read so far stays). A
     // type word other than INTEGER and STRING is consumed and the value stays.

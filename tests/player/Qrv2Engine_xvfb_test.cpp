@@ -110,11 +110,22 @@ TEST_F(Xvfb, the_menu_without_its_font_shows_no_text_and_still_ends_on_f12)
     test::EngineProcess engine(dir.path(), x_environment());
     std::string window = display->wait_for_window("Qrv2 engine");
     ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    test::Screenshot menu = test::take_screenshot(*display, window);
-    ASSERT_GT(menu.width, 0);
-    EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 255));
-    EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 128));
+    // The menu has begun once it has said that it has no font; only then
+    // can the absence of its texts show anything.
+    const std::string said = "Qrv2 engine: no menu font fonts/lucon.ttf";
+    for (int i = 0; i < 200 && engine.errors_so_far().find(said) == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(engine.errors_so_far().find(said), std::string::npos) << engine.errors_so_far();
+    // Its loop flips the screen at once and keeps flipping it: a few frames
+    // later every shot shows what it draws.
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        test::Screenshot menu = test::take_screenshot(*display, window);
+        ASSERT_EQ(menu.width, 640);
+        ASSERT_EQ(menu.height, 480);
+        EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 255));
+        EXPECT_FALSE(has_colour_in_rows(menu, 0, menu.height, 128));
+    }
 
     display->run("xdotool windowfocus --sync " + window);
     display->run("xdotool key F12");

@@ -42,6 +42,8 @@ bool EngineProcess::running()
     return !ended;
 }
 
+std::string EngineProcess::errors_so_far() const { return TempDir::read(capture.file("stderr.txt")); }
+
 EngineResult EngineProcess::wait(int timeout_seconds)
 {
     EngineResult result;

@@ -29,6 +29,8 @@ public:
     EngineProcess& operator=(const EngineProcess&) = delete;
 
     bool running();
+    // What it has written to the standard error stream so far.
+    std::string errors_so_far() const;
     // Waits for the end, killing the process after timeout_seconds.
     EngineResult wait(int timeout_seconds = 60);
 

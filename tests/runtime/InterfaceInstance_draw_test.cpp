@@ -144,6 +144,29 @@ TEST(InterfaceDraw, draw_commands_land_at_interface_pixels_of_the_area)
     EXPECT_EQ(colour_at(target, 192, 142), untouched);
 }
 
+TEST(InterfaceDraw, objects_of_every_plane_land_at_the_area_offset_on_both_axes)
+{
+    DrawingWorld world(1, 1);
+    InterfaceInstance* hud = world.add_viewport({0, 0, 0, 0}, 200, 200, 0);
+    ObjectType* ball = world.sprite("ball", test::red);
+    const int planes[] = {0, 1, 2, 15};
+    for (int plane : planes) {
+        auto* object = new ObjectInstance(10 * plane, 30 + 10 * plane, -1, ball, nullptr, hud);
+        hud->objects[plane].append(object);
+        hud->cycled[plane].append(object);
+    }
+    auto target = make_target(400, 400, untouched);
+    hud->draw(target.get(), {100, 40, 200, 200});  // an offset unlike on the two axes
+    for (int plane : planes) {
+        SCOPED_TRACE(plane);
+        const int x = 100 + 10 * plane, y = 40 + 30 + 10 * plane;
+        EXPECT_EQ(colour_at(target, x, y), 0xFF0000u);
+        EXPECT_EQ(colour_at(target, x + 7, y + 7), 0xFF0000u);
+        EXPECT_NE(colour_at(target, x + 8, y), 0xFF0000u);
+        EXPECT_NE(colour_at(target, x, y - 1), 0xFF0000u);
+    }
+}
+
 TEST(InterfaceDraw, plane_zero_keeps_static_placements_in_the_cache_under_the_moving_objects)
 {
     DrawingWorld world(1, 1);

@@ -62,11 +62,12 @@ public:
         }
     }
     // Where the bar shows white, as a row of '#' and '.' per line, for x in
-    // [from, to) and y in [0, 12).
+    // [from, to) and y from 0 to the bottom of a line of text at y 4.
+    int text_bottom() { return 4 + font_height(); }
     std::string bar_text_pixels(SDL_Surface* surface, int from, int to)
     {
         std::string out;
-        for (int y = 0; y < 12; ++y) {
+        for (int y = 0; y < text_bottom(); ++y) {
             for (int x = from; x < to; ++x)
                 out += (get_pixel(surface, x, y) & 0xFFFFFF) == 0xFFFFFF ? '#' : '.';
             out += '\n';
@@ -75,7 +76,8 @@ public:
     }
     std::string expected_text_pixels(const char* text, int at_x, int from, int to)
     {
-        SurfacePtr surface(SDL_CreateRGBSurface(0, 460, 12, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        SurfacePtr surface(
+            SDL_CreateRGBSurface(0, 460, text_bottom(), 32, 0xFF0000, 0xFF00, 0xFF, 0));
         draw_text(text, font, 255, 255, 255, surface.get(), at_x, 4);
         return bar_text_pixels(surface.get(), from, to);
     }
@@ -120,6 +122,8 @@ TEST_F(GrabberTest, the_cursor_snaps_to_the_nearest_grid_line_and_the_bar_shows_
         EXPECT_EQ(canvas().cursor_y, c.y);
         app->draw(SDL_GetVideoSurface());
         SDL_Surface* bar = app->pane(S::grabber_grid_bar)->cache.get();
+        // The read-out is whole: the bar is as tall as the text's line.
+        ASSERT_GE(bar->h, text_bottom());
         EXPECT_EQ(bar_text_pixels(bar, 0, 150),
                   expected_text_pixels(c.shown ? c.shown : "", 4, 0, 150));
         EXPECT_EQ(bar_text_pixels(bar, 262, 358), expected_text_pixels("16x16", 270, 262, 358));
@@ -142,6 +146,27 @@ TEST_F(GrabberTest, two_clicks_in_either_order_cut_one_bitmap_into_the_shown_ban
     EXPECT_EQ(game().tile_sources.length(), 1);
     EXPECT_TRUE(game().tile_sources.get(0)->has_name(image.c_str()));
     EXPECT_EQ(game().tile_banks[0].length(), 0);
+}
+
+TEST_F(GrabberTest, an_image_chosen_by_its_absolute_path_is_one_tile_source_with_its_relative_path)
+{
+    // The chooser's Return answers the absolute path of the typed name.
+    for (const std::string& chosen : {image, dir.file(image)}) {
+        SCOPED_TRACE(chosen);
+        open_grabber(chosen);
+        EXPECT_EQ(app->grab_file_name, image);
+        app->grab_grid = 4;
+        grab(0, 0, 16, 16);
+    }
+    EXPECT_EQ(game().tile_banks[0].length(), 2);
+    ASSERT_EQ(game().tile_sources.length(), 1);
+    EXPECT_EQ(std::string(game().tile_sources.get(0)->path), image);
+    // A file outside the working directory keeps its absolute path.
+    test::TempDir elsewhere;
+    SurfacePtr picture(SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    ASSERT_EQ(SDL_SaveBMP(picture.get(), elsewhere.file("far.bmp").c_str()), 0);
+    open_grabber(elsewhere.file("far.bmp"));
+    EXPECT_EQ(app->grab_file_name, elsewhere.file("far.bmp"));
 }
 
 TEST_F(GrabberTest, a_grab_without_an_inside_makes_no_bitmap_and_asks_nothing)

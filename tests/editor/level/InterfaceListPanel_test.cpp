@@ -203,6 +203,25 @@ TEST_F(InterfaceListPanelTest, plane_buttons_keep_the_count_and_the_edited_plane
     }
 }
 
+TEST_F(InterfaceListPanelTest, the_edited_plane_stays_within_the_count_of_the_interface_chosen)
+{
+    Interface* small = add_interface("small");
+    small->plane_count = 2;
+    ui->plane_count = 4;
+    choose(0);
+    app->interface_plane = 3;
+    choose(1);
+    EXPECT_EQ(app->interface_plane, 1);
+    // The canvas edits that plane: an ERASE press takes its object.
+    place(small, 1, new_type("box", ObjectKind::STANDARD, new_tile(8, 8)), 10, 10);
+    app->interface_edit_mode = int(EditMode::ERASE);
+    click(PaneSlot::interface_canvas, 2 + 12, 2 + 12);
+    EXPECT_EQ(small->object_placements[1].length(), 0);
+    small->plane_count = 0;
+    sample(panel_slot, 0, 0, 0);
+    EXPECT_EQ(app->interface_plane, 0);
+}
+
 TEST_F(InterfaceListPanelTest, mode_and_grid_step_around_without_an_interface)
 {
     const std::pair<int, int> modes[] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
@@ -223,28 +242,31 @@ TEST_F(InterfaceListPanelTest, mode_and_grid_step_around_without_an_interface)
     for (int grid = 0; grid <= 6; ++grid) EXPECT_STREQ(grid_label(grid), grid_labels[grid]);
 }
 
-TEST_F(InterfaceListPanelTest, one_press_on_the_size_rows_opens_one_entry)
+TEST_F(InterfaceListPanelTest, a_press_on_the_size_rows_opens_each_entry_it_lies_in)
 {
     ASSERT_GT(font_height(), 10);  // the DX and DY rows overlap
     choose(0);
+    const DialogAnswer width("Enter interface width:", typed("\b\b\b320\n"));
+    const DialogAnswer height("Enter interface height:", typed("\b\b\b320\n"));
     struct Case {
         const char* name;
         int y;
-        const char* title;
+        std::vector<DialogAnswer> entries;
         int width, height;
     };
     const Case cases[] = {
-        {"DX", 95, "Enter interface width:", 320, 480},
-        {"where both rows lie", 104, "Enter interface width:", 320, 480},
-        {"DY", 94 + font_height(), "Enter interface height:", 640, 320},
+        {"DX", 95, {width}, 320, 480},
+        {"where both rows lie, the upper first", 104, {width, height}, 320, 320},
+        {"DY", 94 + font_height(), {height}, 640, 320},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->width = 640;
         ui->height = 480;
         {
-            ScriptedRunner runner(mouse, {DialogAnswer(c.title, typed("\b\b\b320\n"))});
+            ScriptedRunner runner(mouse, c.entries);
             click(panel_slot, 165, c.y);
+            EXPECT_EQ(runner.seen.size(), c.entries.size());
         }
         EXPECT_EQ(ui->width, c.width);
         EXPECT_EQ(ui->height, c.height);

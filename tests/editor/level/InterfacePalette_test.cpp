@@ -87,6 +87,7 @@ TEST_F(InterfacePaletteTest, edit_name_renames_a_type_even_to_a_name_another_has
         {"another type's name", "crate", "\b\b\b\b\bball\n", "ball"},
         {"a long stored name stays on Return alone", long_name, "\n", long_name},
         {"and is cut to the entry's 40 by a key", long_name, "x\n", std::string(40, 'n')},
+        {"emptied, the old name stays", "crate", "\b\b\b\b\b\n", "crate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

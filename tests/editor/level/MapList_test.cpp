@@ -158,7 +158,7 @@ TEST_F(MapListTest, edit_name_replaces_the_name_with_what_the_entry_allows)
         {"typed after the old name", "_2\n", "old_2"},
         {"blanks are not taken", "\b\b\ba b c\n", "abc"},
         {"at most 128 characters", long_name + "\n", "old" + std::string(125, 'n')},
-        {"emptied", "\b\b\b\n", ""},
+        {"emptied, the old name stays", "\b\b\b\n", "old"},
         {"closed without a key", "", "old"},
     };
     for (const Case& c : cases) {

@@ -107,6 +107,7 @@ TEST_F(ObjectListTest, edit_name_renames_and_sorts_again)
         {"a stored name longer than the entry allows is cut", {long_name, "zebra"}, 0, "\b\n",
          {std::string(40, 'x'), "zebra"}},
         {"closed without a key", {long_name}, 0, "", {long_name}},
+        {"emptied, the old name stays", {"apple", "melon"}, 1, "\b\b\b\b\b\n", {"apple", "melon"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 #include "editor/level/ObjectPropertiesPane.h"
 
 #include "editor/level/object_type_edits.h"
+#include "foundation/drawing.h"
+#include "foundation/font_text.h"
 #include "model/records/Animation.h"
 #include "model/records/Sample.h"
 #include "model/script/Action.h"
@@ -137,6 +139,37 @@ TEST_F(ObjectPropertiesPaneTest, cell_texts_are_cut_after_twelve_characters)
         {"1234567890123", "12345678901..."},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(cell_text(text), shown);
+}
+
+TEST_F(ObjectPropertiesPaneTest, a_cell_text_stays_whole_over_the_cell_of_the_row_below)
+{
+    // States 0 and 1 of a CHARACTER lie 10 pixels apart, each with a cell.
+    type->kind = ObjectKind::CHARACTER;
+    type->part_count = 1;
+    for (int s : {0, 1}) {
+        Animation* animation = type->state_animations[0][s];
+        animation->kind = AnimationKind::LOOP;
+        animation->frames.append(new AnimationFrame{1, 0, 0, nullptr, 100});
+    }
+    char* made = type->state_animations[0][0]->to_text();
+    const std::string shown = cell_text(made);
+    free_text(made);
+    ASSERT_NE(shown.find(','), std::string::npos);
+    // The text alone on its cell, and the pane as painted.
+    SurfacePtr alone(create_surface(0, 100, font_height() + 2, false));
+    SDL_FillRect(alone.get(), nullptr, 32);
+    draw_text(shown.c_str(), font, 255, 255, 255, alone.get(), 10, 1);
+    SurfacePtr target(create_surface(0, content_width(), content_height(), false));
+    pane->draw(target.get(), 0, 0, content_width(), content_height());
+    int low = 0;  // white pixels of the text in its lowest rows, where the next cell begins
+    for (int y = 0; y < alone->h; ++y)
+        for (int x = 0; x < alone->w; ++x) {
+            if ((get_pixel(alone.get(), x, y) & 0xFFFFFF) != 0xFFFFFF) continue;
+            if (y >= 10) ++low;
+            EXPECT_EQ(get_pixel(pane->cache.get(), 140 + x, 59 + y) & 0xFFFFFF, 0xFFFFFFu)
+                << x << "," << y;
+        }
+    EXPECT_GT(low, 0);
 }
 
 TEST_F(ObjectPropertiesPaneTest, a_cell_of_every_part_opens_the_animation_editor)

@@ -220,26 +220,29 @@ TEST_F(RoomEditPanelTest, paste_pattern_fills_the_room_with_the_copied_tile)
     EXPECT_EQ(room_now(), expected);
 }
 
-TEST_F(RoomEditPanelTest, size_entries_open_one_at_a_time_and_keep_sizes_of_at_least_one)
+TEST_F(RoomEditPanelTest, size_entries_open_where_their_rows_lie_and_keep_sizes_of_at_least_one)
 {
     ASSERT_GT(font_height(), 10) << "the rows overlap only with a font taller than their pitch";
+    auto width = [](const char* keys) { return DialogAnswer("Enter room width:", typed(keys)); };
+    auto height = [](const char* keys) { return DialogAnswer("Enter room height:", typed(keys)); };
     struct Case {
-        const char* title;
+        const char* name;
         int y;
-        std::string typed;
+        std::vector<DialogAnswer> entries;
         int width, height;
     };
     const Case cases[] = {
-        {"Enter room width:", 15, "7\n", 7, 4},  // where both rows lie
-        {"Enter room width:", 5, "0\n", 4, 4},
-        {"Enter room height:", 4 + font_height() + 1, "-3\n", 4, 4},
-        {"Enter room height:", 4 + font_height() + 1, "12\n", 4, 12},
+        {"where both rows lie, width then height", 15, {width("\b\b7\n"), height("\b\b9\n")}, 7, 9},
+        {"a width below one", 5, {width("\b\b0\n")}, 4, 4},
+        {"a height below one", 4 + font_height() + 1, {height("\b\b-3\n")}, 4, 4},
+        {"a height", 4 + font_height() + 1, {height("\b\b12\n")}, 4, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title + (" " + c.typed));
+        SCOPED_TRACE(c.name);
         room->width_tiles = room->height_tiles = 4;
-        ScriptedRunner runner(mouse, {DialogAnswer(c.title, typed("\b\b" + c.typed))});
+        ScriptedRunner runner(mouse, c.entries);
         click(S::room_edit_panel, 161, c.y);
+        EXPECT_EQ(runner.seen.size(), c.entries.size());
         EXPECT_EQ(room->width(), c.width);
         EXPECT_EQ(room->height(), c.height);
     }

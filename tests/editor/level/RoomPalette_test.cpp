@@ -134,6 +134,7 @@ TEST_F(RoomPaletteTest, rename_takes_forty_typed_characters_and_no_blank)
         {"a blank is refused", "crate", "\b\b\b\b\bbig box\n", "bigbox"},
         {"forty characters at most", "crate", std::string(45, 'z') + "\n", "crate" + std::string(35, 'z')},
         {"a stored name longer than the entry", long_name, "\b\n", std::string(40, 'q')},
+        {"emptied, the old name stays", "crate", "\b\b\b\b\b\n", "crate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

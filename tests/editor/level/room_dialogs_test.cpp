@@ -4,6 +4,7 @@
 #include "tests/editor/level/room_fixture.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ TEST_F(RoomDialogsTest, move_shifts_exactly_the_ticked_planes)
     }
     EXPECT_FALSE(press_button(dialog, "MOVE"));
     EXPECT_EQ(room_now(), expected);
+}
+
+TEST_F(RoomDialogsTest, move_entries_open_in_turn_where_a_tall_font_makes_their_rows_overlap)
+{
+    std::unique_ptr<TTF_Font, void (*)(TTF_Font*)> tall(TTF_OpenFont(QRV2_FREE_FONT, 24),
+                                                         TTF_CloseFont);
+    ASSERT_NE(tall, nullptr);
+    ASSERT_GT(TTF_FontHeight(tall.get()), 20) << "the rows lie 20 pixels apart";
+    RoomMoveDialog dialog(40, 40, 300, 100, room, tall.get());
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Enter x move:", typed("5\n")),
+                                      DialogAnswer("Enter y move:", typed("6\n"))});
+        ASSERT_TRUE(press_at(dialog, 141, 41));
+        EXPECT_EQ(runner.seen.size(), 2u);
+    }
+    EXPECT_EQ(dialog.dx, 5);
+    EXPECT_EQ(dialog.dy, 6);
 }
 
 TEST_F(RoomDialogsTest, move_closed_by_cancel_or_f12_moves_nothing)
@@ -184,20 +202,27 @@ TEST_F(PlaneSettingsTest, without_a_plane_selected_only_the_room_rows_react)
     EXPECT_EQ(dialog->draw_order, 1);
 }
 
-TEST_F(PlaneSettingsTest, a_press_where_rows_overlap_acts_on_the_upper_only)
+TEST_F(PlaneSettingsTest, a_press_where_rows_overlap_acts_on_both_the_upper_first)
 {
     ASSERT_GT(font_height(), 10) << "the rows overlap only with a font taller than their pitch";
     auto dialog = open();
     dialog->plane_list->select(0);
     {
-        ScriptedRunner runner(mouse, {DialogAnswer("Enter H. Speed:", typed("\b\b\b7\n"))});
+        ScriptedRunner runner(mouse, {DialogAnswer("Enter H. Speed:", typed("\b\b\b7\n")),
+                                      DialogAnswer("Enter V. Speed:", typed("\b\b\b9\n"))});
         ASSERT_TRUE(press_at(*dialog, 121, 41));
+        EXPECT_EQ(runner.seen.size(), 2u);
     }
     EXPECT_EQ(dialog->h_speed[0], 7);
-    EXPECT_EQ(dialog->v_speed[0], 100);
+    EXPECT_EQ(dialog->v_speed[0], 9);
     ASSERT_TRUE(press_at(*dialog, 121, 71));  // H. Align and V. Align
     EXPECT_EQ(dialog->h_align[0], 1);
-    EXPECT_EQ(dialog->v_align[0], 0);
+    EXPECT_EQ(dialog->v_align[0], 1);
+    {  // H. Speed alone
+        ScriptedRunner runner(mouse, {DialogAnswer("Enter H. Speed:", typed("\b5\n"))});
+        ASSERT_TRUE(press_at(*dialog, 121, 34));
+        EXPECT_EQ(runner.seen.size(), 1u);
+    }
 }
 
 TEST_F(PlaneSettingsTest, collision_grid_counts_below_one_keep_the_previous_count)

@@ -216,6 +216,16 @@ TEST_F(ScriptOperationsTest, the_clipboard_keeps_each_class_and_refuses_the_othe
             {DialogAnswer("The clipboard doesn't contain a value", {}, {"Accept"})});
     operate(*script, root_condition(), "Operation:", "paste",
             {DialogAnswer("The clipboard doesn't contain a condition", {}, {"Accept"})});
+
+    // A value copied after it: the action still held is not pasted, the kind
+    // decides.
+    operate(*script, operand(1), "Delete value?:", "copy");
+    EXPECT_EQ(app->clipboard_kind, ClipboardKind::VALUE);
+    ASSERT_NE(app->clipboard_action, nullptr);
+    const std::string before = print(*script);
+    operate(*script, child_at(0), "Operation", "paste",
+            {DialogAnswer("The clipboard doesn't contain an action", {}, {"Accept"})});
+    EXPECT_EQ(print(*script), before);
 }
 
 TEST_F(ScriptOperationsTest, a_copy_pastes_into_another_views_script)

@@ -107,6 +107,49 @@ TEST_F(EditorXvfb, a_loaded_game_saves_to_a_new_name_as_the_model_saves_it)
     EXPECT_TRUE(editor->running());
 }
 
+// Ctrl+J would type a line feed into a name that the game file keeps on a
+// line of its own; the entry takes printable characters only, so the game
+// saves, loads back and saves the same again.
+TEST_F(EditorXvfb, a_name_typed_with_ctrl_j_saves_and_loads_back)
+{
+    Game fixture;
+    fixture.maps.append(new Map("old_name", &fixture));
+    ASSERT_TRUE(save_game_file(fixture, dir.file("fixture.qv2").c_str()));
+    click(96, 8);  // LOAD
+    answer_chooser("fixture.qv2");
+
+    // A right press on the map's name (right of its 64-pixel picture, in
+    // the first row of the map list at 0, 20), then "Edit name" of the
+    // menu that opens under the mouse.
+    x.press(80, 43, 3);
+    click(15, 43 + 36);
+    display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
+                 "BackSpace BackSpace BackSpace BackSpace sleep 0.1 type --delay 60 new");
+    display->run("xdotool key --delay 60 ctrl+j ctrl+m Tab sleep 0.1 type --delay 60 name");
+    display->run("xdotool sleep 0.2 key Return sleep 0.3");
+
+    click(160, 8);  // SAVE
+    answer_chooser("saved.qv2");
+    ASSERT_TRUE(wait_for_file(dir.file("saved.qv2"))) << editor->wait(1).errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::unique_ptr<Game> saved = load_game_file(dir.file("saved.qv2").c_str());
+    ASSERT_NE(saved, nullptr) << test::TempDir::read(dir.file("saved.qv2"));
+    ASSERT_EQ(saved->maps.length(), 1);
+    EXPECT_STREQ(saved->maps.get(0)->name, "newname");
+
+    // The editor loads it back: a failed LOAD would leave its message over
+    // the title bar and no second file.
+    click(96, 8);  // LOAD
+    answer_chooser("saved.qv2");
+    click(160, 8);  // SAVE
+    answer_chooser("again.qv2");
+    ASSERT_TRUE(wait_for_file(dir.file("again.qv2"))) << editor->wait(1).errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(without_id_low(test::TempDir::read(dir.file("again.qv2"))),
+              without_id_low(test::TempDir::read(dir.file("saved.qv2"))));
+    EXPECT_TRUE(editor->running());
+}
+
 TEST_F(EditorXvfb, f12_in_the_file_chooser_closes_only_it_and_a_second_ends_the_editor)
 {
     click(96, 8);  // LOAD

@@ -123,7 +123,13 @@ TEST_F(ListBoxTest, selection_by_index_and_name_and_after_the_owner_rebuilt_its_
     EXPECT_STREQ(box.selected_text(), "z");
 
     // The owner rebuilds with fewer lines: the old texts are gone, and the
-    // selection follows the index it is given, or none.
+    // selection follows the index it is given, or none. One line fewer
+    // leaves the index equal to the count, which is no line.
+    fill({"x", "y", "x"});
+    EXPECT_EQ(box.selected_index(), -1);
+    EXPECT_EQ(box.selected_text(), nullptr);
+    box.select(3);
+    EXPECT_EQ(box.selected_index(), -1) << "the count is past the end";
     fill({"y", "z"});
     EXPECT_EQ(box.selected_index(), -1);
     EXPECT_EQ(box.selected_text(), nullptr);

@@ -28,6 +28,15 @@ TEST_F(TextDialogTest, keys_edit_the_callers_text_in_place_up_to_the_limit)
         {"a longer text stays until a key", "abcdef", 3, nullptr, {}, "abcdef"},
         {"characters above 127 and keys without one do nothing", "a", 40, nullptr,
          {key_event(SDLK_WORLD_0, 233), key_event(SDLK_F1)}, "a"},
+        // Ctrl+J gives a line feed, Ctrl+M a carriage return, Tab and Delete
+        // their codes: none is a character of a name that saves and reads back.
+        {"control characters and Delete are not typed", "a", 40, nullptr,
+         {key_event(SDLK_j, 10), key_event(SDLK_m, 13), key_event(SDLK_TAB, 9),
+          key_event(SDLK_DELETE, 127), key_event(SDLK_a, 1), key_event(SDLK_z, 26)},
+         "a"},
+        {"every printable character is typed", "", 200, nullptr,
+         typed(" !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~"),
+         " !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include "model/records/game_file.h"
 
+#include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
@@ -646,6 +647,140 @@ TEST(GameFile, save_game_file_replaces_the_file_only_after_a_good_write)
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(200, read->game_variables.length());
     EXPECT_FALSE(save_game_file(large, dir.file("no/such/folder/game.qv2").c_str()));
+}
+
+void rename_last(List<Variable>& list, const char* text) { list.get(list.length() - 1)->rename(text); }
+
+// One record of every kind that holds a name written on a line of its own:
+// the variables of every scope, placed objects' variables and map names.
+struct NamedRecords {
+    Game game;
+    Map* map = new Map("m", &game);
+    Room* room = new Room(map);
+    Interface* interface = new Interface("i", &game);
+    ObjectType* type = new ObjectType("t");
+
+    NamedRecords()
+    {
+        game.maps.append(map);
+        map->rooms.append(room);
+        game.interfaces.append(interface);
+        game.object_types.append(type);
+        game.game_variables.append(new Variable("g", 1));
+        map->variables.append(new Variable("mv", 1));
+        room->variables.append(new Variable("rv", 1));
+        interface->variables.append(new Variable("iv", 1));
+        type->variables.append(new Variable("tv", 1));
+        auto placed = [&](Room* r, Interface* i) {
+            auto* placement = new ObjectPlacement(0, 0, type, &game, r, i);
+            placement->variables.append(new Variable("pv", "text"));
+            return placement;
+        };
+        room->object_placements[1].append(placed(room, nullptr));
+        interface->object_placements[1].append(placed(nullptr, interface));
+    }
+};
+
+TEST(GameFile, save_refuses_a_name_that_would_not_read_back)
+{
+    struct Record {
+        const char* name;
+        void (*rename)(NamedRecords&, const char*);
+        bool line_name;  // read as a bare line: may be empty, may not open with a blank
+    };
+    const Record records[] = {
+        {"game variable", [](NamedRecords& r, const char* t) { rename_last(r.game.game_variables, t); }, false},
+        {"application variable",
+         [](NamedRecords& r, const char* t) { rename_last(r.game.application_variables, t); }, false},
+        {"map name", [](NamedRecords& r, const char* t) { replace_text(&r.map->name, t); }, true},
+        {"map variable", [](NamedRecords& r, const char* t) { rename_last(r.map->variables, t); }, false},
+        {"room variable", [](NamedRecords& r, const char* t) { rename_last(r.room->variables, t); }, false},
+        {"interface variable",
+         [](NamedRecords& r, const char* t) { rename_last(r.interface->variables, t); }, false},
+        {"object type variable", [](NamedRecords& r, const char* t) { rename_last(r.type->variables, t); }, false},
+        {"room object's variable",
+         [](NamedRecords& r, const char* t) { rename_last(r.room->object_placements[1].get(0)->variables, t); },
+         false},
+        {"interface object's variable",
+         [](NamedRecords& r, const char* t) {
+             rename_last(r.interface->object_placements[1].get(0)->variables, t);
+         },
+         false},
+    };
+    struct Text {
+        const char* text;
+        bool reads_back_as_variable;
+        bool reads_back_as_line;
+    };
+    const Text texts[] = {
+        {"a\nb", false, false},  {"\n", false, false},      {"end\r", false, false},
+        {" lead", false, false}, {"\tlead", false, false},  {"", false, true},
+        {"\rlead", false, true}, {"in side", true, true},    {"tab\tin", true, true},
+        {"name_1", true, true},
+    };
+    for (const Record& record : records) {
+        for (const Text& text : texts) {
+            SCOPED_TRACE(std::string(record.name) + " named \"" + text.text + "\"");
+            NamedRecords named;
+            record.rename(named, text.text);
+            bool expected = record.line_name ? text.reads_back_as_line : text.reads_back_as_variable;
+            TextSink sink;
+            EXPECT_EQ(expected, named.game.save(sink.get()));
+            // What the writer takes reads back whole, the name unchanged.
+            if (expected) {
+                Game read;
+                ASSERT_TRUE(loads(sink.text(), read));
+                EXPECT_EQ(without_low_word(sink.text()), without_low_word(saved_game(read)));
+            }
+        }
+    }
+}
+
+TEST(GameFile, save_game_file_keeps_the_old_file_when_a_name_would_not_read_back)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("game.qv2");
+    NamedRecords named;
+    ASSERT_TRUE(save_game_file(named.game, path.c_str()));
+    const std::string good = test::TempDir::read(path);
+    named.map->variables.get(0)->rename("split\nname");
+    EXPECT_FALSE(save_game_file(named.game, path.c_str()));
+    EXPECT_EQ(good, test::TempDir::read(path));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                               std::filesystem::directory_iterator()));
+}
+
+TEST(GameFile, save_game_file_writes_through_a_symbolic_link)
+{
+    struct Case {
+        const char* name;
+        const char* link_target;  // as the link holds it
+    };
+    const Case cases[] = {
+        {"relative target", "games/real.qv2"},
+        {"absolute target", nullptr},
+        {"link to a link", "second.qv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::filesystem::create_directory(dir.file("games"));
+        const std::string real = dir.write("games/real.qv2", "old contents\n");
+        std::filesystem::create_symlink("games/real.qv2", dir.file("second.qv2"));
+        const std::string link = dir.file("link.qv2");
+        std::filesystem::create_symlink(c.link_target ? c.link_target : real, link);
+
+        Game game;
+        game.game_variables.append(new Variable("through_the_link", 7));
+        ASSERT_TRUE(save_game_file(game, link.c_str()));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        std::unique_ptr<Game> read = load_game_file(real.c_str());
+        ASSERT_NE(nullptr, read);
+        EXPECT_TRUE(read->game_variables.get(0)->has_name("through_the_link"));
+        // The temporary file went beside the target and was renamed over it.
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.file("games")),
+                                   std::filesystem::directory_iterator()));
+    }
 }
 
 TEST(GameFile, load_game_file_gives_no_game_for_a_bad_file)

@@ -1,6 +1,7 @@
 #include "runtime/ObjectInstance.h"
 
 #include "foundation/geometry.h"
+#include "foundation/truncate.h"
 #include "model/records/Animation.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
@@ -276,16 +277,14 @@ void ObjectInstance::detach_room(RoomInstance* gone)
 
 void ObjectInstance::move_by(int dx, int dy)
 {
-    // Whole pixels move at once; the rest keeps the movement's sign.
+    // Whole pixels move at once; the rest keeps the movement's sign (the
+    // division truncates toward zero). In 64 bits, so that extreme speeds
+    // and positions a script may set cannot overflow; the position is held
+    // at the int range.
     auto apply = [](int* position, int* remainder, int delta) {
-        *remainder += delta;
-        if (*remainder > 0) {
-            *position += *remainder / 100;
-            *remainder %= 100;
-        } else if (*remainder < 0) {
-            *position -= -*remainder / 100;
-            *remainder = -(-*remainder % 100);
-        }
+        const long long rest = static_cast<long long>(*remainder) + delta;
+        *position = clamp_to_int(*position + rest / 100);
+        *remainder = static_cast<int>(rest % 100);
     };
     apply(&x, &remainder_x, dx);
     apply(&y, &remainder_y, dy);

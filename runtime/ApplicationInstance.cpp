@@ -6,6 +6,7 @@
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace qrv2 {
@@ -124,6 +125,9 @@ bool ApplicationInstance::step(bool poll_input)
     // An initial state beyond the scripts is a state without a script.
     Action* script = state >= 0 && state < state_count() ? state_scripts[state].get() : nullptr;
     if (!script) {
+        // The game ends as it should, but not in silence: a state left
+        // without a script is a mistake of the game's.
+        std::fprintf(stderr, "The application state %d has no script: the game ends.\n", state);
         go_on = false;
     } else {
         ExecutionContext context;

@@ -82,6 +82,11 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
         {"SDL that cannot start",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
          {{"SDL_VIDEODRIVER", "no-such-driver"}}, 1, "Unable to start SDL: "},
+        // The README's way round a machine without sound is the dummy
+        // driver of every other case here.
+        {"no sound device",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
+         {{"SDL_AUDIODRIVER", "no-such-driver"}}, 1, "Unable to open audio: "},
         {"a game whose state has no script",
          [](const test::TempDir& dir) {
              Game game;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qrv2 {
 namespace {
@@ -80,7 +81,8 @@ RunStatistics& run_statistics()
     return statistics;
 }
 
-ApplicationInstance::ApplicationInstance(Game* definition) : input_states{&input}
+ApplicationInstance::ApplicationInstance(Game* definition, std::unique_ptr<InputDevices> devices)
+    : input(devices ? std::move(devices) : sdl_input_devices()), input_states{&input}
 {
     variables.assign(definition->application_variables);
     List<Variable> taken{not_owning};

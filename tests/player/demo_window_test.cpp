@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace qrv2 {
@@ -41,7 +42,8 @@ std::uint64_t pixel_hash(const test::Screenshot& shot)
 // the hashes of the window's pixels at every 25th frame. The clock moves by
 // one step at every read, so that each pass runs one step and draws one
 // frame; the recorded keys of a step are held before its pass.
-std::vector<std::uint64_t> play_in_window(const test::XvfbDisplay& display, Game* game)
+std::vector<std::uint64_t> play_in_window(const test::XvfbDisplay& display,
+                                          const std::string& window, Game* game)
 {
     auto devices = std::make_unique<test::HeldKeys>();
     test::HeldKeys* keys = devices.get();
@@ -49,16 +51,13 @@ std::vector<std::uint64_t> play_in_window(const test::XvfbDisplay& display, Game
     const int step = application.step_length();
     const int last_frame = seconds * 1000 / step;
     std::vector<std::uint64_t> hashes;
-    std::string window;
     int reads = 0;
     size_t next = 0;
     application.clock = [&]() -> Uint32 {
         // Read r comes after frame r - 1 and before the step of cycle r - 1.
         const int frame = reads++ - 1;
-        if (frame > 0 && frame <= last_frame && frame % frames_per_hash == 0) {
-            if (window.empty()) window = display.wait_for_window("Qrv2 engine");
+        if (frame > 0 && frame <= last_frame && frame % frames_per_hash == 0)
             hashes.push_back(pixel_hash(test::take_screenshot(display, window)));
-        }
         if (frame >= last_frame) {
             if (frame == last_frame) {
                 SDL_Event quit{};
@@ -89,18 +88,21 @@ TEST(DemoWindow, ten_seconds_of_recorded_play_show_the_same_frames_in_two_runs)
     SDL_Surface* screen = init_sdl(player_settings, 0);
     std::string report = testing::internal::GetCapturedStderr();
     ASSERT_NE(screen, nullptr) << report;
-    {
-        // Both runs share one loaded game, as the demo's other test explains.
-        std::unique_ptr<Game> game = load_game_file("demo.qv2");
-        ASSERT_NE(game, nullptr) << "the demo does not load";
-        std::vector<std::uint64_t> first = play_in_window(*display, game.get());
-        std::vector<std::uint64_t> second = play_in_window(*display, game.get());
-        EXPECT_EQ(first.size(), static_cast<size_t>(seconds));
-        EXPECT_EQ(second, first);
-        // The hero moves: the frames are not all alike.
-        EXPECT_GE(std::set<std::uint64_t>(first.begin(), first.end()).size(), 4u);
-    }
-    shutdown_sdl();
+    struct Shutdown {
+        ~Shutdown() { shutdown_sdl(); }
+    } shutdown;
+    // Mapped by now: the window's pixels are those of every flip.
+    const std::string window = display->wait_for_window("Qrv2 engine");
+    ASSERT_FALSE(window.empty());
+    // Both runs share one loaded game, as the demo's other test explains.
+    std::unique_ptr<Game> game = load_game_file("demo.qv2");
+    ASSERT_NE(game, nullptr) << "the demo does not load";
+    std::vector<std::uint64_t> first = play_in_window(*display, window, game.get());
+    std::vector<std::uint64_t> second = play_in_window(*display, window, game.get());
+    EXPECT_EQ(first.size(), static_cast<size_t>(seconds));
+    EXPECT_EQ(second, first);
+    // The hero moves: the frames are not all alike.
+    EXPECT_GE(std::set<std::uint64_t>(first.begin(), first.end()).size(), 4u);
 }
 
 }  // namespace

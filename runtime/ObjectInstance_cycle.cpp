@@ -255,7 +255,9 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
     }
     if (character) character_state_changed();
     follow_parent();
-    if (x != x0 || y != y0) move_group(x - x0, y - y0);
+    if (x != x0 || y != y0)
+        move_group(clamp_to_int(static_cast<long long>(x) - x0),
+                   clamp_to_int(static_cast<long long>(y) - y0));
     update_copies();
 }
 
@@ -313,8 +315,8 @@ void ObjectInstance::follow_parent()
         int ty = 0;
         rotate_point(static_cast<int>((ox + hx) * scale_factor),
                      static_cast<int>((oy + hy) * scale_factor), parent->total_angle(), &tx, &ty);
-        x = parent->x + tx;
-        y = parent->y + ty;
+        x = clamp_to_int(static_cast<long long>(parent->x) + tx);
+        y = clamp_to_int(static_cast<long long>(parent->y) + ty);
     }
     for (ListNode<ObjectInstance>* c = glued_children.first(); c; c = c->next())
         c->item()->follow_parent();
@@ -325,8 +327,8 @@ void ObjectInstance::move_group(int dx, int dy)
     for (ListNode<ObjectInstance>* n = created.first(); n; n = n->next()) {
         ObjectInstance* follower = n->item();
         if (!glued_children.contains(follower)) {
-            follower->x += dx;
-            follower->y += dy;
+            follower->x = clamp_to_int(static_cast<long long>(follower->x) + dx);
+            follower->y = clamp_to_int(static_cast<long long>(follower->y) + dy);
         }
         // Its scripts start afresh from the corrected position.
         for (std::unique_ptr<Action>& script : follower->user_state_scripts) script->reset();

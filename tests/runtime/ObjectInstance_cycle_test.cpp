@@ -119,7 +119,7 @@ TEST(ObjectCycle, move_by_moves_whole_pixels_and_keeps_signed_remainders)
 // Speeds and positions that scripts may set to the int range's ends: the
 // move does not overflow, the position is held at the range and the
 // remainder keeps the movement's sign.
-TEST(ObjectCycle, move_by_holds_extreme_moves_at_the_int_range)
+TEST(ObjectCycle, moves_glue_and_groups_hold_extreme_positions_at_the_int_range)
 {
     const struct {
         const char* name;
@@ -146,6 +146,20 @@ TEST(ObjectCycle, move_by_holds_extreme_moves_at_the_int_range)
         EXPECT_EQ(object->remainder_x, c.moved_remainder);
         EXPECT_EQ(object->remainder_y, c.moved_remainder);
     }
+
+    // A glued child beyond its parent at the range's end, and the objects a
+    // creator there takes along, are held at it too.
+    auto parent = lamps.make(INT_MAX - 1, 0);
+    parent->frames[0] = 0;
+    ObjectInstance* child = lamps.add_child(parent.get(), true);
+    child->glue_hot_spot = 1;  // 4 pixels right of the parent
+    parent->follow_parent();
+    EXPECT_EQ(child->x, INT_MAX);
+    auto made = lamps.make(INT_MAX - 2, INT_MIN + 2);
+    parent->created.append(made.get());
+    parent->move_group(INT_MAX, INT_MIN);
+    EXPECT_EQ(made->x, INT_MAX);
+    EXPECT_EQ(made->y, INT_MIN);
 }
 
 TEST(ObjectCycle, a_user_state_steps_its_animations_and_runs_its_script_until_it_finishes)

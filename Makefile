@@ -3,7 +3,7 @@ SHELL := /bin/bash
 
 PACKAGES := cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 	libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev \
-	libsdl-gfx1.2-dev libsdl-net1.2-dev libsdl-sound1.2-dev fonts-dejavu-core zlib1g-dev \
+	libsdl-gfx1.2-dev libsdl-net1.2-dev libsdl-sound1.2-dev libvorbis-dev fonts-dejavu-core zlib1g-dev \
 	xvfb xdotool x11-apps
 
 JOBS ?= $(shell nproc)

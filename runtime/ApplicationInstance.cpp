@@ -6,7 +6,9 @@
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qrv2 {
 namespace {
@@ -79,7 +81,8 @@ RunStatistics& run_statistics()
     return statistics;
 }
 
-ApplicationInstance::ApplicationInstance(Game* definition) : input_states{&input}
+ApplicationInstance::ApplicationInstance(Game* definition, std::unique_ptr<InputDevices> devices)
+    : input(devices ? std::move(devices) : sdl_input_devices()), input_states{&input}
 {
     variables.assign(definition->application_variables);
     List<Variable> taken{not_owning};
@@ -124,6 +127,9 @@ bool ApplicationInstance::step(bool poll_input)
     // An initial state beyond the scripts is a state without a script.
     Action* script = state >= 0 && state < state_count() ? state_scripts[state].get() : nullptr;
     if (!script) {
+        // The game ends as it should, but not in silence: a state left
+        // without a script is a mistake of the game's.
+        std::fprintf(stderr, "The application state %d has no script: the game ends.\n", state);
         go_on = false;
     } else {
         ExecutionContext context;

@@ -57,7 +57,10 @@ class ApplicationInstance {
 public:
     // Takes the eight built-in settings out of a copy of the game's
     // application variables, copies the state scripts and builds the game.
-    explicit ApplicationInstance(Game* definition);
+    // The keyboard is read from devices, SDL's when none are given (tests
+    // play a run's loop by recorded keys).
+    explicit ApplicationInstance(Game* definition,
+                                 std::unique_ptr<InputDevices> devices = nullptr);
     ~ApplicationInstance();  // the run must have ended (the music hook removed)
     ApplicationInstance(const ApplicationInstance&) = delete;
     ApplicationInstance& operator=(const ApplicationInstance&) = delete;

@@ -1,5 +1,6 @@
 #include "runtime/ObjectInstance.h"
 
+#include "foundation/truncate.h"
 #include "model/records/Animation.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/Room.h"
@@ -198,8 +199,9 @@ void ObjectInstance::position(int* out_x, int* out_y) const
 
 void ObjectInstance::map_position(int* out_x, int* out_y) const
 {
-    *out_x = x + Room::tile_size * room->definition->pos_x();
-    *out_y = y + Room::tile_size * room->definition->pos_y();
+    // Held at the int range for objects that a script put near its ends.
+    *out_x = clamp_to_int(static_cast<long long>(x) + Room::tile_size * room->definition->pos_x());
+    *out_y = clamp_to_int(static_cast<long long>(y) + Room::tile_size * room->definition->pos_y());
 }
 
 bool ObjectInstance::is_passive() const { return type->is_static(); }

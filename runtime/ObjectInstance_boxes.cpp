@@ -1,9 +1,11 @@
 #include "runtime/ObjectInstance.h"
 
+#include "foundation/truncate.h"
 #include "model/records/Room.h"
 #include "runtime/RoomInstance.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace qrv2 {
 
@@ -15,10 +17,10 @@ void ObjectInstance::bounding_box(int* left, int* top, int* right, int* bottom,
     if (space == BoxSpace::MAP && room) {
         const int dx = Room::tile_size * room->definition->pos_x();
         const int dy = Room::tile_size * room->definition->pos_y();
-        *left += dx;
-        *right += dx;
-        *top += dy;
-        *bottom += dy;
+        // Held at the int range, like the box itself, for objects that a
+        // script put near its ends.
+        for (int* edge : {left, right}) *edge = clamp_to_int(static_cast<long long>(*edge) + dx);
+        for (int* edge : {top, bottom}) *edge = clamp_to_int(static_cast<long long>(*edge) + dy);
     }
 }
 

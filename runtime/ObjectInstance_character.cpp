@@ -1,5 +1,6 @@
 #include "runtime/ObjectInstance.h"
 
+#include "foundation/truncate.h"
 #include "model/records/Animation.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectPlacement.h"
@@ -36,6 +37,10 @@ int fall_speed(int k)
     static const int speeds[] = {200, 400, 600, 800, 800, 1000, 1000, 1000};
     return k >= 0 && k < 8 ? speeds[k] : 1200;
 }
+
+// -v held at the int range: a speed that a script set to INT_MIN turns
+// into INT_MAX instead of overflowing.
+int negated(int v) { return clamp_to_int(-static_cast<long long>(v)); }
 
 // Upward speed of a jump's rise at step k of a jump of constant j: the curve
 // ends at k = j, so a larger j starts with cycles of no rise and a smaller
@@ -100,14 +105,16 @@ public:
     }
 
     // Collision bits of the character, children included, at map pixels;
-    // nothing blocks an object without a map.
-    int flags_at(int mx, int my)
+    // nothing blocks an object without a map. Places are worked out in 64
+    // bits and held at the int range: a script may put the character at
+    // its ends.
+    int flags_at(long long mx, long long my)
     {
         MapInstance* map = o.map_instance();
-        return map ? map->collision_flags(&o, mx, my, true) : 0;
+        return map ? map->collision_flags(&o, clamp_to_int(mx), clamp_to_int(my), true) : 0;
     }
-    int mx() const { return o.x + ox; }
-    int my() const { return o.y + oy; }
+    long long mx() const { return static_cast<long long>(o.x) + ox; }
+    long long my() const { return static_cast<long long>(o.y) + oy; }
 
     void behave(bool animations_finished, ObjectPlacement** entry_ladder);
     void follow_ground();
@@ -203,9 +210,9 @@ void Controller::stand(bool right, bool animations_finished)
         const int behind = right ? keys.left : keys.right;
         o.jump_inertia = 0;
         o.state = code(right ? S::JUMP_RIGHT : S::JUMP_LEFT);
-        if (keys.held(ahead)) o.jump_inertia = right ? speed : -speed;
+        if (keys.held(ahead)) o.jump_inertia = right ? speed : negated(speed);
         if (keys.held(behind)) {
-            o.jump_inertia = right ? -speed : speed;
+            o.jump_inertia = right ? negated(speed) : speed;
             o.state = code(right ? S::JUMP_LEFT : S::JUMP_RIGHT);
         }
     }
@@ -214,7 +221,7 @@ void Controller::stand(bool right, bool animations_finished)
 
 void Controller::walk(bool right)
 {
-    const int speed = right ? o.walking_speed : -o.walking_speed;
+    const int speed = right ? o.walking_speed : negated(o.walking_speed);
     o.move_by(speed, 0);
     const int ahead = right ? keys.right : keys.left;
     const int behind = right ? keys.left : keys.right;
@@ -239,7 +246,7 @@ bool Controller::up_block(bool facing_right)
         o.ladder = found;
         o.looking_right_in_ladder = facing_right;
         o.state = code(S::UP_STAIRS);
-        o.move_by(0, -o.ladder_up_speed);
+        o.move_by(0, negated(o.ladder_up_speed));
         return false;
     }
     if (!jump) return false;
@@ -271,7 +278,7 @@ void Controller::climb_up(ObjectPlacement** entry_ladder)
     if (!up) return;
     // Out of the floor it climbed through: it stands on it.
     auto out_of_floor = [](int before, int after) { return after == 0 && before != 0; };
-    climb(0, -o.ladder_up_speed, false, out_of_floor, entry_ladder);
+    climb(0, negated(o.ladder_up_speed), false, out_of_floor, entry_ladder);
 }
 
 void Controller::climb_down(ObjectPlacement** entry_ladder)
@@ -305,7 +312,7 @@ void Controller::climb(int probe, int speed, bool undo, Floor reaches_floor,
     const int before = flags_at(mx(), my());
     o.move_by(0, speed);
     if (o.type->stop_at_each_floor && reaches_floor(before, flags_at(mx(), my()))) {
-        if (undo) o.move_by(0, -speed);
+        if (undo) o.move_by(0, negated(speed));
         o.state = standing();
         leave_ladder(entry_ladder);
     }
@@ -325,7 +332,7 @@ void Controller::hold_ladder(ObjectPlacement** entry_ladder)
         } else if (flags_at(mx() + side, my() + 5) != 0) {
             o.state = code(right ? S::STAND_RIGHT : S::STAND_LEFT);
             leave_ladder(entry_ladder);
-            o.move_by(right ? o.walking_speed : -o.walking_speed, 0);
+            o.move_by(right ? o.walking_speed : negated(o.walking_speed), 0);
         } else {
             o.state = code(quiet);
         }
@@ -369,7 +376,7 @@ void Controller::jump_fall(bool right)
             }
         }
         if (keys.held(keys.left)) {
-            o.move_by(-step, 0);
+            o.move_by(negated(step), 0);
             if (right) {
                 o.state = code(S::JUMP_FALL_LEFT);
                 o.turned_in_jump = true;
@@ -400,7 +407,7 @@ void Controller::follow_ground()
         int e = 1;
         for (int i = 1; i <= 7; ++i)
             if (flags_at(mx(), my() + i) == 0) e = i;
-        o.y += e;
+        o.y = clamp_to_int(static_cast<long long>(o.y) + e);
         return;
     }
     const int s = o.state;

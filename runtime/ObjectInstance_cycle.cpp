@@ -1,6 +1,7 @@
 #include "runtime/ObjectInstance.h"
 
 #include "foundation/geometry.h"
+#include "foundation/truncate.h"
 #include "model/records/Animation.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
@@ -254,7 +255,9 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
     }
     if (character) character_state_changed();
     follow_parent();
-    if (x != x0 || y != y0) move_group(x - x0, y - y0);
+    if (x != x0 || y != y0)
+        move_group(clamp_to_int(static_cast<long long>(x) - x0),
+                   clamp_to_int(static_cast<long long>(y) - y0));
     update_copies();
 }
 
@@ -276,16 +279,14 @@ void ObjectInstance::detach_room(RoomInstance* gone)
 
 void ObjectInstance::move_by(int dx, int dy)
 {
-    // Whole pixels move at once; the rest keeps the movement's sign.
+    // Whole pixels move at once; the rest keeps the movement's sign (the
+    // division truncates toward zero). In 64 bits, so that extreme speeds
+    // and positions a script may set cannot overflow; the position is held
+    // at the int range.
     auto apply = [](int* position, int* remainder, int delta) {
-        *remainder += delta;
-        if (*remainder > 0) {
-            *position += *remainder / 100;
-            *remainder %= 100;
-        } else if (*remainder < 0) {
-            *position -= -*remainder / 100;
-            *remainder = -(-*remainder % 100);
-        }
+        const long long rest = static_cast<long long>(*remainder) + delta;
+        *position = clamp_to_int(*position + rest / 100);
+        *remainder = static_cast<int>(rest % 100);
     };
     apply(&x, &remainder_x, dx);
     apply(&y, &remainder_y, dy);
@@ -314,8 +315,8 @@ void ObjectInstance::follow_parent()
         int ty = 0;
         rotate_point(static_cast<int>((ox + hx) * scale_factor),
                      static_cast<int>((oy + hy) * scale_factor), parent->total_angle(), &tx, &ty);
-        x = parent->x + tx;
-        y = parent->y + ty;
+        x = clamp_to_int(static_cast<long long>(parent->x) + tx);
+        y = clamp_to_int(static_cast<long long>(parent->y) + ty);
     }
     for (ListNode<ObjectInstance>* c = glued_children.first(); c; c = c->next())
         c->item()->follow_parent();
@@ -326,8 +327,8 @@ void ObjectInstance::move_group(int dx, int dy)
     for (ListNode<ObjectInstance>* n = created.first(); n; n = n->next()) {
         ObjectInstance* follower = n->item();
         if (!glued_children.contains(follower)) {
-            follower->x += dx;
-            follower->y += dy;
+            follower->x = clamp_to_int(static_cast<long long>(follower->x) + dx);
+            follower->y = clamp_to_int(static_cast<long long>(follower->y) + dy);
         }
         // Its scripts start afresh from the corrected position.
         for (std::unique_ptr<Action>& script : follower->user_state_scripts) script->reset();

@@ -231,9 +231,8 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
                                       const SDL_Rect* clip)
 {
     if (!target || gw_dx <= 0 || gw_dy <= 0 || focus.length() == 0) return;
-    // A scale of 0 or less, or a hot-spot box turned inside out, shows no
-    // room rather than dividing by zero or wrapping the box's size.
-    if (gw_scale <= 0 || gw_max_hs_x < gw_min_hs_x || gw_max_hs_y < gw_min_hs_y) return;
+    // A scale of 0 or less shows no room rather than dividing by zero.
+    if (gw_scale <= 0) return;
     ObjectInstance* first = focus.first()->item();
     if (!first || !first->room) return;
     RoomInstance* shown = first->room;
@@ -248,22 +247,24 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
     SDL_Rect visible = {0, 0, 0, 0};
     bool shows = ax0 < ax1 && ay0 < ay1 &&
                  cut_to_surface(target, ax0, ay0, ax1 - ax0, ay1 - ay0, false, &visible);
+    if (!shows) visible = {0, 0, 0, 0};
 
     const SDL_Rect saved_clip = target->clip_rect;
     SDL_SetClipRect(target, &visible);
     HotSpotBox box;
     box.x = static_cast<Sint16>(gw_min_hs_x);
     box.y = static_cast<Sint16>(gw_min_hs_y);
+    // A box turned inside out (maximum below minimum) has no size.
     auto span = [](int from, int to) {
-        return static_cast<Uint16>(std::min<long long>(static_cast<long long>(to) - from, 0xFFFF));
+        return static_cast<Uint16>(std::clamp<long long>(static_cast<long long>(to) - from, 0, 0xFFFF));
     };
     box.w = span(gw_min_hs_x, gw_max_hs_x);
     box.h = span(gw_min_hs_y, gw_max_hs_y);
 
     if (gw_scale == 100) {
-        // The camera follows in the visible part of the window only.
-        if (shows)
-            shown->update_view(target, visible.x, visible.y, visible.w, visible.h, focus, &box);
+        // The camera follows even when nothing of the window is visible (an
+        // empty view), so that the room shows from there once it is seen.
+        shown->update_view(target, visible.x, visible.y, visible.w, visible.h, focus, &box);
     } else {
         const float s = gw_scale / 100.0f;
         const int w = std::min(truncate_to_int(gw_dx / s), shown->width_pixels());

@@ -113,29 +113,40 @@ void fill_music(MusicState& music, Uint8* buffer, int length)
         open_track(music);
     }
     int off = 0;
+    // Tracks ended since the last decoded byte: more than the play list has
+    // tracks means that none of them gives any, and the hook must not spin.
+    int ended_in_silence = 0;
     while (off < length) {
         if (!music.stream || !music.corrupted.empty()) {
             std::memset(buffer + off, 0, length - off);
             break;
         }
-        if (music.stream->flags & SOUND_SAMPLEFLAG_EOF) {
-            end_track(music);
-            continue;
+        if (!(music.stream->flags & SOUND_SAMPLEFLAG_EOF)) {
+            Sound_SetBufferSize(music.stream.get(), static_cast<Uint32>(length - off));
+            int decoded = static_cast<int>(std::min<Uint32>(Sound_Decode(music.stream.get()),
+                                                            static_cast<Uint32>(length - off)));
+            if (decoded > 0) {
+                copy_at_volume(buffer + off, static_cast<const Uint8*>(music.stream->buffer),
+                               decoded, music.music_volume);
+                off += decoded;
+                ended_in_silence = 0;
+                continue;
+            }
+            // Nothing decoded before the end of the stream is a decoder
+            // error: the track ends and the rest of this buffer is silent.
+            if (!(music.stream->flags & SOUND_SAMPLEFLAG_EOF)) {
+                end_track(music);
+                std::memset(buffer + off, 0, length - off);
+                break;
+            }
         }
-        Sound_SetBufferSize(music.stream.get(), static_cast<Uint32>(length - off));
-        int decoded = static_cast<int>(
-            std::min<Uint32>(Sound_Decode(music.stream.get()), static_cast<Uint32>(length - off)));
-        if (decoded == 0) {
-            // A decoder that gives nothing more (an error, or an empty
-            // track) ends the track; the rest of this buffer stays silent
-            // so that a play list of such tracks cannot keep the hook here.
-            end_track(music);
+        // A normal end (some decoders end with an empty decode): the next
+        // track goes on in this same buffer.
+        end_track(music);
+        if (++ended_in_silence > music.tracks.length()) {
             std::memset(buffer + off, 0, length - off);
             break;
         }
-        copy_at_volume(buffer + off, static_cast<const Uint8*>(music.stream->buffer), decoded,
-                       music.music_volume);
-        off += decoded;
     }
 }
 

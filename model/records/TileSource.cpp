@@ -36,17 +36,19 @@ bool TileSource::save(std::FILE* file) const
 
 bool TileSource::load(std::FILE* file)
 {
-    if (!load_path(file)) return false;
-    load_image();
+    std::string written;
+    if (!load_path(file, &written)) return false;
+    load_image(nullptr, written.c_str());
     return true;
 }
 
-bool TileSource::load_path(std::FILE* file)
+bool TileSource::load_path(std::FILE* file, std::string* written)
 {
     std::string token;
     if (!read_token_or_quoted(file, token)) return false;
     replace_text(&path, token.c_str());
     normalise_tile_path(path);
+    if (written) *written = token;
     return true;
 }
 
@@ -57,15 +59,20 @@ bool TileSource::has_name(const char* text) const
 
 bool TileSource::same_name(const TileSource& other) const { return has_name(other.path); }
 
-void TileSource::load_image(FolderListing* listing)
+void TileSource::load_image(FolderListing* listing, const char* written)
 {
     image.reset();
     if (!path) return;
     bool found;
     std::string file = resolve_path(path, listing, &found);
-    if (!found) return;
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) return;
+    SurfacePtr loaded(found ? IMG_Load(file.c_str()) : nullptr);
+    if (!loaded) {
+        // The game goes on with blank tiles; without this line a missing
+        // image would show only as a black screen.
+        std::fprintf(stderr, "The tile source image %s does not load (looked for %s).\n",
+                     written ? written : path, file.c_str());
+        return;
+    }
     image.reset(create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true));
     if (image) {
         SDL_SetAlpha(image.get(), 0, 255);

@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <string>
 
 namespace qrv2 {
 
@@ -34,9 +35,13 @@ public:
     bool load(std::FILE* file);
     // The two steps of load, for the game file reader, which drops a source
     // whose path it already has before its image is loaded and lists each
-    // folder once for all its sources (listing, when given).
-    bool load_path(std::FILE* file);
-    void load_image(FolderListing* listing = nullptr);  // a file that does not load leaves no image
+    // folder once for all its sources (listing, when given). load_path gives
+    // the path as written in the file (written, when given). A file that
+    // does not load leaves no image and one line on the standard error
+    // stream, naming the path as written (written, else the path) and as
+    // looked for.
+    bool load_path(std::FILE* file, std::string* written = nullptr);
+    void load_image(FolderListing* listing = nullptr, const char* written = nullptr);
 
     // Names: byte for byte
     bool has_name(const char* text) const;

@@ -188,7 +188,8 @@ bool Game::load(std::FILE* file)
     std::set<std::string> paths;  // of the list, to find a repeated one at once
     for (int i = 0; i < count; ++i) {
         TileSource* source = new TileSource();
-        if (!source->load_path(file)) {
+        std::string written;
+        if (!source->load_path(file, &written)) {
             delete source;
             return false;
         }
@@ -197,7 +198,7 @@ bool Game::load(std::FILE* file)
         if (!paths.insert(source->path).second) {
             delete source;
         } else {
-            source->load_image(&listing);
+            source->load_image(&listing, written.c_str());
             tile_sources.append(source);
         }
     }

@@ -82,6 +82,28 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
         {"SDL that cannot start",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
          {{"SDL_VIDEODRIVER", "no-such-driver"}}, 1, "Unable to start SDL: "},
+        // The README's way round a machine without sound is the dummy
+        // driver of every other case here.
+        {"no sound device",
+         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
+         {{"SDL_AUDIODRIVER", "no-such-driver"}}, 1, "Unable to open audio: "},
+        {"a game whose state has no script",
+         [](const test::TempDir& dir) {
+             Game game;
+             game.state_scripts.clear();  // no states at all
+             ASSERT_TRUE(save_game_file(game, dir.file("one.qv2").c_str()));
+         },
+         {}, 0, "The application state 0 has no script: the game ends."},
+        {"a game whose tile image is missing",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("one.qv2"));
+             std::string text = test::TempDir::read(dir.file("one.qv2"));
+             size_t sources = text.find("TILE_SOURCES 0\n");
+             ASSERT_NE(sources, std::string::npos);
+             text.replace(sources, 15, "TILE_SOURCES 1\nGfx\\Gone.PNG\n");
+             dir.write("one.qv2", text);
+         },
+         {}, 0, "The tile source image Gfx\\Gone.PNG does not load (looked for gfx/gone.png)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

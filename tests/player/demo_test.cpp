@@ -7,6 +7,7 @@
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/world_hash.h"
+#include "tests/player/demo_recording.h"
 #include "tests/model/records/test_media.h"
 #include "tests/support/TempDir.h"
 
@@ -19,19 +20,7 @@
 namespace qrv2 {
 namespace {
 
-// Keys held from a cycle on, until the next entry.
-struct Held {
-    int from;
-    std::vector<int> keys;
-};
-
-// The recorded input: Return on the title, then right along the floor over
-// the low gem, a jump, and back left clear of the crawler.
-const std::vector<Held> recording = {
-    {0, {}},           {10, {SDLK_RETURN}}, {11, {}},
-    {40, {SDLK_RIGHT}}, {112, {SDLK_RIGHT, SDLK_SPACE}}, {118, {}},
-    {160, {SDLK_LEFT}}, {220, {}},
-};
+const std::vector<test::Held>& recording = test::demo_recording;
 
 struct DemoRun {
     int score = 0;       // the best score seen

@@ -132,12 +132,16 @@ TEST(ApplicationInstance, a_step_ends_the_run_when_the_state_has_no_script_to_go
         const char* name;
         int initial_state;
         bool drop_script;
+        const char* said;  // on the standard error stream
     };
     const Case cases[] = {
-        {"its script finished without a successor", 0, false},
-        {"the state has no script", 0, true},
-        {"an initial state beyond the scripts", 4, false},
-        {"a negative initial state", -2, false},
+        {"its script finished without a successor", 0, false, ""},
+        {"the state has no script", 0, true,
+         "The application state 0 has no script: the game ends.\n"},
+        {"an initial state beyond the scripts", 4, false,
+         "The application state 4 has no script: the game ends.\n"},
+        {"a negative initial state", -2, false,
+         "The application state -2 has no script: the game ends.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +149,9 @@ TEST(ApplicationInstance, a_step_ends_the_run_when_the_state_has_no_script_to_go
         ApplicationInstance& application = *stepped.application;
         if (c.drop_script) application.state_scripts[0].reset();
 
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(application.step(false));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
 
         EXPECT_FALSE(stepped.game_cycled());
         EXPECT_TRUE(application.input.events.is_empty());

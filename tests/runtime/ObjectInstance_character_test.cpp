@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -332,6 +333,48 @@ TEST(CharacterWalk, walks_and_turns_by_its_keys_at_its_own_speed)
     level.step({LEFT});
     EXPECT_EQ(104 - 5, hero->x);  // 2.5 pixels twice
     EXPECT_EQ(0, hero->remainder_x);
+}
+
+// Speeds and places that a script may set to the int range's ends move the
+// character without overflowing: a walk at the largest speed goes as far as
+// the speed says, a negative speed walks the other way, and a fall held at
+// the range stays there.
+TEST(CharacterWalk, speeds_and_places_at_the_int_range_move_without_overflow)
+{
+    struct Case {
+        const char* name;
+        int x, y, speed;
+        Keys held;
+        int cycles;
+        int moved_x, moved_y, remainder_x;
+    };
+    const Case cases[] = {
+        {"the largest speed", 100, 160, INT_MAX, {RIGHT}, 2, 100 + 21474836, 160, 47},
+        {"the smallest speed", 100, 160, INT_MIN, {RIGHT}, 2, 100 - 21474836, 160, -48},
+        {"the smallest speed, walking left", 100, 160, INT_MIN, {LEFT}, 2, 100 + 21474836, 160, 47},
+        {"the largest speed, walking left", 100, 160, INT_MAX, {LEFT}, 2, 100 - 21474836, 160, -47},
+        {"a jump at the largest speed", 100, 160, INT_MAX, {RIGHT, SDLK_SPACE}, 1, 100, 160, 0},
+        {"falling at the bottom of the range", 100, INT_MAX - 3, 400, {}, 20, 100, INT_MAX, 0},
+        {"outside the room at the right end: it falls", INT_MAX - 3, 160, 1000, {RIGHT}, 20, INT_MAX - 3, 160 + 190, 0},
+        {"outside the room at the left end: it falls", INT_MIN + 3, 160, 1000, {LEFT}, 20, INT_MIN + 3, 160 + 190, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Floored level;
+        ObjectInstance* hero = level.start(c.x, c.y);
+        hero->walking_speed = c.speed;
+        for (int i = 0; i < c.cycles; ++i) level.step(c.held);
+        EXPECT_EQ(hero->x, c.moved_x);
+        EXPECT_EQ(hero->y, c.moved_y);
+        EXPECT_EQ(hero->remainder_x, c.remainder_x);
+    }
+    // The jump carries the largest speed on, held at the range.
+    Floored level;
+    ObjectInstance* hero = level.start(INT_MAX - 3, 160);
+    hero->jump_inertia = INT_MAX;
+    hero->state = code(S::JUMP_RIGHT);
+    level.step({RIGHT});
+    EXPECT_EQ(hero->x, INT_MAX);
 }
 
 TEST(CharacterPlatform, a_solid_surface_holds_from_above_lets_a_jump_through_from_below_and_a_walk_from_the_side)

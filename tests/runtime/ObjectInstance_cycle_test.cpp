@@ -5,6 +5,7 @@
 #include "runtime/MapInstance.h"
 #include "tests/runtime/running_world.h"
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,52 @@ TEST(ObjectCycle, move_by_moves_whole_pixels_and_keeps_signed_remainders)
         EXPECT_EQ(object->remainder_x, m.remainder_x);
         EXPECT_EQ(object->remainder_y, m.remainder_y);
     }
+}
+
+// Speeds and positions that scripts may set to the int range's ends: the
+// move does not overflow, the position is held at the range and the
+// remainder keeps the movement's sign.
+TEST(ObjectCycle, moves_glue_and_groups_hold_extreme_positions_at_the_int_range)
+{
+    const struct {
+        const char* name;
+        int x, remainder;  // before
+        int dx;
+        int moved_x, moved_remainder;
+    } cases[] = {
+        {"the largest speed onto a remainder", 0, 99, INT_MAX, 21474837, 46},
+        {"the smallest speed onto a remainder", 0, -99, INT_MIN, -21474837, -47},
+        {"past the largest position", INT_MAX - 1, 50, 1000, INT_MAX, 50},
+        {"past the smallest position", INT_MIN + 1, -50, -1000, INT_MIN, -50},
+        {"the largest speed at the largest position", INT_MAX, 99, INT_MAX, INT_MAX, 46},
+        {"back from the largest position", INT_MAX, 0, -250, INT_MAX - 2, -50},
+    };
+    Lamps lamps;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto object = lamps.make();
+        object->x = object->y = c.x;
+        object->remainder_x = object->remainder_y = c.remainder;
+        object->move_by(c.dx, c.dx);
+        EXPECT_EQ(object->x, c.moved_x);
+        EXPECT_EQ(object->y, c.moved_x);
+        EXPECT_EQ(object->remainder_x, c.moved_remainder);
+        EXPECT_EQ(object->remainder_y, c.moved_remainder);
+    }
+
+    // A glued child beyond its parent at the range's end, and the objects a
+    // creator there takes along, are held at it too.
+    auto parent = lamps.make(INT_MAX - 1, 0);
+    parent->frames[0] = 0;
+    ObjectInstance* child = lamps.add_child(parent.get(), true);
+    child->glue_hot_spot = 1;  // 4 pixels right of the parent
+    parent->follow_parent();
+    EXPECT_EQ(child->x, INT_MAX);
+    auto made = lamps.make(INT_MAX - 2, INT_MIN + 2);
+    parent->created.append(made.get());
+    parent->move_group(INT_MAX, INT_MIN);
+    EXPECT_EQ(made->x, INT_MAX);
+    EXPECT_EQ(made->y, INT_MIN);
 }
 
 TEST(ObjectCycle, a_user_state_steps_its_animations_and_runs_its_script_until_it_finishes)

@@ -285,10 +285,6 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
         {"negative height", [](WindowWorld& w) { w.window->gw_dy = -5; }},
         {"scale 0", [](WindowWorld& w) { w.window->gw_scale = 0; }},
         {"negative scale", [](WindowWorld& w) { w.window->gw_scale = -50; }},
-        {"hot-spot box inside out", [](WindowWorld& w) {
-             w.window->gw_min_hs_x = 60;
-             w.window->gw_max_hs_x = 40;
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +298,46 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
         EXPECT_EQ(w.window->gw_view_y, 8);
         w.hero->room = w.world.running_room;  // for the deletion of the world
     }
+}
+
+// A hot-spot box turned inside out by a script holds its size at 0: the
+// room is still drawn and followed, the box's edge where its minimum says.
+TEST(GameWindowDraw, an_inside_out_hot_spot_box_is_empty_and_the_room_still_follows)
+{
+    WindowWorld w;
+    w.hero->x = 300;
+    w.hero->y = 200;
+    w.window->gw_min_hs_x = 60;  // 192 pixels into the 320 of the window
+    w.window->gw_max_hs_x = 40;
+    w.window->gw_min_hs_y = 70;  // 140 into the 200
+    w.window->gw_max_hs_y = 20;
+    auto target = w.draw();
+    EXPECT_EQ(w.window->gw_view_x, 300 - 192);
+    EXPECT_EQ(w.window->gw_view_y, 200 - 140);
+    EXPECT_EQ(cell_at(target, 10, 10), cell_of(108, 60));
+    EXPECT_EQ(cell_at(target, 10 + 192, 10 + 140), cell_of(300, 200));
+}
+
+// While the window lies wholly outside its drawing area the camera still
+// moves after the hero, so that the room shows from there once it is seen.
+TEST(GameWindowDraw, the_camera_follows_while_the_window_is_wholly_clipped)
+{
+    WindowWorld w;
+    w.window->gw_min_hs_x = w.window->gw_max_hs_x = 50;
+    w.window->gw_min_hs_y = w.window->gw_max_hs_y = 50;
+    w.hero->x = 300;
+    w.hero->y = 200;
+    auto target = w.draw({0, 0, 5, 5});  // the window starts at (10, 10)
+    EXPECT_EQ(colour_at(target, 2, 2), 0xABCDEFu);
+    EXPECT_EQ(colour_at(target, 100, 100), 0xABCDEFu);
+    // An empty view: the camera stands on the hero.
+    EXPECT_EQ(w.world.running_room->camera_x, 300);
+    EXPECT_EQ(w.world.running_room->camera_y, 200);
+    EXPECT_EQ(w.window->gw_view_x, 300);
+    EXPECT_EQ(w.window->gw_view_y, 200);
+    w.hero->x = 400;
+    w.draw({0, 0, 5, 5});
+    EXPECT_EQ(w.window->gw_view_x, 400);
 }
 
 // Texts and menus in the free TrueType font, as "free.ttf" of fonts/.

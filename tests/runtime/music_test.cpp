@@ -4,14 +4,17 @@
 #include "runtime/ApplicationInstance.h"
 #include "runtime/sound.h"
 #include "tests/runtime/sound_media.h"
+#include "tests/runtime/vorbis_file.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qrv2 {
@@ -192,10 +195,10 @@ TEST(MusicHook, the_play_list_orders_the_tracks_without_gaps)
         {"a#E", "a ."},
         // The missing track's error line; the rest of the buffer is silent.
         {"a#Smissing#Sb", "a ."},
-        // A track that decodes to nothing ends at once instead of holding
-        // the hook; the rest of the buffer is silent.
+        // A track that decodes to nothing is passed over; a list of nothing
+        // else cannot hold the hook: the rest of the buffer is silent.
         {"hollow", "."},
-        {"a#Shollow#Sb", "a ."},
+        {"a#Shollow#Sb", repeated("a b", 16)},
         {"", "."},
     };
     for (const Case& c : cases) {
@@ -206,6 +209,63 @@ TEST(MusicHook, the_play_list_orders_the_tracks_without_gaps)
         world.track("hollow.wav", {});
         world.application.play_music(c.text, 100, 1);
         EXPECT_EQ(tracks_heard(world.hear(16 * track_frames)), c.heard);
+    }
+}
+
+// A tone of frames frames around level, never near silence even after a
+// lossy encoding.
+std::vector<Sint16> tone(int frames, int level)
+{
+    std::vector<Sint16> samples;
+    for (int i = 0; i < frames; ++i) {
+        Sint16 value = static_cast<Sint16>(level + 3000 * std::sin(i * 0.05));
+        samples.push_back(value);
+        samples.push_back(value);
+    }
+    return samples;
+}
+
+// Two tracks played through the hook as SDL_mixer asks for them, in calls of
+// 2,048 frames: every change of track, also the one back to the first,
+// lies within a buffer and leaves no silent frame. The OGG decoder ends its
+// streams with an empty decode, the WAV one when a track fills the buffers
+// exactly.
+TEST(MusicHook, track_changes_leave_no_silence_in_wav_and_ogg)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        int frames;  // of each track
+    };
+    const Case cases[] = {
+        {"OGG", ".ogg", 3000},
+        {"OGG of whole buffers", ".ogg", 4096},
+        {"WAV", ".wav", 3000},
+        {"WAV of whole buffers", ".wav", 4096},
+    };
+    constexpr int call_frames = 2048;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicWorld world;
+        const bool ogg = std::string(c.extension) == ".ogg";
+        for (auto [name, level] : {std::pair("a", 10000), std::pair("b", -10000)}) {
+            std::vector<Sint16> samples = tone(c.frames, level);
+            world.dir.write(std::string("sound/") + name + c.extension,
+                            ogg ? test::stereo_ogg(samples) : stereo_wav(samples));
+        }
+        world.application.play_music("a#Sb", 100, 1);
+        std::string order;  // the tracks in the order heard, as a and b
+        int silent = 0;
+        for (int call = 0; call < 4 * c.frames / call_frames + 1; ++call) {
+            std::vector<Sint16> heard = world.hear(call_frames);
+            for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+                if (heard[i] == 0 && heard[i + 1] == 0) ++silent;
+                char track = heard[i] > 0 ? 'a' : 'b';
+                if (order.empty() || order.back() != track) order += track;
+            }
+        }
+        EXPECT_EQ(silent, 0);
+        EXPECT_EQ(order, "ababa");  // into the fifth track
     }
 }
 

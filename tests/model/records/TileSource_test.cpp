@@ -110,6 +110,43 @@ TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)
     }
 }
 
+// An image that does not load is named once on the standard error stream,
+// as the game writes it and as it was looked for; one that loads is not.
+TEST_F(TileSourceTest, an_image_that_does_not_load_is_named_as_written_and_as_looked_for)
+{
+    WorkingDir cwd(dir.path());
+    dir.write("Gfx/Broken.png", "not an image");
+    struct Case {
+        const char* name;
+        const char* line;  // of the game file; none: the editor's form of the path
+        const char* path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"missing", "Gfx\\None.PNG\n", nullptr,
+         "The tile source image Gfx\\None.PNG does not load (looked for gfx/none.png).\n"},
+        {"unreadable", "GFX/broken.PNG\n", nullptr,
+         "The tile source image GFX/broken.PNG does not load (looked for Gfx/Broken.png).\n"},
+        {"missing, in the editor", nullptr, "Pics\\None.png",
+         "The tile source image Pics\\None.png does not load (looked for Pics\\None.png).\n"},
+        {"loads", "Gfx\\Tiles.Bmp\n", nullptr, ""},
+        {"loads, in the editor", nullptr, "Gfx/Tiles.Bmp", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        if (c.line) {
+            std::FILE* in = open_text(dir, c.line);
+            TileSource source;
+            EXPECT_TRUE(source.load(in));
+            std::fclose(in);
+        } else {
+            TileSource source(c.path);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+}
+
 TEST_F(TileSourceTest, a_source_without_path_still_saves_one_token)
 {
     TileSource empty;

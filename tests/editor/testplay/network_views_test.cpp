@@ -106,6 +106,28 @@ TEST_F(NetworkViewTest, lag_bar_and_cycles_drawn_at_the_top)
     SDL_FreeSurface(surface);
 }
 
+TEST_F(NetworkViewTest, a_game_that_cannot_start_says_why_instead_of_running_black)
+{
+    Player* lost = world.add_player("lost");
+    lost->id = 0;
+    lost->avatar = nullptr;
+    world.players.remove_item(lost);
+    network.local->players.append(lost);
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+                         std::make_unique<HeldKeys>());
+    ASSERT_FALSE(view.session->is_started());
+    {
+        test::ScriptedRunner runner(
+            mouse, {test::DialogAnswer(
+                       "player \"lost\" has no avatar type or start room on this computer", {},
+                       {"Accept"})});
+        view.run();
+    }
+    EXPECT_EQ(view.session->last_cycle, -1) << "nothing ran";
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+}
+
 TEST_F(NetworkViewTest, ctrl_w_pauses_the_samples_until_w_is_released)
 {
     NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,

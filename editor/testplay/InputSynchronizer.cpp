@@ -169,26 +169,31 @@ Computer* InputSynchronizer::client_of(int slot) const
 
 bool InputSynchronizer::server_step()
 {
-    // Rounds until no client has a message: each message either runs into
-    // a bound that drops its sender or is counted against one, so a
-    // flooding client cannot keep the loop going.
+    // A read takes whatever a client sent and every whole message in it is
+    // served; the socket set is polled again only while a read came back
+    // full. Each message either runs into a bound that drops its sender or
+    // is counted against one, so a flooding client cannot keep this going.
     int count = computer_count();
     now = ui_ticks();  // once per step
     for (bool more = true; more;) {
         more = false;
         bool ready = network->socket_set &&
                      SDLNet_CheckSockets(network->socket_set, static_cast<Uint32>(poll_wait)) > 0;
-        for (int slot = 0; slot < count; ++slot) {
+        for (int slot = 0; ready && slot < count; ++slot) {
             Computer* computer = client_of(slot);
-            if (!computer || !computer->socket) continue;
+            if (!computer || !computer->socket || !SDLNet_SocketReady(computer->socket)) continue;
             MessageReceiver& receiver = computer->receiver;
-            if (!receiver.has_message() && !(ready && SDLNet_SocketReady(computer->socket))) continue;
             MessageReceiver::Status status = receiver.receive(computer->socket);
-            if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
-                drop_client(slot, receiver.error());
-            } else if (status == MessageReceiver::COMPLETE) {
+            more = more || receiver.read_was_full();
+            for (;;) {
+                if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
+                    drop_client(slot, receiver.error());
+                    break;
+                }
+                if (status != MessageReceiver::COMPLETE) break;
                 serve_message(slot, computer);
-                more = true;
+                if (!computer->socket || !receiver.has_message()) break;
+                status = receiver.receive(computer->socket);
             }
         }
     }
@@ -339,8 +344,20 @@ bool InputSynchronizer::client_step()
     TCPsocket server = network->socket;
     if (!server) return fail("no connection to the server");
     MessageReceiver& receiver = network->receiver;
+    // Whole messages already read come first; the socket is polled again
+    // only after a read that came back full.
+    bool poll = true;
     auto ready = [&] {
-        return receiver.has_message() || socket_ready(network->socket_set, server, poll_wait);
+        if (receiver.has_message()) return true;
+        if (!poll) return false;
+        poll = false;
+        return socket_ready(network->socket_set, server, poll_wait);
+    };
+    auto read = [&] {
+        bool buffered = receiver.has_message();
+        MessageReceiver::Status status = receiver.receive(server);
+        if (!buffered) poll = receiver.read_was_full();
+        return status;
     };
     if (join_state == 0) {
         if (!send_message(server, {MSG_SESSION_JOIN, 0}))
@@ -355,8 +372,11 @@ bool InputSynchronizer::client_step()
             join_state = 0;  // asked again in the next step
             return true;
         }
-        if (!ready()) return true;
-        MessageReceiver::Status status = receiver.receive(server);
+        if (!ready()) {
+            if (!poll) return true;
+            continue;
+        }
+        MessageReceiver::Status status = read();
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
@@ -367,8 +387,9 @@ bool InputSynchronizer::client_step()
             join_state = 2;
         }
     }
+    poll = true;
     while (ready()) {
-        MessageReceiver::Status status = receiver.receive(server);
+        MessageReceiver::Status status = read();
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;

@@ -335,6 +335,7 @@ MessageReceiver::Status MessageReceiver::receive(TCPsocket socket)
     buffer.resize(held + read_size);
     int n = SDLNet_TCP_Recv(socket, buffer.data() + held, static_cast<int>(read_size));
     buffer.resize(held + static_cast<std::size_t>(n > 0 ? n : 0));
+    full_read = n == static_cast<int>(read_size);
     if (n <= 0) {
         reason = "connection closed";
         return BROKEN;

@@ -170,6 +170,9 @@ public:
     // next receive answers without reading, whether the socket is ready or
     // not.
     bool has_message() const;
+    // The last read took as much as one read takes: more may wait on the
+    // socket. After a shorter read a reader need not poll again at once.
+    bool read_was_full() const { return full_read; }
 
     const MessageHeader& header() const { return current; }
     const std::vector<std::uint8_t>& payload() const { return body; }
@@ -182,6 +185,7 @@ private:
 
     std::vector<std::uint8_t> buffer;  // bytes received and not yet handed out
     std::size_t handed = 0;            // bytes of the buffer's front handed out last
+    bool full_read = false;            // the last read filled its whole size
     MessageHeader current;
     std::vector<std::uint8_t> body;    // payload of the message handed out last
     std::string reason;                // why the last status was BROKEN or MALFORMED

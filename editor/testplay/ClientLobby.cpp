@@ -98,6 +98,10 @@ bool ClientLobby::handle_waiting(const MessageHeader& header)
         restart_allowance();
         return true;
     case RECEIVE_SERVER:
+        // A server that names itself as this computer would make two
+        // computers of one id.
+        if (header.type == MSG_SERVER_INTRO && header.argument == local->id)
+            return fail(network_finalized);
         if (header.type == MSG_SERVER_INTRO && !network->server) {
             auto* server = new Computer;
             server->id = header.argument;

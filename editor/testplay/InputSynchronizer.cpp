@@ -12,6 +12,7 @@ namespace qrv2 {
 namespace {
 
 constexpr int resume_lead = 4;  // sampling resumes below this lead
+constexpr int max_reads_per_step = 64;  // client: reads of the server's connection
 
 int wrap(int cycle) { return cycle & 0xff; }
 
@@ -345,18 +346,23 @@ bool InputSynchronizer::client_step()
     if (!server) return fail("no connection to the server");
     MessageReceiver& receiver = network->receiver;
     // Whole messages already read come first; the socket is polled again
-    // only after a read that came back full.
+    // only after a read that came back full, and a server that never stops
+    // sending gets a bounded number of reads per step.
     bool poll = true;
+    int reads = 0;
     auto ready = [&] {
         if (receiver.has_message()) return true;
-        if (!poll) return false;
+        if (!poll || reads >= max_reads_per_step) return false;
         poll = false;
         return socket_ready(network->socket_set, server, poll_wait);
     };
     auto read = [&] {
         bool buffered = receiver.has_message();
         MessageReceiver::Status status = receiver.receive(server);
-        if (!buffered) poll = receiver.read_was_full();
+        if (!buffered) {
+            poll = receiver.read_was_full();
+            ++reads;
+        }
         return status;
     };
     if (join_state == 0) {
@@ -372,10 +378,7 @@ bool InputSynchronizer::client_step()
             join_state = 0;  // asked again in the next step
             return true;
         }
-        if (!ready()) {
-            if (!poll) return true;
-            continue;
-        }
+        if (!ready()) return true;
         MessageReceiver::Status status = read();
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());

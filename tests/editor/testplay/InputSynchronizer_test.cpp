@@ -295,10 +295,33 @@ TEST(InputSynchronizer, a_session_whose_ids_have_a_gap_plays_in_lock_step_whoeve
     }
 }
 
-TEST(InputSynchronizer, a_client_refuses_input_of_a_computer_outside_its_session)
+// A hostile server: whatever it sends, the client reads in range and ends
+// its session with a reason.
+TEST(InputSynchronizer, a_client_refuses_what_no_honest_server_sends)
 {
-    for (std::uint16_t id : {std::uint16_t(2), std::uint16_t(3), std::uint16_t(65535)}) {
-        SCOPED_TRACE(id);
+    auto input = [](std::uint16_t id) {
+        Bytes bytes;
+        Bytes payload = {std::uint8_t(id >> 8), std::uint8_t(id), 0, 0};
+        append_message(&bytes, {MSG_CYCLE_INPUT, 4}, payload.data(), payload.size());
+        return bytes;
+    };
+    auto both = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"input of computer 2", input(2), "outside the session"},
+        {"input of computer 65535", input(65535), "outside the session"},
+        {"two inputs of computer 0 in one cycle", both(input(0), input(0)), "two inputs"},
+        {"argument 3000", {0, MSG_CYCLE_INPUT, 0x0b, 0xb8}, "3000 payload bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LockStep<> session(1);
         session.running[0] = false;
         Recorder& client = *session.computers[1];
@@ -308,13 +331,11 @@ TEST(InputSynchronizer, a_client_refuses_input_of_a_computer_outside_its_session
         }
         client.local_step();
         TCPsocket server = session.networks[0]->computers.at(0)->socket;
-        std::vector<std::uint8_t> payload = {std::uint8_t(id >> 8), std::uint8_t(id), 0, 0};
-        ASSERT_TRUE(send_message(server, {MSG_CYCLE_INPUT, 4}, payload.data(), payload.size()));
+        ASSERT_TRUE(send_bytes(server, c.bytes));
         bool ok = true;
         for (int i = 0; i < 100 && ok; ++i) ok = client.network_step();
         EXPECT_FALSE(ok);
-        EXPECT_NE(client.failure().find("outside the session"), std::string::npos)
-            << client.failure();
+        EXPECT_NE(client.failure().find(c.reason), std::string::npos) << client.failure();
         EXPECT_TRUE(client.cycles.empty());
     }
 }

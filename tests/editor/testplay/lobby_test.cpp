@@ -418,7 +418,15 @@ TEST_F(LobbyTest, idle_server_keeps_a_client_that_ended_its_session_and_drops_on
     join(leaves, 2);
     int closes = add_client({"c"});
     join(closes, 3);
-    ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 4; }));
+    int dropped = add_client({"d"});
+    join(dropped, 4);
+    ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 5; }));
+    // A session dropped computer 4: its connection is closed and gone.
+    Computer* gone = server->network.find_computer(4);
+    SDLNet_TCP_DelSocket(server->network.socket_set, gone->socket);
+    SDLNet_TCP_Close(gone->socket);
+    gone->socket = nullptr;
+    results[dropped] = false;
 
     TCPsocket stays_socket = clients[stays]->network.socket;
     ASSERT_TRUE(send_message(stays_socket, {MSG_CYCLE_INPUT, 4}, std::vector<std::uint8_t>{0, 1, 0, 9}.data(), 4));

@@ -6,7 +6,7 @@
 // lobby and queues keep their bounds.
 //
 // Input: byte 0 picks the machine (low two bits) and the number of fake
-// peers (1 to 3); then chunks of [peer, length, clock step, bytes...], each
+// peers of a server (1 to 3); then chunks of [peer, length, clock step, bytes...], each
 // sent by that peer before the machine takes a few steps.
 #include "editor/testplay/ClientLobby.h"
 #include "editor/testplay/InputSynchronizer.h"
@@ -220,9 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)started;
     static PeerGame world;
     if (size < 1) return 0;
-    int peers = (data[0] >> 2) % 3 + 1;
+    // A client has one peer, its server.
+    int machine = data[0] & 3;
+    int peers = machine == 1 || machine == 3 ? 1 : (data[0] >> 2) % 3 + 1;
     std::vector<Chunk> chunks = chunks_of(data, size, peers);
-    switch (data[0] & 3) {
+    switch (machine) {
     case 0: fuzz_server_lobby(world, chunks, peers); break;
     case 1: fuzz_client_lobby(world, chunks); break;
     case 2: fuzz_session(chunks, peers, true); break;

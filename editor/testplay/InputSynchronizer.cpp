@@ -180,12 +180,15 @@ bool InputSynchronizer::server_step()
         more = false;
         bool ready = network->socket_set &&
                      SDLNet_CheckSockets(network->socket_set, static_cast<Uint32>(poll_wait)) > 0;
-        for (int slot = 0; ready && slot < count; ++slot) {
+        for (int slot = 0; slot < count; ++slot) {
             Computer* computer = client_of(slot);
-            if (!computer || !computer->socket || !SDLNet_SocketReady(computer->socket)) continue;
+            if (!computer || !computer->socket) continue;
+            // Messages the lobby read ahead come first.
             MessageReceiver& receiver = computer->receiver;
+            bool buffered = receiver.has_message();
+            if (!buffered && !(ready && SDLNet_SocketReady(computer->socket))) continue;
             MessageReceiver::Status status = receiver.receive(computer->socket);
-            more = more || receiver.read_was_full();
+            more = more || (!buffered && receiver.read_was_full());
             for (;;) {
                 if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
                     drop_client(slot, receiver.error());

@@ -128,7 +128,7 @@ private:
     std::unique_ptr<InputDevices> keyboard;  // sampled by local_step
     std::vector<int> ids;             // per slot: the computer id, ascending
     int local = 0;                    // the local computer's slot
-    std::vector<std::uint8_t> left;   // server, per slot: ended its session after joining, or dropped
+    std::vector<std::uint8_t> left;   // server, per slot: holds no cycle back any more (ended or dropped)
     std::vector<std::uint8_t> fresh;  // client, per slot: input arrived since the last cycle
     std::vector<int> messages;        // server, per slot: messages since the last cycle ran
     std::vector<Uint32> last_heard;   // server, per slot: clock of its last message or cycle

@@ -74,10 +74,11 @@ fuzz-deps: deps
 
 # Runs each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600): the
 # game file reader, the replay record reader, whole replay files played
-# back by the game view and the network messages. A target's corpus grows in
+# back by the game view, the network messages, and the lobby machines and
+# the synchroniser talking to fake peers over loopback. A target's corpus grows in
 # build/fuzz/corpus/NAME from its seeds in fuzz/corpus/NAME; a crashing input
 # lands in build/fuzz/artifacts, named after its target.
-FUZZ_TARGETS := game_load input_state net_messages replay
+FUZZ_TARGETS := game_load input_state net_messages network_peers replay
 
 fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -37,6 +37,14 @@ std::string written(const Record& record)
     return written(record, [](const Record& r, std::FILE* file) { return r.save(file); });
 }
 
+// Ends the run, as a finding, when ok is false.
+inline void check(bool ok, const char* what)
+{
+    if (ok) return;
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
 // Loads the text into a fresh record and aborts unless it loads and
 // saved(record) gives the expected text.
 template <class Record, class Saved>

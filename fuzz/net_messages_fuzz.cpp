@@ -2,6 +2,7 @@
 // pieces of sizes the bytes themselves choose; every whole message is decoded
 // by its type, and whatever decodes encodes to bytes that decode the same.
 #include "editor/testplay/net_messages.h"
+#include "fuzz/fuzz_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,12 +16,7 @@ namespace {
 
 using namespace qrv2;
 
-void check(bool ok, const char* what)
-{
-    if (ok) return;
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
+using fuzz::check;
 
 // Applied to a record and encoded again, a decoded input gives a payload
 // that decodes and applies to the same key bytes and events.

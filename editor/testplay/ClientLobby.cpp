@@ -27,7 +27,9 @@ bool ClientLobby::start(const char* address)
 bool ClientLobby::read(bool* got)
 {
     *got = false;
-    if (SDLNet_CheckSockets(network->socket_set, 0) <= 0 || !SDLNet_SocketReady(network->socket))
+    MessageReceiver& receiver = network->receiver;
+    if (!receiver.has_message() && (SDLNet_CheckSockets(network->socket_set, 0) <= 0 ||
+                                    !SDLNet_SocketReady(network->socket)))
         return true;
     MessageReceiver::Status status = receiver.receive(network->socket);
     if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
@@ -75,8 +77,9 @@ bool ClientLobby::step()
 
     bool got = false;
     if (!read(&got)) return false;
-    if (state == JOINED || state == SESSION) return !got || handle_joined(receiver.header());
-    if (got) return handle_waiting(receiver.header());
+    const MessageHeader& header = network->receiver.header();
+    if (state == JOINED || state == SESSION) return !got || handle_joined(header);
+    if (got) return handle_waiting(header);
     if (allowance_over()) state = state == WAIT_PLAYER_ID ? NEXT_PLAYER : SEND_JOIN;
     return true;
 }
@@ -95,14 +98,18 @@ bool ClientLobby::handle_waiting(const MessageHeader& header)
         restart_allowance();
         return true;
     case RECEIVE_SERVER:
+        // A server that names itself as this computer would make two
+        // computers of one id.
+        if (header.type == MSG_SERVER_INTRO && header.argument == local->id)
+            return fail(network_finalized);
         if (header.type == MSG_SERVER_INTRO && !network->server) {
             auto* server = new Computer;
             server->id = header.argument;
-            read_name_field(receiver.payload().data(), server->name);
+            read_name_field(network->receiver.payload().data(), server->name);
             network->server = server;
             restart_allowance();
-        } else if (header.type == MSG_PLAYER_DATA) {
-            return take(header.argument, false);
+        } else if (header.type == MSG_PLAYER_DATA || header.type == MSG_PLAYER_INTERFACE) {
+            return take(header, false);
         } else if (header.type == MSG_COMPUTER_DATA_END) {
             state = SEND_NAME;
             restart_allowance();
@@ -139,10 +146,11 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
             named->id = header.argument;
             network->computers.append(named);
         }
-        read_name_field(receiver.payload().data(), named->name);
+        read_name_field(network->receiver.payload().data(), named->name);
         return true;
     }
-    case MSG_PLAYER_DATA: return take(header.argument, true);
+    case MSG_PLAYER_DATA:
+    case MSG_PLAYER_INTERFACE: return take(header, true);
     case MSG_SESSION_START:
         if (state == JOINED) state = SESSION;
         return true;
@@ -153,9 +161,13 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
     }
 }
 
-bool ClientLobby::take(int owner_id, bool update_known)
+bool ClientLobby::take(const MessageHeader& header, bool update_known)
 {
-    switch (take_player(owner_id, receiver.payload(), update_known)) {
+    const std::vector<std::uint8_t>& payload = network->receiver.payload();
+    PlayerFault fault = header.type == MSG_PLAYER_INTERFACE
+                            ? take_interface(header.argument, payload)
+                            : take_player(header.argument, payload, update_known);
+    switch (fault) {
     case PlayerFault::NONE: return true;
     case PlayerFault::MAP_ERROR: return fail(network_finalized_map_error);
     default: return fail(network_finalized);

@@ -44,9 +44,8 @@ private:
     bool read(bool* got);
     bool handle_waiting(const MessageHeader& header);
     bool handle_joined(const MessageHeader& header);
-    bool take(int owner_id, bool update_known);
-
-    MessageReceiver receiver;  // the server's connection
+    // A player's block or interface.
+    bool take(const MessageHeader& header, bool update_known);
 };
 
 }  // namespace qrv2

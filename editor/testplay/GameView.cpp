@@ -106,12 +106,12 @@ GameView::~GameView()
     for (int i = 0; i < input_count; i++) delete inputs[i];
     delete[] inputs;
     if (replay_file) {
-        if (replay_mode == ReplayMode::SAVE_REPLAY) write_replay_end(replay_file);
-        std::fclose(replay_file);
+        if (replay_mode == ReplayMode::SAVE_REPLAY)
+            finish_replay(replay_file, replay_temp, replay_path.c_str());
+        else
+            std::fclose(replay_file);
     }
     application.reset();
-    generated_interfaces.clear();
-    generated_types.clear();
 }
 
 void GameView::make_inputs(int count)
@@ -130,28 +130,7 @@ ObjectInstance* GameView::add_test_player(Interface* interface, Room* room,
                                           const char* type_name, const char* player_name,
                                           SDL_Rect rect, float zoom)
 {
-    if (interface) return game->add_player(interface, room, type_name, player_name, rect, zoom, 0);
-
-    ObjectType* window_type = nullptr;
-    auto* window_interface = new Interface(rect.w, rect.h, &window_type);
-    // The window's placement would take the next id of the program-wide
-    // counter, so a replay of the run would hash apart from the run. The
-    // view numbers its own windows instead, below the ids of the game's
-    // placements and -1; only room objects are ever looked up by id.
-    window_interface->object_placements[0].at(0)->id = -2 - generated_interfaces.length();
-    generated_interfaces.append(window_interface);
-    generated_types.append(window_type);
-    int viewports_before = game->viewports.length();
-    ObjectInstance* character =
-        game->add_player(window_interface, room, type_name, player_name, rect, zoom, 0);
-    // Without a character no viewport was added: nothing to follow.
-    if (!character || game->viewports.length() == viewports_before) return character;
-    Viewport* viewport = game->viewports.at(game->viewports.length() - 1);
-    if (viewport->interface) {
-        ObjectInstance* window = viewport->interface->objects[0].at(0);
-        if (window) window->focus.append(character);
-    }
-    return character;
+    return windows.add_player(*game, interface, room, type_name, player_name, rect, zoom, 0);
 }
 
 void GameView::read_replay_header(const char* file_name, Game* definition)
@@ -185,7 +164,8 @@ void GameView::read_replay_header(const char* file_name, Game* definition)
 void GameView::write_replay_header(const char* file_name, Game* definition,
                                    const List<Player>& players)
 {
-    replay_file = std::fopen(file_name, "w");
+    replay_path = file_name;
+    replay_file = open_replay_for_writing(file_name, &replay_temp);
     if (!replay_file) {
         save_failed = true;
         return;

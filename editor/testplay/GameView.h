@@ -5,6 +5,7 @@
 // debugging view.
 #pragma once
 
+#include "editor/testplay/PlayerWindows.h"
 #include "editor/ui/Dialog.h"
 #include "foundation/List.h"
 #include "runtime/InputState.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace qrv2 {
 
@@ -78,10 +80,11 @@ public:
     ReplayMode replay_mode;
     std::FILE* replay_file = nullptr;  // owned; read in LOAD, written in SAVE REPLAY
     bool save_failed = false;          // SAVE REPLAY whose file could not be created
+    std::string replay_path;           // SAVE REPLAY: where the recording goes when it ends
+    std::string replay_temp;           // SAVE REPLAY: the recording while it is written
     InputState** inputs = nullptr;     // owned, input_count entries
     int input_count = 0;
-    List<Interface> generated_interfaces;  // owned; never in the game
-    List<ObjectType> generated_types;      // owned; the game windows' types
+    PlayerWindows windows;  // the game windows of players without an interface
 
 private:
     // count records; record 0 reads the devices handed to the constructor.

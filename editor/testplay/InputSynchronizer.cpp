@@ -4,14 +4,15 @@
 #include "editor/testplay/replay_file.h"
 #include "editor/ui/clock.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace qrv2 {
 
 namespace {
 
-constexpr int max_lead = 8;     // sampling stops this many cycles ahead
-constexpr int resume_lead = 4;  // and resumes below this lead
+constexpr int resume_lead = 4;  // sampling resumes below this lead
+constexpr int max_reads_per_step = 64;  // client: reads of the server's connection
 
 int wrap(int cycle) { return cycle & 0xff; }
 
@@ -21,37 +22,61 @@ bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
            SDLNet_SocketReady(socket);
 }
 
+// The session's computers: the list, and the server when it is not in it.
+std::vector<int> session_ids(const Network& network)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < network.computers.length(); ++i) ids.push_back(network.computers.at(i)->id);
+    if (network.server && !network.computers.contains(network.server))
+        ids.push_back(network.server->id);
+    if (!network.server && !network.computers.contains(network.local))
+        ids.push_back(network.local->id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 }  // namespace
 
 InputSynchronizer::InputSynchronizer(Network* session, int mode, const char* replay_file_name,
                                      std::unique_ptr<InputDevices> keys)
     : replay_mode(mode), network(session),
-      keyboard(keys ? std::move(keys) : sdl_input_devices()), local_id(session->local->id)
+      keyboard(keys ? std::move(keys) : sdl_input_devices()), ids(session_ids(*session))
 {
-    int count = network->computers.length() + 1;
-    assert(local_id >= 0 && local_id < count);
-    for (int id = 0; id < count; ++id) {
+    int found = slot_of(network->local->id);
+    assert(found >= 0);
+    local = std::max(found, 0);
+    int count = computer_count();
+    for (int slot = 0; slot < count; ++slot) {
         latest.push_back(network_record());
-        latest.back()->owner_index = id;
+        latest.back()->owner_index = slot;
     }
     last_received.assign(count, 255);
     queues.resize(count);
     active.assign(count, 0);
-    active[local_id] = 1;
+    active[local] = 1;
     left.assign(count, 0);
     fresh.assign(count, 0);
-    receivers.resize(count);
+    messages.assign(count, 0);
+    now = ui_ticks();
+    last_heard.assign(count, now);
+    drop_reasons.resize(count);
     if (replay_mode == 2 && replay_file_name) {
-        replay_file = std::fopen(replay_file_name, "w");
+        replay_path = replay_file_name;
+        replay_file = open_replay_for_writing(replay_file_name, &replay_temp);
         if (replay_file) write_network_replay_header(replay_file, *network);
     }
 }
 
 InputSynchronizer::~InputSynchronizer()
 {
-    if (!replay_file) return;
-    write_replay_end(replay_file);
-    std::fclose(replay_file);
+    if (replay_file) finish_replay(replay_file, replay_temp, replay_path.c_str());
+}
+
+int InputSynchronizer::slot_of(int id) const
+{
+    auto found = std::lower_bound(ids.begin(), ids.end(), id);
+    return found != ids.end() && *found == id ? static_cast<int>(found - ids.begin()) : -1;
 }
 
 bool InputSynchronizer::is_server() const { return network->server == network->local; }
@@ -72,18 +97,18 @@ bool InputSynchronizer::local_step()
     }
     // A client that does not sample drops what was typed; the server keeps
     // it for its next sample.
-    if (!is_server()) latest[local_id]->events.clear();
+    if (!is_server()) latest[local]->events.clear();
     return true;
 }
 
 void InputSynchronizer::sample()
 {
-    InputState& live = *latest[local_id];
+    InputState& live = *latest[local];
     int count = 0;
     const std::uint8_t* keys = keyboard->keyboard(&count);
     for (int k = 0; k < network_key_count; ++k)
         live.set_key(k, keys && k < count && keys[k] ? 1 : 0, live.current(k));
-    last_received[local_id] = next_cycle;
+    last_received[local] = next_cycle;
 
     std::vector<InputState*> records;
     records_for_local_cycle(&records);
@@ -92,13 +117,13 @@ void InputSynchronizer::sample()
     // The sample takes the events that fit one message; the others wait,
     // in order, for the next sample.
     std::vector<std::uint8_t> payload;
-    int events = encode_input_payload(static_cast<std::uint16_t>(local_id),
+    int events = encode_input_payload(static_cast<std::uint16_t>(ids[local]),
                                       static_cast<std::uint16_t>(next_cycle), live, &payload);
     std::unique_ptr<InputState> copy = network_record();
-    copy->owner_index = local_id;
+    copy->owner_index = local;
     for (int k = 0; k < network_key_count; ++k) copy->set_key(k, live.current(k), live.previous(k));
     for (int i = 0; i < events; ++i) copy->events.append(live.events.pop_front());
-    queues[local_id].append(copy.release());
+    queues[local].append(copy.release());
 
     // A failed send shows as a broken connection in the next network step.
     if (!is_server())
@@ -109,18 +134,18 @@ void InputSynchronizer::sample()
 
 void InputSynchronizer::records_for_local_cycle(std::vector<InputState*>* records) const
 {
-    for (int id = 0; id < computer_count(); ++id) {
-        InputState* record = latest[id].get();
-        int ahead = wrap(last_received[id] - next_cycle);
-        if (is_server() && ahead >= 1 && ahead <= 7 && !queues[id].is_empty())
-            record = queues[id].get(0);
+    for (int slot = 0; slot < computer_count(); ++slot) {
+        InputState* record = latest[slot].get();
+        int ahead = wrap(last_received[slot] - next_cycle);
+        if (is_server() && ahead >= 1 && ahead <= 7 && !queues[slot].is_empty())
+            record = queues[slot].get(0);
         records->push_back(record);
     }
 }
 
 bool InputSynchronizer::queue_event(const SDL_Event& event)
 {
-    if (event.type == SDL_KEYDOWN) latest[local_id]->events.append(new InputEvent(event.key.keysym));
+    if (event.type == SDL_KEYDOWN) latest[local]->events.append(new InputEvent(event.key.keysym));
     return true;
 }
 
@@ -133,137 +158,187 @@ bool InputSynchronizer::network_step()
     return is_server() ? server_step() : client_step();
 }
 
-bool InputSynchronizer::server_step()
+Computer* InputSynchronizer::client_of(int slot) const
 {
-    bool ok = true;
-    while (ok && network->socket_set &&
-           SDLNet_CheckSockets(network->socket_set, static_cast<Uint32>(poll_wait)) > 0) {
-        bool any = false;
-        for (int i = 0; ok && i < network->computers.length(); ++i) {
-            Computer* computer = network->computers.at(i);
-            if (!computer->socket || !SDLNet_SocketReady(computer->socket)) continue;
-            any = true;
-            int id = id_of(computer);
-            if (id < 0 || id == local_id) {
-                ok = fail("a connection of a computer outside the session");
-                break;
-            }
-            MessageReceiver& receiver = receivers[id];
-            MessageReceiver::Status status = receiver.receive(computer->socket);
-            if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
-                ok = fail("computer " + std::to_string(id) + ": " + receiver.error());
-            else if (status == MessageReceiver::COMPLETE)
-                ok = serve_message(computer, receiver.header(), receiver.payload());
-        }
-        if (!any) break;  // only the listening socket is ready
+    if (slot == local) return nullptr;
+    for (int i = 0; i < network->computers.length(); ++i) {
+        Computer* computer = network->computers.at(i);
+        if (computer->id == ids[slot]) return computer;
     }
-    // The cycles that are ready run even when a connection failed.
-    if (!run_ready_server_cycles()) ok = false;
-    return ok;
+    return nullptr;
 }
 
-bool InputSynchronizer::serve_message(Computer* computer, const MessageHeader& header,
-                                      const std::vector<std::uint8_t>& payload)
+bool InputSynchronizer::server_step()
 {
-    int id = id_of(computer);
+    // A read takes whatever a client sent and every whole message in it is
+    // served; the socket set is polled again only while a read came back
+    // full. Each message either runs into a bound that drops its sender or
+    // is counted against one, so a flooding client cannot keep this going.
+    int count = computer_count();
+    now = ui_ticks();  // once per step
+    for (bool more = true; more;) {
+        more = false;
+        bool ready = network->socket_set &&
+                     SDLNet_CheckSockets(network->socket_set, static_cast<Uint32>(poll_wait)) > 0;
+        for (int slot = 0; slot < count; ++slot) {
+            Computer* computer = client_of(slot);
+            if (!computer || !computer->socket) continue;
+            // Messages the lobby read ahead come first.
+            MessageReceiver& receiver = computer->receiver;
+            bool buffered = receiver.has_message();
+            if (!buffered && !(ready && SDLNet_SocketReady(computer->socket))) continue;
+            MessageReceiver::Status status = receiver.receive(computer->socket);
+            more = more || (!buffered && receiver.read_was_full());
+            for (;;) {
+                if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
+                    drop_client(slot, receiver.error());
+                    break;
+                }
+                if (status != MessageReceiver::COMPLETE) break;
+                serve_message(slot, computer);
+                if (!computer->socket || !receiver.has_message()) break;
+                status = receiver.receive(computer->socket);
+            }
+        }
+    }
+    drop_silent_clients();
+    run_ready_server_cycles();
+    return true;
+}
+
+void InputSynchronizer::serve_message(int slot, Computer* computer)
+{
+    last_heard[slot] = now;
+    if (++messages[slot] > max_messages_per_cycle) {
+        drop_client(slot, "more than " + std::to_string(max_messages_per_cycle) +
+                              " messages in one cycle");
+        return;
+    }
+    const MessageHeader& header = computer->receiver.header();
     switch (header.type) {
     case MSG_SESSION_JOIN:
-        if (active[id]) return true;  // a repeated join gets no second welcome
-        active[id] = 1;
-        left[id] = 0;
+        if (active[slot] || left[slot]) return;  // a repeated join gets no second welcome
+        active[slot] = 1;
         if (!send_message(computer->socket,
                           {MSG_SESSION_WELCOME, static_cast<std::uint16_t>(wrap(last_cycle + 1))}))
-            return fail("computer " + std::to_string(id) + ": the welcome was not sent");
-        return true;
+            drop_client(slot, "the welcome was not sent");
+        return;
     case MSG_CYCLE_INPUT:
         // Only a computer that takes part sends input; anything else would
         // reach the server's records but never the clients'.
-        return active[id] ? take_client_input(id, payload) : true;
-    case MSG_SESSION_END:
-        end_participation(id);
-        return true;
-    default:
-        return true;
+        if (active[slot]) take_client_input(slot, computer->receiver.payload());
+        return;
+    case MSG_SESSION_END: end_participation(slot); return;
+    default: return;
     }
 }
 
-bool InputSynchronizer::take_client_input(int id, const std::vector<std::uint8_t>& payload)
+void InputSynchronizer::take_client_input(int slot, const std::vector<std::uint8_t>& payload)
 {
     InputPayload input;
     std::string error;
     if (!decode_input_payload(payload.data(), payload.size(), &input, &error))
-        return fail("computer " + std::to_string(id) + ": " + error);
-    if (input.computer_id != id)
-        return fail("computer " + std::to_string(id) + " sent the input of computer " +
-                    std::to_string(input.computer_id));
+        return drop_client(slot, error);
+    if (input.computer_id != ids[slot])
+        return drop_client(slot, "sent the input of computer " + std::to_string(input.computer_id));
+    // An honest client samples no further ahead than the throttle allows.
+    if (queues[slot].length() >= max_lead)
+        return drop_client(slot, "more than " + std::to_string(max_lead) + " inputs ahead");
     std::unique_ptr<InputState> record = network_record();
-    record->owner_index = id;
-    InputState& newest = *latest[id];
+    record->owner_index = slot;
+    InputState& newest = *latest[slot];
     for (int k = 0; k < network_key_count; ++k) {
         std::uint8_t now = newest.current(k);
         record->set_key(k, now, now);
     }
-    hold_keys(id);
-    last_received[id] = wrap(input.cycle);
+    hold_keys(slot);
+    last_received[slot] = wrap(input.cycle);
     apply_input_entries(input, record.get());
     apply_input_entries(input, &newest);
-    queues[id].append(record.release());
-    return true;
+    queues[slot].append(record.release());
 }
 
-void InputSynchronizer::end_participation(int id)
+void InputSynchronizer::end_participation(int slot)
 {
-    if (!active[id]) return;
-    active[id] = 0;
-    left[id] = 1;
+    if (slot == local || left[slot]) return;
+    bool had_joined = active[slot];
+    active[slot] = 0;
+    left[slot] = 1;
+    if (!had_joined) return;
     // Its inputs not yet run never reach the clients, who from now on get
     // empty inputs for it: its keys stay as the last cycle that ran left them.
-    if (!queues[id].is_empty()) {
-        InputState& oldest = *queues[id].get(0);
+    if (!queues[slot].is_empty()) {
+        InputState& oldest = *queues[slot].get(0);
         for (int k = 0; k < network_key_count; ++k)
-            latest[id]->set_key(k, oldest.previous(k), oldest.previous(k));
+            latest[slot]->set_key(k, oldest.previous(k), oldest.previous(k));
     }
-    queues[id].clear();
-    hold_keys(id);
+    queues[slot].clear();
+    hold_keys(slot);
 }
 
-bool InputSynchronizer::run_ready_server_cycles()
+void InputSynchronizer::drop_client(int slot, const std::string& why)
+{
+    Computer* computer = client_of(slot);
+    if (!computer || !computer->socket) return;
+    drop_reasons[slot] = why;
+    std::fprintf(stderr, "network session: computer %i dropped: %s\n", ids[slot], why.c_str());
+    end_participation(slot);
+    SDLNet_TCP_DelSocket(network->socket_set, computer->socket);
+    SDLNet_TCP_Close(computer->socket);
+    computer->socket = nullptr;
+    computer->receiver = MessageReceiver();
+}
+
+void InputSynchronizer::drop_silent_clients()
+{
+    for (int slot = 0; slot < computer_count(); ++slot) {
+        if (slot == local || left[slot] || !queues[slot].is_empty()) continue;
+        // Signed: a clock read before the last message was noted reads as
+        // no time at all.
+        auto silent = static_cast<std::int32_t>(now - last_heard[slot]);
+        auto limit = static_cast<std::int32_t>(active[slot] ? silence_limit : join_limit);
+        if (silent > limit)
+            drop_client(slot, active[slot] ? "silent for too long" : "did not join in time");
+    }
+}
+
+void InputSynchronizer::run_ready_server_cycles()
 {
     int count = computer_count();
     std::vector<InputState*> records(count);
-    std::vector<std::vector<std::uint8_t>> payloads(count);
-    bool ok = true;
+    std::vector<std::uint8_t> payload;
     for (;;) {
-        for (int id = 0; id < count; ++id)
-            if (queues[id].is_empty() && !left[id]) return ok;
+        for (int slot = 0; slot < count; ++slot)
+            if (queues[slot].is_empty() && !left[slot]) return;
         int cycle = wrap(last_cycle + 1);
-        for (int id = 0; id < count; ++id) {
-            if (left[id]) hold_keys(id);
-            records[id] = left[id] ? latest[id].get() : queues[id].get(0);
+        // The cycle's messages are encoded once, the same bytes for every
+        // client, and go to each in one write.
+        outgoing.clear();
+        for (int slot = 0; slot < count; ++slot) {
+            if (left[slot]) hold_keys(slot);
+            records[slot] = left[slot] ? latest[slot].get() : queues[slot].get(0);
             // Every queued record was cut to one message when it arrived.
-            int events = encode_input_payload(static_cast<std::uint16_t>(id),
-                                              static_cast<std::uint16_t>(cycle), *records[id],
-                                              &payloads[id]);
-            assert(events == records[id]->events.length());
+            int events = encode_input_payload(static_cast<std::uint16_t>(ids[slot]),
+                                              static_cast<std::uint16_t>(cycle), *records[slot],
+                                              &payload);
+            assert(events == records[slot]->events.length());
             (void)events;
+            append_message(&outgoing, {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
+                           payload.data(), payload.size());
         }
-        for (int i = 0; i < network->computers.length(); ++i) {
-            Computer* computer = network->computers.at(i);
-            int id = id_of(computer);
-            if (id < 0 || !active[id] || !computer->socket) continue;
-            for (const std::vector<std::uint8_t>& payload : payloads) {
-                if (!send_message(computer->socket,
-                                  {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
-                                  payload.data(), payload.size())) {
-                    ok = fail("computer " + std::to_string(id) + ": an input was not sent");
-                    break;
-                }
-            }
+        for (int slot = 0; slot < count; ++slot) {
+            Computer* computer = client_of(slot);
+            if (!computer || !active[slot] || !computer->socket) continue;
+            if (!send_bytes(computer->socket, outgoing)) drop_client(slot, "an input was not sent");
         }
         run_cycle(records.data(), count, cycle);
         record_cycle(records.data(), count);
-        for (int id = 0; id < count; ++id)
-            if (!left[id]) delete queues[id].pop_front();
+        for (int slot = 0; slot < count; ++slot)
+            if (!left[slot]) delete queues[slot].pop_front();
+        // Waiting starts anew: a client that kept the server waiting is
+        // silent from the last cycle that ran or its last message on.
+        messages.assign(count, 0);
+        last_heard.assign(count, now);
         last_cycle = cycle;
     }
 }
@@ -272,7 +347,27 @@ bool InputSynchronizer::client_step()
 {
     TCPsocket server = network->socket;
     if (!server) return fail("no connection to the server");
-    MessageReceiver& receiver = receivers[0];
+    MessageReceiver& receiver = network->receiver;
+    // Whole messages already read come first; the socket is polled again
+    // only after a read that came back full, and a server that never stops
+    // sending gets a bounded number of reads per step.
+    bool poll = true;
+    int reads = 0;
+    auto ready = [&] {
+        if (receiver.has_message()) return true;
+        if (!poll || reads >= max_reads_per_step) return false;
+        poll = false;
+        return socket_ready(network->socket_set, server, poll_wait);
+    };
+    auto read = [&] {
+        bool buffered = receiver.has_message();
+        MessageReceiver::Status status = receiver.receive(server);
+        if (!buffered) {
+            poll = receiver.read_was_full();
+            ++reads;
+        }
+        return status;
+    };
     if (join_state == 0) {
         if (!send_message(server, {MSG_SESSION_JOIN, 0}))
             return fail("the join was not sent");
@@ -286,18 +381,21 @@ bool InputSynchronizer::client_step()
             join_state = 0;  // asked again in the next step
             return true;
         }
-        if (!socket_ready(network->socket_set, server, poll_wait)) return true;
-        MessageReceiver::Status status = receiver.receive(server);
+        if (!ready()) return true;
+        MessageReceiver::Status status = read();
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
-        if (status == MessageReceiver::COMPLETE && receiver.header().type == MSG_SESSION_WELCOME) {
+        if (status != MessageReceiver::COMPLETE) continue;
+        if (receiver.header().type == MSG_SESSION_END) return fail("the server ended the session");
+        if (receiver.header().type == MSG_SESSION_WELCOME) {
             next_cycle = wrap(receiver.header().argument);
             last_cycle = wrap(receiver.header().argument - 1);
             join_state = 2;
         }
     }
-    while (socket_ready(network->socket_set, server, poll_wait)) {
-        MessageReceiver::Status status = receiver.receive(server);
+    poll = true;
+    while (ready()) {
+        MessageReceiver::Status status = read();
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
@@ -314,17 +412,20 @@ bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& paylo
     std::string error;
     if (!decode_input_payload(payload.data(), payload.size(), &input, &error))
         return fail("server: " + error);
-    int id = input.computer_id;
-    if (id >= computer_count())
-        return fail("server: input of computer " + std::to_string(id) + " outside the session");
+    int slot = slot_of(input.computer_id);
+    if (slot < 0)
+        return fail("server: input of computer " + std::to_string(input.computer_id) +
+                    " outside the session");
+    if (fresh[slot]) return fail("server: two inputs of computer " +
+                                 std::to_string(input.computer_id) + " in one cycle");
     // This computer's own input comes back too; its record is the sample it
     // queued, and its live sample must not be overwritten by an older one.
-    if (id != local_id) {
-        hold_keys(id);
-        apply_input_entries(input, latest[id].get());
+    if (slot != local) {
+        hold_keys(slot);
+        apply_input_entries(input, latest[slot].get());
     }
-    last_received[id] = wrap(input.cycle);
-    fresh[id] = 1;
+    last_received[slot] = wrap(input.cycle);
+    fresh[slot] = 1;
     for (std::uint8_t arrived : fresh)
         if (!arrived) return true;
     return run_client_cycle();
@@ -332,15 +433,15 @@ bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& paylo
 
 bool InputSynchronizer::run_client_cycle()
 {
-    if (queues[local_id].is_empty()) return fail("server: a cycle this computer has not sampled");
+    if (queues[local].is_empty()) return fail("server: a cycle this computer has not sampled");
     int count = computer_count();
     std::vector<InputState*> records(count);
-    for (int id = 0; id < count; ++id) records[id] = latest[id].get();
-    records[local_id] = queues[local_id].get(0);
+    for (int slot = 0; slot < count; ++slot) records[slot] = latest[slot].get();
+    records[local] = queues[local].get(0);
     int cycle = wrap(last_cycle + 1);
     run_cycle(records.data(), count, cycle);
     record_cycle(records.data(), count);
-    delete queues[local_id].pop_front();
+    delete queues[local].pop_front();
     last_cycle = cycle;
     fresh.assign(count, 0);
     return true;
@@ -357,19 +458,14 @@ void InputSynchronizer::record_cycle(InputState* const* records, int count)
     if (replay_mode == 2 && replay_file) write_replay_cycle(replay_file, records, count);
 }
 
-void InputSynchronizer::hold_keys(int id)
+void InputSynchronizer::hold_keys(int slot)
 {
-    InputState& state = *latest[id];
+    InputState& state = *latest[slot];
     for (int k = 0; k < network_key_count; ++k) {
         std::uint8_t now = state.current(k);
         state.set_key(k, now, now);
     }
     state.events.clear();
-}
-
-int InputSynchronizer::id_of(const Computer* computer) const
-{
-    return computer->id >= 0 && computer->id < computer_count() ? computer->id : -1;
 }
 
 }  // namespace qrv2

@@ -23,15 +23,33 @@ class Network;
 
 // One computer's side of a running session. Built when a session starts
 // from the lobby, deleted when its view closes; refers to the Network
-// without owning it. The network's computers have the ids 0 to n, the
-// server 0, and their connections are open and in its socket set.
+// without owning it. The computers of the network at construction take part,
+// whatever their ids (a computer that left the lobby leaves a gap); every
+// per-computer array is indexed by slot, the computer's place among them in
+// ascending id order, and records[i] belongs to slot i. The connections are
+// open and in the network's socket set.
+//
+// The server drops a client that breaks the protocol, floods it, or holds
+// the session back in silence: its connection closes and the session goes
+// on with its keys held as the last cycle that ran left them.
 class InputSynchronizer {
 public:
+    // A client may run this many cycles ahead of the last agreed one, and
+    // the server queues no more of its inputs.
+    static constexpr int max_lead = 8;
+    // Messages a client may send between two cycles the server runs.
+    static constexpr int max_messages_per_cycle = 4 * max_lead;
+    // Milliseconds a client that joined may leave the server waiting for
+    // its input, and that one which has not joined may take to join.
+    static constexpr Uint32 silence_limit = 5000;
+    static constexpr Uint32 join_limit = 15000;
+
     // replay_mode 2 records the session to the file (network variant);
     // keys is the keyboard sampled (SDL's when null).
     InputSynchronizer(Network* network, int replay_mode, const char* replay_file_name,
                       std::unique_ptr<InputDevices> keys = nullptr);
-    // Writes "END" to a recording; queued inputs go with the synchroniser.
+    // Writes "END" to a recording and puts it in its place; queued inputs
+    // go with the synchroniser.
     virtual ~InputSynchronizer();
     InputSynchronizer(const InputSynchronizer&) = delete;
     InputSynchronizer& operator=(const InputSynchronizer&) = delete;
@@ -41,36 +59,44 @@ public:
     // is 8 or more cycles ahead of the last agreed one; always true.
     bool local_step();
     // One poll of the session's connections, running every cycle that
-    // became ready. False ends the session: a connection broke, a peer
-    // broke the protocol, or (on a client) the server ended the session.
+    // became ready. False ends the session: on a client, the connection
+    // broke, the server broke the protocol or ended the session. The
+    // server's answer is always true: a client that fails only drops.
     bool network_step();
     // A key-down event joins the local computer's next sample; always true.
     bool queue_event(const SDL_Event& event);
 
-    // Hooks, records[i] belonging to computer i, count = n + 1
+    // Hooks, records[i] belonging to slot i, count = the number of slots
     // After every local sample.
     virtual bool local_cycle(InputState* const* records, int count, int cycle);
     // Once per agreed cycle, on every computer with the same records.
     virtual bool run_cycle(InputState* const* records, int count, int cycle);
 
-    int computer_count() const { return static_cast<int>(latest.size()); }
+    int computer_count() const { return static_cast<int>(ids.size()); }
+    // The slot of a computer id; -1 for an id outside the session.
+    int slot_of(int id) const;
+    int id_of_slot(int slot) const { return ids[static_cast<std::size_t>(slot)]; }
+    int local_slot() const { return local; }
     bool is_server() const;
     // Why the last network_step failed; empty while none did.
     const std::string& failure() const { return reason; }
+    // Server: the slot's client was dropped (see above), and why.
+    bool is_dropped(int slot) const { return !drop_reasons[static_cast<std::size_t>(slot)].empty(); }
+    const std::string& drop_reason(int slot) const { return drop_reasons[static_cast<std::size_t>(slot)]; }
 
     int replay_mode;
     std::FILE* replay_file = nullptr;  // open while recording (mode 2)
     Network* network;                  // not owned
     int next_cycle = 0;                // 0..255: the cycle sampled next
     int last_cycle = -1;               // 0..255 once a cycle ran
-    std::vector<std::unique_ptr<InputState>> latest;  // per id; the local one is the live sample
-    std::vector<int> last_received;    // per id: cycle of the newest input; 255 at first
-    std::vector<List<InputState>> queues;  // per id: inputs not yet run, oldest first
+    std::vector<std::unique_ptr<InputState>> latest;  // per slot; the local one is the live sample
+    std::vector<int> last_received;    // per slot: cycle of the newest input; 255 at first
+    std::vector<List<InputState>> queues;  // per slot: inputs not yet run, oldest first
     bool throttled = false;
     Uint32 join_ticks = 0;             // client: when the last join was sent (clock seam)
     Uint32 join_timeout = 1000;        // client, milliseconds
     int join_state = 0;                // client: 0 not joined, 1 requested, 2 joined
-    std::vector<std::uint8_t> active;  // server, per id: takes part
+    std::vector<std::uint8_t> active;  // server, per slot: takes part
     int poll_wait = 1;                 // milliseconds a socket poll waits
 
 private:
@@ -80,11 +106,13 @@ private:
 
     // Server
     bool server_step();
-    bool serve_message(Computer* computer, const MessageHeader& header,
-                       const std::vector<std::uint8_t>& payload);
-    bool take_client_input(int id, const std::vector<std::uint8_t>& payload);
-    void end_participation(int id);
-    bool run_ready_server_cycles();
+    void serve_message(int slot, Computer* computer);
+    void take_client_input(int slot, const std::vector<std::uint8_t>& payload);
+    void end_participation(int slot);
+    // Closes the client's connection; the session goes on without it.
+    void drop_client(int slot, const std::string& why);
+    void drop_silent_clients();
+    void run_ready_server_cycles();
 
     // Client
     bool client_step();
@@ -94,14 +122,21 @@ private:
     // Both
     bool fail(const std::string& why);
     void record_cycle(InputState* const* records, int count);
-    void hold_keys(int id);  // latest[id]: previous = current, no events
-    int id_of(const Computer* computer) const;  // -1 outside 0 to n
+    void hold_keys(int slot);  // latest[slot]: previous = current, no events
+    Computer* client_of(int slot) const;  // server: the slot's computer, null for its own
 
     std::unique_ptr<InputDevices> keyboard;  // sampled by local_step
-    int local_id;
-    std::vector<MessageReceiver> receivers;  // per id (server); [0] the server's (client)
-    std::vector<std::uint8_t> left;   // server, per id: ended its session after joining
-    std::vector<std::uint8_t> fresh;  // client, per id: input arrived since the last cycle
+    std::vector<int> ids;             // per slot: the computer id, ascending
+    int local = 0;                    // the local computer's slot
+    std::vector<std::uint8_t> left;   // server, per slot: holds no cycle back any more (ended or dropped)
+    std::vector<std::uint8_t> fresh;  // client, per slot: input arrived since the last cycle
+    std::vector<int> messages;        // server, per slot: messages since the last cycle ran
+    std::vector<Uint32> last_heard;   // server, per slot: clock of its last message or cycle
+    std::vector<std::string> drop_reasons;  // server, per slot: empty unless dropped
+    std::vector<std::uint8_t> outgoing;     // server: one cycle's messages, encoded once
+    Uint32 now = 0;                   // server: the clock, read once per network step
+    std::string replay_path;          // where the recording goes when it ends
+    std::string replay_temp;          // the recording while it is written
     std::string reason;
 };
 

@@ -3,6 +3,7 @@
 #include "editor/testplay/Network.h"
 #include "editor/ui/clock.h"
 #include "model/records/Game.h"
+#include "model/records/Interface.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
@@ -94,8 +95,17 @@ bool LobbyMachine::send_player(TCPsocket socket, int owner_id, const Player& pla
 {
     std::uint8_t block[player_block_size];
     encode_player_block(player_block_of(player), block);
-    return send_message(socket, {MSG_PLAYER_DATA, static_cast<std::uint16_t>(owner_id)}, block,
-                        sizeof block);
+    std::vector<std::uint8_t> bytes;
+    append_message(&bytes, {MSG_PLAYER_DATA, static_cast<std::uint16_t>(owner_id)}, block,
+                   sizeof block);
+    if (player.interface) {
+        std::uint8_t named[player_interface_size];
+        encode_player_interface(static_cast<std::uint16_t>(player.id), player.interface->name,
+                                named);
+        append_message(&bytes, {MSG_PLAYER_INTERFACE, static_cast<std::uint16_t>(owner_id)}, named,
+                       sizeof named);
+    }
+    return send_bytes(socket, bytes);
 }
 
 bool LobbyMachine::send_computer(TCPsocket socket, const Computer& computer)
@@ -139,6 +149,23 @@ PlayerFault LobbyMachine::take_player(int owner_id, const std::vector<std::uint8
     player->w = player->h = 0;
     player->zoom = 1.0f;
     if (!known) owner->players.append(player);
+    restart_allowance();
+    return PlayerFault::NONE;
+}
+
+PlayerFault LobbyMachine::take_interface(int owner_id, const std::vector<std::uint8_t>& payload)
+{
+    Computer* owner = network->find_computer(owner_id);
+    std::uint16_t player_id = 0;
+    char name[name_field_size];
+    decode_player_interface(payload.data(), &player_id, name);
+    Player* player = owner ? owner->find_player(player_id) : nullptr;
+    if (!player) return PlayerFault::UNKNOWN_COMPUTER;
+    Interface* found = nullptr;
+    for (int i = 0; i < network->game->interfaces.length() && !found; ++i)
+        if (network->game->interfaces.at(i)->has_name(name)) found = network->game->interfaces.at(i);
+    if (!found) return PlayerFault::MAP_ERROR;
+    player->interface = found;
     restart_allowance();
     return PlayerFault::NONE;
 }

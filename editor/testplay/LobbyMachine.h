@@ -68,6 +68,7 @@ protected:
 
     // Messages of the introduction: a name, a player, the end of a computer.
     static bool send_name(TCPsocket socket, MessageType type, int id, const char* name);
+    // A player's block, and its interface when it has one.
     static bool send_player(TCPsocket socket, int owner_id, const Player& player);
     static bool send_computer(TCPsocket socket, const Computer& computer);  // name, players, end
     static bool send_plain(TCPsocket socket, MessageType type, int argument);
@@ -78,6 +79,10 @@ protected:
     // owner.
     PlayerFault take_player(int owner_id, const std::vector<std::uint8_t>& block,
                             bool update_known);
+    // Gives a player of computer owner_id the interface a received
+    // MSG_PLAYER_INTERFACE names: UNKNOWN_COMPUTER when the owner has no
+    // such player, MAP_ERROR when this game has no such interface.
+    PlayerFault take_interface(int owner_id, const std::vector<std::uint8_t>& payload);
 
     Network* network;                       // not owned
     const List<ObjectType>* avatar_types;   // not owned

@@ -44,6 +44,7 @@ void Network::close()
     socket_set = nullptr;
     if (socket) SDLNet_TCP_Close(socket);
     socket = nullptr;
+    receiver = MessageReceiver();
     local->id = -1;
     for (int i = 0; i < local->players.length(); i++) local->players.at(i)->id = -1;
 }

@@ -3,6 +3,7 @@
 // the lobby and the input synchroniser all read it.
 #pragma once
 
+#include "editor/testplay/net_messages.h"
 #include "foundation/List.h"
 
 #include <SDL/SDL_net.h>
@@ -49,6 +50,7 @@ public:
     char name[80] = {};          // at most 40 characters as edited
     char address[80] = {};       // peer address as "%i.%i.%i.%i"
     TCPsocket socket = nullptr;  // the server's connection to this client
+    MessageReceiver receiver;    // what arrived on socket, for the lobby and the session
 };
 
 // Every computer of one session. Owns `local`, the `computers` list and, on a
@@ -81,6 +83,7 @@ public:
     int port = 32123;
     SDLNet_SocketSet socket_set = nullptr;  // 257 sockets while a network runs
     TCPsocket socket = nullptr;             // server: listening; client: to the server
+    MessageReceiver receiver;               // client: what arrived from the server
     List<Computer> computers;               // remote ones; on a client also `local`
     Computer* server = nullptr;             // `local` on the server; owned when separate
     Computer* local;                        // owned; never null

@@ -4,6 +4,7 @@
 #include "editor/testplay/NetworkGameView.h"
 #include "editor/testplay/NetworkTestDialog.h"
 #include "editor/testplay/lobby_lines.h"
+#include "editor/ui/MessageDialog.h"
 #include "editor/ui/NumberDialog.h"
 #include "editor/ui/TextDialog.h"
 #include "editor/ui/clock.h"
@@ -25,6 +26,26 @@ bool inside(int mx, int my, int left, int top, int right, int bottom)
 {
     return mx >= left && mx <= right && my >= top && my <= bottom;
 }
+
+// "Network initialized" stays up as long as its reader likes, and the lobby
+// goes on behind it: a join must not wait for a person to close the box.
+class LobbyMessage final : public MessageDialog {
+public:
+    LobbyMessage(int x, int y, int w, int h, const char* text, TTF_Font* font,
+                 std::function<void()> step_lobby)
+        : MessageDialog(x, y, w, h, text, "Accept", nullptr, font), step(std::move(step_lobby))
+    {
+    }
+    bool cycle(int screen_x, int screen_y) override
+    {
+        bool open = MessageDialog::cycle(screen_x, screen_y);
+        step();
+        return open;
+    }
+
+private:
+    std::function<void()> step;
+};
 
 void draw_white(const std::string& text, TTF_Font* font, SDL_Surface* surface, int x, int y)
 {
@@ -163,7 +184,16 @@ void NetworkDialog::click_role(int role_clicked)
     if (is_active()) close_network();
     bool started = role_clicked == SERVER ? start_server() : start_client();
     if (started) {
-        message_box("Network initialized");
+        const char* text = "Network initialized";
+        int box_w = text_width(text, font) + 40;
+        int box_x = 0, box_y = 0;
+        place_at_mouse(box_w, 50, &box_x, &box_y);
+        bool failed = false;
+        LobbyMessage box(box_x, box_y, box_w, 50, text, font, [this, &failed] {
+            if (!failed && lobby) failed = !lobby->step();
+        });
+        box.run();
+        if (failed) after_lobby_failure();
     } else {
         close_network();
         message_box("Cannot initialize network");
@@ -199,7 +229,11 @@ void NetworkDialog::edit_text(const char* title, char* field, const char* forbid
 
 void NetworkDialog::step_lobby()
 {
-    if (lobby->step()) return;
+    if (!lobby->step()) after_lobby_failure();
+}
+
+void NetworkDialog::after_lobby_failure()
+{
     if (server_lobby && server_lobby->is_set_full()) {
         set_full = true;
         return;

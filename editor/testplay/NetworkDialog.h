@@ -98,6 +98,9 @@ private:
     // at most 40 characters.
     void edit_text(const char* title, char* field, const char* forbidden);
     void step_lobby();
+    // A lobby step failed: the dialog ends when the socket set is full,
+    // else the network closes with the lobby's text.
+    void after_lobby_failure();
     void run_session(int button);
     // Closes the network and shows text.
     void close_with(std::string text);  // by value: the text may be the lobby's

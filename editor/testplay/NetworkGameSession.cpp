@@ -27,7 +27,8 @@ NetworkGameSession::~NetworkGameSession()
 bool NetworkGameSession::add_players()
 {
     // The server's list and a client's list hold the computers in different
-    // orders; ids give every computer the same one.
+    // orders; ids give every computer the same one. Each player reads the
+    // record of its computer's slot.
     std::vector<Computer*> computers;
     for (int i = 0; i < network->computers.length(); ++i) computers.push_back(network->computers.at(i));
     if (network->server && !network->computers.contains(network->server))
@@ -47,11 +48,18 @@ bool NetworkGameSession::add_players()
                               "\" has no avatar type or start room on this computer";
                 return false;
             }
+            // Every computer runs every player's interface, so that what
+            // their scripts do to the shared world happens everywhere; only
+            // this computer's players have a viewport to show it. Those
+            // without an interface see their character in a game window of
+            // their own, which lives in the viewports, outside the shared
+            // world.
             SDL_Rect rect{player->x, player->y, player->w, player->h};
-            ObjectInstance* character =
-                game_instance->add_player(player->interface, player->room,
-                                          player->avatar->name ? player->avatar->name : "",
-                                          player->name, rect, player->zoom, computer->id);
+            if (computer != network->local) rect = SDL_Rect{0, 0, 0, 0};
+            ObjectInstance* character = windows.add_player(
+                *game_instance, player->interface, player->room,
+                player->avatar->name ? player->avatar->name : "", player->name, rect,
+                player->zoom, slot_of(computer->id));
             if (!character) {
                 start_error = std::string("player \"") + player->name + "\" cannot be placed";
                 return false;

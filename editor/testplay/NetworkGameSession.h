@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/testplay/InputSynchronizer.h"
+#include "editor/testplay/PlayerWindows.h"
 
 #include <cstdio>
 #include <memory>
@@ -18,7 +19,8 @@ class GameInstance;
 class NetworkGameSession : public InputSynchronizer {
 public:
     // Adds every player of the session, by computer id and then player id
-    // (one order on every computer), each reading its computer's record. A
+    // (one order on every computer), each reading its computer's record,
+    // with its interface on every computer and its viewport on its own. A
     // player without an avatar type or start room here stops the start:
     // is_started() is false and error() says why.
     NetworkGameSession(Network* network, int replay_mode, const char* replay_file_name,
@@ -35,6 +37,7 @@ public:
     // as a decimal line; false when it does not open.
     bool log_hashes(const char* file_name);
 
+    PlayerWindows windows;  // of this computer's players; outlives the game
     std::unique_ptr<GameInstance> game_instance;
 
 private:

@@ -81,6 +81,11 @@ bool NetworkGameView::handle_event(const SDL_Event& event)
 
 void NetworkGameView::run()
 {
+    // A game that cannot start here would run as a black window.
+    if (!session->is_started()) {
+        message_box(session->error().c_str());
+        return;
+    }
     focused_pane = this;
     bool done = !set_run_video_mode(w, h);
     RunStatistics& statistics = run_statistics();

@@ -40,7 +40,8 @@ public:
 
     // The view's own loop at the run's video mode, on the toolkit's clock;
     // returns when the session ends here or at the server, with the
-    // editor's video mode back.
+    // editor's video mode back. A session whose game could not start shows
+    // why in a message box instead.
     void run() override;
     bool cycle(int screen_x, int screen_y) override;  // one local step of the session
     bool event(const SDL_Event& event) override;      // key presses join the next sample

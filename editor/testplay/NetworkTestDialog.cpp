@@ -62,9 +62,10 @@ std::vector<PlacedLine> NetworkTestDialog::lines() const
     std::snprintf(text, sizeof text, "%i/%i", statistics.steps_per_second,
                   statistics.frames_per_second);
     out.push_back({w - 50, h - 10, text});
-    for (int id = 0; id < sync.computer_count(); ++id)
-        if (const Computer* computer = sync.network->find_computer(id))
-            out.push_back({10, 40 + 10 * id, network_key_line(*computer, *sync.latest[id])});
+    // One line per computer of the session, in id order.
+    for (int slot = 0; slot < sync.computer_count(); ++slot)
+        if (const Computer* computer = sync.network->find_computer(sync.id_of_slot(slot)))
+            out.push_back({10, 40 + 10 * slot, network_key_line(*computer, *sync.latest[slot])});
     return out;
 }
 

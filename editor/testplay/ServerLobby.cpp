@@ -4,6 +4,8 @@
 #include "editor/ui/clock.h"
 #include "model/records/Game.h"
 
+#include <algorithm>
+
 namespace qrv2 {
 
 ServerLobby::ServerLobby(Network* session, const List<ObjectType>* types)
@@ -52,10 +54,9 @@ bool ServerLobby::step()
 
 bool ServerLobby::idle()
 {
-    if (network->socket_set && SDLNet_CheckSockets(network->socket_set, 0) > 0) {
-        watch_clients();
-        accept_connections();
-    }
+    bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set, 0) > 0;
+    watch_clients();
+    if (ready) accept_connections();
     return serve_pending();
 }
 
@@ -65,8 +66,13 @@ void ServerLobby::watch_clients()
     std::vector<Computer*> clients;
     for (int i = 0; i < network->computers.length(); ++i) clients.push_back(network->computers.at(i));
     for (Computer* client : clients) {
-        if (!client->socket || !SDLNet_SocketReady(client->socket)) continue;
-        MessageReceiver& receiver = receivers[client->id];
+        // A session dropped it: now the others hear that it left.
+        if (!client->socket) {
+            drop(client, true);
+            continue;
+        }
+        MessageReceiver& receiver = client->receiver;
+        if (!receiver.has_message() && !SDLNet_SocketReady(client->socket)) continue;
         MessageReceiver::Status status = receiver.receive(client->socket);
         if (status == MessageReceiver::INCOMPLETE) continue;
         if (status == MessageReceiver::COMPLETE) {
@@ -89,8 +95,10 @@ void ServerLobby::accept_connections()
     if (!network->socket || !SDLNet_SocketReady(network->socket)) return;
     TCPsocket connection = SDLNet_TCP_Accept(network->socket);
     if (!connection) return;
-    if (static_cast<int>(pending.size()) >= pending_limit ||
-        SDLNet_TCP_AddSocket(pending_set, connection) < 0) {
+    // The oldest waiting connection makes room: strangers that hold every
+    // place cannot keep an honest join out, which sends at once.
+    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) close_pending(0);
+    if (SDLNet_TCP_AddSocket(pending_set, connection) < 0) {
         SDLNet_TCP_Close(connection);
         return;
     }
@@ -105,7 +113,6 @@ bool ServerLobby::serve_pending()
         Pending& connection = pending[i];
         if (ready && SDLNet_SocketReady(connection.socket)) {
             MessageReceiver::Status status = connection.receiver.receive(connection.socket);
-            connection.since = ui_ticks();
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 if (connection.receiver.header().type == MSG_JOIN_REQUEST) return admit(i);
@@ -114,8 +121,11 @@ bool ServerLobby::serve_pending()
                 close_pending(i);  // broken, or a first message that is no join
                 continue;
             }
-        } else if (ui_ticks() - connection.since > timeout) {
-            close_pending(i);  // silent, or stuck in the middle of a message
+            ++i;
+            continue;
+        }
+        if (ui_ticks() - connection.since > timeout) {
+            close_pending(i);  // silent, or still not through its join request
             continue;
         }
         ++i;
@@ -136,6 +146,7 @@ bool ServerLobby::admit(std::size_t index)
         return true;
     }
     TCPsocket socket = connection.socket;
+    MessageReceiver receiver = std::move(connection.receiver);
     SDLNet_TCP_DelSocket(pending_set, socket);
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
     int id = network->free_computer_id();
@@ -146,14 +157,17 @@ bool ServerLobby::admit(std::size_t index)
     auto* computer = new Computer;
     computer->id = id;
     computer->socket = socket;
+    computer->receiver = std::move(receiver);  // with whatever came after the join request
     if (SDLNet_TCP_AddSocket(network->socket_set, socket) < 0) {
         delete computer;
         set_full = true;
         return fail(network_finalized);
     }
     network->computers.append(computer);
-    receivers[id] = MessageReceiver();
     newcomer = network->computers.length() - 1;
+    granted.clear();
+    newcomer_players = 0;
+    admitted_at = ui_ticks();
     state = INTRODUCE;
     return true;
 }
@@ -185,8 +199,9 @@ bool ServerLobby::introduce()
 bool ServerLobby::receive()
 {
     Computer* client = newcomer_computer();
-    MessageReceiver& receiver = receivers[client->id];
-    if (SDLNet_CheckSockets(network->socket_set, 0) > 0 && SDLNet_SocketReady(client->socket)) {
+    MessageReceiver& receiver = client->receiver;
+    if (receiver.has_message() ||
+        (SDLNet_CheckSockets(network->socket_set, 0) > 0 && SDLNet_SocketReady(client->socket))) {
         MessageReceiver::Status status = receiver.receive(client->socket);
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
             drop_newcomer(false);
@@ -204,13 +219,27 @@ bool ServerLobby::receive()
                 read_name_field(receiver.payload().data(), client->name);
                 restart_allowance();
                 return true;
-            case MSG_PLAYER_ID_REQUEST:
-                if (!send_plain(client->socket, MSG_PLAYER_ID_GRANTED, network->free_player_id()))
-                    break;
+            case MSG_PLAYER_ID_REQUEST: {
+                if (newcomer_players >= max_players) break;
+                int id = grantable_player_id();
+                if (!send_plain(client->socket, MSG_PLAYER_ID_GRANTED, id)) break;
+                granted.push_back(id);
+                ++newcomer_players;
                 restart_allowance();
                 return true;
-            case MSG_PLAYER_DATA:
-                if (!own || take_player(client->id, receiver.payload(), false) != PlayerFault::NONE)
+            }
+            case MSG_PLAYER_DATA: {
+                // Only an id granted to it, each once.
+                int id = decode_player_block(receiver.payload().data()).id;
+                auto grant = std::find(granted.begin(), granted.end(), id);
+                if (!own || grant == granted.end() ||
+                    take_player(client->id, receiver.payload(), false) != PlayerFault::NONE)
+                    break;
+                granted.erase(grant);
+                return true;
+            }
+            case MSG_PLAYER_INTERFACE:
+                if (!own || take_interface(client->id, receiver.payload()) != PlayerFault::NONE)
                     break;
                 return true;
             case MSG_COMPUTER_DATA_END:
@@ -224,8 +253,19 @@ bool ServerLobby::receive()
             return true;
         }
     }
-    if (allowance_over()) drop_newcomer(false);
+    // Each message restarts the allowance, but the whole introduction has
+    // a limit of its own, so that a trickle of requests cannot hold the
+    // lobby.
+    if (allowance_over() || ui_ticks() - admitted_at > introduction_limit) drop_newcomer(false);
     return true;
+}
+
+int ServerLobby::grantable_player_id() const
+{
+    int id = 0;
+    while (network->find_player(id) || std::find(granted.begin(), granted.end(), id) != granted.end())
+        ++id;
+    return id;
 }
 
 bool ServerLobby::announce()
@@ -257,8 +297,7 @@ void ServerLobby::drop(Computer* computer, bool tell_others)
     if (tell_others)
         for (int i = 0; i < network->computers.length(); ++i)
             send_plain(network->computers.at(i)->socket, MSG_COMPUTER_LEFT, computer->id);
-    SDLNet_TCP_DelSocket(network->socket_set, computer->socket);
-    receivers.erase(computer->id);
+    if (computer->socket) SDLNet_TCP_DelSocket(network->socket_set, computer->socket);
     delete computer;
 }
 

@@ -5,7 +5,6 @@
 
 #include "editor/testplay/LobbyMachine.h"
 
-#include <map>
 #include <vector>
 
 namespace qrv2 {
@@ -38,14 +37,18 @@ public:
     int newcomer = -1;         // index in the computer list of the client introduced
     int max_clients = 256;     // joins beyond it are refused
     int pending_limit = 16;    // connections that have not sent their join yet
+    // A newcomer brings at most this many players, and has this many
+    // milliseconds from its admission to the end of its introduction.
+    int max_players = 64;
+    Uint32 introduction_limit = 10000;
 
 private:
-    // A connection accepted but not admitted: it has this long to send a
-    // whole join request, and nothing else.
+    // A connection accepted but not admitted: it has the allowance from its
+    // accept on to send a whole join request, and nothing else.
     struct Pending {
         TCPsocket socket;
         MessageReceiver receiver;
-        Uint32 since;  // toolkit clock of the accept or the last byte
+        Uint32 since;  // toolkit clock of the accept
     };
 
     bool idle();
@@ -61,15 +64,20 @@ private:
     bool announce();
 
     Computer* newcomer_computer() const;
-    // Removes a client: from the list, the socket set and the receivers;
-    // with tell_others the remaining clients hear that it left.
+    // Removes a client: from the list and the socket set; with tell_others
+    // the remaining clients hear that it left.
     void drop(Computer* computer, bool tell_others);
     void drop_newcomer(bool tell_others);
+    // The smallest player id that no player carries and that is not granted
+    // to the newcomer already.
+    int grantable_player_id() const;
 
     std::vector<Pending> pending;           // in accept order
     SDLNet_SocketSet pending_set = nullptr;  // pending_limit sockets
-    std::map<int, MessageReceiver> receivers;  // per admitted client id
     bool set_full = false;
+    std::vector<int> granted;        // player ids granted to the newcomer and not used yet
+    int newcomer_players = 0;        // ids granted to the newcomer
+    Uint32 admitted_at = 0;          // toolkit clock of the newcomer's admission
 };
 
 }  // namespace qrv2

@@ -62,6 +62,7 @@ int payload_size(const MessageHeader& header)
     case MSG_COMPUTER_NAME:
     case MSG_SERVER_INTRO: return name_field_size;
     case MSG_PLAYER_DATA: return player_block_size;
+    case MSG_PLAYER_INTERFACE: return player_interface_size;
     case MSG_CYCLE_INPUT: return header.argument <= max_input_payload ? header.argument : -1;
     default: return 0;
     }
@@ -102,6 +103,20 @@ PlayerBlock decode_player_block(const std::uint8_t in[player_block_size])
     block.column = get16(in + 258);
     block.row = get16(in + 260);
     return block;
+}
+
+void encode_player_interface(std::uint16_t player_id, const char* name,
+                             std::uint8_t out[player_interface_size])
+{
+    put16(out, player_id);
+    write_name_field(name, out + 2);
+}
+
+void decode_player_interface(const std::uint8_t in[player_interface_size], std::uint16_t* player_id,
+                             char name[name_field_size])
+{
+    *player_id = get16(in);
+    read_name_field(in + 2, name);
 }
 
 void encode_join_request(std::uint32_t id_low, std::uint32_t id_high,
@@ -226,12 +241,18 @@ void apply_input_entries(const InputPayload& payload, InputState* record)
     }
 }
 
-bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload,
-                  std::size_t size)
+void append_message(std::vector<std::uint8_t>* out, const MessageHeader& header,
+                    const std::uint8_t* payload, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(message_header_size);
-    encode_header(header, bytes.data());
-    if (size) bytes.insert(bytes.end(), payload, payload + size);
+    std::size_t at = out->size();
+    out->resize(at + message_header_size);
+    encode_header(header, out->data() + at);
+    if (size) out->insert(out->end(), payload, payload + size);
+}
+
+bool send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes)
+{
+    if (!socket) return false;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         int n = SDLNet_TCP_Send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
@@ -241,54 +262,85 @@ bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint
     return true;
 }
 
+bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload,
+                  std::size_t size)
+{
+    std::vector<std::uint8_t> bytes;
+    append_message(&bytes, header, payload, size);
+    return send_bytes(socket, bytes);
+}
+
+namespace {
+
+constexpr std::size_t read_size = 4096;  // one read takes at most this much
+
+}  // namespace
+
 std::size_t MessageReceiver::wanted() const
 {
-    if (complete || head_filled < message_header_size) {
-        return complete ? message_header_size : message_header_size - head_filled;
+    std::size_t held = buffer.size() - handed;
+    if (held < message_header_size) return message_header_size - held;
+    int expected = payload_size(decode_header(buffer.data() + handed));
+    std::size_t whole = message_header_size + static_cast<std::size_t>(expected < 0 ? 0 : expected);
+    return whole > held ? whole - held : message_header_size;
+}
+
+bool MessageReceiver::has_message() const
+{
+    std::size_t held = buffer.size() - handed;
+    if (held < message_header_size) return false;
+    int expected = payload_size(decode_header(buffer.data() + handed));
+    return expected < 0 || held >= message_header_size + static_cast<std::size_t>(expected);
+}
+
+MessageReceiver::Status MessageReceiver::next()
+{
+    if (!has_message()) return INCOMPLETE;
+    const std::uint8_t* at = buffer.data() + handed;
+    current = decode_header(at);
+    int expected = payload_size(current);
+    if (expected < 0) {
+        reason = "input message of " + std::to_string(current.argument) +
+                 " payload bytes, more than 2044";
+        buffer.clear();
+        handed = 0;
+        return MALFORMED;
     }
-    return body_wanted - body.size();
+    body.assign(at + message_header_size, at + message_header_size + expected);
+    handed += message_header_size + static_cast<std::size_t>(expected);
+    return COMPLETE;
+}
+
+void MessageReceiver::compact()
+{
+    // What was handed out leaves the buffer only before a read, so that the
+    // buffer moves once per read rather than once per message.
+    buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(handed));
+    handed = 0;
 }
 
 MessageReceiver::Status MessageReceiver::take(const std::uint8_t* data, std::size_t size)
 {
-    if (complete) {
-        complete = false;
-        head_filled = 0;
-        body.clear();
-    }
     assert(size <= wanted());
-    if (head_filled < message_header_size) {
-        std::memcpy(head + head_filled, data, size);
-        head_filled += size;
-        if (head_filled < message_header_size) return INCOMPLETE;
-        current = decode_header(head);
-        int expected = payload_size(current);
-        if (expected < 0) {
-            reason = "input message of " + std::to_string(current.argument) +
-                     " payload bytes, more than 2044";
-            head_filled = 0;
-            return MALFORMED;
-        }
-        body_wanted = static_cast<std::size_t>(expected);
-        body.reserve(body_wanted);
-    } else {
-        body.insert(body.end(), data, data + size);
-    }
-    if (body.size() < body_wanted) return INCOMPLETE;
-    complete = true;
-    return COMPLETE;
+    compact();
+    buffer.insert(buffer.end(), data, data + size);
+    return next();
 }
 
 MessageReceiver::Status MessageReceiver::receive(TCPsocket socket)
 {
-    std::uint8_t bytes[max_message_size];
-    std::size_t size = std::min(wanted(), sizeof bytes);
-    int n = SDLNet_TCP_Recv(socket, bytes, static_cast<int>(size));
+    if (has_message()) return next();
+    compact();
+    std::size_t held = buffer.size();
+    buffer.resize(held + read_size);
+    int n = SDLNet_TCP_Recv(socket, buffer.data() + held, static_cast<int>(read_size));
+    buffer.resize(held + static_cast<std::size_t>(n > 0 ? n : 0));
+    full_read = n == static_cast<int>(read_size);
     if (n <= 0) {
         reason = "connection closed";
         return BROKEN;
     }
-    return take(bytes, static_cast<std::size_t>(n));
+    return next();
 }
 
 }  // namespace qrv2

@@ -30,6 +30,10 @@ enum MessageType : std::uint16_t {
     MSG_SESSION_START = 16,
     MSG_SESSION_JOIN = 17,
     MSG_SESSION_WELCOME = 18,
+    // Follows the MSG_PLAYER_DATA of a player that has an interface, so
+    // that every computer runs every player's interface; a player without
+    // one sends nothing more.
+    MSG_PLAYER_INTERFACE = 19,
     MSG_CYCLE_INPUT = 20,
     MSG_SESSION_END = 26,
 };
@@ -38,6 +42,7 @@ constexpr std::size_t message_header_size = 4;
 constexpr std::size_t name_field_size = 80;
 constexpr std::size_t player_block_size = 262;
 constexpr std::size_t join_request_size = 8;
+constexpr std::size_t player_interface_size = 2 + 80;  // player id, interface name
 constexpr std::size_t max_message_size = 2048;  // header included, for input messages
 constexpr std::size_t max_input_payload = max_message_size - message_header_size;  // 2044
 constexpr std::size_t input_payload_head = 4;  // computer id and cycle
@@ -75,6 +80,13 @@ struct PlayerBlock {
 };
 void encode_player_block(const PlayerBlock& block, std::uint8_t out[player_block_size]);
 PlayerBlock decode_player_block(const std::uint8_t in[player_block_size]);
+
+// MSG_PLAYER_INTERFACE's payload: the player's id and its interface's name
+// (argument: the owning computer's id).
+void encode_player_interface(std::uint16_t player_id, const char* name,
+                             std::uint8_t out[player_interface_size]);
+void decode_player_interface(const std::uint8_t in[player_interface_size], std::uint16_t* player_id,
+                             char name[name_field_size]);
 
 // MSG_JOIN_REQUEST's payload: the game's identity words, low one first.
 void encode_join_request(std::uint32_t id_low, std::uint32_t id_high,
@@ -121,12 +133,21 @@ std::unique_ptr<InputState> network_record();
 void apply_input_entries(const InputPayload& payload, InputState* record);
 
 // Sending: the header and payload as one write, the rest sent again when the
-// connection takes only part. False when the connection breaks.
+// connection takes only part. False when the connection breaks or there is
+// none.
 bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload = nullptr,
                   std::size_t size = 0);
 
-// Gathers one message at a time from a byte stream that may deliver it in
-// pieces: one per connection, fed whenever its socket is ready.
+// Several messages as one write: append_message adds one to out, send_bytes
+// sends them all as send_message does.
+void append_message(std::vector<std::uint8_t>* out, const MessageHeader& header,
+                    const std::uint8_t* payload = nullptr, std::size_t size = 0);
+bool send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes);
+
+// Gathers whole messages from a byte stream that may deliver them in
+// pieces: one per connection, shared by the lobby and the session, so that
+// no byte read ahead is lost between them. Holds at most one unfinished
+// message and one read's worth of bytes.
 class MessageReceiver {
 public:
     enum Status {
@@ -136,28 +157,38 @@ public:
         MALFORMED,   // a header that announces an impossible payload
     };
 
-    // Bytes still missing from the current header or payload; never 0 before
-    // COMPLETE.
+    // Bytes still missing from the current message; never 0 before COMPLETE.
     std::size_t wanted() const;
     // Takes size <= wanted() bytes. After COMPLETE the next call starts a new
     // message.
     Status take(const std::uint8_t* data, std::size_t size);
-    // One read of at most wanted() bytes from a ready socket, so that no byte
-    // of the next message is read; a read of nothing means the peer closed.
+    // The next message: a whole one already buffered is handed out without
+    // reading; otherwise one read of what the ready socket holds (up to a
+    // buffer's worth). A read of nothing means the peer closed.
     Status receive(TCPsocket socket);
+    // A whole message (or a malformed header) waits in the buffer: the
+    // next receive answers without reading, whether the socket is ready or
+    // not.
+    bool has_message() const;
+    // The last read took as much as one read takes: more may wait on the
+    // socket. After a shorter read a reader need not poll again at once.
+    bool read_was_full() const { return full_read; }
 
     const MessageHeader& header() const { return current; }
     const std::vector<std::uint8_t>& payload() const { return body; }
     const std::string& error() const { return reason; }
 
 private:
-    std::uint8_t head[message_header_size] = {};
-    std::size_t head_filled = 0;   // 0..4
-    bool complete = false;         // the last take finished a message
-    std::size_t body_wanted = 0;   // payload size of the current header
+    // Hands out the message at the front of the buffer when it is whole.
+    Status next();
+    void compact();  // drops the bytes handed out
+
+    std::vector<std::uint8_t> buffer;  // bytes received and not yet handed out
+    std::size_t handed = 0;            // bytes of the buffer's front handed out last
+    bool full_read = false;            // the last read filled its whole size
     MessageHeader current;
-    std::vector<std::uint8_t> body;  // payload gathered so far
-    std::string reason;              // why the last status was BROKEN or MALFORMED
+    std::vector<std::uint8_t> body;    // payload of the message handed out last
+    std::string reason;                // why the last status was BROKEN or MALFORMED
 };
 
 }  // namespace qrv2

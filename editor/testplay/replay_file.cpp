@@ -9,7 +9,13 @@
 #include "model/records/Room.h"
 #include "runtime/InputState.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace qrv2 {
 
@@ -66,17 +72,24 @@ void write_replay_player(std::FILE* file, const Player& player)
 
 void write_network_replay_header(std::FILE* file, const Network& network)
 {
-    int players = network.player_count();
-    int written = 0;
-    for (int id = 0; id < players; id++)
-        if (is_recordable(network.find_player(id))) written++;
+    // Every player of the session by id: a computer that left, or a
+    // player id never used, leaves a gap that must not hide the players
+    // above it.
+    std::vector<const Player*> players;
+    auto gather = [&players](const Computer* computer) {
+        for (int i = 0; i < computer->players.length(); i++)
+            if (is_recordable(computer->players.at(i))) players.push_back(computer->players.at(i));
+    };
+    for (int i = 0; i < network.computers.length(); i++) gather(network.computers.at(i));
+    if (network.server && !network.computers.contains(network.server)) gather(network.server);
+    if (network.local != network.server && !network.computers.contains(network.local))
+        gather(network.local);
+    std::stable_sort(players.begin(), players.end(),
+                     [](const Player* a, const Player* b) { return a->id < b->id; });
     int computers = network.computers.length() + 1;
     if (network.server && network.computers.contains(network.server)) computers--;
-    write_replay_counts(file, written, computers);
-    for (int id = 0; id < players; id++) {
-        const Player* player = network.find_player(id);
-        if (is_recordable(player)) write_replay_player(file, *player);
-    }
+    write_replay_counts(file, static_cast<int>(players.size()), computers);
+    for (const Player* player : players) write_replay_player(file, *player);
 }
 
 void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count)
@@ -88,6 +101,33 @@ void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count)
 void write_replay_end(std::FILE* file)
 {
     std::fprintf(file, "END\n");
+}
+
+std::FILE* open_replay_for_writing(const char* path, std::string* temp)
+{
+    if (!path || !*path) return nullptr;
+    *temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(&(*temp)[0]);
+    if (fd < 0) return nullptr;
+    // Permissions as a plain fopen would give the file.
+    mode_t mask = umask(0);
+    umask(mask);
+    std::FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
+    if (!file) {
+        close(fd);
+        unlink(temp->c_str());
+    }
+    return file;
+}
+
+bool finish_replay(std::FILE* file, const std::string& temp, const char* path)
+{
+    write_replay_end(file);
+    bool ok = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
 }
 
 bool read_replay_identity(std::FILE* file, const Game& game)

@@ -41,14 +41,21 @@ void write_replay_counts(std::FILE* file, int players, int records);
 bool is_recordable(const Player* player);
 // A recordable player's block.
 void write_replay_player(std::FILE* file, const Player& player);
-// The network variant's header: the count line (players with ids 0 up to
-// the session's player count, one record per computer) and those players
-// by id. Ids without a player, and players without an avatar or start room,
-// are left out and not counted, so the count always matches the blocks.
+// The network variant's header: the count line (the players, one record per
+// computer) and every player of the session in ascending id order, whatever
+// gaps the ids have. Players without an avatar or start room are left out
+// and not counted, so the count always matches the blocks.
 void write_network_replay_header(std::FILE* file, const Network& network);
 // "NEWCYCLE" and the records in order.
 void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count);
 void write_replay_end(std::FILE* file);
+// A recording is written to a new temporary file beside path (its name in
+// *temp; null when it cannot be made) and takes path's place only when it
+// ends: finish_replay writes "END", flushes, syncs and closes the file and
+// renames it over path; false, with the temporary file removed and path as
+// it was, when any of that fails.
+std::FILE* open_replay_for_writing(const char* path, std::string* temp);
+bool finish_replay(std::FILE* file, const std::string& temp, const char* path);
 
 // Reading. The identity line matches the game's words; the counts read and
 // lie within 0 to max_replay_records.

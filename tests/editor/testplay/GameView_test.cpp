@@ -149,8 +149,7 @@ TEST_F(GameViewTest, player_without_interface_gets_a_following_window_of_its_vie
     GameInstance& game = *view->game;
     ASSERT_EQ(game.viewports.length(), 2);
     ASSERT_EQ(game.characters.length(), 2);
-    EXPECT_EQ(view->generated_interfaces.length(), 1);
-    EXPECT_EQ(view->generated_types.length(), 1);
+    EXPECT_EQ(view->windows.count(), 1);
     EXPECT_EQ(world.game.interfaces.length(), 1);  // the game itself is untouched
 
     Viewport* with_panel = game.viewports.at(0);
@@ -161,7 +160,7 @@ TEST_F(GameViewTest, player_without_interface_gets_a_following_window_of_its_vie
     ASSERT_TRUE(windowed->interface);
     ObjectInstance* window = windowed->interface->objects[0].at(0);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->type, view->generated_types.at(0));
+    EXPECT_EQ(window->type, view->windows.window_type(0));
     EXPECT_EQ(window->type->kind, ObjectKind::GWINDOW);
     EXPECT_EQ(window->type->gw_dx, 200);
     EXPECT_EQ(window->type->gw_dy, 150);

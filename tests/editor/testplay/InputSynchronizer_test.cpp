@@ -249,74 +249,197 @@ TEST(InputSynchronizer, a_thousand_events_of_a_throttled_server_arrive_in_order_
     }
 }
 
-// A raw socket poses as client 1 of a server synchroniser; client 2 is a
-// well-behaved raw peer that has joined and sent its first input.
-TEST(InputSynchronizer, a_hostile_client_ends_the_servers_session_cleanly)
+// The clients' records of every agreed cycle are the server's, and the
+// session ran at least `cycles` of them.
+void expect_lock_step(const LockStep<>& session, std::size_t cycles)
 {
-    auto input = [](std::uint16_t argument, Bytes payload) {
-        Bytes bytes = {0, MSG_CYCLE_INPUT, static_cast<std::uint8_t>(argument >> 8),
-                       static_cast<std::uint8_t>(argument)};
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
+    const std::vector<std::string>& server = session.computers[0]->cycles;
+    EXPECT_GE(server.size(), cycles);
+    for (std::size_t id = 1; id < session.computers.size(); ++id) {
+        if (!session.running[id]) continue;
+        SCOPED_TRACE(id);
+        const std::vector<std::string>& client = session.computers[id]->cycles;
+        ASSERT_GE(client.size() + InputSynchronizer::max_lead, server.size());
+        for (std::size_t c = 0; c < client.size(); ++c) ASSERT_EQ(client[c], server[c]) << c;
+    }
+}
+
+TEST(InputSynchronizer, a_session_whose_ids_have_a_gap_plays_in_lock_step_whoever_left)
+{
+    // Four computers joined the lobby; one left before the session, in
+    // every position, and the ids above it stay as they were.
+    for (int gone : {1, 2, 3}) {
+        SCOPED_TRACE(gone);
+        LockStep<> session(3, LockStep<>::synchronizers(), nullptr, nullptr, {gone});
+        for (int id : {0, 1, 2, 3}) {
+            if (id == gone) continue;
+            EXPECT_EQ(session.computers[id]->computer_count(), 3);
+            EXPECT_EQ(session.computers[id]->slot_of(gone), -1);
+        }
+        for (int step = 0; step < 120; ++step) {
+            for (int id : {0, 1, 2, 3})
+                if (id != gone) session.keys[id]->hold(std::vector<int>{273 + id});
+            ASSERT_TRUE(session.step());
+        }
+        expect_lock_step(session, 100);
+        // Three records a cycle, each computer's keys in its own, by id.
+        const std::string& cycle = session.computers[0]->cycles.back();
+        int slot = 0;
+        for (int id : {0, 1, 2, 3}) {
+            if (id == gone) continue;
+            std::size_t at = cycle.find("K " + std::to_string(273 + id) + " 1 1");
+            EXPECT_NE(at, std::string::npos) << id;
+            ++slot;
+        }
+        EXPECT_EQ(slot, 3);
+    }
+}
+
+// A hostile server: whatever it sends, the client reads in range and ends
+// its session with a reason.
+TEST(InputSynchronizer, a_client_refuses_what_no_honest_server_sends)
+{
+    auto input = [](std::uint16_t id) {
+        Bytes bytes;
+        Bytes payload = {std::uint8_t(id >> 8), std::uint8_t(id), 0, 0};
+        append_message(&bytes, {MSG_CYCLE_INPUT, 4}, payload.data(), payload.size());
         return bytes;
+    };
+    auto both = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
     };
     struct Case {
         const char* name;
         Bytes bytes;
-        const char* reason;  // part of the failure; null when accepted
-        bool close_after = false;
-        bool one_by_one = false;
-        bool accepted = false;
+        const char* reason;
     };
     const Case cases[] = {
-        {"argument 3000", input(3000, {0, 1, 0, 0}), "3000 payload bytes"},
-        {"payload id 99", input(4, {0, 99, 0, 0}), "the input of computer 99"},
-        {"another computer's id", input(4, {0, 2, 0, 0}), "the input of computer 2"},
-        {"key code 60000", input(7, {0, 1, 0, 0, 0, 0xea, 0x60}), "key code 60000"},
-        {"3-byte payload", input(3, {0, 1, 0}), "shorter than 4"},
-        {"event entry cut short", input(8, {0, 1, 0, 0, 2, 0, 1, 0}), "cut short"},
-        {"closed mid-payload", input(7, {0, 1, 0}), "closed", true},
-        {"one byte at a time", input(7, {0, 1, 0, 0, 0, 0x01, 0x14}), nullptr, false, true, true},
+        {"input of computer 2", input(2), "outside the session"},
+        {"input of computer 65535", input(65535), "outside the session"},
+        {"two inputs of computer 0 in one cycle", both(input(0), input(0)), "two inputs"},
+        {"argument 3000", {0, MSG_CYCLE_INPUT, 0x0b, 0xb8}, "3000 payload bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::SessionClock clock;
-        test::Loopback net(2);
-        std::unique_ptr<Network> network = test::lobby_network(net, 2, 0, nullptr);
-        Recorder server(network.get(), 0, nullptr, std::make_unique<test::HeldKeys>());
-        server.poll_wait = 0;
-        server.local_step();
-        TCPsocket peer = net.client(1);
-        TCPsocket good = net.client(2);
-        ASSERT_TRUE(send_message(good, {MSG_SESSION_JOIN, 0}));
-        Bytes empty = input(4, {0, 2, 0, 0});
-        ASSERT_EQ(SDLNet_TCP_Send(good, empty.data(), 8), 8);
-        ASSERT_TRUE(send_message(peer, {MSG_SESSION_JOIN, 0}));
-        ASSERT_TRUE(server.network_step());
-
+        LockStep<> session(1);
+        session.running[0] = false;
+        Recorder& client = *session.computers[1];
+        while (client.join_state != 2) {
+            client.network_step();
+            session.computers[0]->network_step();
+        }
+        client.local_step();
+        TCPsocket server = session.networks[0]->computers.at(0)->socket;
+        ASSERT_TRUE(send_bytes(server, c.bytes));
         bool ok = true;
-        if (c.one_by_one) {
-            for (std::uint8_t byte : c.bytes) {
-                ASSERT_EQ(SDLNet_TCP_Send(peer, &byte, 1), 1);
-                ok = ok && server.network_step();
-            }
-        } else {
-            ASSERT_EQ(SDLNet_TCP_Send(peer, c.bytes.data(), static_cast<int>(c.bytes.size())),
-                      static_cast<int>(c.bytes.size()));
-            if (c.close_after) net.close_client(1);
-            for (int round = 0; round < 50 && ok; ++round) ok = server.network_step();
-        }
-        if (c.accepted) {
-            EXPECT_TRUE(ok) << server.failure();
-            ASSERT_EQ(server.cycles.size(), 1u) << "the lock step goes on";
-            EXPECT_NE(server.cycles[0].find("K 276 1 0"), std::string::npos);
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_FALSE(server.failure().empty());
-            EXPECT_NE(server.failure().find(c.reason), std::string::npos) << server.failure();
-            EXPECT_TRUE(server.cycles.empty());
-        }
-        network->close();
+        for (int i = 0; i < 100 && ok; ++i) ok = client.network_step();
+        EXPECT_FALSE(ok);
+        EXPECT_NE(client.failure().find(c.reason), std::string::npos) << client.failure();
+        EXPECT_TRUE(client.cycles.empty());
     }
+}
+
+// Computer 3 is a raw socket that does what a case says; the server and
+// the honest clients 1 and 2 must play on in lock step without it.
+TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lock_step)
+{
+    auto message = [](MessageType type, Bytes payload) {
+        Bytes bytes;
+        append_message(&bytes, {type, static_cast<std::uint16_t>(payload.size())}, payload.data(),
+                       payload.size());
+        return bytes;
+    };
+    auto input = [&](Bytes payload) { return message(MSG_CYCLE_INPUT, std::move(payload)); };
+    auto join = [&] { return message(MSG_SESSION_JOIN, {}); };
+    auto repeat = [](Bytes one, int times) {
+        Bytes bytes;
+        for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+        return bytes;
+    };
+    auto joined = [&](Bytes then) {
+        Bytes bytes = join();
+        bytes.insert(bytes.end(), then.begin(), then.end());
+        return bytes;
+    };
+    Bytes huge = {0, MSG_CYCLE_INPUT, 0x0b, 0xb8, 0, 3, 0, 0};  // argument 3000
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;  // part of the drop's reason; null: not dropped but gone
+        bool close_after = false;
+    };
+    const Case cases[] = {
+        {"argument 3000", joined(huge), "3000 payload bytes"},
+        {"input of computer 1", joined(input({0, 1, 0, 0})), "input of computer 1"},
+        {"input of computer 99", joined(input({0, 99, 0, 0})), "input of computer 99"},
+        {"key code 323", joined(input({0, 3, 0, 0, 0, 0x01, 0x43})), "key code 323"},
+        {"key code 60000", joined(input({0, 3, 0, 0, 0, 0xea, 0x60})), "key code 60000"},
+        {"3-byte payload", joined(input({0, 3, 0})), "shorter than 4"},
+        {"event entry cut short", joined(input({0, 3, 0, 0, 2, 0, 1, 0})), "cut short"},
+        {"closed mid-payload", joined({0, MSG_CYCLE_INPUT, 0, 7, 0, 3}), "closed", true},
+        {"closed before joining", {}, "closed", true},
+        {"a thousand inputs at once", joined(repeat(input({0, 3, 0, 0}), 1000)), "inputs ahead"},
+        {"a thousand joins", repeat(join(), 1000), "messages in one cycle"},
+        {"unknown messages", joined(repeat(message(MessageType(99), {}), 300)),
+         "messages in one cycle"},
+        {"joined and silent", join(), "silent"},
+        {"never joins", {}, "did not join"},
+        {"never joins but talks", repeat(message(MSG_CYCLE_INPUT, {0, 3, 0, 0}), 3), "did not join"},
+        {"joins and ends its session", joined(message(MSG_SESSION_END, {})), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockStep<> session(3);
+        session.running[3] = false;
+        TCPsocket hostile = session.networks[3]->socket;
+        Recorder& server = *session.computers[0];
+        for (int step = 0; step < 5; ++step) ASSERT_TRUE(session.step());
+        if (!c.bytes.empty()) {
+            ASSERT_EQ(SDLNet_TCP_Send(hostile, c.bytes.data(), static_cast<int>(c.bytes.size())),
+                      static_cast<int>(c.bytes.size()));
+        }
+        if (c.close_after) {
+            SDLNet_TCP_DelSocket(session.networks[3]->socket_set, hostile);
+            SDLNet_TCP_Close(hostile);
+            session.networks[3]->socket = nullptr;
+        }
+        // A pause longer than any allowance, with steps before and after.
+        for (int step = 0; step < 310; ++step) {
+            if (step == 10) session.clock.now += InputSynchronizer::join_limit;
+            press_pattern(session, step);
+            session.keys[3]->hold(std::vector<int>{});
+            ASSERT_TRUE(session.step()) << step;
+        }
+        int slot = server.slot_of(3);
+        if (c.reason) {
+            ASSERT_TRUE(server.is_dropped(slot));
+            EXPECT_NE(server.drop_reason(slot).find(c.reason), std::string::npos)
+                << server.drop_reason(slot);
+            EXPECT_EQ(session.networks[0]->find_computer(3)->socket, nullptr);
+        } else {
+            EXPECT_FALSE(server.is_dropped(slot));
+        }
+        expect_lock_step(session, 280);
+    }
+}
+
+TEST(InputSynchronizer, a_dropped_client_keeps_the_keys_of_the_last_cycle_that_ran)
+{
+    LockStep<> session(2);
+    for (int step = 0; step < 20; ++step) ASSERT_TRUE(session.step());
+    // Client 2 holds right arrow, then starts to send garbage.
+    session.keys[2]->hold(std::vector<int>{SDLK_RIGHT});
+    for (int step = 0; step < 20; ++step) ASSERT_TRUE(session.step());
+    session.running[2] = false;
+    Bytes garbage = {0, MSG_CYCLE_INPUT, 0, 3, 0, 2, 0};
+    ASSERT_EQ(SDLNet_TCP_Send(session.networks[2]->socket, garbage.data(), 7), 7);
+    for (int step = 0; step < 60; ++step) ASSERT_TRUE(session.step());
+    Recorder& server = *session.computers[0];
+    ASSERT_TRUE(server.is_dropped(2));
+    expect_lock_step(session, 90);
+    // Still held, as in the last cycle that ran before the drop.
+    EXPECT_NE(server.cycles.back().find("K 275 1 1"), std::string::npos) << server.cycles.back();
 }
 
 }  // namespace

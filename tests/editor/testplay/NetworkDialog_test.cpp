@@ -265,6 +265,39 @@ TEST_F(NetworkDialogTest, server_lists_its_clients_and_announces_sessions)
     EXPECT_EQ(dialog->computer_list->selected_index(), -1);
 }
 
+// A person reads "Network initialized" for a while: the join goes on behind
+// the box, and the server's allowances do not run out meanwhile.
+TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_seconds)
+{
+    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+    ASSERT_TRUE(server_lobby->start());
+    peer_server = std::move(server_lobby);
+    std::strcpy(dialog->server_address, "127.0.0.1");
+    int joined_at = -1;
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"},
+                                                   [&](Dialog& box) {
+                                                       for (int step = 0; step < 150; ++step) {
+                                                           now += 20;
+                                                           reads_this_cycle = 0;
+                                                           test::run_step(box, mouse, 0, 0, 0, screen);
+                                                           EXPECT_TRUE(peer_server->step());
+                                                           if (joined_at < 0 &&
+                                                               dialog->lobby_state() == ClientLobby::JOINED)
+                                                               joined_at = step;
+                                                           SDL_Delay(step < 20 ? 0 : 1);
+                                                       }
+                                                       return true;
+                                                   })});
+        click(15, 55);
+    }
+    EXPECT_GE(joined_at, 0) << "joined behind the box";
+    EXPECT_EQ(dialog->role, NetworkDialog::CLIENT);
+    EXPECT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    EXPECT_EQ(peer_server->state, ServerLobby::IDLE);
+    EXPECT_EQ(peer.network.computers.length(), 1);
+}
+
 TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announcement)
 {
     ASSERT_NO_FATAL_FAILURE(join_peer_server());

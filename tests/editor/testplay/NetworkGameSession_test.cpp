@@ -1,7 +1,13 @@
 #include "editor/testplay/NetworkGameSession.h"
+#include "model/records/Interface.h"
+#include "model/script/Action.h"
+#include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
+#include "runtime/InterfaceInstance.h"
+#include "runtime/Viewport.h"
 #include "runtime/world_hash.h"
 #include "tests/editor/testplay/lock_step.h"
+#include "tests/model/script/script_fixture.h"
 #include "tests/runtime/character_level.h"
 #include "tests/runtime/running_world.h"
 #include "tests/support/TempDir.h"
@@ -26,6 +32,13 @@ struct NetworkLevel : test::CharacterLevel {
                              "WHILE ( TRUE ) { SEQ ( MOVE ( RANDOM ( INTEGER -300 , INTEGER 300 ) , "
                              "RANDOM ( INTEGER -100 , INTEGER 100 ) ) , PAUSE ( INTEGER 1 ) ) }");
         room->object_placements[0].append(new ObjectPlacement(160, 80, wanderer, &game, room, nullptr));
+        // An interface whose script draws random numbers into the game.
+        probe = new Interface("probe", &game);
+        probe->script = test::tree<Action>(
+            "WHILE ( TRUE ) { SEQ ( SET VARIABLE 3 luck = RANDOM ( INTEGER 0 , INTEGER 100000 ) , "
+            "PAUSE ( INTEGER 1 ) ) }");
+        game.interfaces.append(probe);
+        game.game_variables.append(new Variable("luck", 0));
     }
 
     // One player per computer, id = computer id; the local one with a
@@ -47,9 +60,14 @@ struct NetworkLevel : test::CharacterLevel {
                 player->w = 320;
                 player->h = 240;
             }
+            // As the lobby leaves them: every computer knows every player's
+            // interface.
+            if (id % 2 == 1) player->interface = probe;
             computer->players.append(player);
         }
     }
+
+    Interface* probe;
 };
 
 using Session = test::LockStep<NetworkGameSession>;
@@ -91,6 +109,22 @@ TEST(NetworkGameSession, every_computer_logs_the_same_world_over_a_thousand_cycl
             GameInstance& world = *session->computers[0]->game_instance;
             ASSERT_EQ(world.characters.length(), clients + 1);
             EXPECT_NE(world.characters.get(0)->x, world.characters.get(1)->x);
+            // Each computer shows its own player only: in the probe's
+            // viewport (odd ids), or in a game window of its own.
+            for (int id = 0; id <= clients; ++id) {
+                SCOPED_TRACE(id);
+                NetworkGameSession& computer = *session->computers[id];
+                int shown = 0;
+                for (int v = 0; v < computer.game_instance->viewports.length(); ++v) {
+                    Viewport* viewport = computer.game_instance->viewports.at(v);
+                    if (viewport->rect.w == 0) continue;
+                    ++shown;
+                    ASSERT_TRUE(viewport->interface);
+                    EXPECT_EQ(viewport->interface->definition == level.probe, id % 2 == 1);
+                }
+                EXPECT_EQ(shown, 1);
+                EXPECT_EQ(computer.windows.count(), id % 2 == 0 ? 1 : 0);
+            }
         }
         std::string server = test::TempDir::read(dir.file("hashes0"));
         EXPECT_GE(std::count(server.begin(), server.end(), '\n'), 1000);

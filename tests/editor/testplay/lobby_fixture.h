@@ -101,7 +101,7 @@ struct RawPeer {
     // A whole message when one is there now; its type, -1 for none.
     int poll()
     {
-        if (SDLNet_CheckSockets(set, 0) <= 0) return -1;
+        if (!receiver.has_message() && SDLNet_CheckSockets(set, 0) <= 0) return -1;
         MessageReceiver::Status status = receiver.receive(socket);
         if (status == MessageReceiver::BROKEN) closed = true;
         return status == MessageReceiver::COMPLETE ? receiver.header().type : -1;

@@ -2,6 +2,7 @@
 #include "editor/testplay/lobby_lines.h"
 #include "foundation/text.h"
 #include "tests/editor/testplay/lobby_fixture.h"
+#include "tests/editor/testplay/lock_step.h"
 
 #include <cstring>
 #include <functional>
@@ -28,6 +29,22 @@ std::vector<std::string> known(const Network& network)
     return out;
 }
 
+// A playable player block (hero on level one at 1, 2), changed as a case
+// needs.
+std::vector<std::uint8_t> player_bytes(int id, const std::function<void(PlayerBlock&)>& change = nullptr)
+{
+    PlayerBlock fake;
+    fake.id = static_cast<std::uint16_t>(id);
+    std::strcpy(fake.avatar, "hero");
+    std::strcpy(fake.map, "level one");
+    fake.column = 1;
+    fake.row = 2;
+    if (change) change(fake);
+    std::vector<std::uint8_t> bytes(player_block_size);
+    encode_player_block(fake, bytes.data());
+    return bytes;
+}
+
 std::vector<std::uint8_t> join_words(std::uint32_t low, std::uint32_t high)
 {
     std::vector<std::uint8_t> words(join_request_size);
@@ -38,8 +55,10 @@ std::vector<std::uint8_t> join_words(std::uint32_t low, std::uint32_t high)
 TEST_F(LobbyTest, three_computers_learn_each_other_under_the_same_ids)
 {
     std::strcpy(server->network.local->name, "host");
+    server->network.local->players.at(1)->interface = world.panel;
     int first = add_client({"ann", "bob"});
     std::strcpy(clients[first]->network.local->name, "first");
+    clients[first]->network.local->players.at(1)->interface = world.panel;
     join(first, 1);
     int second = add_client({"cid"});
     std::strcpy(clients[second]->network.local->name, "second");
@@ -49,14 +68,16 @@ TEST_F(LobbyTest, three_computers_learn_each_other_under_the_same_ids)
     EXPECT_EQ(known(server->network), expected);
     // The clients hear of each other through the server.
     step_until([&] {
+        const Player* bob = clients[second]->network.find_player(3);
         return known(clients[first]->network) == expected &&
-               known(clients[second]->network) == expected;
+               known(clients[second]->network) == expected && bob && bob->interface;
     });
     EXPECT_EQ(known(clients[first]->network), expected);
     EXPECT_EQ(known(clients[second]->network), expected);
 
     // Remote players as the blocks give them: name, avatar, keys, start
-    // room; no interface nor viewport.
+    // room; the interface when they have one, so that every computer runs
+    // it; no viewport.
     const Player* bob = clients[second]->network.find_player(3);
     ASSERT_NE(bob, nullptr);
     EXPECT_STREQ(bob->name, "bob");
@@ -65,7 +86,10 @@ TEST_F(LobbyTest, three_computers_learn_each_other_under_the_same_ids)
     EXPECT_EQ(bob->map, world.map);
     EXPECT_EQ(bob->keys[5], SDLK_m);
     EXPECT_EQ(bob->w, 0);
-    EXPECT_EQ(bob->interface, nullptr);
+    EXPECT_EQ(bob->interface, world.panel);
+    EXPECT_EQ(clients[second]->network.find_player(2)->interface, nullptr) << "ann has none";
+    EXPECT_EQ(clients[second]->network.find_player(1)->interface, world.panel) << "the host's";
+    EXPECT_EQ(server->network.find_player(3)->interface, world.panel);
 
     // The list lines on each side.
     EXPECT_EQ(computer_list_lines(server->network),
@@ -163,18 +187,7 @@ TEST_F(LobbyTest, hostile_connections_close_only_themselves)
     const std::vector<std::uint8_t> good_join = join_words(world.game.id_low, world.game.id_high);
     std::vector<std::uint8_t> foreign_name(name_field_size, 'z');
     // A playable player of the stranger's (id 2), changed as a case needs.
-    auto block = [](const std::function<void(PlayerBlock&)>& change) {
-        PlayerBlock fake;
-        fake.id = 7;
-        std::strcpy(fake.avatar, "hero");
-        std::strcpy(fake.map, "level one");
-        fake.column = 1;
-        fake.row = 2;
-        change(fake);
-        std::vector<std::uint8_t> bytes(player_block_size);
-        encode_player_block(fake, bytes.data());
-        return bytes;
-    };
+    auto block = [](const std::function<void(PlayerBlock&)>& change) { return player_bytes(7, change); };
 
     struct Case {
         const char* name;
@@ -244,6 +257,147 @@ TEST_F(LobbyTest, hostile_connections_close_only_themselves)
     EXPECT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
 }
 
+// A newcomer that takes too long over its introduction, or asks for more
+// than it may, is dropped; the joined client stays and honest joins go on.
+TEST_F(LobbyTest, newcomer_that_holds_the_lobby_is_dropped)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    // The answer to a player id request.
+    auto granted = [this](RawPeer& stranger) {
+        int got = -1;
+        step_until([&] {
+            if (stranger.poll() == MSG_PLAYER_ID_GRANTED) got = stranger.receiver.header().argument;
+            return got >= 0;
+        });
+        return got;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RawPeer&)> act;  // the stranger is id 2 and introduced
+    };
+    const Case cases[] = {
+        {"asks for more players than a computer brings",
+         [&](RawPeer& stranger) {
+             for (int i = 0; i <= server_lobby->max_players; ++i) {
+                 stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+                 if (granted(stranger) < 0) break;
+             }
+         }},
+        {"asks for a player id every half second",
+         [&](RawPeer& stranger) {
+             for (int i = 0; i < 30 && !stranger.closed; ++i) {
+                 stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+                 granted(stranger);
+                 clock.now += 500;
+             }
+         }},
+        {"claims a player id it was not granted",
+         [&](RawPeer& stranger) {
+             stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+             stranger.send({MSG_PLAYER_DATA, 2}, player_bytes(granted(stranger) + 1));
+         }},
+        {"uses a granted id twice",
+         [&](RawPeer& stranger) {
+             stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+             int id = granted(stranger);
+             stranger.send({MSG_PLAYER_DATA, 2}, player_bytes(id));
+             stranger.send({MSG_PLAYER_DATA, 2}, player_bytes(id));
+         }},
+        {"names an interface this game lacks",
+         [&](RawPeer& stranger) {
+             stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+             int id = granted(stranger);
+             stranger.send({MSG_PLAYER_DATA, 2}, player_bytes(id));
+             std::vector<std::uint8_t> named(player_interface_size);
+             encode_player_interface(static_cast<std::uint16_t>(id), "nowhere", named.data());
+             stranger.send({MSG_PLAYER_INTERFACE, 2}, named);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer stranger(port);
+        ASSERT_TRUE(stranger.send({MSG_JOIN_REQUEST, 0}, join_words(world.game.id_low, world.game.id_high)));
+        ASSERT_TRUE(step_until([&] { return stranger.poll() == MSG_COMPUTER_DATA_END; }));
+        c.act(stranger);
+        EXPECT_TRUE(step_until([&] {
+            stranger.poll();
+            return stranger.closed && server_idle_with(1);
+        })) << "server state " << server_lobby->state;
+        EXPECT_TRUE(joined(client));
+        EXPECT_EQ(server->network.player_count(), 3) << "the server's two and the client's";
+    }
+    int second = add_client({"b"});
+    join(second, 2);
+}
+
+// Connections that send a byte now and then hold a waiting place only for
+// the allowance from their accept, and the oldest makes room for a new one.
+TEST_F(LobbyTest, strangers_holding_every_waiting_place_keep_no_join_out)
+{
+    std::vector<std::unique_ptr<RawPeer>> strangers;
+    for (int i = 0; i < server_lobby->pending_limit; ++i) {
+        strangers.push_back(std::make_unique<RawPeer>(port));
+        ASSERT_TRUE(strangers.back()->send_bytes({0}));
+        run(3);
+    }
+    int client = add_client({"a"});
+    join(client, 1);
+    for (int round = 0; round < 2; ++round) {
+        clock.now += 500;
+        for (auto& stranger : strangers)
+            if (!stranger->closed) stranger->send_bytes({0});
+        run(5);
+    }
+    clock.now += 50;
+    EXPECT_TRUE(step_until([&] {
+        bool all = true;
+        for (auto& stranger : strangers) {
+            stranger->poll();
+            all = all && stranger->closed;
+        }
+        return all;
+    }));
+    EXPECT_TRUE(joined(client));
+}
+
+// B joins as 1, C as 2, B leaves: C and the server play in lock step under
+// ids 0 and 2.
+TEST_F(LobbyTest, a_session_after_a_leave_plays_in_lock_step)
+{
+    int b = add_client({"b"});
+    join(b, 1);
+    int c = add_client({"c"});
+    join(c, 2);
+    ASSERT_TRUE(step_until([&] { return known(clients[c]->network).size() == 3; }));
+    ASSERT_TRUE(send_message(clients[b]->network.socket, {MSG_COMPUTER_LEFT, 1}));
+    results[b] = false;
+    ASSERT_TRUE(step_until([&] { return server_idle_with(1) && known(clients[c]->network).size() == 2; }));
+
+    test::SessionClock session_clock;
+    auto make = [](Network& network) {
+        auto synchronizer = std::make_unique<test::Recorder>(&network, 0, nullptr,
+                                                             std::make_unique<test::HeldKeys>());
+        synchronizer->poll_wait = 0;
+        return synchronizer;
+    };
+    std::unique_ptr<test::Recorder> host = make(server->network);
+    std::unique_ptr<test::Recorder> guest = make(clients[c]->network);
+    ASSERT_EQ(guest->computer_count(), 2);
+    ASSERT_EQ(guest->slot_of(2), 1);
+    for (int step = 0; step < 100; ++step) {
+        session_clock.now += 40;
+        host->local_step();
+        guest->local_step();
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(host->network_step());
+            ASSERT_TRUE(guest->network_step()) << guest->failure();
+        }
+    }
+    ASSERT_GE(guest->cycles.size(), 80u);
+    for (std::size_t i = 0; i < guest->cycles.size(); ++i) ASSERT_EQ(guest->cycles[i], host->cycles[i]);
+}
+
 TEST_F(LobbyTest, name_field_without_a_terminator_is_cut_at_79_characters)
 {
     RawPeer stranger(port);
@@ -264,7 +418,15 @@ TEST_F(LobbyTest, idle_server_keeps_a_client_that_ended_its_session_and_drops_on
     join(leaves, 2);
     int closes = add_client({"c"});
     join(closes, 3);
-    ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 4; }));
+    int dropped = add_client({"d"});
+    join(dropped, 4);
+    ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 5; }));
+    // A session dropped computer 4: its connection is closed and gone.
+    Computer* gone = server->network.find_computer(4);
+    SDLNet_TCP_DelSocket(server->network.socket_set, gone->socket);
+    SDLNet_TCP_Close(gone->socket);
+    gone->socket = nullptr;
+    results[dropped] = false;
 
     TCPsocket stays_socket = clients[stays]->network.socket;
     ASSERT_TRUE(send_message(stays_socket, {MSG_CYCLE_INPUT, 4}, std::vector<std::uint8_t>{0, 1, 0, 9}.data(), 4));

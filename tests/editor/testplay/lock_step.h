@@ -9,6 +9,7 @@
 #include "tests/editor/testplay/loopback.h"
 #include "tests/support/HeldKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -58,15 +59,19 @@ public:
 };
 
 // A Network as the lobby leaves it on computer `id` of a session of
-// clients + 1 computers; sockets come from the loopback.
-inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id, Game* game)
+// clients + 1 computers, less those of ids `gone` (they left the lobby);
+// sockets come from the loopback.
+inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id, Game* game,
+                                              const std::vector<int>& gone = {})
 {
+    auto is_gone = [&gone](int c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); };
     auto network = std::make_unique<Network>(game);
     network->local->id = id;
     network->socket_set = SDLNet_AllocSocketSet(257);
     if (id == 0) {
         network->server = network->local;
         for (int c = 1; c <= clients; ++c) {
+            if (is_gone(c)) continue;
             auto* computer = new Computer;
             computer->id = c;
             computer->socket = net.take_server_side(c);
@@ -81,6 +86,7 @@ inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id
     SDLNet_TCP_AddSocket(network->socket_set, network->socket);
     // A client learns of the others in its own order, not the server's.
     for (int c = clients; c >= 1; --c) {
+        if (is_gone(c)) continue;
         if (c == id) {
             network->computers.append(network->local);
             continue;
@@ -108,41 +114,54 @@ struct LockStep {
     using Make = std::function<std::unique_ptr<Synchronizer>(Network*, int id,
                                                              std::unique_ptr<InputDevices>)>;
 
-    // Every computer the default Recorder, recording to replay_name(id)
+    // Every computer a Synchronizer of its own, recording to replay_name(id)
     // when given.
+    static Make synchronizers(std::function<std::string(int)> replay_name = nullptr)
+    {
+        return [replay_name](Network* network, int id, std::unique_ptr<InputDevices> keys) {
+            std::string name = replay_name ? replay_name(id) : std::string();
+            return std::make_unique<Synchronizer>(network, replay_name ? 2 : 0,
+                                                  replay_name ? name.c_str() : nullptr,
+                                                  std::move(keys));
+        };
+    }
     explicit LockStep(int clients, std::function<std::string(int)> replay_name = nullptr)
-        : LockStep(clients, [replay_name](Network* network, int id,
-                                          std::unique_ptr<InputDevices> keys) {
-              std::string name = replay_name ? replay_name(id) : std::string();
-              return std::make_unique<Synchronizer>(network, replay_name ? 2 : 0,
-                                                    replay_name ? name.c_str() : nullptr,
-                                                    std::move(keys));
-          })
+        : LockStep(clients, synchronizers(replay_name))
     {
     }
     // prepare fills in each computer's network (players) before its
-    // synchroniser is made.
+    // synchroniser is made. The computers of ids `gone` left in the lobby:
+    // they have neither network nor synchroniser.
     LockStep(int clients, const Make& make, Game* game = nullptr,
-             const std::function<void(Network&)>& prepare = nullptr)
+             const std::function<void(Network&)>& prepare = nullptr,
+             const std::vector<int>& gone = {})
         : net(clients)
     {
+        auto is_gone = [&gone](int c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); };
         for (int id = 0; id <= clients; ++id) {
-            networks.push_back(lobby_network(net, clients, id, game));
-            if (prepare) prepare(*networks.back());
+            networks.push_back(is_gone(id) ? nullptr : lobby_network(net, clients, id, game, gone));
+            if (prepare && networks.back()) prepare(*networks.back());
         }
         for (int id = 0; id <= clients; ++id) {
+            if (is_gone(id)) {
+                keys.push_back(nullptr);
+                computers.push_back(nullptr);
+                continue;
+            }
             auto devices = std::make_unique<HeldKeys>();
             keys.push_back(devices.get());
             computers.push_back(make(networks[id].get(), id, std::move(devices)));
             computers.back()->poll_wait = 0;
         }
         running.assign(clients + 1, true);
+        for (int id : gone) running[id] = false;
     }
 
     ~LockStep()
     {
         computers.clear();
-        for (auto& network : networks) network->close();  // closes the client's connection too
+        for (auto& network : networks)
+            if (network) network->close();  // closes the client's connection too
     }
     LockStep(const LockStep&) = delete;
     LockStep& operator=(const LockStep&) = delete;

@@ -71,7 +71,8 @@ public:
         MessageReceiver::Status status = MessageReceiver::INCOMPLETE;
         Uint32 start = SDL_GetTicks();
         while (status == MessageReceiver::INCOMPLETE && SDL_GetTicks() - start < 2000) {
-            if (SDLNet_CheckSockets(set, 10) > 0 && SDLNet_SocketReady(socket))
+            if (receiver->has_message() ||
+                (SDLNet_CheckSockets(set, 10) > 0 && SDLNet_SocketReady(socket)))
                 status = receiver->receive(socket);
         }
         SDLNet_FreeSocketSet(set);

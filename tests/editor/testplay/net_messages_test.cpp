@@ -49,6 +49,7 @@ TEST(NetMessages, headers_of_every_type_encode_big_endian_and_fix_their_payload)
         {"session start", MSG_SESSION_START, 0, {0, 16, 0, 0}, 0},
         {"session join", MSG_SESSION_JOIN, 0, {0, 17, 0, 0}, 0},
         {"session welcome", MSG_SESSION_WELCOME, 255, {0, 18, 0, 255}, 0},
+        {"player interface", MSG_PLAYER_INTERFACE, 2, {0, 19, 0, 2}, 82},
         {"cycle input", MSG_CYCLE_INPUT, 2044, {0, 20, 0x07, 0xfc}, 2044},
         {"session end", MSG_SESSION_END, 0, {0, 26, 0, 0}, 0},
     };
@@ -125,6 +126,18 @@ TEST(NetMessages, a_player_block_is_262_bytes_in_table_order_and_reads_back)
     EXPECT_EQ(std::memcmp(back.keys, keys, sizeof keys), 0);
     EXPECT_EQ(back.column, 3);
     EXPECT_EQ(back.row, 0xfffe);
+}
+
+TEST(NetMessages, a_player_interface_is_the_player_id_then_the_name_field)
+{
+    std::uint8_t bytes[player_interface_size];
+    encode_player_interface(0x0102, "hud", bytes);
+    EXPECT_EQ(Bytes(bytes, bytes + 6), (Bytes{1, 2, 'h', 'u', 'd', 0}));
+    std::uint16_t id = 0;
+    char name[name_field_size];
+    decode_player_interface(bytes, &id, name);
+    EXPECT_EQ(id, 0x0102);
+    EXPECT_STREQ(name, "hud");
 }
 
 TEST(NetMessages, a_join_request_carries_the_low_identity_word_first)

@@ -1,22 +1,28 @@
 // One editor of a network game, as a program of its own for the tests that
-// play between processes: the real network dialog under SDL's dummy
-// drivers, driven through the modal runner with a scripted mouse, playing
-// the test game with keys from a per-cycle scenario, recording the session
-// and logging the world's hash after every cycle.
+// play between processes: the real network dialog and game view, in a
+// window of the X display when SDL_VIDEODRIVER says x11 (else under SDL's
+// dummy drivers), driven through the modal runner with a scripted mouse,
+// playing a game with keys from a per-cycle scenario, recording the session
+// and logging the shared world's hash after every cycle. The "Network
+// initialized" box stays open for three seconds, as a person leaves it.
 //
-// netplay_peer server|client PORT REPLAY_FILE HASH_FILE CYCLES
-// The server starts the game once the client has joined and ends its view
-// after CYCLES samples; the client joins, plays until the server ends, and
-// both close their networks. Exit status 0 when all went so.
+// netplay_peer server|client PORT REPLAY_FILE HASH_FILE CYCLES [GAME_FOLDER]
+// Without GAME_FOLDER the test game is played; with it, GAME_FOLDER's
+// demo.qv2, each player with the "hud" interface. The server starts the
+// game once the client has joined and ends its view after CYCLES samples;
+// the client joins, plays until the server ends, and both close their
+// networks. Exit status 0 when all went so.
 #include "editor/testplay/Network.h"
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/NetworkGameView.h"
 #include "editor/ui/mouse.h"
+#include "model/records/game_file.h"
 #include "runtime/sdl_start.h"
 #include "tests/editor/testplay/testplay_game.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +35,7 @@ namespace qrv2 {
 namespace {
 
 constexpr Uint32 phase_limit_ms = 30000;
+constexpr Uint32 box_held_ms = 3000;  // how long a person reads "Network initialized"
 
 // The keys of one computer, sample by sample; the server's pushes Escape
 // once it has given its last sample.
@@ -130,10 +137,36 @@ struct Peer {
     }
 };
 
+// The game a peer plays and where its player starts.
+struct PlayedGame {
+    Game* game = nullptr;
+    ObjectType* avatar = nullptr;
+    Map* map = nullptr;
+    Room* room = nullptr;
+    Interface* interface = nullptr;
+    int width = 320, height = 240;
+};
+
+// The demo's hero in the first room of its first map, with the "hud".
+bool demo_game(Game& game, PlayedGame* played)
+{
+    played->game = &game;
+    for (int i = 0; i < game.object_types.length(); ++i)
+        if (game.object_types.at(i)->collision_kind == CollisionKind::CHARACTER && !played->avatar)
+            played->avatar = game.object_types.at(i);
+    played->map = game.maps.length() ? game.maps.at(0) : nullptr;
+    played->room = played->map && played->map->rooms.length() ? played->map->rooms.at(0) : nullptr;
+    for (int i = 0; i < game.interfaces.length(); ++i)
+        if (game.interfaces.at(i)->has_name("hud")) played->interface = game.interfaces.at(i);
+    played->width = 640;
+    played->height = 480;
+    return played->avatar && played->room && played->interface;
+}
+
 int run(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: netplay_peer server|client PORT REPLAY HASHES CYCLES\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: netplay_peer server|client PORT REPLAY HASHES CYCLES [GAME_FOLDER]\n");
         return 2;
     }
     Peer peer;
@@ -143,8 +176,15 @@ int run(int argc, char** argv)
     const char* hashes = argv[4];
     int cycles = std::atoi(argv[5]);
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<Game> loaded;
+    if (argc == 7) {
+        // The game's fonts are read from its folder.
+        if (chdir(argv[6]) != 0) return 3;
+        loaded = load_game_file("demo.qv2");
+        if (!loaded) return 3;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() < 0) return 3;
     display_state().settings = &editor_settings;
     if (!set_program_video_mode(false)) return 3;
@@ -160,26 +200,42 @@ int run(int argc, char** argv)
     // Installed for as long as the dialog lives: its destructor may show a
     // message too.
     set_modal_runner([&peer](Dialog& shown) {
-        if (&shown == peer.dialog) peer.drive();
-        // Message boxes close at once.
+        if (&shown == peer.dialog) {
+            peer.drive();
+            return;
+        }
+        // The box that confirms the start is read for a while, as its
+        // modal loop would run it; other boxes close at once.
+        if (std::strcmp(shown.dialog_title(), "Network initialized") != 0) return;
+        Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < box_held_ms) {
+            poll_mouse();
+            shown.cycle(shown.x, shown.y);
+            shown.draw(display_state().screen, shown.x, shown.y, shown.w, shown.h);
+            SDL_Flip(display_state().screen);
+            SDL_Delay(20);
+        }
     });
     {
         test::TestPlayGame world;
+        PlayedGame played{&world.game, world.hero, world.map, world.room, nullptr};
+        if (loaded && !demo_game(*loaded, &played)) return 3;
         List<ObjectType> avatars{not_owning};
-        avatars.append(world.hero);
-        Network network(&world.game);
+        avatars.append(played.avatar);
+        Network network(played.game);
         network.port = port;
         std::strcpy(network.local->name, peer.is_server ? "host" : "guest");
-        // No viewport nor interface: the player blocks then read alike on
-        // both sides, where the other's players have none.
         auto* player = new Player{};
         player->id = -1;
-        player->avatar = world.hero;
+        player->avatar = played.avatar;
         std::strcpy(player->name, peer.is_server ? "hosting" : "guesting");
         const int keys[8] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_SPACE, SDLK_m, 0, 0};
         std::memcpy(player->keys, keys, sizeof keys);
-        player->room = world.room;
-        player->map = world.map;
+        player->room = played.room;
+        player->map = played.map;
+        player->interface = played.interface;
+        player->w = static_cast<std::uint16_t>(played.width);
+        player->h = static_cast<std::uint16_t>(played.height);
         player->zoom = 1.0f;
         network.local->players.append(player);
 
@@ -190,7 +246,7 @@ int run(int argc, char** argv)
         int views = 0;
         dialog.session_starter = [&](NetworkDialog& d, int) {
             ++views;
-            NetworkGameView view(320, 240, d.replay_mode, d.replay_file, d.network, font,
+            NetworkGameView view(played.width, played.height, d.replay_mode, d.replay_file, d.network, font,
                                  std::make_unique<ScenarioKeys>(peer.is_server ? 0 : 5,
                                                                 peer.is_server ? cycles : -1));
             if (!view.session->log_hashes(hashes) || !view.session->is_started())
@@ -208,6 +264,7 @@ int run(int argc, char** argv)
         status = 1;
     }
     set_mouse_source(nullptr);
+    loaded.reset();  // its font cache closes before TrueType does
     TTF_CloseFont(font);
     TTF_Quit();
     SDL_Quit();

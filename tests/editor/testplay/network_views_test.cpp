@@ -106,6 +106,28 @@ TEST_F(NetworkViewTest, lag_bar_and_cycles_drawn_at_the_top)
     SDL_FreeSurface(surface);
 }
 
+TEST_F(NetworkViewTest, a_game_that_cannot_start_says_why_instead_of_running_black)
+{
+    Player* lost = world.add_player("lost");
+    lost->id = 0;
+    lost->avatar = nullptr;
+    world.players.remove_item(lost);
+    network.local->players.append(lost);
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+                         std::make_unique<HeldKeys>());
+    ASSERT_FALSE(view.session->is_started());
+    {
+        test::ScriptedRunner runner(
+            mouse, {test::DialogAnswer(
+                       "player \"lost\" has no avatar type or start room on this computer", {},
+                       {"Accept"})});
+        view.run();
+    }
+    EXPECT_EQ(view.session->last_cycle, -1) << "nothing ran";
+    ASSERT_NE(display_state().screen, nullptr);
+    EXPECT_EQ(display_state().screen->w, 800);
+}
+
 TEST_F(NetworkViewTest, ctrl_w_pauses_the_samples_until_w_is_released)
 {
     NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
@@ -133,12 +155,11 @@ TEST_F(NetworkViewTest, ctrl_w_pauses_the_samples_until_w_is_released)
 
 TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_finds)
 {
-    // A computer whose id lies past the session's: the network finds no
-    // computer 1.
-    auto* stray = new Computer;
-    stray->id = 2;
-    std::strcpy(stray->name, "stray");
-    network.computers.append(stray);
+    // Computer 1 left the lobby: the session is computers 0 and 2.
+    auto* stayed = new Computer;
+    stayed->id = 2;
+    std::strcpy(stayed->name, "stayed");
+    network.computers.append(stayed);
     NetworkTestDialog dialog(0, 0, 240, 160, &network, font, std::make_unique<HeldKeys>());
     auto texts = [&] {
         std::vector<std::string> out;
@@ -146,9 +167,10 @@ TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_
         return out;
     };
     std::vector<std::string> lines = texts();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "0/-1 SERVER, COMPUTERS: 1/2");
     EXPECT_EQ(lines[2], "srv (LVK 0): ");
+    EXPECT_EQ(lines[3], "stayed (LVK 2): ");
 
     // Any number of keys down is listed whole.
     std::string expected = "srv (LVK 0): ";
@@ -190,6 +212,7 @@ TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        clock.reads = 0;  // the server's clock starts with it
         test::Loopback net(1);
         std::unique_ptr<Network> server_network = test::lobby_network(net, 1, 0, &world.game);
         std::unique_ptr<Network> client_network = test::lobby_network(net, 1, 1, &world.game);

@@ -174,8 +174,9 @@ TEST(ReplayFile, network_header_lists_players_by_id_after_the_count_line)
     auto* client = new Computer;
     client->id = 1;
     network.computers.append(client);
+    // Ids 1 and 2 went with computers that left: the gap hides nobody.
     Player* second = world.add_player("second");
-    second->id = 1;
+    second->id = 3;
     Player* first = world.add_player("first");
     first->id = 0;
     world.players.remove_item(second);
@@ -203,6 +204,25 @@ TEST(ReplayFile, network_header_lists_players_by_id_after_the_count_line)
     EXPECT_EQ(block.name, "second");
     std::fclose(in);
     EXPECT_EQ(TempDir::read(path).substr(0, 4), "2 2\n");
+}
+
+TEST(ReplayFile, a_recording_takes_the_old_ones_place_only_when_it_ends)
+{
+    TempDir dir;
+    std::string path = dir.write("default.rpl", "old run\n");
+    std::string temp;
+    std::FILE* file = open_replay_for_writing(path.c_str(), &temp);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(temp.rfind(path, 0), 0u) << "beside it";
+    std::fprintf(file, "0 1\nNEWCYCLE\n");
+    std::fflush(file);
+    EXPECT_EQ(TempDir::read(path), "old run\n") << "untouched while recording";
+    ASSERT_TRUE(finish_replay(file, temp, path.c_str()));
+    EXPECT_EQ(TempDir::read(path), "0 1\nNEWCYCLE\nEND\n");
+    EXPECT_EQ(std::fopen(temp.c_str(), "r"), nullptr) << "no temporary file left";
+
+    // A folder that does not exist: no recording, nothing made.
+    EXPECT_EQ(open_replay_for_writing(dir.file("missing/default.rpl").c_str(), &temp), nullptr);
 }
 
 }  // namespace

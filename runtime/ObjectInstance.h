@@ -327,6 +327,12 @@ public:
     int dm_blink_f0 = 0;  // dm_factor blinks between f0 and f1 by speed per cycle
     int dm_blink_f1 = 0;
     int dm_blink_speed = 0;
+    // Drawing's own: the children in the order of the last drawing, and the
+    // object's place in the draw order of the list holding it (-1 until
+    // drawn there). The cycle never reads them.
+    std::vector<ObjectInstance*> independent_draw_order;  // not owned
+    std::vector<ObjectInstance*> glued_draw_order;        // not owned
+    int draw_rank = -1;
     ObjectType* type = nullptr;  // the game's, not owned; never null
     // CHARACTER kind: running copies of the built-in states' animations, by
     // part, then state; null for other kinds.

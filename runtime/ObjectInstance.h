@@ -144,6 +144,13 @@ public:
                                            ObjectInstance** foreign_slot, bool with_children);
     bool collides_with_previous(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
                                 int own_mask, bool with_children);
+    // The box around the collision masks of the parts with their current
+    // frames, at the object's total scale and angle, relative to its
+    // position (right and bottom one past); *any is false when no part has
+    // a mask. False when it is not kept (a child, or an angle that
+    // total_angle would fold): then the parts are to be placed one by one.
+    bool masks_box(long long* left, long long* top, long long* right, long long* bottom,
+                   bool* any);
     // Boxes of the current frames, unscaled and unturned; right and bottom
     // one past the last pixel.
     void bounding_box(int* left, int* top, int* right, int* bottom,
@@ -347,6 +354,26 @@ public:
     std::vector<bool> special_active;  // per special state: it runs
 
 private:
+    // What the boxes work out from the type and the current frames (and,
+    // for the masks' box, the scale and angle), kept until one of those
+    // differs from what it was worked out from, so that the many tests of a
+    // step place an object's parts once. Positions are added at each use.
+    struct FrameBoxes {
+        const ObjectType* type = nullptr;  // null: nothing kept
+        int frames[MAX_PARTS] = {};
+        bool box_kept = false;  // box is exact: no side was held at the int range
+        int box[4] = {};        // bounding_box at (0, 0)
+        bool masks_kept = false;  // the masks' box below holds for scale and angle
+        int scale = 0;
+        int angle = 0;
+        bool any_mask = false;
+        long long masks[4] = {};
+    };
+    // The kept boxes, brought up to date with the type and frames; null
+    // when the type has a part count outside 0 to MAX_PARTS.
+    FrameBoxes* current_boxes() const;
+    mutable FrameBoxes frame_boxes;
+
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).
     int user_states() const { return static_cast<int>(user_state_scripts.size()); }

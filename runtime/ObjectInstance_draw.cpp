@@ -80,6 +80,12 @@ void ObjectInstance::draw(int offset_x, int offset_y, SDL_Surface* target, const
     default: break;
     }
 
+    if (independent_children.is_empty() && glued_children.is_empty()) {
+        independent_draw_order.clear();
+        glued_draw_order.clear();
+        draw_self(offset_x, offset_y, target, clip);
+        return;
+    }
     // The child lists keep their order, which the cycle and the world's hash
     // walk; drawing sorts orders of its own that persist between frames.
     update_draw_order(independent_draw_order, independent_children, precedence_in_order);
@@ -118,6 +124,17 @@ void ObjectInstance::draw_self(int offset_x, int offset_y, SDL_Surface* target,
     const float scale_now = total_scale();
     const float angle_now = drawn_angle(*this);
     const bool plain = scale_now == 1.0f && angle_now == 0.0f;
+    // The plain operations test the clip with the composed box alone: the
+    // kept box answers that, so that they need not place the parts for it.
+    if (plain && clip) {
+        const FrameBoxes* kept = current_boxes();
+        if (kept && kept->box_kept &&
+            !(clamp_to_int(static_cast<long long>(px) + kept->box[2]) <= clip->x ||
+              clamp_to_int(static_cast<long long>(py) + kept->box[3]) <= clip->y ||
+              clamp_to_int(static_cast<long long>(px) + kept->box[0]) >= clip->x + clip->w ||
+              clamp_to_int(static_cast<long long>(py) + kept->box[1]) >= clip->y + clip->h))
+            clip = nullptr;
+    }
     const int* order = part_precedence;
     switch (dm_drawing_mode) {
     case 1:

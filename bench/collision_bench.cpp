@@ -161,5 +161,13 @@ BENCHMARK(BM_collision_step)
     ->ArgsProduct({{1000}, {16}, {9, 100}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// The same world stepped a fixed number of times: under callgrind, two
+// builds compare by instructions on the very same run of the world.
+BENCHMARK(BM_collision_step)
+    ->ArgNames({"objects", "grid", "rooms", "roamers"})
+    ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
+    ->Iterations(64)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace qrv2

@@ -256,6 +256,23 @@ public:
     float previous_total_angle = 0.0f;    // radians, at the start of the cycle
     int scale = 100;                      // percent
     int angle = 0;                        // degrees, 0 to 359
+    // What the boxes work out from the type and the current frames (and,
+    // for the masks' box, the scale and angle), kept until one of those
+    // differs from what it was worked out from, so that the many tests of a
+    // step place an object's parts once. Positions are added at each use.
+    // What a test checks first comes first, beside the fields it checks.
+    struct FrameBoxes {
+        const ObjectType* type = nullptr;  // null: nothing kept
+        int scale = 0;
+        int angle = 0;
+        bool masks_kept = false;  // the masks' box holds for scale and angle
+        bool any_mask = false;
+        bool box_kept = false;  // box is exact: no side was held at the int range
+        long long masks[4] = {};  // around the parts' collision masks
+        int frames[MAX_PARTS] = {};
+        int box[4] = {};  // bounding_box at (0, 0)
+    };
+    mutable FrameBoxes frame_boxes;  // derived; see current_boxes
     int energy = 0;
     int key_left = 0;  // key codes, in KeySlot order
     int key_right = 0;
@@ -354,25 +371,9 @@ public:
     std::vector<bool> special_active;  // per special state: it runs
 
 private:
-    // What the boxes work out from the type and the current frames (and,
-    // for the masks' box, the scale and angle), kept until one of those
-    // differs from what it was worked out from, so that the many tests of a
-    // step place an object's parts once. Positions are added at each use.
-    struct FrameBoxes {
-        const ObjectType* type = nullptr;  // null: nothing kept
-        int frames[MAX_PARTS] = {};
-        bool box_kept = false;  // box is exact: no side was held at the int range
-        int box[4] = {};        // bounding_box at (0, 0)
-        bool masks_kept = false;  // the masks' box below holds for scale and angle
-        int scale = 0;
-        int angle = 0;
-        bool any_mask = false;
-        long long masks[4] = {};
-    };
     // The kept boxes, brought up to date with the type and frames; null
     // when the type has a part count outside 0 to MAX_PARTS.
     FrameBoxes* current_boxes() const;
-    mutable FrameBoxes frame_boxes;
 
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).

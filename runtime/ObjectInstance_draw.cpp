@@ -80,9 +80,9 @@ void ObjectInstance::draw(int offset_x, int offset_y, SDL_Surface* target, const
     default: break;
     }
 
+    // Most objects have no children. Their orders are left as they are:
+    // an entry of a child gone since is never read through.
     if (independent_children.is_empty() && glued_children.is_empty()) {
-        independent_draw_order.clear();
-        glued_draw_order.clear();
         draw_self(offset_x, offset_y, target, clip);
         return;
     }

@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -38,7 +39,8 @@ std::unique_ptr<Tile> block_tile()
     return tile;
 }
 
-// A map of rooms of 64 by 64 tiles side by side; the first holds count
+// A map of rooms of 64 by 64 tiles side by side (larger, with as many more
+// grid cells, when the lattice below needs it); the first holds count
 // SOLID objects that test collisions and move by their own speed every
 // cycle, on a jittered lattice well inside the room, so that neighbours
 // meet now and then; every other room holds ten still ones, the first of
@@ -82,16 +84,22 @@ struct CollidingRooms {
         mover->user_state_names.push_back(nullptr);
         mover->user_state_count = 1;
 
+        // The lattice of the first room, 26 pixels apart, with a margin of 96
+        // pixels round it; grid cells keep their size in a larger room.
+        int lattice = 1;
+        while (lattice * lattice < count) ++lattice;
+        const int tiles = std::max(64, ((lattice - 1) * 26 + 192 + 15) / 16);
         std::mt19937 random(7);
         auto number = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
         for (int r = 0; r < rooms; ++r) {
-            auto* room = new Room(map, 64, 64);
-            room->grid_x = 64 * (r % 10);
-            room->grid_y = 64 * (r / 10);
+            auto* room = new Room(map, tiles, tiles);
+            room->grid_x = tiles * (r % 10);
+            room->grid_y = tiles * (r / 10);
             room->h_circular = room->v_circular = true;
-            room->collision_columns = room->collision_rows = grid_cells;
+            room->collision_columns = room->collision_rows =
+                grid_cells == 1 ? 1 : grid_cells * tiles / 64;
             map->rooms.append(room);
             RoomInstance* running_room = running_map->room_instance(room);
             const int objects = r == 0 ? count : 10;
@@ -149,7 +157,16 @@ void BM_collision_step(benchmark::State& state)
 BENCHMARK(BM_collision_step)
     ->ArgNames({"objects", "grid", "rooms", "roamers"})
     ->ArgsProduct({{10, 100, 1000}, {16, 1}, {1}, {0}})
+    ->Args({3000, 16, 1, 0})
     ->ArgsProduct({{1000}, {16}, {9, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same world stepped a fixed number of times: under callgrind, two
+// builds compare by instructions on the very same run of the world.
+BENCHMARK(BM_collision_step)
+    ->ArgNames({"objects", "grid", "rooms", "roamers"})
+    ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
+    ->Iterations(64)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

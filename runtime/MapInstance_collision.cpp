@@ -47,7 +47,7 @@ struct Probe {
     RoomInstance& home;      // the object's room
     long long map_x, map_y;  // the tested position
     int room_x, room_y;      // the same in the home room's pixels
-    Box box;                 // the object's box there, map pixels
+    Box box;                 // the object's box there, map pixels; a multiroom object's only
     bool with_children;
 };
 
@@ -56,10 +56,11 @@ Probe make_probe(ObjectInstance& object, int map_x, int map_y, bool with_childre
     RoomInstance& home = *object.room;
     long long origin_x = 0, origin_y = 0;
     room_origin(object, &origin_x, &origin_y);
+    // Only an object that may leave its room looks beyond it with its box.
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (with_children)
+    if (object.can_leave_room() && with_children)
         object.bounding_box_with_children(&left, &top, &right, &bottom, BoxSpace::MAP);
-    else
+    else if (object.can_leave_room())
         object.bounding_box(&left, &top, &right, &bottom, BoxSpace::MAP);
     const long long dx = map_x - (origin_x + object.x);
     const long long dy = map_y - (origin_y + object.y);

@@ -144,6 +144,13 @@ public:
                                            ObjectInstance** foreign_slot, bool with_children);
     bool collides_with_previous(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
                                 int own_mask, bool with_children);
+    // The box around the collision masks of the parts with their current
+    // frames, at the object's total scale and angle, relative to its
+    // position (right and bottom one past); *any is false when no part has
+    // a mask. False when it is not kept (a child, or an angle that
+    // total_angle would fold): then the parts are to be placed one by one.
+    bool masks_box(long long* left, long long* top, long long* right, long long* bottom,
+                   bool* any);
     // Boxes of the current frames, unscaled and unturned; right and bottom
     // one past the last pixel.
     void bounding_box(int* left, int* top, int* right, int* bottom,
@@ -249,6 +256,23 @@ public:
     float previous_total_angle = 0.0f;    // radians, at the start of the cycle
     int scale = 100;                      // percent
     int angle = 0;                        // degrees, 0 to 359
+    // What the boxes work out from the type and the current frames (and,
+    // for the masks' box, the scale and angle), kept until one of those
+    // differs from what it was worked out from, so that the many tests of a
+    // step place an object's parts once. Positions are added at each use.
+    // What a test checks first comes first, beside the fields it checks.
+    struct FrameBoxes {
+        const ObjectType* type = nullptr;  // null: nothing kept
+        int scale = 0;
+        int angle = 0;
+        bool masks_kept = false;  // the masks' box holds for scale and angle
+        bool any_mask = false;
+        bool box_kept = false;  // box is exact: no side was held at the int range
+        long long masks[4] = {};  // around the parts' collision masks
+        int frames[MAX_PARTS] = {};
+        int box[4] = {};  // bounding_box at (0, 0)
+    };
+    mutable FrameBoxes frame_boxes;  // derived; see current_boxes
     int energy = 0;
     int key_left = 0;  // key codes, in KeySlot order
     int key_right = 0;
@@ -327,6 +351,12 @@ public:
     int dm_blink_f0 = 0;  // dm_factor blinks between f0 and f1 by speed per cycle
     int dm_blink_f1 = 0;
     int dm_blink_speed = 0;
+    // Drawing's own: the children in the order of the last drawing, and the
+    // object's place in the draw order of the list holding it (-1 until
+    // drawn there). The cycle never reads them.
+    std::vector<ObjectInstance*> independent_draw_order;  // not owned
+    std::vector<ObjectInstance*> glued_draw_order;        // not owned
+    int draw_rank = -1;
     ObjectType* type = nullptr;  // the game's, not owned; never null
     // CHARACTER kind: running copies of the built-in states' animations, by
     // part, then state; null for other kinds.
@@ -341,6 +371,10 @@ public:
     std::vector<bool> special_active;  // per special state: it runs
 
 private:
+    // The kept boxes, brought up to date with the type and frames; null
+    // when the type has a part count outside 0 to MAX_PARTS.
+    FrameBoxes* current_boxes() const;
+
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).
     int user_states() const { return static_cast<int>(user_state_scripts.size()); }

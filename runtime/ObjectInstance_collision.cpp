@@ -73,7 +73,8 @@ bool tree_meets(const PlacedParts& own, const ObjectInstance& self, ObjectInstan
         auto hit = [&](const CollisionMask* mask, long long x, long long y) {
             return own.meets(mask, x, y);
         };
-        if (any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit))
+        if (own.may_meet(other, ox + other.x, oy + other.y, other_mask) &&
+            any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit))
             return true;
     }
     for (List<ObjectInstance>* children : {&other.independent_children, &other.glued_children})

@@ -44,22 +44,14 @@ int mode_variable(ObjectInstance& object, const char* name, int fallback)
                                                                                    : fallback;
 }
 
-// Children in drawing order: descending relative plus object precedence,
-// equal sums in list order. The lists themselves keep their order, which
-// the cycle and the world's hash walk.
-std::vector<ObjectInstance*> by_precedence(const List<ObjectInstance>& children)
+// A child may stay ahead of the next one in drawing order when its
+// relative plus object precedence is at least the next one's.
+bool precedence_in_order(const ObjectInstance* first, const ObjectInstance* second)
 {
-    std::vector<ObjectInstance*> sorted;
-    for (ListNode<ObjectInstance>* n = children.first(); n; n = n->next())
-        sorted.push_back(n->item());
     auto sum = [](const ObjectInstance* o) {
         return static_cast<long long>(o->relative_precedence) + o->object_precedence;
     };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const ObjectInstance* a, const ObjectInstance* b) {
-                         return sum(a) > sum(b);
-                     });
-    return sorted;
+    return sum(first) >= sum(second);
 }
 
 // The drawing area of a kind operation: the clip given, else the surface.
@@ -88,8 +80,18 @@ void ObjectInstance::draw(int offset_x, int offset_y, SDL_Surface* target, const
     default: break;
     }
 
-    std::vector<ObjectInstance*> independent = by_precedence(independent_children);
-    std::vector<ObjectInstance*> glued = by_precedence(glued_children);
+    // Most objects have no children. Their orders are left as they are:
+    // an entry of a child gone since is never read through.
+    if (independent_children.is_empty() && glued_children.is_empty()) {
+        draw_self(offset_x, offset_y, target, clip);
+        return;
+    }
+    // The child lists keep their order, which the cycle and the world's hash
+    // walk; drawing sorts orders of its own that persist between frames.
+    update_draw_order(independent_draw_order, independent_children, precedence_in_order);
+    update_draw_order(glued_draw_order, glued_children, precedence_in_order);
+    const std::vector<ObjectInstance*>& independent = independent_draw_order;
+    const std::vector<ObjectInstance*>& glued = glued_draw_order;
     size_t next_independent = 0, next_glued = 0;
     bool self_drawn = false;
     // A merge by relative precedence alone: a child of at least the
@@ -122,6 +124,17 @@ void ObjectInstance::draw_self(int offset_x, int offset_y, SDL_Surface* target,
     const float scale_now = total_scale();
     const float angle_now = drawn_angle(*this);
     const bool plain = scale_now == 1.0f && angle_now == 0.0f;
+    // The plain operations test the clip with the composed box alone: the
+    // kept box answers that, so that they need not place the parts for it.
+    if (plain && clip) {
+        const FrameBoxes* kept = current_boxes();
+        if (kept && kept->box_kept &&
+            !(clamp_to_int(static_cast<long long>(px) + kept->box[2]) <= clip->x ||
+              clamp_to_int(static_cast<long long>(py) + kept->box[3]) <= clip->y ||
+              clamp_to_int(static_cast<long long>(px) + kept->box[0]) >= clip->x + clip->w ||
+              clamp_to_int(static_cast<long long>(py) + kept->box[1]) >= clip->y + clip->h))
+            clip = nullptr;
+    }
     const int* order = part_precedence;
     switch (dm_drawing_mode) {
     case 1:

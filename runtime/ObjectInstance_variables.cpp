@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace qrv2 {
@@ -128,24 +129,42 @@ constexpr BuiltinVariable builtin_variables[] = {
 };
 constexpr int builtin_count = sizeof builtin_variables / sizeof builtin_variables[0];
 
-// Scripts look names up every cycle: a binary search over the names sorted
-// once keeps that free of allocation and of a walk over the whole table.
+// FNV-1a over the name's bytes.
+std::uint32_t name_hash(const char* name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
+        hash = (hash ^ *c) * 16777619u;
+    return hash;
+}
+
+// Scripts look names up every cycle, most of them their own variables: a
+// table of the names by hash, built once, answers those with one hash and
+// rarely a comparison, without allocating.
 const BuiltinVariable* find_builtin(const char* name)
 {
-    static const std::array<const BuiltinVariable*, builtin_count> sorted = [] {
-        std::array<const BuiltinVariable*, builtin_count> rows{};
-        for (int i = 0; i < builtin_count; ++i) rows[i] = &builtin_variables[i];
-        std::sort(rows.begin(), rows.end(), [](const BuiltinVariable* a, const BuiltinVariable* b) {
-            return std::strcmp(a->name, b->name) < 0;
-        });
-        return rows;
+    constexpr std::uint32_t slots = 256;  // a power of two, well above the names
+    struct Slot {
+        std::uint32_t hash = 0;
+        const BuiltinVariable* row = nullptr;
+    };
+    static const std::array<Slot, slots> table = [] {
+        std::array<Slot, slots> built{};
+        for (const BuiltinVariable& row : builtin_variables) {
+            const std::uint32_t hash = name_hash(row.name);
+            std::uint32_t i = hash & (slots - 1);
+            while (built[i].row) i = (i + 1) & (slots - 1);
+            built[i] = {hash, &row};
+        }
+        return built;
     }();
+    static_assert(builtin_count < slots / 2, "the table keeps free slots to end a search");
     if (!name) return nullptr;
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
-                               [](const BuiltinVariable* row, const char* key) {
-                                   return std::strcmp(row->name, key) < 0;
-                               });
-    return it != sorted.end() && std::strcmp((*it)->name, name) == 0 ? *it : nullptr;
+    const std::uint32_t hash = name_hash(name);
+    for (std::uint32_t i = hash & (slots - 1); table[i].row; i = (i + 1) & (slots - 1))
+        if (table[i].hash == hash && std::strcmp(table[i].row->name, name) == 0)
+            return table[i].row;
+    return nullptr;
 }
 
 // The words set_string_variable takes for dm_drawing_mode, by mode number.

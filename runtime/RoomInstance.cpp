@@ -109,6 +109,8 @@ void RoomInstance::remove_object(ObjectInstance* object)
     }
     while (plane_changes.remove_item(object)) {
     }
+    // Wherever it goes next, it joins the draw order there as a newcomer.
+    object->draw_rank = -1;
     for (int i = 0; i < cell_count; ++i) {
         origin_cells[i].remove_item(object);
         top_cells[i].remove_item(object);

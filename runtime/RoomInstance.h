@@ -12,6 +12,7 @@
 #include <SDL/SDL.h>
 
 #include <memory>
+#include <vector>
 
 namespace qrv2 {
 
@@ -150,6 +151,9 @@ public:
     List<ObjectInstance> plane_changes{not_owning};  // their object_plane holds the new plane
     List<DrawCommand> draw_commands;        // owned: drawn over the room until the next cycle
     List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
+    // Drawing's own, for draw orders 1 to 4: each plane's objects in the
+    // order of their last drawing. Not owned; the cycle never reads them.
+    std::vector<ObjectInstance*> draw_orders[PLANES];
     // The collision grid, grid_columns x grid_rows cells over the room;
     // cell (c, r) is index r * grid_columns + c. An object is listed in
     // each cell its widened box covers: in origin_cells at its first column

@@ -209,16 +209,11 @@ void RoomInstance::draw_plane(int p, int ox, int oy, SDL_Surface* target, const 
     if (!object_before || !tile_before) return;
 
     // The tile list keeps its sorted order (a list in order costs one pass
-    // next time); the objects are sorted in a copy, since the order of the
-    // objects lists is the order the cycle walks them in.
+    // next time). The objects list keeps the order the cycle walks them in;
+    // their draw order is kept apart, from frame to frame.
     tiles.sort(tile_before);
-    std::vector<ObjectInstance*> sorted;
-    for (ListNode<ObjectInstance>* n = objects[p].first(); n; n = n->next())
-        sorted.push_back(n->item());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const ObjectInstance* a, const ObjectInstance* b) {
-                         return !object_before(b, a);
-                     });
+    update_draw_order(draw_orders[p], objects[p], object_before);
+    const std::vector<ObjectInstance*>& sorted = draw_orders[p];
     const bool by_y = order == 1 || order == 2;
     const bool ascending = order == 1 || order == 3;
     auto strictly_first = [&](const ObjectInstance* object, const TilePlacement* tile) {

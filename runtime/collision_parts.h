@@ -125,6 +125,19 @@ public:
         });
     }
 
+    // Whether some part of other, with its current frames placed at
+    // (at_x, at_y), may meet the parts: false when other's kinds share no
+    // bit with kinds, or the box around all its masks misses theirs, which
+    // answers at once for the many candidates of a test that stand apart.
+    bool may_meet(ObjectInstance& other, long long at_x, long long at_y, int kinds) const
+    {
+        if (!(static_cast<int>(other.type->collision_kind) & kinds) || count == 0) return false;
+        long long l = 0, t = 0, r = 0, b = 0;
+        bool any = false;
+        if (!other.masks_box(&l, &t, &r, &b, &any)) return true;
+        return any && at_x + l < right && at_y + t < bottom && at_x + r > left && at_y + b > top;
+    }
+
     // hit (mask, x, y) for each part in order; true at the first true.
     template <class Hit>
     bool any(Hit&& hit) const

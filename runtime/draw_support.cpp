@@ -169,6 +169,32 @@ Uint8 channel(Uint32 pixel, int shift) { return static_cast<Uint8>(pixel >> shif
 
 }  // namespace
 
+void update_draw_order(std::vector<ObjectInstance*>& order, const List<ObjectInstance>& list,
+                       bool (*in_order)(const ObjectInstance*, const ObjectInstance*))
+{
+    // A member is known by its rank pointing back at it: an entry of an
+    // object deleted since is never read through, and a new object at its
+    // address starts unranked.
+    auto known = [&](const ObjectInstance* object) {
+        const int rank = object->draw_rank;
+        return rank >= 0 && rank < static_cast<int>(order.size()) && order[rank] == object;
+    };
+    std::vector<ObjectInstance*> next(order.size(), nullptr);
+    for (ListNode<ObjectInstance>* n = list.first(); n; n = n->next())
+        if (known(n->item())) next[n->item()->draw_rank] = n->item();
+    next.erase(std::remove(next.begin(), next.end(), nullptr), next.end());
+    for (ListNode<ObjectInstance>* n = list.first(); n; n = n->next())
+        if (!known(n->item())) next.push_back(n->item());
+    for (size_t i = 1; i < next.size(); ++i) {
+        ObjectInstance* moving = next[i];
+        size_t j = i;
+        for (; j > 0 && !in_order(next[j - 1], moving); --j) next[j] = next[j - 1];
+        next[j] = moving;
+    }
+    for (size_t i = 0; i < next.size(); ++i) next[i]->draw_rank = static_cast<int>(i);
+    order.swap(next);
+}
+
 std::uint64_t static_objects_look(const List<ObjectInstance>& objects)
 {
     Look look;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace qrv2 {
 
@@ -44,6 +45,16 @@ bool cut_to_surface(SDL_Surface* target, long long x, long long y, long long w, 
 // missing tile, draws nothing.
 void draw_commands(const List<DrawCommand>& commands, SDL_Surface* target, int offset_x,
                    int offset_y, const Game* game);
+
+// Brings a draw order kept from frame to frame up to date with the list it
+// orders, then sorts it: members still in the list keep their places from
+// the last drawing, members gone are dropped, newcomers follow in list
+// order, and a stable insertion sort by in_order (true when the first may
+// stay ahead of the second, equal keys included) moves what changed. Equal
+// keys so keep the order they had, and an order that barely changed costs
+// about one pass. Each member's draw_rank records its place for next time.
+void update_draw_order(std::vector<ObjectInstance*>& order, const List<ObjectInstance>& list,
+                       bool (*in_order)(const ObjectInstance*, const ObjectInstance*));
 
 // A fingerprint of how the static (passive) objects of a plane list look:
 // type, position, frames, scale, angle, drawing mode and colours, menu

@@ -37,6 +37,7 @@ void move_between_planes(List<ObjectInstance>& changes,
         if (to < 0 || to >= PLANE_COUNT) continue;
         objects[from].remove_item(object);
         objects[to].append(object);
+        object->draw_rank = -1;  // a newcomer to the new plane's draw order
         if (cycled[from].remove_item(object)) cycled[to].append(object);
         object->object_plane = to;
     }

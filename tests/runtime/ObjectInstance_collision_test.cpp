@@ -205,5 +205,43 @@ TEST_F(ObjectCollision, a_refused_object_leaves_the_search_to_its_descendants)
     EXPECT_EQ(slot, child);
 }
 
+TEST_F(ObjectCollision, the_same_objects_tested_again_follow_their_changes_in_between)
+{
+    // b's part 1 hangs 30 pixels right of its root; a probe square tried
+    // at (34, 0) meets only that part. Every change is made to the same
+    // two objects, so that nothing worked out for an earlier test lingers.
+    ObjectType* two = type_of(square, CollisionKind::SOLID);
+    add_part(two, square, 30, 0);
+    ObjectInstance* b = world.add_object(two, 0, 0);
+    ObjectInstance* a = put(square, CollisionKind::SOLID, 60, 60);
+    struct Step {
+        const char* name;
+        std::function<void(ObjectInstance&)> change;
+        bool meets;
+        int box_right;  // of b's bounding box
+    };
+    const Step steps[] = {
+        {"as built", [](ObjectInstance&) {}, true, 38},
+        {"part 1 shows no frame", [](ObjectInstance& o) { o.frames[1] = -1; }, false, 8},
+        {"and again its frame", [](ObjectInstance& o) { o.frames[1] = 1; }, true, 38},
+        {"moved away", [](ObjectInstance& o) { o.x = 100; }, false, 138},
+        {"moved back", [](ObjectInstance& o) { o.x = 0; }, true, 38},
+        {"at half its size", [](ObjectInstance& o) { o.scale = 50; }, false, 38},
+        {"at its size again", [](ObjectInstance& o) { o.scale = 100; }, true, 38},
+        {"half turned", [](ObjectInstance& o) { o.angle = 180; }, false, 38},
+        {"turned a full turn beyond", [](ObjectInstance& o) { o.angle = 360 + 360; }, true, 38},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*b);
+        EXPECT_EQ(a->collides_with(34, 0, b, false), step.meets);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        b->bounding_box(&left, &top, &right, &bottom);
+        EXPECT_EQ(right, step.box_right);
+    }
+    // The tests fold an angle beyond a turn where they always did.
+    EXPECT_EQ(b->angle, 360);
+}
+
 }  // namespace
 }  // namespace qrv2::test

@@ -103,6 +103,22 @@ TEST(ObjectDraw, children_are_interleaved_with_the_parent_by_precedence)
     }
 }
 
+TEST(ObjectDraw, children_of_equal_precedence_keep_the_order_of_the_last_frame)
+{
+    Family family;
+    family.parent->x = 20;
+    ObjectInstance* blue = family.child(family.blue_type, false, 0, 0);
+    ObjectInstance* green = family.child(family.green_type, false, 0, 5);
+    blue->x = green->x = 0;
+    ASSERT_EQ(family.top(), 0x0000FFu);  // green went first
+    green->object_precedence = 0;
+    EXPECT_EQ(family.top(), 0x0000FFu);  // and stays first at an equal sum
+    green->object_precedence = -1;
+    EXPECT_EQ(family.top(), 0x00FF00u);
+    EXPECT_EQ(test::items_of(family.parent->independent_children),
+              (std::vector<ObjectInstance*>{blue, green}));
+}
+
 // Non-black pixels of a surface.
 int painted(const test::Surface& target)
 {

@@ -230,6 +230,44 @@ TEST(RoomDraw, sorted_drawing_leaves_the_objects_lists_in_their_order)
     EXPECT_EQ(world.running_room->objects[1].get(1), high);
 }
 
+TEST(RoomDraw, equal_keys_keep_the_draw_order_of_the_last_frame)
+{
+    // Red joined before blue; both 16 x 16 at x 0, top-down. Which colour
+    // shows at (4, 22), where they overlap, tells the order they were drawn in.
+    struct Case {
+        const char* name;
+        std::function<void(DrawingWorld&, ObjectInstance* red, ObjectInstance* blue)> between;
+        Uint32 top;
+    };
+    const Case cases[] = {
+        {"blue went ahead and stays ahead at an equal y",
+         [](DrawingWorld&, ObjectInstance* red, ObjectInstance*) { red->y = 10; }, 0xFF0000},
+        {"one that left the plane and came back follows those there",
+         [](DrawingWorld& world, ObjectInstance* red, ObjectInstance* blue) {
+             world.running_room->remove_object(blue);
+             world.running_room->objects[1].append(blue);
+             world.running_room->cycled[1].append(blue);
+             red->y = 10;
+         },
+         0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingWorld world(8, 8);
+        world.room->draw_order = 1;
+        ObjectInstance* red = world.add_object(world.sprite("red", test::red, 16, 16), 0, 20, 1);
+        ObjectInstance* blue =
+            world.add_object(world.sprite("blue", test::blue, 16, 16), 0, 10, 1);
+        auto target = make_target(64, 64);
+        world.running_room->draw_copy(target.get(), 0, 0, 64, 64, 0, 0);
+        ASSERT_EQ(colour_at(target, 4, 22), 0xFF0000u);  // blue (y 10) first, red over it
+        c.between(world, red, blue);
+        world.running_room->draw_copy(target.get(), 0, 0, 64, 64, 0, 0);
+        EXPECT_EQ(colour_at(target, 4, 12), c.top);
+        EXPECT_EQ(world.running_room->objects[1].get(0), red);  // the cycle's order stays
+    }
+}
+
 // A static (passive) type whose one tile is red at half alpha.
 ObjectType* soft_static_type(DrawingWorld& world)
 {

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +94,21 @@ protected:
         press(410, 46);                  // ADD: the slot "BITMAP 0"
         press(450, 42);                  // the slot chosen
         press(bitmap_x, bitmap_y);       // its bitmap
+    }
+
+    // Script editor: the NONE of a SEQ's row at y becomes "set", whose
+    // left side becomes the application's new_variable; its right side's
+    // menu is left open, its options from y + 28 down.
+    void set_new_variable(int y)
+    {
+        box(96, y);             // NONE: Choose command:
+        box(54, y + 152);       // set: 0 = 0
+        box(89, y + 2);         // its left side
+        box(64, y + 70);        // variable: the variable chooser
+        box(40, y + 201);       // APPLICATION
+        box(130, y + 219);      // new_variable
+        box(42, y + 356);       // ACCEPT
+        box(275, y + 2);        // its right side: Choose command:
     }
 
     test::TempDir dir;
@@ -190,14 +206,7 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     box(40, 92);       // seq: SEQ( NONE NONE )
     box(95, 54, 3);    // the first NONE's operations
     box(76, 108);      // Insert after: three NONE
-    box(96, 54);       // the first NONE
-    box(54, 206);      // set: 0 = 0
-    box(89, 56);       // its left side
-    box(64, 124);      // variable: the variable chooser
-    box(40, 255);      // APPLICATION
-    box(130, 273);     // new_variable
-    box(42, 410);      // ACCEPT
-    box(275, 56);      // its right side
+    set_new_variable(54);
     box(260, 362);     // new_viewport: NEW_VIEWPORT( 0, 0, 0, 0, 100, interface )
     box(452, 58);      // the third operand
     box(424, 84);      // integer
@@ -208,15 +217,8 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     box(625, 58);      // the interface's name
     box(594, 98);      // string
     type_name("new_interf");
-    box(96, 80);       // the second NONE
-    box(54, 232);      // set
-    box(89, 80);
-    box(64, 148);      // variable
-    box(40, 279);      // APPLICATION
-    box(130, 297);     // new_variable
-    box(42, 434);      // ACCEPT
-    box(275, 80);
-    box(260, 456);     // new_player: NEW_PLAYER( player, 0, 0, map )
+    set_new_variable(80);
+    box(260, 458);     // new_player: NEW_PLAYER( player, 0, 0, map )
     box(518, 81);      // the map's name
     box(487, 121);     // string
     type_name("new_map");
@@ -231,6 +233,14 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     type_name("hero");
     box(96, 104);      // the third NONE
     box(58, 189);      // while
+    // With QRV2_SCREENSHOT set to a path, the script as the editor shows it
+    // is also written there as a PNG (the README's).
+    if (const char* path = std::getenv("QRV2_SCREENSHOT")) {
+        x.display->run("xdotool mousemove --window " + x.window + " 700 560 sleep 0.3");
+        const test::Screenshot tree = test::take_screenshot(*x.display, x.window);
+        if (tree.width >= 650 && tree.height >= 130)
+            test::save_png(path, 606, 82, [&](int px, int py) { return tree.at(44 + px, 46 + py); });
+    }
     box(72, 496);      // ACCEPT
 
     // 10. SAVE as mygame.qv2.

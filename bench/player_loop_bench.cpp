@@ -36,7 +36,7 @@ void BM_player_loop_demo_second(benchmark::State& state)
         state.SkipWithError("SDL does not start");
         return;
     }
-    std::unique_ptr<Game> game = load_game_file("demo.qv2");
+    std::unique_ptr<Game> game = load_game_file("default.qv2");
     if (!game) {
         state.SkipWithError("the demo does not load");
         shutdown_sdl();

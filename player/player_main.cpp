@@ -99,11 +99,7 @@ int play(const std::string& name)
     int failed_line = 0;
     std::unique_ptr<Game> game = load_game_file(name.c_str(), &failed_line);
     if (!game) {
-        if (failed_line > 0)
-            std::fprintf(stderr, "%s: %s:%d: not a game file; reading stopped at this line\n",
-                         program, name.c_str(), failed_line);
-        else
-            std::fprintf(stderr, "%s: cannot read the game file %s\n", program, name.c_str());
+        report_load_failure(program, name.c_str(), failed_line);
         return 1;
     }
     bool ran;

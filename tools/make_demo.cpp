@@ -1,6 +1,8 @@
 // Builds the demo game with the kit's own model and writes it, with the
 // pictures and sounds it draws and synthesises itself, into a folder:
-//   demo.qv2, gfx/sheet.bmp, sfx/*.wav, sound/theme.wav
+//   default.qv2, gfx/sheet.bmp, sfx/*.wav, sound/theme.wav
+// The game is default.qv2 so that the editor opens it when started in the
+// folder, while the player still lists one game there.
 // Usage: qrv2_make_demo FOLDER. Nothing in the folder is edited by hand: the
 // build runs this program again whenever it changes.
 #include "foundation/SurfacePtr.h"
@@ -416,20 +418,32 @@ void build(Demo& demo)
     title_text->text_size = 16;
     title_text->text_frame = 1;
     title_text->text_frame_width = 2;
+    // Wide enough for its longest line: the default width breaks after a word.
+    title_text->text_max_w = 440;
     demo.user_state(title_text, "show", {}, "NONE");
     ObjectType* menu = demo.type("title_menu", {nullptr}, 0, 0, CollisionKind::NONE, ObjectKind::MENU);
     menu->menu_title = copy_text("Choose:");
     menu->menu_dx = 200;
     menu->menu_dy = 60;
-    // The menu shows its two lines and follows Up and Down; Return, read by
-    // the title state, starts the game.
+    // The chosen line is drawn in yellow and a fifth larger (flags 2 and 4).
+    menu->menu_appearance_flags = 2 | 4;
+    menu->menu_text_r2 = 255;
+    menu->menu_text_g2 = 224;
+    menu->menu_text_b2 = 64;
+    menu->menu_zoom_factor = 120;
+    // The menu shows its two lines and follows Up and Down, telling the
+    // game variable "choice"; Return, read by the title state, acts on it.
+    // Each watch is a loop of its own, so that it looks at every cycle's
+    // keys (a sequence takes a cycle for each of its steps).
     demo.user_state(menu, "choose", {},
                     "SEQ ( MENU_ADDOPTION ( " + quoted("PLAY") + " ) , MENU_ADDOPTION ( " +
                         quoted("F12 TO QUIT") + " ) , SET VARIABLE 0 menu_active = INTEGER 1 , "
-                        "WHILE ( TRUE ) { SEQ ( "
-                        "IF ( KEYPRESS ( KEY 274 ) ) SET VARIABLE 0 menu_selected = INTEGER 1 ELSE NONE , "
-                        "IF ( KEYPRESS ( KEY 273 ) ) SET VARIABLE 0 menu_selected = INTEGER 0 ELSE NONE , "
-                        "PAUSE ( INTEGER 1 ) ) } )");
+                        "PARALLEL ( "
+                        "WHILE ( TRUE ) { IF ( KEYPRESS ( KEY 274 ) ) "
+                        "SET VARIABLE 0 menu_selected = INTEGER 1 ELSE NONE } , "
+                        "WHILE ( TRUE ) { IF ( KEYPRESS ( KEY 273 ) ) "
+                        "SET VARIABLE 0 menu_selected = INTEGER 0 ELSE NONE } , "
+                        "WHILE ( TRUE ) { SET VARIABLE 3 choice = VARIABLE 0 menu_selected } ) )");
     menu->text_font = copy_text("lucon.ttf");
     menu->text_size = 16;
     Interface* title = new Interface("title", &game);
@@ -450,12 +464,33 @@ void build(Demo& demo)
                     "WHILE ( TRUE ) { SEQ ( SET VARIABLE 0 text_text = CONCATENATE ( " +
                         quoted("SCORE ") + " , ITOA ( VARIABLE 3 score , INTEGER 4 ) ) , "
                         "PAUSE ( INTEGER 1 ) ) }");
+    // The hero's energy, read through the player's character.
+    ObjectType* energy = demo.type("energy", {nullptr}, 0, 0, CollisionKind::NONE, ObjectKind::TEXT);
+    energy->text_font = copy_text("lucon.ttf");
+    energy->text_size = 14;
+    demo.user_state(energy, "count", {},
+                    "WHILE ( TRUE ) { SEQ ( GETPLAYER ( INTEGER 0 ) , "
+                    "SET VARIABLE 0 text_text = CONCATENATE ( " + quoted("ENERGY ") +
+                        " , ITOA ( VARIABLE 4 energy , INTEGER 1 ) ) , PAUSE ( INTEGER 1 ) ) }");
+    // Says so when the energy is gone, while the play state waits to end.
+    ObjectType* game_over = demo.type("game_over", {nullptr}, 0, 0, CollisionKind::NONE,
+                                      ObjectKind::TEXT);
+    game_over->text_font = copy_text("lucon.ttf");
+    game_over->text_size = 16;
+    game_over->text_max_w = 440;
+    demo.user_state(game_over, "watch", {},
+                    "WHILE ( TRUE ) { SEQ ( GETPLAYER ( INTEGER 0 ) , "
+                    "IF ( TEST VARIABLE 4 energy <= INTEGER 0 ) SET VARIABLE 0 text_text = " +
+                        quoted("NO ENERGY LEFT - GAME OVER") + " ELSE NONE , PAUSE ( INTEGER 1 ) ) }");
     Interface* hud = new Interface("hud", &game);
     game.interfaces.append(hud);
     place(hud, window, 0, 0, 0);
     place(hud, score, 560, 28);
+    place(hud, energy, 80, 28);
+    place(hud, game_over, 320, 200);
 
     game.game_variables.append(new Variable("score", 0));
+    game.game_variables.append(new Variable("choice", 0));
     game.application_variables.append(new Variable("view", 0));
     game.state_scripts.clear();
     game.state_scripts.push_back(script(
@@ -463,7 +498,8 @@ void build(Demo& demo)
         "INTEGER 480 , INTEGER 100 , " + quoted("title") + " ) , "
         "PLAY_MUSIC ( " + quoted("theme") + " , INTEGER 60 , INTEGER 1 ) , "
         "WHILE ( NOT ( KEYPRESS ( KEY 13 ) ) ) { PAUSE ( INTEGER 1 ) } , "
-        "SET VARIABLE 6 state = INTEGER 1 )",
+        "IF ( TEST VARIABLE 3 choice = INTEGER 1 ) SET VARIABLE 6 state = INTEGER 2 "
+        "ELSE SET VARIABLE 6 state = INTEGER 1 )",
         &game));
     game.state_scripts.push_back(script(
         "SEQ ( DELETE_VIEWPORT ( INTEGER 0 ) , "
@@ -472,7 +508,7 @@ void build(Demo& demo)
             "SET VARIABLE 6 view = NEW_PLAYER ( " +
             quoted("hero") + " , INTEGER 48 , INTEGER 440 , " + quoted("world") + " ) , "
             "WHILE ( TRUE ) { SEQ ( GETPLAYER ( INTEGER 0 ) , "
-            "IF ( TEST VARIABLE 4 energy <= INTEGER 0 ) SEQ ( PAUSE ( INTEGER 50 ) , "
+            "IF ( TEST VARIABLE 4 energy <= INTEGER 0 ) SEQ ( PAUSE ( INTEGER 100 ) , "
             "RESET_GAME , DELETE_VIEWPORT ( INTEGER 0 ) , SET VARIABLE 6 state = INTEGER 0 ) "
             "ELSE NONE , PAUSE ( INTEGER 1 ) ) } )",
         &game));
@@ -525,13 +561,15 @@ int main(int argc, char** argv)
         for (Sample* s : {demo.jump, demo.gem, demo.hurt}) demo.game.samples.append(s);
         build(demo);
         // A fixed identity word, so that every build writes the same bytes.
-        std::FILE* file = std::fopen("demo.qv2", "w");
+        std::FILE* file = std::fopen("default.qv2", "w");
         bool saved = file && demo.game.save(file, 0x44454D4F);
         if (file) saved = std::fclose(file) == 0 && saved;
         if (!saved) {
-            std::fprintf(stderr, "qrv2_make_demo: cannot write demo.qv2\n");
+            std::fprintf(stderr, "qrv2_make_demo: cannot write default.qv2\n");
             status = 1;
         }
+        // Earlier builds wrote the game as demo.qv2: a second copy in the list.
+        std::remove("demo.qv2");
     }
     SDL_Quit();
     return status;

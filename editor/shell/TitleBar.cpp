@@ -163,8 +163,11 @@ void TitleBar::load()
         return;
     }
     std::fclose(probe);
-    std::unique_ptr<Game> loaded = load_game_file(path.c_str());
+    int failed_line = 0;
+    std::unique_ptr<Game> loaded = load_game_file(path.c_str(), &failed_line);
     if (!loaded) {
+        // The box says only that it failed; where, for whoever mends the file.
+        report_load_failure("Qrv2Editor", path.c_str(), failed_line);
         message("Error loading file");
         return;
     }

@@ -292,4 +292,13 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     return game;
 }
 
+void report_load_failure(const char* program, const char* path, int failed_line)
+{
+    if (failed_line > 0)
+        std::fprintf(stderr, "%s: %s:%d: not a game file; reading stopped at this line\n",
+                     program, path, failed_line);
+    else
+        std::fprintf(stderr, "%s: cannot read the game file %s\n", program, path);
+}
+
 }  // namespace qrv2

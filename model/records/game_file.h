@@ -31,4 +31,8 @@ bool save_game_file(const Game& game, const char* path);
 // does not open.
 std::unique_ptr<Game> load_game_file(const char* path, int* failed_line = nullptr);
 
+// Writes on stderr, after "program: ", where a game file that opened did not
+// read: path and failed_line as load_game_file set it (0: no line known).
+void report_load_failure(const char* program, const char* path, int failed_line);
+
 }  // namespace qrv2

@@ -11,6 +11,12 @@
 namespace qrv2::test {
 
 EngineProcess::EngineProcess(const std::string& folder, const Environment& env)
+    : EngineProcess(QRV2_ENGINE, folder, env)
+{
+}
+
+EngineProcess::EngineProcess(const std::string& program, const std::string& folder,
+                             const Environment& env)
 {
     const std::string errors_path = capture.file("stderr.txt");
     child = fork();
@@ -22,7 +28,7 @@ EngineProcess::EngineProcess(const std::string& folder, const Environment& env)
     dup2(nothing, 0);
     dup2(nothing, 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execl(QRV2_ENGINE, "Qrv2Engine", static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
 

@@ -24,6 +24,9 @@ struct EngineResult {
 class EngineProcess {
 public:
     EngineProcess(const std::string& folder, const Environment& env);
+    // The same for another program of the build (the editor's tests start
+    // the player too).
+    EngineProcess(const std::string& program, const std::string& folder, const Environment& env);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

@@ -65,8 +65,6 @@ bool is(const test::Screenshot& shot, int x, int y, test::Rgba colour)
     return x < shot.width && y < shot.height && shot.at(x, y) == colour;
 }
 
-// With QRV2_SCREENSHOT set to a path, the start-up screenshot is also
-// written there as a PNG (the README's).
 TEST_F(EditorXvfb, starts_in_the_game_view_with_its_separators_and_title_bar)
 {
     const test::Rgba white{255, 255, 255, 255}, face{0, 0, 207, 255};
@@ -80,10 +78,47 @@ TEST_F(EditorXvfb, starts_in_the_game_view_with_its_separators_and_title_bar)
     EXPECT_TRUE(is(shot, 700, 300, white)) << "no horizontal separator";
     EXPECT_FALSE(is(shot, 700, 200, white));
     EXPECT_TRUE(is(shot, 420, 2, face)) << "no caption at the title bar's right";
-    if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)
-        test::save_png(path, shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); });
     display->run("xdotool key F12");
     test::EngineResult result = editor->wait(20);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+// Pixels of the map list's first picture (its frame's inside at 5, 42 ..
+// 85, 105) that are neither black nor white: the rooms drawn in it.
+int picture_pixels(const test::Screenshot& shot)
+{
+    int count = 0;
+    for (int y = 42; y < 106 && y < shot.height; ++y)
+        for (int x = 5; x < 86 && x < shot.width; ++x) {
+            const test::Rgba c = shot.at(x, y);
+            if (!(c == test::Rgba{0, 0, 0, 255}) && !(c == test::Rgba{255, 255, 255, 255})) ++count;
+        }
+    return count;
+}
+
+// As make editor starts it: in the demo's folder, where default.qv2 is the
+// demo. With QRV2_SCREENSHOT set to a path, the screenshot is also written
+// there as a PNG (the README's).
+TEST(EditorDemo, opens_default_qv2_and_shows_the_demos_map_in_the_game_view)
+{
+    test::EditorWindow x;
+    std::string skip = x.start_display();
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    test::TempDir dir;
+    for (const char* part : {"default.qv2", "gfx", "sfx", "sound"})
+        std::filesystem::copy(std::string(QRV2_DEMO_DIR) + "/" + part, dir.file(part),
+                              std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(x.start_editor(dir.path()));
+    test::Screenshot shot;
+    for (int i = 0; i < 50 && picture_pixels(shot) < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        shot = test::take_screenshot(*x.display, x.window);
+    }
+    EXPECT_GE(picture_pixels(shot), 50) << "no rooms in the map's picture";
+    if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)
+        test::save_png(path, shot.width, shot.height, [&](int px, int py) { return shot.at(px, py); });
+    x.display->run("xdotool key F12");
+    test::EngineResult result = x.editor->wait(20);
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 

@@ -198,23 +198,28 @@ TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
     EXPECT_FALSE(click(quit_or_back));
 }
 
+// A file that does not read also says on stderr where reading stopped.
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
     struct Case {
         const char* name;
         std::vector<DialogAnswer> answers;
+        std::string errors;
     };
     const Case cases[] = {
-        {"cancelled", {{"Choose a game to load", {}, {"CANCEL"}}}},
-        {"chooser closed", {{"Choose a game to load"}}},
-        {"a pattern left", {chosen("Choose a game to load", "*.qv2")}},
+        {"cancelled", {{"Choose a game to load", {}, {"CANCEL"}}}, ""},
+        {"chooser closed", {{"Choose a game to load"}}, ""},
+        {"a pattern left", {chosen("Choose a game to load", "*.qv2")}, ""},
         {"cannot open",
          {type_name("Choose a game to load", "missing.qv2"),
-          {"Cannot open file for loading", {}, {"Accept"}}}},
+          {"Cannot open file for loading", {}, {"Accept"}}},
+         ""},
         {"not a game",
          {type_name("Choose a game to load", "junk.qv2"),
-          {"Error loading file", {}, {"Cancel"}}}},
+          {"Error loading file", {}, {"Cancel"}}},
+         "Qrv2Editor: " + dir.file("junk.qv2") +
+             ":1: not a game file; reading stopped at this line\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,10 +227,12 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
         Game* before = app->game.get();
         const std::string text = saved_text(*before, 0);
         const ViewState view_state = state();
+        testing::internal::CaptureStderr();
         {
             ScriptedRunner runner(mouse, c.answers);
             click(load);
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
         EXPECT_EQ(app->game.get(), before);
         EXPECT_EQ(saved_text(*app->game, 0), text);
         EXPECT_TRUE(state() == view_state);

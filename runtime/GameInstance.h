@@ -4,6 +4,7 @@
 
 #include "foundation/List.h"
 #include "foundation/RandomGenerator.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/Viewport.h"
 
@@ -73,8 +74,7 @@ public:
     // room; null when map's active rooms do not hold the object or none does.
     ObjectInstance* resolve_copy(ObjectInstance* object, MapInstance* map);
     // Removes the object from every game window's focus list and its first
-    // entry from characters, with the name at the same position, and empties
-    // the interfaces' and the application's foreign slots that hold it.
+    // entry from characters, with the name at the same position.
     void forget_object(const ObjectInstance* object);
     // Game windows that follow the object follow successor instead: the
     // linked copy that lives on where the object goes away.
@@ -114,6 +114,9 @@ public:
     void set_string_variable(const char* name, const char* text);  // copied
     void set_object_variable(const char* name, ObjectInstance* object);
 
+    // The identities of the game's objects: first, so that it goes after
+    // every object.
+    ObjectRegistry identities;
     ApplicationInstance* application = nullptr;  // not owned; null without one
     List<Variable> variables;                    // owned
     Game* definition;                            // the model's, not owned

@@ -234,7 +234,7 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
     // A scale of 0 or less, or a hot-spot box turned inside out, shows no
     // room rather than dividing by zero or wrapping the box's size.
     if (gw_scale <= 0 || gw_max_hs_x < gw_min_hs_x || gw_max_hs_y < gw_min_hs_y) return;
-    ObjectInstance* first = focus.first()->item();
+    ObjectInstance* first = focus.get(0);
     if (!first || !first->room) return;
     RoomInstance* shown = first->room;
 

@@ -40,7 +40,7 @@ struct HashedWorld : test::RunningWorld {
 
         ObjectType* hero_type = add_character_type("hero");
         hero = add_object(hero_type, 20, 30);
-        hero->variables.append(new Variable("target", static_cast<ObjectInstance*>(nullptr)));
+        hero->variables.append(new Variable("target", ObjectRef()));
         child = new ObjectInstance(21, 31, -1, hero_type, running_room, nullptr);
         child->parent = hero;
         hero->glued_children.append(child);
@@ -53,7 +53,7 @@ struct HashedWorld : test::RunningWorld {
             room->object_placements[2].append(
                 new ObjectPlacement(40, 8, rock_type, &game, room, nullptr));
         rock->placement_id = room->object_placements[2].get(0)->id;
-        hero->variables.get(0)->set_object(rock);
+        hero->variables.get(0)->set_object(reference_to(rock));
         running.characters.append(hero);
         running.player_names.append(copy_text("ann"));
         running_room->draw_commands.append(new DrawCommand());
@@ -112,9 +112,9 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         {"animation position",
          [](HashedWorld& w) { w.hero->state_animations[0][0]->counter += 1; }},
         {"object variable",
-         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(w.hero); }},
+         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(reference_to(w.hero)); }},
         {"object variable to nothing",
-         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(nullptr); }},
+         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(ObjectRef()); }},
         {"game variable", [](HashedWorld& w) { w.running.set_int_variable("score", 11); }},
         {"map variable", [](HashedWorld& w) { w.running_map->variables.get(0)->set_int(2); }},
         {"room variable",
@@ -130,7 +130,7 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
              free_text(name->item());
              name->set_item(copy_text("bob"));
          }},
-        {"followed object", [](HashedWorld& w) { w.window->focus.first()->set_item(w.rock); }},
+        {"followed object", [](HashedWorld& w) { w.window->focus.set(0, w.rock); }},
         {"viewport zoom", [](HashedWorld& w) { w.running.viewports.get(0)->zoom = 2.0f; }},
         {"viewport rectangle", [](HashedWorld& w) { w.running.viewports.get(0)->rect.w = 1; }},
         {"object's plane",
@@ -185,10 +185,10 @@ TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_
     HashedWorld second;
     ObjectInstance* twin = first.add_object(first.rock->type, 40, 8, 2);
     second.add_object(second.rock->type, 40, 8, 2);
-    first.hero->variables.get(0)->set_object(twin);
+    first.hero->variables.get(0)->set_object(reference_to(twin));
     EXPECT_NE(world_hash(first.running), world_hash(second.running));
     ObjectInstance* second_twin = second.running_room->objects[2].get(1);
-    second.hero->variables.get(0)->set_object(second_twin);
+    second.hero->variables.get(0)->set_object(reference_to(second_twin));
     EXPECT_EQ(world_hash(first.running), world_hash(second.running));
 }
 

@@ -192,6 +192,57 @@ TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_
     EXPECT_EQ(world_hash(first.running), world_hash(second.running));
 }
 
+// The allocator hands a freed block straight back to the next object of its
+// size (at once in a build without the sanitizers, whose quarantine delays
+// it). References to the deleted object (a game variable, a room's and an
+// object's foreign slot, the focus lists of game windows in a room and in an
+// interface, the characters) then read as no object, not as the newer one;
+// and a world whose next object took the freed address hashes like one in
+// which an allocation in between sent it elsewhere.
+TEST(WorldHash, references_to_a_deleted_object_read_as_none_when_a_newer_one_takes_its_address)
+{
+    std::vector<std::uint64_t> hashes;
+    for (bool allocation_between : {false, true}) {
+        SCOPED_TRACE(allocation_between ? "an allocation in between" : "none in between");
+        HashedWorld w;
+        ObjectType* type = w.rock->type;
+        ObjectInstance* room_window = w.add_object(w.window->type, 0, 0, 3);
+        ObjectInstance* doomed = w.add_object(type, 8, 8, 1);
+        w.running.variables.append(new Variable("held", reference_to(doomed)));
+        w.running_room->foreign = reference_to(doomed);
+        w.hero->foreign_slots.back() = reference_to(doomed);
+        room_window->focus.append(doomed);
+        w.window->focus.append(doomed);
+        w.running.characters.append(doomed);
+        w.running.player_names.append(copy_text("cid"));
+
+        const void* address = doomed;
+        w.remove(doomed);
+        std::unique_ptr<char[]> kept(allocation_between ? new char[sizeof(ObjectInstance)]
+                                                        : nullptr);
+        ObjectInstance* newer = w.add_object(type, 8, 8, 1);
+        if (allocation_between) {
+            EXPECT_NE(static_cast<const void*>(newer), address);
+        } else {
+#ifndef __SANITIZE_ADDRESS__
+            EXPECT_EQ(static_cast<const void*>(newer), address);
+#endif
+        }
+
+        ObjectInstance* found = newer;
+        EXPECT_EQ(w.running.get_variable("held", nullptr, nullptr, &found), ValueType::OBJECT);
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(w.running_room->foreign.get(), nullptr);
+        EXPECT_EQ(w.hero->foreign_slots.back().get(), nullptr);
+        ASSERT_EQ(room_window->focus.length(), 1);
+        EXPECT_EQ(room_window->focus.get(0), nullptr);
+        EXPECT_FALSE(w.window->focus.contains(newer));
+        EXPECT_FALSE(w.running.is_character(newer));
+        hashes.push_back(world_hash(w.running));
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
 // A game that scripts drive: a spawner creates balls at random places; each
 // ball moves at random and now and then ends, changes state or moves to a
 // room of another map; the game script counts the presses of the space key;

@@ -87,7 +87,9 @@ public:
     void forget_planes(const List<ObjectInstance>* objects, const List<ObjectInstance>* admitted);
     bool is_character(const ObjectInstance* object) const;
     // A character or part of one, in an active room of a map, or in a
-    // viewport's interface: the object is alive.
+    // viewport's interface: the object takes part in the running world. A
+    // walk of the world, for a live object only; whether a kept reference's
+    // object still exists is its identity's to tell (ObjectRef).
     bool contains_object(const ObjectInstance* object) const;
     ObjectInstance* find_by_placement_id(int id) const;  // over the maps in order
     ObjectType* find_object_type(const char* name) const;  // null without a definition

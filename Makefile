@@ -9,6 +9,7 @@ PACKAGES := cmake g++ make pkg-config libgtest-dev libbenchmark-dev \
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 TSAN_DIR := build/tsan
+DETERMINISM_DIR := build/determinism
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
@@ -36,9 +37,12 @@ deps:
 	$(call install_missing,$(PACKAGES))
 
 # The ThreadSanitizer build cannot share the ASan one: it builds the
-# libraries again, but only for the tests of the audio thread. Line tables
-# (-g1) are all the sanitizers' reports need, and a quarter cheaper to
-# build than full debug information.
+# libraries again, but only for the tests of the audio thread. The
+# determinism tests run once more in the build the players run (optimised,
+# no sanitizers), where freed addresses are handed out again at once; only
+# the libraries they need are built there. Line tables (-g1) are all the
+# sanitizers' reports need, and a quarter cheaper to build than full debug
+# information.
 test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQRV2_SANITIZE=ON -DQRV2_WERROR=ON \
 		-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
@@ -46,7 +50,10 @@ test: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQRV2_TSAN=ON -DQRV2_WERROR=ON \
 		-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cmake -S . -B $(DETERMINISM_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_DETERMINISM=ON -DQRV2_WERROR=ON
+	cmake --build $(DETERMINISM_DIR) -j $(JOBS) --target determinism_tests
 	cd $(TSAN_DIR) && ctest --output-on-failure
+	cd $(DETERMINISM_DIR) && ctest --output-on-failure
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 PLAY_DIR := build/play

@@ -1,6 +1,8 @@
 // Every running object goes through its cycle once per game step: 1,000
 // scripted objects must fit in a fraction of a 20 ms step, at a cost per
-// object that does not grow with their number.
+// object that does not grow with their number. Scripts that reach other
+// objects through object variables ask each time whether the object still
+// exists; that check must not grow with the world either.
 #include "bench/script_nodes.h"
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
@@ -13,6 +15,7 @@
 #include "model/records/Tile.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
 #include "runtime/MapInstance.h"
@@ -22,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace qrv2 {
@@ -100,6 +104,23 @@ void BM_object_cycle(benchmark::State& state)
 }
 BENCHMARK(BM_object_cycle)->Arg(10)->Arg(100)->Arg(1000);
 
+// Keeps the room cycled by the game: the type always active in a room that
+// wraps round, every object cycled, standing still well inside the room.
+void keep_cycled(ScriptedRoom& world)
+{
+    world.type->active = 1;
+    world.room->h_circular = 1;
+    world.room->v_circular = 1;
+    List<ObjectInstance>& objects = world.running_room->objects[0];
+    int i = 0;
+    for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next(), ++i) {
+        n->item()->set_int_variable("speed", 0);
+        n->item()->x = 256 + i % 512;  // well inside the 1024-pixel room
+        n->item()->y = 256 + i / 512;
+        world.running_room->cycled[0].append(n->item());
+    }
+}
+
 // One whole game step (game script, map, room with its grid, admissions and
 // removals, every object) over the same scripted objects. The type is always
 // active in a room that wraps round, so the room stays cycled; the objects
@@ -114,22 +135,60 @@ void BM_game_step(benchmark::State& state)
     Tile picture(0, 0, 16, 16, image.get(), "bench");
     ScriptedRoom world(static_cast<int>(state.range(0)));
     world.type->frame_tiles.assign(2, &picture);
-    world.type->active = 1;
-    world.room->h_circular = 1;
-    world.room->v_circular = 1;
-    List<ObjectInstance>& objects = world.running_room->objects[0];
-    int i = 0;
-    for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next(), ++i) {
-        n->item()->set_int_variable("speed", 0);
-        n->item()->x = 256 + i % 512;  // well inside the 1024-pixel room
-        n->item()->y = 256 + i / 512;
-        world.running_room->cycled[0].append(n->item());
-    }
+    keep_cycled(world);
     for (auto _ : state) world.running.cycle(nullptr, 0);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["objects_left"] = world.running_room->objects[0].length();
 }
 BENCHMARK(BM_game_step)->Arg(10)->Arg(100)->Arg(1000);
+
+// Every object of the scripted room, kept cycled, holds the one before it
+// (the first the last) in the object variable "pal" and runs, instead of
+// its own script, one that moves it by its pal's "speed" while the pal
+// exists.
+void hold_pals(ScriptedRoom& world)
+{
+    keep_cycled(world);
+    std::unique_ptr<Action> script(read_node<Action>(
+        "WHILE ( TRUE ) { IF ( VALID_OBJECT ( VARIABLE 0 pal ) ) "
+        "MOVE ( DOT ( VARIABLE 0 pal , STRING \"speed\" ) , INTEGER 0 ) ELSE NONE }"));
+    List<ObjectInstance>& objects = world.running_room->objects[0];
+    ObjectInstance* pal = objects.get(objects.length() - 1);
+    for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next()) {
+        ObjectInstance* object = n->item();
+        object->variables.append(new Variable("pal", 0));
+        object->set_object_variable("pal", pal);
+        object->user_state_scripts[0] = running_copy(*script);
+        pal = object;
+    }
+}
+
+// One game step of objects that each read an object through a variable.
+void BM_step_of_objects_reading_object_variables(benchmark::State& state)
+{
+    ScriptedRoom world(static_cast<int>(state.range(0)));
+    hold_pals(world);
+    for (auto _ : state) world.running.cycle(nullptr, 0);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_step_of_objects_reading_object_variables)->Arg(10)->Arg(100)->Arg(1000);
+
+// One check that the object an object variable holds exists, in worlds of
+// growing size; the object asked about is the last one built.
+void BM_liveness_check(benchmark::State& state)
+{
+    ScriptedRoom world(static_cast<int>(state.range(0)));
+    hold_pals(world);
+    ExecutionContext context;
+    context.object = world.running_room->objects[0].get(0);
+    context.room = world.running_room;
+    context.map = world.running_map;
+    context.game = &world.running;
+    std::unique_ptr<Condition> exists(read_node<Condition>("VALID_OBJECT ( VARIABLE 0 pal )"));
+    for (auto _ : state) benchmark::DoNotOptimize(exists->evaluate(context));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_liveness_check)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 // Scripts read built-in and own variables by name many times a step.
 void BM_variable_by_name(benchmark::State& state)

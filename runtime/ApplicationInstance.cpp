@@ -5,6 +5,7 @@
 #include "model/script/ExecutionContext.h"
 #include "model/script/Variable.h"
 #include "runtime/GameInstance.h"
+#include "runtime/ObjectInstance.h"
 
 #include <cstdio>
 #include <cstring>
@@ -216,7 +217,8 @@ void ApplicationInstance::set_string_variable(const char* name, const char* text
 
 void ApplicationInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+    if (Variable* variable = first_variable(variables, name))
+        variable->set_object(reference_to(object));
 }
 
 }  // namespace qrv2

@@ -8,6 +8,7 @@
 #include "foundation/List.h"
 #include "foundation/RandomGenerator.h"
 #include "foundation/text.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/InputState.h"
 #include "runtime/SoundRequest.h"
@@ -126,7 +127,7 @@ public:
     List<Variable> variables;  // owned: the application variables but the built-ins
     int state = 0;             // the current application state (built-in "state")
     std::vector<std::unique_ptr<Action>> state_scripts;  // running copies; an entry may be null
-    ObjectInstance* foreign = nullptr;  // the state scripts' foreign slot; not owned
+    ObjectRef foreign;  // the state scripts' foreign slot; not owned
     std::unique_ptr<GameInstance> game;  // its application points back here
     bool stop_requested = false;  // TERMINATE outside any object: the run ends after the cycle
     int screen_x = 640;           // the video mode run sets, pixels

@@ -43,7 +43,7 @@ bool inside_own_room(const ObjectInstance* object)
            object->y >= 0 && object->y < Room::tile_size * room->height();
 }
 
-// Calls visit (focus node) for every entry of the focus list of every game
+// Calls visit (focus entry) for every entry of the focus list of every game
 // window in the viewports' interfaces.
 template <class Visit>
 void for_each_focus_entry(const List<Viewport>& viewports, Visit visit)
@@ -55,8 +55,7 @@ void for_each_focus_entry(const List<Viewport>& viewports, Visit visit)
             for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
                 ObjectInstance* window = o->item();
                 if (window->type->kind != ObjectKind::GWINDOW) continue;
-                for (ListNode<ObjectInstance>* f = window->focus.first(); f; f = f->next())
-                    visit(f);
+                for (ObjectRef& entry : window->focus) visit(entry);
             }
         }
     }
@@ -213,17 +212,17 @@ void GameInstance::follow_copies(MapInstance* map)
         player_names.remove_at(index);
     }
 
-    for_each_focus_entry(viewports, [this](ListNode<ObjectInstance>* entry) {
-        ObjectInstance* followed = entry->item();
+    for_each_focus_entry(viewports, [this](ObjectRef& entry) {
+        ObjectInstance* followed = entry.get();
         if (followed && followed->room)
-            entry->set_item(resolve_copy(followed, followed->map_instance()));
+            entry = reference_to(resolve_copy(followed, followed->map_instance()));
     });
 }
 
 void GameInstance::hand_over(const ObjectInstance* object, ObjectInstance* successor)
 {
-    for_each_focus_entry(viewports, [=](ListNode<ObjectInstance>* entry) {
-        if (entry->item() == object) entry->set_item(successor);
+    for_each_focus_entry(viewports, [=](ObjectRef& entry) {
+        if (entry.get() == object) entry = reference_to(successor);
     });
 }
 
@@ -257,7 +256,6 @@ void GameInstance::forget_object(const ObjectInstance* object)
     for (ListNode<Viewport>* v = viewports.first(); v; v = v->next()) {
         InterfaceInstance* interface = v->item()->interface.get();
         if (!interface) continue;
-        if (interface->foreign == object) interface->foreign = nullptr;
         for (const List<ObjectInstance>& plane : interface->objects) {
             for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
                 ObjectInstance* window = o->item();
@@ -267,7 +265,6 @@ void GameInstance::forget_object(const ObjectInstance* object)
             }
         }
     }
-    if (application && application->foreign == object) application->foreign = nullptr;
     int index = characters.index_of(object);
     if (index >= 0) {
         characters.remove_at(index);
@@ -377,7 +374,8 @@ void GameInstance::set_string_variable(const char* name, const char* text)
 
 void GameInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = settable_variable(name)) variable->set_object(object);
+    if (Variable* variable = settable_variable(name))
+        variable->set_object(reference_to(object));
 }
 
 }  // namespace qrv2

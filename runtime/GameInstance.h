@@ -4,6 +4,7 @@
 
 #include "foundation/List.h"
 #include "foundation/RandomGenerator.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/Viewport.h"
 
@@ -73,8 +74,7 @@ public:
     // room; null when map's active rooms do not hold the object or none does.
     ObjectInstance* resolve_copy(ObjectInstance* object, MapInstance* map);
     // Removes the object from every game window's focus list and its first
-    // entry from characters, with the name at the same position, and empties
-    // the interfaces' and the application's foreign slots that hold it.
+    // entry from characters, with the name at the same position.
     void forget_object(const ObjectInstance* object);
     // Game windows that follow the object follow successor instead: the
     // linked copy that lives on where the object goes away.
@@ -87,7 +87,9 @@ public:
     void forget_planes(const List<ObjectInstance>* objects, const List<ObjectInstance>* admitted);
     bool is_character(const ObjectInstance* object) const;
     // A character or part of one, in an active room of a map, or in a
-    // viewport's interface: the object is alive.
+    // viewport's interface: the object takes part in the running world. A
+    // walk of the world, for a live object only; whether a kept reference's
+    // object still exists is its identity's to tell (ObjectRef).
     bool contains_object(const ObjectInstance* object) const;
     ObjectInstance* find_by_placement_id(int id) const;  // over the maps in order
     ObjectType* find_object_type(const char* name) const;  // null without a definition
@@ -114,6 +116,9 @@ public:
     void set_string_variable(const char* name, const char* text);  // copied
     void set_object_variable(const char* name, ObjectInstance* object);
 
+    // The identities of the game's objects: first, so that it goes after
+    // every object.
+    ObjectRegistry identities;
     ApplicationInstance* application = nullptr;  // not owned; null without one
     List<Variable> variables;                    // owned
     Game* definition;                            // the model's, not owned

@@ -136,7 +136,8 @@ void InterfaceInstance::set_string_variable(const char* name, const char* text)
 
 void InterfaceInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+    if (Variable* variable = first_variable(variables, name))
+        variable->set_object(reference_to(object));
 }
 
 int* InterfaceInstance::focusing_field(const char* name)

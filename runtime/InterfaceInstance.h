@@ -5,6 +5,7 @@
 
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
 #include "runtime/draw_support.h"
@@ -74,7 +75,7 @@ public:
     Interface* definition;     // the model's, not owned
     GameInstance* game;        // not owned
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
-    ObjectInstance* foreign = nullptr;  // the script's foreign slot; not owned
+    ObjectRef foreign;  // the script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0's static content; null until built
     CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
     int focusing_x = 0;  // interface pixels kept in the middle by the SCROLL mode

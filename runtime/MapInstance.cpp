@@ -96,7 +96,8 @@ void MapInstance::set_string_variable(const char* name, const char* text)
 
 void MapInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+    if (Variable* variable = first_variable(variables, name))
+        variable->set_object(reference_to(object));
 }
 
 }  // namespace qrv2

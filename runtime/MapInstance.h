@@ -16,6 +16,7 @@ class GameInstance;
 class InputState;
 class Map;
 class ObjectInstance;
+class ObjectRef;
 class Room;
 class RoomInstance;
 class Variable;
@@ -63,7 +64,7 @@ public:
     int collision_flags(ObjectInstance* object, int map_x, int map_y, bool with_children);
     int collides_here(ObjectInstance* object, bool with_children);  // at its own map position
     ObjectInstance* first_collision(ObjectInstance* object, int map_x, int map_y, int kinds,
-                                    Condition* condition, ObjectInstance** foreign_slot,
+                                    Condition* condition, ObjectRef* foreign_slot,
                                     bool with_children);
 
 private:

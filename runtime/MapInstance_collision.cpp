@@ -268,7 +268,7 @@ int MapInstance::collides_here(ObjectInstance* object, bool with_children)
 
 ObjectInstance* MapInstance::first_collision(ObjectInstance* object, int map_x, int map_y,
                                              int kinds, Condition* condition,
-                                             ObjectInstance** foreign_slot, bool with_children)
+                                             ObjectRef* foreign_slot, bool with_children)
 {
     if (!object || !object->room) return nullptr;
     const Probe probe = make_probe(*object, map_x, map_y, with_children);

@@ -104,6 +104,11 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
                                     RoomInstance* object_room, InterfaceInstance* object_interface)
 {
     assert(object_type);
+    // References to the object keep this identity; one built outside a game
+    // has none.
+    GameInstance* owner = object_interface ? object_interface->game : nullptr;
+    if (!owner && object_room) owner = object_room->map ? object_room->map->game : object_room->game;
+    if (owner) identity = owner->identities.enter();
     placement_id = id;
     x = previous_x = at_x;
     y = previous_y = at_y;
@@ -138,7 +143,7 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     const int parts = type->part_count;
     const int user_states = std::max(0, type->user_state_count);
     const int special_states = std::max(0, type->special_state_count);
-    foreign_slots.assign(user_states + special_states + 1, nullptr);
+    foreign_slots.assign(user_states + special_states + 1, ObjectRef());
 
     for (int s = 0; s < user_states; ++s) {
         for (int p = 0; p < parts; ++p)
@@ -185,6 +190,8 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
 
 ObjectInstance::~ObjectInstance()
 {
+    // From here on every reference to the object reads as no object.
+    if (identity.registry) identity.registry->leave(identity);
     // No member of the group may keep pointing here.
     while (ObjectInstance* copy = copies.pop_front()) copy->copies.remove_item(this);
     glued_children.clear();

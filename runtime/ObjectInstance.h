@@ -6,7 +6,9 @@
 #include "foundation/List.h"
 #include "foundation/text.h"
 #include "model/records/ObjectType.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
+#include "runtime/ObjectRefList.h"
 
 #include <SDL/SDL.h>
 
@@ -141,7 +143,7 @@ public:
     // when none.
     ObjectInstance* collides_with_previous(int at_x, int at_y, ObjectInstance* other,
                                            int own_mask, int other_mask, Condition* condition,
-                                           ObjectInstance** foreign_slot, bool with_children);
+                                           ObjectRef* foreign_slot, bool with_children);
     bool collides_with_previous(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
                                 int own_mask, bool with_children);
     // The box around the collision masks of the parts with their current
@@ -240,7 +242,7 @@ public:
     List<Variable> variables;      // owned: the type's user variables, overrides applied
     // One slot per user state, then per special state, then one for the
     // invincibility script: the foreign slot each script runs with.
-    std::vector<ObjectInstance*> foreign_slots;  // not owned
+    std::vector<ObjectRef> foreign_slots;  // not owned
     int damage = 0;
     int object_plane = -1;  // cached plane 0 to 15; -1 not known yet
     // A user state index, or user state count + i while exclusive special
@@ -329,7 +331,7 @@ public:
     int gw_min_hs_y = 0;
     int gw_max_hs_x = 0;
     int gw_max_hs_y = 0;
-    List<ObjectInstance> focus{not_owning};  // followed objects; entries may be null
+    ObjectRefList focus;  // followed objects; entries may be null
     int gw_view_x = 0;  // camera position of the shown room at the last drawing
     int gw_view_y = 0;
     TextPtr menu_title;  // MENU kind; may be null
@@ -369,6 +371,9 @@ public:
     std::vector<std::unique_ptr<Condition>> special_state_conditions;
     int state_before_special = 0;  // where the last exclusive special state returns to
     std::vector<bool> special_active;  // per special state: it runs
+    // Its identity in its game's registry, given at construction and given
+    // up by the destructor; none for an object built outside a game.
+    ObjectId identity;
 
 private:
     // The kept boxes, brought up to date with the type and frames; null
@@ -387,6 +392,12 @@ private:
     void init_from_type(int at_x, int at_y, int id, ObjectType* object_type,
                         RoomInstance* object_room, InterfaceInstance* object_interface);
 };
+
+// A reference to the object with its identity; an empty one for null.
+inline ObjectRef reference_to(ObjectInstance* object)
+{
+    return object ? ObjectRef(object, object->identity) : ObjectRef();
+}
 
 // The one way a running object goes away, once the caller has taken it out
 // of the list that owned it: its game forgets it and every descendant

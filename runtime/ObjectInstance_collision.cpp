@@ -36,16 +36,16 @@ ObjectInstance* first_previous_hit(const PlacedParts& own, const ObjectInstance&
                                    const ExecutionContext& asked)
 {
     ++run_statistics().collision_tests;
-    ObjectInstance** slot = asked.foreign_slot;
+    ObjectRef* slot = asked.foreign_slot;
     if (other.type->has_frame(other.previous_frames[0])) {
         long long ox = 0, oy = 0;
         room_origin(other, &ox, &oy);
         bool accepted = false;
         auto hit = [&](const CollisionMask* mask, long long x, long long y) {
             if (!own.meets(mask, x, y)) return false;
-            *slot = &other;
+            *slot = reference_to(&other);
             accepted = !condition || condition->evaluate(asked);
-            if (!accepted) *slot = nullptr;
+            if (!accepted) *slot = ObjectRef();
             return accepted;
         };
         any_part(other, ox + other.x, oy + other.y, other.previous_frames, other_mask, hit);
@@ -119,11 +119,11 @@ bool ObjectInstance::collides_with_mask(int at_x, int at_y, int mask_x, int mask
 ObjectInstance* ObjectInstance::collides_with_previous(int at_x, int at_y, ObjectInstance* other,
                                                        int own_mask, int other_mask,
                                                        Condition* condition,
-                                                       ObjectInstance** foreign_slot,
+                                                       ObjectRef* foreign_slot,
                                                        bool with_children)
 {
     if (!other) return nullptr;
-    ObjectInstance* own_slot = nullptr;
+    ObjectRef own_slot;
     ExecutionContext asked;
     asked.object = this;
     asked.room = room;

@@ -245,9 +245,7 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
         gw_min_hs_y = source->gw_min_hs_y;
         gw_max_hs_x = source->gw_max_hs_x;
         gw_max_hs_y = source->gw_max_hs_y;
-        focus.clear();
-        for (ListNode<ObjectInstance>* f = source->focus.first(); f; f = f->next())
-            focus.append(f->item());
+        focus = source->focus;
         break;
     case ObjectKind::MENU:
         menu_title.reset(copy_text(source->menu_title.get()));

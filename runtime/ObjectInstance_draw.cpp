@@ -246,7 +246,7 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
     if (!target || gw_dx <= 0 || gw_dy <= 0 || focus.length() == 0) return;
     // A scale of 0 or less shows no room rather than dividing by zero.
     if (gw_scale <= 0) return;
-    ObjectInstance* first = focus.first()->item();
+    ObjectInstance* first = focus.get(0);
     if (!first || !first->room) return;
     RoomInstance* shown = first->room;
 

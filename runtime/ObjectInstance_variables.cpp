@@ -286,7 +286,8 @@ void ObjectInstance::set_string_variable(const char* name, const char* text)
 
 void ObjectInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+    if (Variable* variable = first_variable(variables, name))
+        variable->set_object(reference_to(object));
 }
 
 void ObjectInstance::set_state(int value)
@@ -348,7 +349,7 @@ int ObjectInstance::count_matching(const char* type_name, Condition* condition,
     int count = 0;
     if (type->has_name(type_name)) {
         // The candidate sits in a slot of its own, asked without input.
-        ObjectInstance* candidate = this;
+        ObjectRef candidate = reference_to(this);
         ExecutionContext asked = context;
         asked.foreign_slot = &candidate;
         asked.input_states = nullptr;

@@ -138,7 +138,8 @@ void RoomInstance::set_string_variable(const char* name, const char* text)
 
 void RoomInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name)) variable->set_object(object);
+    if (Variable* variable = first_variable(variables, name))
+        variable->set_object(reference_to(object));
 }
 
 }  // namespace qrv2

@@ -5,6 +5,7 @@
 
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/DrawCommand.h"
 #include "runtime/draw_support.h"
@@ -23,6 +24,7 @@ class GameInstance;
 class InputState;
 class MapInstance;
 class ObjectInstance;
+class ObjectRefList;
 class Room;
 class Variable;
 
@@ -96,7 +98,7 @@ public:
     // object placed at x, y touches and for which condition holds with it in
     // foreign_slot; null when none.
     ObjectInstance* first_collision(ObjectInstance* object, int x, int y, int kinds,
-                                    Condition* condition, ObjectInstance** foreign_slot,
+                                    Condition* condition, ObjectRef* foreign_slot,
                                     bool with_children);
     bool touches_character(ObjectInstance* object, int x, int y);
     // Moves the object to a free position of the room with ground below.
@@ -107,7 +109,7 @@ public:
     // and draws; draw_copy draws one copy of the planes with room pixel
     // (sx, sy) of a full-speed plane at the rectangle's top left corner.
     void update_view(SDL_Surface* target, int x, int y, int w, int h,
-                     List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
+                     const ObjectRefList& followed, const HotSpotBox* hot_spots);
     void draw_copy(SDL_Surface* target, int x, int y, int w, int h, int sx, int sy);
 
 private:
@@ -129,7 +131,7 @@ private:
     // none (draw order other than 0, 480000 pixels or more).
     void refresh_background_cache(int room_w, int room_h);
     void move_camera(int room_w, int room_h, int view_w, int view_h,
-                     List<ObjectInstance>& followed, const HotSpotBox* hot_spots);
+                     const ObjectRefList& followed, const HotSpotBox* hot_spots);
     // Plane p's tiles and objects in the draw order, at offset (ox, oy).
     void draw_plane(int p, int ox, int oy, SDL_Surface* target, const SDL_Rect& clip);
 
@@ -142,7 +144,7 @@ public:
     int camera_y = 0;
     int cycle_stamp = 0;          // the game's cycle count when built or last cycled
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
-    ObjectInstance* foreign = nullptr;  // the room script's foreign slot; not owned
+    ObjectRef foreign;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
     CacheState background_state;  // what the cache was drawn from; blank ones are not blitted
     std::unique_ptr<BackgroundMask> background_mask;  // solid background, W x H; null until built

@@ -159,7 +159,7 @@ int RoomInstance::collision_flags(ObjectInstance* object, int x, int y, bool wit
 }
 
 ObjectInstance* RoomInstance::first_collision(ObjectInstance* object, int x, int y, int kinds,
-                                              Condition* condition, ObjectInstance** foreign_slot,
+                                              Condition* condition, ObjectRef* foreign_slot,
                                               bool with_children)
 {
     if (!object || !object->room) return nullptr;

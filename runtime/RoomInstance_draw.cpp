@@ -129,7 +129,7 @@ bool object_x_descending(const ObjectInstance* first, const ObjectInstance* seco
 }
 
 void RoomInstance::update_view(SDL_Surface* target, int x, int y, int w, int h,
-                               List<ObjectInstance>& followed, const HotSpotBox* hot_spots)
+                               const ObjectRefList& followed, const HotSpotBox* hot_spots)
 {
     const int room_w = width_pixels();
     const int room_h = height_pixels();
@@ -259,11 +259,11 @@ void RoomInstance::refresh_background_cache(int room_w, int room_h)
 }
 
 void RoomInstance::move_camera(int room_w, int room_h, int view_w, int view_h,
-                               List<ObjectInstance>& followed, const HotSpotBox* hot_spots)
+                               const ObjectRefList& followed, const HotSpotBox* hot_spots)
 {
     long long sum_x = 0, sum_y = 0, count = 0;
-    for (ListNode<ObjectInstance>* n = followed.first(); n; n = n->next()) {
-        const ObjectInstance* object = n->item();
+    for (const ObjectRef& entry : followed) {
+        const ObjectInstance* object = entry.get();
         if (!object || object->room != this) continue;
         long long ox = object->x, oy = object->y;
         if (count > 0 && definition->h_circular) ox = nearest_wrap(ox, sum_x, count, room_w);

@@ -38,8 +38,10 @@ bool is_followed(const GameInstance& game, const RoomInstance* room)
             for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next()) {
                 const ObjectInstance* window = o->item();
                 if (!window || window->type->kind != ObjectKind::GWINDOW) continue;
-                for (ListNode<ObjectInstance>* f = window->focus.first(); f; f = f->next())
-                    if (f->item() && f->item()->room == room) return true;
+                for (const ObjectRef& entry : window->focus) {
+                    const ObjectInstance* followed = entry.get();
+                    if (followed && followed->room == room) return true;
+                }
             }
         }
     }

@@ -1,10 +1,7 @@
 #include "runtime/world_hash.h"
 
 #include "model/records/Animation.h"
-#include "model/records/Game.h"
-#include "model/records/Interface.h"
 #include "model/records/Map.h"
-#include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Variable.h"
@@ -62,13 +59,10 @@ private:
 
 // Walks the world in its fixed order. Objects are named by their number in
 // that order wherever the world refers to one (variables, characters, focus
-// lists, foreign slots), never by their address.
+// lists, foreign slots), found by their identity, never by their address.
 class WorldWalk {
 public:
-    WorldWalk(const GameInstance& game, WorldHashScope scope) : game(game), scope(scope)
-    {
-        number_placements();
-    }
+    WorldWalk(const GameInstance& game, WorldHashScope scope) : game(game), scope(scope) {}
 
     std::uint64_t hash()
     {
@@ -80,31 +74,6 @@ public:
     }
 
 private:
-    // Placement ids come from a counter of the whole program, so a game
-    // loaded twice (or on two computers) gets other ids; the hash names a
-    // placement by its place in the game's records instead.
-    void number_placements()
-    {
-        const Game* definition = game.definition;
-        if (!definition) return;
-        auto add_planes = [this](const List<ObjectPlacement>* planes, int count) {
-            for (int plane = 0; plane < count; ++plane)
-                for (ListNode<ObjectPlacement>* p = planes[plane].first(); p; p = p->next())
-                    placements.emplace(p->item()->id, static_cast<int>(placements.size()));
-        };
-        for (ListNode<Map>* m = definition->maps.first(); m; m = m->next())
-            for (ListNode<Room>* r = m->item()->rooms.first(); r; r = r->next())
-                add_planes(r->item()->object_placements, Room::max_planes);
-        for (ListNode<Interface>* i = definition->interfaces.first(); i; i = i->next())
-            add_planes(i->item()->object_placements, Interface::max_planes);
-    }
-
-    int placement_number(int id) const
-    {
-        auto found = placements.find(id);
-        return found == placements.end() ? -1 : found->second;
-    }
-
     void walk()
     {
         const ApplicationInstance* application = game.application;
@@ -112,7 +81,7 @@ private:
             add(application->state);
             add(application->cycles);
             add(application->stop_requested);
-            add_object_ref(application->foreign);
+            add_object_ref(application->foreign.get());
             add_variables(application->variables);
         }
         add(game.stopped);
@@ -156,7 +125,7 @@ private:
         add(definition ? definition->pos_y() : 0);
         add(room.cycle_stamp);
         add(room.script != nullptr);
-        add_object_ref(room.foreign);
+        add_object_ref(room.foreign.get());
         add_variables(room.variables);
         add_draw_commands(room.draw_commands);
         add_planes(room.objects, room.admitted);
@@ -175,7 +144,7 @@ private:
         add(interface->focusing_x);
         add(interface->focusing_y);
         add(interface->script != nullptr);
-        add_object_ref(interface->foreign);
+        add_object_ref(interface->foreign.get());
         add_variables(interface->variables);
         add_draw_commands(interface->draw_commands);
         add_planes(interface->objects, interface->admitted);
@@ -194,9 +163,11 @@ private:
 
     void add_object(const ObjectInstance& object)
     {
-        if (numbering) numbers.emplace(&object, static_cast<int>(numbers.size()));
+        if (numbering && object.identity.registry)
+            numbers.emplace(object.identity.serial, static_cast<int>(numbers.size()));
         add_text(object.type ? object.type->name : nullptr);
-        for (int value : {placement_number(object.placement_id), object.input_index, object.x, object.y,
+        // Placement ids are counted per game, so two loads of a game agree.
+        for (int value : {object.placement_id, object.input_index, object.x, object.y,
                           object.previous_x, object.previous_y, object.remainder_x,
                           object.remainder_y, object.wrap_x, object.wrap_y, object.state,
                           object.previous_state, object.state_timer, object.energy,
@@ -219,7 +190,7 @@ private:
                 add_animation(animation.get());
         }
         for (bool active : object.special_active) add(active);
-        for (const ObjectInstance* slot : object.foreign_slots) add_object_ref(slot);
+        for (const ObjectRef& slot : object.foreign_slots) add_object_ref(slot.get());
         add_variables(object.variables);
         add_text(object.text_text.get());
         add(object.menu_selected);
@@ -227,8 +198,7 @@ private:
         add(object.dm_drawing_mode);
         add(object.dm_factor);
         add(object.focus.length());
-        for (ListNode<ObjectInstance>* f = object.focus.first(); f; f = f->next())
-            add_object_ref(f->item());
+        for (const ObjectRef& entry : object.focus) add_object_ref(entry.get());
 
         for (const List<ObjectInstance>* children :
              {&object.glued_children, &object.independent_children}) {
@@ -261,7 +231,7 @@ private:
             switch (variable->type) {
             case ValueType::INTEGER: add(variable->int_value); break;
             case ValueType::STRING: add_text(variable->text); break;
-            case ValueType::OBJECT: add_object_ref(variable->object); break;
+            case ValueType::OBJECT: add_object_ref(variable->object.get()); break;
             default: break;
             }
         }
@@ -277,8 +247,9 @@ private:
         }
     }
 
-    // An object held elsewhere: its number in the walk; -1 for none, -2 for
-    // one that is not in the world (deleted, or never joined).
+    // An object held elsewhere, as the references hand it out (null once
+    // it has gone): its number in the walk; -1 for none, -2 for one that
+    // the walk does not reach.
     void add_object_ref(const ObjectInstance* object)
     {
         if (numbering) return;
@@ -286,7 +257,8 @@ private:
             add(-1);
             return;
         }
-        auto found = numbers.find(object);
+        auto found = object->identity.registry ? numbers.find(object->identity.serial)
+                                                : numbers.end();
         add(found == numbers.end() ? -2 : found->second);
     }
 
@@ -306,8 +278,7 @@ private:
     const GameInstance& game;
     WorldHashScope scope;
     bool numbering = false;  // the first pass only numbers the objects
-    std::unordered_map<const ObjectInstance*, int> numbers;
-    std::unordered_map<int, int> placements;  // placement id -> its number in the records
+    std::unordered_map<std::uint64_t, int> numbers;  // identity serial -> number in the walk
     Hasher hasher;
 };
 

@@ -238,19 +238,21 @@ bool DebugGameView::cycle(int, int)
             run_state = RunState(state);
     }
     if (mouse_x >= pick_left && mouse_y >= 0 && mouse_y < pick_bottom)
-        selected_object = pick_object(*game, mouse_x, mouse_y);
+        selected_object = reference_to(pick_object(*game, mouse_x, mouse_y));
     return true;
 }
 
 void DebugGameView::drop_lost_selection()
 {
-    if (selected_object && !game->contains_object(selected_object)) selected_object = nullptr;
+    // A deleted object reads as none, whatever took its address since.
+    ObjectInstance* selected = selected_object.get();
+    if (!selected || !game->contains_object(selected)) selected_object = ObjectRef();
 }
 
 void DebugGameView::after_step()
 {
     drop_lost_selection();
-    tabs = script_tabs(*game, selected_object);
+    tabs = script_tabs(*game, selected_object.get());
     if (is_fresh_press(mouse_left) || is_fresh_press(mouse_right)) {
         int tab_x = tabs_x;
         for (const ScriptTab& tab : tabs) {
@@ -289,7 +291,7 @@ void DebugGameView::draw_run_frame(SDL_Surface* screen)
 
     drop_lost_selection();
     int y = tabs_y;
-    for (const std::string& text : inspector_lines(selected_object)) {
+    for (const std::string& text : inspector_lines(selected_object.get())) {
         draw_text(text.c_str(), font, 255, 255, 255, screen, 0, y);
         y += 10;
     }

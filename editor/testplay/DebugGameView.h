@@ -6,6 +6,7 @@
 #include "editor/testplay/GameView.h"
 #include "editor/testplay/ScriptStatePane.h"
 #include "foundation/Button.h"
+#include "model/script/ObjectRef.h"
 
 #include <memory>
 #include <string>
@@ -68,7 +69,7 @@ public:
     Button stop_button{0, 40, 40, 20, "STOP", 1};
     Button step_button{0, 70, 40, 20, "STEP", 2};
     Button run_button{0, 100, 40, 20, "RUN", 3};
-    ObjectInstance* selected_object = nullptr;  // not owned; dropped once the game lets it go
+    ObjectRef selected_object;                  // not owned; dropped once the game lets it go
     Action* selected_script = nullptr;          // not owned; one of tabs' scripts or null
     std::vector<ScriptTab> tabs;                // rebuilt after every step
     std::unique_ptr<ScriptStatePane> state_pane;

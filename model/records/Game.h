@@ -80,6 +80,10 @@ public:
     // font (nothing is cached then, so a later request tries again).
     Font* get_font(const char* name, int size);
 
+    // Placement ids: 0 for the first placement of the game, then counting
+    // up; never saved (see ObjectPlacement).
+    int take_placement_id() { return next_placement_id++; }
+
     std::uint32_t id_high = 0;  // the identity words read by the last load
     std::uint32_t id_low = 0;
     List<Interface> interfaces;
@@ -94,6 +98,9 @@ public:
     // One script per application state, state 0 first; never a null one.
     std::vector<std::unique_ptr<Action>> state_scripts;
     List<CachedFont> font_cache;       // never saved
+
+private:
+    int next_placement_id = 0;  // the id the next placement of the game takes
 };
 
 }  // namespace qrv2

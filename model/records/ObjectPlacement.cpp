@@ -18,10 +18,14 @@ namespace qrv2 {
 
 namespace {
 
-// The one counter of placement ids for the whole program run.
-int next_placement_id = 0;
-
-int take_placement_id() { return next_placement_id++; }
+// A new id from the game the placement belongs to: the one named, else the
+// game of its room's map or of its interface; -1 without any.
+int take_placement_id(Game* game, const Room* room, const Interface* interface)
+{
+    if (!game && room && room->map) game = room->map->game;
+    if (!game && interface) game = interface->game;
+    return game ? game->take_placement_id() : -1;
+}
 
 // The TEXT settings of a placed object: the type's values with the
 // placement's variables of the same names laid over them.
@@ -104,16 +108,22 @@ Font* settings_font(const TextSettings& s, Game* game)
 
 }  // namespace
 
-ObjectPlacement::ObjectPlacement() : id(take_placement_id()) {}
+ObjectPlacement::ObjectPlacement() : id(-1) {}
 
 ObjectPlacement::ObjectPlacement(int x, int y, ObjectType* type, Game* game, Room* room,
                                  Interface* interface)
-    : id(take_placement_id()), x(x), y(y), type(type), game(game), room(room), interface(interface)
+    : id(take_placement_id(game, room, interface)),
+      x(x),
+      y(y),
+      type(type),
+      game(game),
+      room(room),
+      interface(interface)
 {
 }
 
 ObjectPlacement::ObjectPlacement(const ObjectPlacement& other)
-    : id(take_placement_id()),
+    : id(take_placement_id(other.game, other.room, other.interface)),
       x(other.x),
       y(other.y),
       type(other.type),
@@ -135,6 +145,7 @@ bool ObjectPlacement::save(std::FILE* file, const Game* game) const
 bool ObjectPlacement::load(std::FILE* file, Game* game, Room* room, Interface* interface)
 {
     int index;
+    if (id == -1) id = take_placement_id(game, room, interface);
     if (!read_int(file, &x) || !read_int(file, &y) || !read_int(file, &index)) return false;
     // An index outside the list, the writer's -1 included, gives no type.
     type = (game && index >= 0) ? game->object_types.get(index) : nullptr;

@@ -23,13 +23,17 @@ class Variable;
 // type's initial frames; the object itself stands at that position plus hot
 // spot 0 of the first part's initial frame.
 //
-// Every construction (copies included) takes a new id from one counter that
-// runs for the whole program; ids are never saved or reused. The runtime
-// finds the running object made from a placement by this id.
+// Every placement of a game takes a new id from that game's counter, when it
+// is built (copies included) or, built empty, when it is first read; ids
+// are never saved or reused, and each game counts from 0, so two loads of
+// one game file number their placements alike. A placement of no game (none
+// named, nor through its room or interface) has id -1. The runtime finds
+// the running object made from a placement by this id.
 class ObjectPlacement {
 public:
     // Construction. The copy takes a new id and the source's position, type,
-    // game, room and interface, but none of its variables.
+    // game, room and interface, but none of its variables. The empty one
+    // has id -1 until load gives it one.
     ObjectPlacement();
     ObjectPlacement(int x, int y, ObjectType* type, Game* game, Room* room, Interface* interface);
     ObjectPlacement(const ObjectPlacement& other);
@@ -75,7 +79,7 @@ public:
     // draws nothing) with the font of the given game.
     void draw_text(int ox, int oy, SDL_Surface* target, Game* game) const;
 
-    int id;                        // see above; not saved
+    int id;                        // see above; not saved; -1 for none
     int x = 0;                     // pixels from the plane's origin
     int y = 0;
     ObjectType* type = nullptr;    // the game's, may be null

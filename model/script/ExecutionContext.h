@@ -4,6 +4,7 @@
 // without depending on them.
 #pragma once
 
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 
 namespace qrv2 {
@@ -29,7 +30,7 @@ struct ExecutionContext {
     // The running script's own slot for its foreign object, which creating,
     // choosing and sensing kinds fill; null for scripts that have none (map
     // and game scripts).
-    ObjectInstance** foreign_slot = nullptr;
+    ObjectRef* foreign_slot = nullptr;
     VariableScope owner_scope = VariableScope::OBJECT;  // the kind of holder that runs the script
     // input_count input states of the cycle; null and 0 for a condition asked
     // about a candidate object, so that every key test in it is false.

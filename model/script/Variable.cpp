@@ -45,7 +45,7 @@ Variable::Variable(const char* name, const char* value)
 {
 }
 
-Variable::Variable(const char* name, ObjectInstance* value)
+Variable::Variable(const char* name, ObjectRef value)
     : type(ValueType::OBJECT), object(value), name_text(copy_text(name))
 {
 }
@@ -120,7 +120,7 @@ ValueType Variable::get(int* int_out, const char** text_out, ObjectInstance** ob
     } else if (type == ValueType::STRING) {
         if (text_out) *text_out = text;
     } else if (object_out) {
-        *object_out = object;
+        *object_out = object.get();
     }
     return type;
 }
@@ -137,7 +137,7 @@ void Variable::set_string(const char* value)
     replace_text(&text, value);
 }
 
-void Variable::set_object(ObjectInstance* value)
+void Variable::set_object(ObjectRef value)
 {
     type = ValueType::OBJECT;
     object = value;

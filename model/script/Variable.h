@@ -3,24 +3,25 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 
 #include <cstdio>
 
 namespace qrv2 {
 
-class ObjectInstance;
-
 // One variable. Holders keep their variables in an owning List<Variable>.
-// Owns its name and its text; the object is not owned. Only the field that
-// matches the type is meaningful; setters leave the other fields alone.
+// Owns its name and its text; the object is not owned, and is held with its
+// identity, so that a variable whose object has gone reads as no object.
+// Only the field that matches the type is meaningful; setters leave the
+// other fields alone.
 class Variable {
 public:
     // Construction (each copies the texts it is given) and destruction
     Variable();  // no name, INTEGER 0: the record readers fill it with load
     Variable(const char* name, int value);
     Variable(const char* name, const char* text);
-    Variable(const char* name, ObjectInstance* object);
+    Variable(const char* name, ObjectRef object);
     Variable(const Variable& source);
     ~Variable();
     Variable& operator=(const Variable&) = delete;
@@ -37,8 +38,8 @@ public:
     bool load(std::FILE* file);
 
     // Lookup and access. get stores the value through the pointer of its
-    // type (the integer, the variable's own text, or the object), skipping
-    // null pointers, and answers the type.
+    // type (the integer, the variable's own text, or the object while it
+    // lives, else null), skipping null pointers, and answers the type.
     bool has_name(const char* text) const;
     const char* name() const { return name_text; }
     ValueType get(int* int_out, const char** text_out, ObjectInstance** object_out) const;
@@ -47,7 +48,7 @@ public:
     // the old one is freed, so a variable can be set to its own text.
     void set_int(int value);
     void set_string(const char* value);
-    void set_object(ObjectInstance* value);
+    void set_object(ObjectRef value);
     void assign(const Variable& source);  // the source's type and value; the name stays
     void rename(const char* name);        // copied
 
@@ -57,7 +58,7 @@ public:
     ValueType type = ValueType::INTEGER;
     int int_value = 0;
     char* text = nullptr;              // owned, may be null
-    ObjectInstance* object = nullptr;  // not owned
+    ObjectRef object;                  // not owned
 
 private:
     char* name_text = nullptr;  // owned, may be null

@@ -64,7 +64,7 @@ void execute_set(Action& action, const ExecutionContext& context)
                    (target->kind == ValueKind::VARIABLE
                         ? target->scope == static_cast<int>(VariableScope::FOREIGN)
                         : target->kind == ValueKind::MAKE_VARIABLE && context.foreign_slot &&
-                              holder.object == *context.foreign_slot &&
+                              holder.object == context.foreign_slot->get() &&
                               holder.object != context.object);
 
     int number = 0;
@@ -115,22 +115,22 @@ void choose_child(Action& action, const ExecutionContext& context, bool terminat
     ObjectInstance* object = context.object;
     const char* name;
     if (!object || !text_operand(action.operands[0], context, &name)) return;
-    ObjectInstance* own_slot = nullptr;
-    ObjectInstance** slot = context.foreign_slot ? context.foreign_slot : &own_slot;
+    ObjectRef own_slot;
+    ObjectRef* slot = context.foreign_slot ? context.foreign_slot : &own_slot;
     ExecutionContext asking = candidate_context(context, slot);
-    *slot = nullptr;
+    *slot = ObjectRef();
     for (List<ObjectInstance>* children : {&object->glued_children, &object->independent_children}) {
         for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next()) {
             ObjectInstance* child = c->item();
             if (!child->type->has_name(name)) continue;
-            *slot = child;
+            *slot = reference_to(child);
             bool holds = action.condition->evaluate(asking);
             if (terminate) {
                 if (holds) child->terminated = true;
             } else if (holds) {
                 return;
             }
-            *slot = nullptr;
+            *slot = ObjectRef();
         }
     }
 }

@@ -89,16 +89,17 @@ bool collision_with_object(Condition& condition, const ExecutionContext& context
         !offset_operands(condition.operands + 1, context, *object, &ox, &oy))
         return false;
     int bits = kind_bits(kinds);
-    ObjectInstance* own_slot = nullptr;
-    ObjectInstance** slot = context.foreign_slot ? context.foreign_slot : &own_slot;
-    *slot = nullptr;
+    ObjectRef own_slot;
+    ObjectRef* slot = context.foreign_slot ? context.foreign_slot : &own_slot;
+    *slot = ObjectRef();
     Condition* trailing = first_child(condition);
     if (bits == 0 || !trailing) return false;
     int mx = 0, my = 0;
     object->map_position(&mx, &my);
-    *slot = context.map->first_collision(object, mx + ox, my + oy, bits, trailing, slot,
-                                         with_children);
-    return *slot != nullptr;
+    ObjectInstance* met = context.map->first_collision(object, mx + ox, my + oy, bits, trailing,
+                                                       slot, with_children);
+    *slot = reference_to(met);
+    return met != nullptr;
 }
 
 // Inside the room, wholly or partly, in room pixels of the object's room.
@@ -183,9 +184,7 @@ bool test_equal(Condition& condition, const ExecutionContext& context)
     case ValueType::INTEGER: return int_a == int_b;
     case ValueType::STRING: return text_a && text_b && std::strcmp(text_a, text_b) == 0;
     case ValueType::OBJECT:
-        // An object that has gone counts as no object.
-        if (!is_alive(context, object_a)) object_a = nullptr;
-        if (!is_alive(context, object_b)) object_b = nullptr;
+        // An object that has gone reads as no object.
         return object_a == object_b || (object_a && object_b && object_a->copies.contains(object_b));
     default: return false;
     }
@@ -232,9 +231,9 @@ bool sense(Condition& condition, const ExecutionContext& context, bool by_kind)
         ry += context.object->y;
     }
     int bits = by_kind ? kind_bits(wanted) : 0;
-    ObjectInstance* own_slot = nullptr;
-    ObjectInstance** slot = context.foreign_slot ? context.foreign_slot : &own_slot;
-    *slot = nullptr;
+    ObjectRef own_slot;
+    ObjectRef* slot = context.foreign_slot ? context.foreign_slot : &own_slot;
+    *slot = ObjectRef();
     Condition* trailing = first_child(condition);
     const ExecutionContext asked = candidate_context(context, slot);
 
@@ -263,9 +262,9 @@ bool sense(Condition& condition, const ExecutionContext& context, bool by_kind)
             if (!overlaps(left, right, rx, w, h_wraps, room_w) ||
                 !overlaps(top, bottom, ry, h, v_wraps, room_h))
                 continue;
-            *slot = candidate;
+            *slot = reference_to(candidate);
             if (trailing && trailing->evaluate(asked)) return true;
-            *slot = nullptr;
+            *slot = ObjectRef();
         }
     }
     return false;
@@ -333,7 +332,9 @@ bool Condition::evaluate(const ExecutionContext& context)
     case ConditionKind::VALID_OBJECT: {
         ObjectInstance* object = nullptr;
         if (!object_operand(operands[0], context, &object)) return false;
-        return (context.application || context.game) && is_alive(context, object);
+        // Values never yield an object that has gone; without a running
+        // game there is none to ask about.
+        return (context.application || context.game) && object;
     }
     default: return false;  // LOADGAME, SAVEGAME and kinds outside the table
     }

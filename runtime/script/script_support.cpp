@@ -35,14 +35,6 @@ bool object_operand(Value* operand, const ExecutionContext& context, ObjectInsta
     return operand && operand->evaluate(nullptr, nullptr, out, context) == ValueType::OBJECT;
 }
 
-bool is_alive(const ExecutionContext& context, const ObjectInstance* object)
-{
-    if (!object) return false;
-    if (context.application) return context.application->contains_object(object);
-    if (context.game) return context.game->contains_object(object);
-    return true;
-}
-
 bool VariableHolder::is_found() const
 {
     return object || room || map || game || interface || application;
@@ -99,9 +91,8 @@ VariableHolder holder_of_scope(const ExecutionContext& context, int scope)
     case VariableScope::MAP: holder.map = context.map; break;
     case VariableScope::GAME: holder.game = context.game; break;
     case VariableScope::FOREIGN:
-        // The slot may still name an object that has gone since it was filled.
-        if (context.foreign_slot && is_alive(context, *context.foreign_slot))
-            holder.object = *context.foreign_slot;
+        // The slot reads as none once its object has gone.
+        if (context.foreign_slot) holder.object = context.foreign_slot->get();
         break;
     case VariableScope::INTERFACE: holder.interface = context.interface; break;
     case VariableScope::APPLICATION: holder.application = context.application; break;
@@ -157,9 +148,8 @@ bool variable_reference(Value& value, const ExecutionContext& context, VariableH
     case ValueKind::DOT: {
         ObjectInstance* object = nullptr;
         if (!object_operand(value.operands[0], context, &object) ||
-            !text_operand(value.operands[1], context, name))
+            !text_operand(value.operands[1], context, name) || !object)
             return false;
-        if (!is_alive(context, object)) return false;
         *holder = VariableHolder{};
         holder->object = object;
         return true;
@@ -206,7 +196,7 @@ int searched_inputs(const ExecutionContext& context, InputState* const** first)
     return 1;
 }
 
-ExecutionContext candidate_context(const ExecutionContext& context, ObjectInstance** slot)
+ExecutionContext candidate_context(const ExecutionContext& context, ObjectRef* slot)
 {
     ExecutionContext asked = context;
     asked.foreign_slot = slot;

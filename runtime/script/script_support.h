@@ -1,6 +1,5 @@
 // What value evaluation, condition evaluation and action execution share:
-// reading operands by type, telling a live object from a gone one, the
-// holders of variables by scope or scope word, the step's texts, the run's
+// reading operands by type, the holders of variables by scope or scope word, the step's texts, the run's
 // random generator and the input states a key test searches.
 #pragma once
 
@@ -27,13 +26,10 @@ class Value;
 bool int_operand(Value* operand, const ExecutionContext& context, int* out);
 // A STRING without a text reads as the empty text.
 bool text_operand(Value* operand, const ExecutionContext& context, const char** out);
-// The object may be null (a variable that holds no object).
+// The object may be null (a variable that holds no object, or one whose
+// object has gone: references keep their object's identity and read as
+// none once it has gone, so a value never yields a deleted object).
 bool object_operand(Value* operand, const ExecutionContext& context, ObjectInstance** out);
-
-// True when the object still lives in the running world: the application's
-// contains_object, without one the game's; with neither there is nothing
-// to ask and every object counts as alive. Null is never alive.
-bool is_alive(const ExecutionContext& context, const ObjectInstance* object);
 
 // The one holder of variables that a scope or a scope word names; none set
 // when the context lacks it. A foreign object is only taken while alive.
@@ -90,6 +86,6 @@ int searched_inputs(const ExecutionContext& context, InputState* const** first);
 
 // The context in which a condition is asked about one candidate on the
 // script's behalf: the same holders, the given foreign slot, no input.
-ExecutionContext candidate_context(const ExecutionContext& context, ObjectInstance** slot);
+ExecutionContext candidate_context(const ExecutionContext& context, ObjectRef* slot);
 
 }  // namespace qrv2

@@ -241,7 +241,7 @@ ValueType player_type(Value& value, const ExecutionContext& context, const Resul
 
 // The focus list of the context's object when it is a game window; null
 // otherwise.
-List<ObjectInstance>* focus_list(const ExecutionContext& context)
+ObjectRefList* focus_list(const ExecutionContext& context)
 {
     ObjectInstance* window = context.object;
     if (!window || window->type->kind != ObjectKind::GWINDOW) return nullptr;
@@ -253,10 +253,9 @@ ValueType get_focusing(Value& value, const ExecutionContext& context, const Resu
     // The text form gives the kind no operand; without one there is no index.
     int n = 0;
     if (!int_operand(value.operands[0], context, &n)) return ValueType::NONE;
-    List<ObjectInstance>* focus = focus_list(context);
+    ObjectRefList* focus = focus_list(context);
     if (!focus || n < 0 || n >= focus->length()) return ValueType::NONE;
-    ObjectInstance* followed = focus->get(n);
-    return results.object(is_alive(context, followed) ? followed : nullptr);
+    return results.object(focus->get(n));  // null once the object has gone
 }
 
 ValueType new_viewport(Value& value, const ExecutionContext& context, const Results& results)
@@ -328,7 +327,7 @@ ValueType new_player(Value& value, const ExecutionContext& context, const Result
         game->characters.append(character);
         game->player_names.append(nullptr);
     }
-    if (context.foreign_slot) *context.foreign_slot = character;
+    if (context.foreign_slot) *context.foreign_slot = reference_to(character);
     return results.integer(game->characters.length() - 1);
 }
 
@@ -381,7 +380,7 @@ ValueType distance(Value& value, const ExecutionContext& context, const Results&
         !text_operand(value.operands[1], context, &word))
         return ValueType::NONE;
     ObjectInstance* self = context.object;
-    if (!self || !other || !is_alive(context, other) || !self->room || !other->room)
+    if (!self || !other || !self->room || !other->room)
         return ValueType::NONE;
     int ax = 0, ay = 0, bx = 0, by = 0;
     self->map_position(&ax, &ay);
@@ -472,7 +471,7 @@ ValueType Value::evaluate(int* int_out, const char** text_out, ObjectInstance** 
     case ValueKind::GET_FOCUSING:
         return get_focusing(*this, context, results);
     case ValueKind::GET_NFOCUSING: {
-        List<ObjectInstance>* focus = focus_list(context);
+        ObjectRefList* focus = focus_list(context);
         return focus ? results.integer(focus->length()) : ValueType::NONE;
     }
     case ValueKind::NEW_VIEWPORT:

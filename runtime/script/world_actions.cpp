@@ -172,8 +172,7 @@ void change_map(Action& action, const ExecutionContext& context)
     if (!text_operand(action.operands[0], context, &name)) return;
     if (!evaluate_ints(action.operands + 1, 2, context, at)) return;
     ObjectInstance* object = context.object;
-    if (!object && context.room && context.foreign_slot && is_alive(context, *context.foreign_slot))
-        object = *context.foreign_slot;
+    if (!object && context.room && context.foreign_slot) object = context.foreign_slot->get();
     if (!object) return;
     // Only an object that its room's plane lists own can change its room.
     int plane = room_plane(object);
@@ -391,7 +390,7 @@ ObjectInstance* focusing_target(Action& action, const ExecutionContext& context)
     ValueType type = action.operands[0]
                          ? action.operands[0]->evaluate(&n, nullptr, &object, context)
                          : ValueType::NONE;
-    if (type == ValueType::OBJECT) return is_alive(context, object) ? object : nullptr;
+    if (type == ValueType::OBJECT) return object;
     GameInstance* game = context_game(context);
     if (type == ValueType::INTEGER && game) return character(*game, n);
     return nullptr;
@@ -569,7 +568,7 @@ GameInstance* context_game(const ExecutionContext& context)
 
 void fill_foreign_slot(const ExecutionContext& context, ObjectInstance* object)
 {
-    if (context.foreign_slot) *context.foreign_slot = object;
+    if (context.foreign_slot) *context.foreign_slot = reference_to(object);
 }
 
 }  // namespace qrv2

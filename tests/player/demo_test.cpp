@@ -1,6 +1,8 @@
 // The demo game played without a window by recorded input sequences: the
-// hero reaches a gem, and two runs step the same world; the title menu
-// quits; the energy shows and its loss is told before the title returns.
+// hero reaches a gem, and runs step the same world whether they draw their
+// frames or not and whatever the allocator hands out; the title menu quits;
+// the energy shows and its loss is told before the title returns.
+#include "foundation/SurfacePtr.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 #include "model/script/Variable.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +32,7 @@ const std::vector<test::Held>& recording = test::demo_recording;
 struct DemoRun {
     int score = 0;       // the best score seen
     int score_cycle = -1;  // when it was first reached
-    std::vector<std::uint64_t> hashes;  // every 100 cycles
+    std::vector<std::uint64_t> hashes;  // after every cycle
     int cycles = 0;
     bool ended = false;
 };
@@ -45,10 +48,10 @@ void hold(ApplicationInstance& application, const std::vector<int>& held)
     }
 }
 
-// Plays the loaded demo from its start. Both runs share one loaded game:
-// placement ids count over the whole program, so a second load would number
-// the same placements differently.
-DemoRun play_demo(Game* game, int cycles)
+// Plays the loaded demo from its start; after every cycle calls between
+// (when given) with the running application.
+DemoRun play_demo(Game* game, int cycles,
+                  const std::function<void(ApplicationInstance&)>& between = nullptr)
 {
     DemoRun run;
     ApplicationInstance application(game);
@@ -61,7 +64,8 @@ DemoRun play_demo(Game* game, int cycles)
             run.ended = true;
             break;
         }
-        if (cycle % 100 == 99) run.hashes.push_back(world_hash(*application.game));
+        run.hashes.push_back(world_hash(*application.game));
+        if (between) between(application);
         int score = 0;
         application.game->get_variable("score", &score, nullptr, nullptr);
         if (score > run.score) {
@@ -84,7 +88,10 @@ TEST(Demo, a_recorded_play_reaches_a_gem_and_runs_the_same_twice)
     EXPECT_EQ(first.cycles, 3000);
     EXPECT_GE(first.score, 10);  // at least one gem
     EXPECT_GT(first.score_cycle, 40);
-    DemoRun second = play_demo(game.get(), 3000);
+    // A second load numbers its placements as the first did.
+    std::unique_ptr<Game> again = load_game_file("default.qv2");
+    ASSERT_NE(again, nullptr);
+    DemoRun second = play_demo(again.get(), 3000);
     EXPECT_EQ(second.hashes, first.hashes);
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.score_cycle, first.score_cycle);
@@ -169,6 +176,44 @@ TEST_F(DemoTitle, the_energy_shows_and_its_loss_is_told_before_the_title_returns
     EXPECT_GE(cycles, 50) << "the title came back before the message could be read";
     ASSERT_TRUE(play(*application, {}, 2));
     EXPECT_NE(shown(*application, "title_menu"), nullptr);
+}
+
+// Drawing a frame fills font, mask and surface caches, and so changes which
+// addresses the allocator gives the objects built in the next cycles: none
+// of it may change the game. Runs that draw every frame, that draw none and
+// that keep extra allocations between cycles hash alike at every cycle.
+TEST(Demo, runs_drawing_every_frame_none_or_allocating_between_cycles_stay_equal)
+{
+    test::VideoGuard video;
+    test::WorkingDir here(QRV2_DEMO_DIR);
+    std::unique_ptr<Game> game = load_game_file("default.qv2");
+    ASSERT_NE(game, nullptr) << "the demo does not load";
+    constexpr int cycles = 3000;
+    DemoRun plain = play_demo(game.get(), cycles);
+
+    SurfacePtr screen(SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    ASSERT_NE(screen, nullptr);
+    DemoRun drawn = play_demo(game.get(), cycles, [&](ApplicationInstance& application) {
+        application.game->draw(screen.get());
+    });
+
+    // Blocks of the sizes objects and their parts are made of, kept for a
+    // while and freed out of order.
+    std::vector<std::unique_ptr<char[]>> kept;
+    int round = 0;
+    DemoRun allocating = play_demo(game.get(), cycles, [&](ApplicationInstance&) {
+        ++round;
+        for (std::size_t size : {sizeof(ObjectInstance), std::size_t{24}, std::size_t{64}})
+            kept.emplace_back(new char[size + round % 3]);
+        if (kept.size() > 60) kept.erase(kept.begin() + round % 50);
+    });
+
+    ASSERT_EQ(plain.hashes.size(), static_cast<std::size_t>(cycles));
+    for (const DemoRun* other : {&drawn, &allocating}) {
+        ASSERT_EQ(other->hashes.size(), plain.hashes.size());
+        for (int c = 0; c < cycles; ++c)
+            ASSERT_EQ(other->hashes[c], plain.hashes[c]) << "cycle " << c;
+    }
 }
 
 }  // namespace

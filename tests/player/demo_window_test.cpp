@@ -95,7 +95,7 @@ TEST(DemoWindow, ten_seconds_of_recorded_play_show_the_same_frames_in_two_runs)
     const std::string window = display->wait_for_window("Qrv2 engine");
     ASSERT_FALSE(window.empty());
     // Both runs share one loaded game, as the demo's other test explains.
-    std::unique_ptr<Game> game = load_game_file("demo.qv2");
+    std::unique_ptr<Game> game = load_game_file("default.qv2");
     ASSERT_NE(game, nullptr) << "the demo does not load";
     std::vector<std::uint64_t> first = play_in_window(*display, window, game.get());
     std::vector<std::uint64_t> second = play_in_window(*display, window, game.get());

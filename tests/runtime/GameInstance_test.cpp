@@ -47,7 +47,7 @@ struct FollowedCharacter : RunningWorld {
         window->focus.append(character);
         window->focus.append(child);
         window->focus.append(character);
-        running.viewports.get(0)->interface->foreign = child;
+        running.viewports.get(0)->interface->foreign = reference_to(child);
     }
 
     ObjectInstance* character;
@@ -81,7 +81,7 @@ TEST(GameInstance, objects_deleted_by_any_path_leave_no_character_or_focus_behin
         FollowedCharacter world;
         c.remove(world);
         EXPECT_TRUE(world.window->focus.is_empty());
-        EXPECT_EQ(world.window->interface->foreign, nullptr);
+        EXPECT_EQ(world.window->interface->foreign.get(), nullptr);
         EXPECT_FALSE(world.running.is_character(world.character));
         ASSERT_EQ(world.running.player_names.length(), world.running.characters.length());
         if (world.running.characters.length() == 1) {
@@ -325,7 +325,7 @@ TEST(GameInstance, reset_forgets_players_and_maps_and_restarts_variables_and_scr
     EXPECT_TRUE(world.running.player_names.is_empty());
     EXPECT_TRUE(world.running.maps.is_empty());
     EXPECT_TRUE(world.window->focus.is_empty());  // the window outlived the objects it followed
-    EXPECT_EQ(world.window->interface->foreign, nullptr);
+    EXPECT_EQ(world.window->interface->foreign.get(), nullptr);
     EXPECT_EQ(world.running.viewports.length(), 1);
     EXPECT_TRUE(world.running.stopped);
     EXPECT_NE(world.running.script, nullptr);

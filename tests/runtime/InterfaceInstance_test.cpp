@@ -166,7 +166,7 @@ TEST(InterfaceInstance, terminated_objects_are_removed_and_forgotten)
     ObjectInstance* doomed = world.add(world.acting, 2);
     ObjectInstance* survivor = world.add(world.acting, 2);
     window->focus.append(doomed);
-    hud->foreign = doomed;
+    hud->foreign = reference_to(doomed);
     hud->plane_changes.append(doomed);
     doomed->object_plane = 5;
     doomed->terminated = true;
@@ -178,7 +178,7 @@ TEST(InterfaceInstance, terminated_objects_are_removed_and_forgotten)
     EXPECT_EQ(hud->cycled[2].length(), 1);
     EXPECT_TRUE(hud->objects[5].is_empty());
     EXPECT_TRUE(window->focus.is_empty());
-    EXPECT_EQ(hud->foreign, nullptr);
+    EXPECT_EQ(hud->foreign.get(), nullptr);
 }
 
 TEST(InterfaceInstance, has_the_objects_of_its_planes_and_their_children)

@@ -94,12 +94,12 @@ TEST(MapCollision, a_multiroom_object_across_a_border_meets_what_the_neighbour_h
     // Its objects count as they stand, though it has never been cycled.
     RoomInstance* neighbour = scene.world.running_map->inactive_rooms.first()->item();
     ObjectInstance* coin = neighbour->objects[0].first()->item();
-    ObjectInstance* found = nullptr;
+    ObjectRef found;
     auto any = tree<Condition>("TRUE");
     EXPECT_EQ(scene.world.running_map->first_collision(crossing, 90, 40, 32, any.get(), &found,
                                                        false),
               coin);
-    EXPECT_EQ(found, coin);
+    EXPECT_EQ(found.get(), coin);
 }
 
 TEST(MapCollision, past_the_last_room_lies_the_void_that_blocks_multiroom_objects)

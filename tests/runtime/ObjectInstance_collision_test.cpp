@@ -166,15 +166,15 @@ TEST_F(ObjectCollision, previous_frames_are_tested_and_the_condition_picks_the_o
     ObjectInstance* b = world.add_object(changing, 4, 4);
     auto accept = tree<Condition>("TRUE");
     auto refuse = tree<Condition>("FALSE");
-    ObjectInstance* slot = nullptr;
+    ObjectRef slot;
 
     // Both show the blank frame now and showed the square at the start.
     a->frames[0] = b->frames[0] = 1;
     EXPECT_FALSE(a->collides_with(b, false));
     EXPECT_EQ(a->collides_with_previous(0, 0, b, 127, 127, accept.get(), &slot, false), b);
-    EXPECT_EQ(slot, b);
+    EXPECT_EQ(slot.get(), b);
     EXPECT_EQ(a->collides_with_previous(0, 0, b, 127, 127, refuse.get(), &slot, false), nullptr);
-    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(slot.get(), nullptr);
     // The mask form too takes the frames of the start of the cycle.
     int bx = 0, by = 0;
     b->map_position(&bx, &by);
@@ -199,10 +199,10 @@ TEST_F(ObjectCollision, a_refused_object_leaves_the_search_to_its_descendants)
     // Only an object below y 5 is accepted: the parent is tried, refused,
     // and its child found.
     auto low = tree<Condition>("TEST VARIABLE 4 y > INTEGER 5");
-    ObjectInstance* slot = nullptr;
+    ObjectRef slot;
     ObjectInstance* found = a->collides_with_previous(0, 0, b, 127, 127, low.get(), &slot, false);
     EXPECT_EQ(found, child);
-    EXPECT_EQ(slot, child);
+    EXPECT_EQ(slot.get(), child);
 }
 
 TEST_F(ObjectCollision, the_same_objects_tested_again_follow_their_changes_in_between)

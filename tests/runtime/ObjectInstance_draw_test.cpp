@@ -294,7 +294,7 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
     const Case cases[] = {
         {"no followed object", [](WindowWorld& w) { w.window->focus.clear(); }},
         {"the first followed object left", [](WindowWorld& w) {
-             w.window->focus.first()->set_item(nullptr);
+             w.window->focus.set(0, nullptr);
          }},
         {"the first followed object has no room", [](WindowWorld& w) { w.hero->room = nullptr; }},
         {"no width", [](WindowWorld& w) { w.window->gw_dx = 0; }},

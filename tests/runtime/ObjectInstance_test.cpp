@@ -141,7 +141,7 @@ TEST(ObjectInstance, placement_overrides_act_through_the_setters)
         {"state ignores a bad one", new Variable("state", 2), &ObjectInstance::state, 0},
         {"drawing mode by word", new Variable("dm_drawing_mode", "bicolor"),
          &ObjectInstance::dm_drawing_mode, 2},
-        {"object override skipped", new Variable("energy", static_cast<ObjectInstance*>(nullptr)),
+        {"object override skipped", new Variable("energy", ObjectRef()),
          &ObjectInstance::energy, 7},
     };
     for (const Case& c : cases) {

@@ -141,7 +141,7 @@ TEST(ObjectVariables, names_that_are_no_built_in_for_the_setter_go_to_own_variab
     EXPECT_EQ(first_variable(object.variables, "text_text")->int_value, 7);
     EXPECT_EQ(first_variable(object.variables, "experience")->int_value, 0);
     EXPECT_EQ(first_variable(object.variables, "damage_type")->type, ValueType::INTEGER);
-    EXPECT_EQ(first_variable(object.variables, "x")->object, &object);
+    EXPECT_EQ(first_variable(object.variables, "x")->object.get(), &object);
     EXPECT_EQ(lamp.type->menu_dx, 80);
     EXPECT_STREQ(lamp.type->damage_type, "fire");
     EXPECT_EQ(object.x, 0);
@@ -337,11 +337,11 @@ TEST(ObjectVariables, count_matching_counts_the_subtree_by_type_name_and_conditi
     // The condition sees each candidate as its foreign object; the caller's
     // foreign slot stays as it was.
     a->x = 10;
-    ObjectInstance* callers_foreign = b;
+    ObjectRef callers_foreign = reference_to(b);
     context.foreign_slot = &callers_foreign;
     auto right_of_5 = test::tree<Condition>("TEST VARIABLE 4 x > INTEGER 5");
     const int right = root->count_matching("lamp", right_of_5.get(), context);
-    EXPECT_EQ(callers_foreign, b);
+    EXPECT_EQ(callers_foreign.get(), b);
     // Until the script interpreter is built, every condition is false.
     ExecutionContext empty;
     if (test::tree<Condition>("TRUE")->evaluate(empty)) {

@@ -154,7 +154,7 @@ TEST(RoomCollision, first_collision_takes_the_first_of_the_kinds_the_condition_a
         scene.start_cycle();
         auto yes = tree<Condition>("TRUE");
         auto no = tree<Condition>("FALSE");
-        ObjectInstance* slot = nullptr;
+        ObjectRef slot;
         auto first = [&](int kinds, Condition* condition) {
             return scene.room->first_collision(tested, 20, 20, kinds, condition, &slot, false);
         };
@@ -163,7 +163,7 @@ TEST(RoomCollision, first_collision_takes_the_first_of_the_kinds_the_condition_a
         EXPECT_EQ(first(2, yes.get()), solid);
         EXPECT_EQ(first(4, yes.get()), nullptr);
         EXPECT_EQ(first(127, no.get()), nullptr);
-        EXPECT_EQ(slot, nullptr);
+        EXPECT_EQ(slot.get(), nullptr);
         // So do linked copies, unlike in the flags.
         ObjectInstance* copy = scene.put(CollisionKind::WEAPON, 20, 20, 0);
         copy->copies.append(tested);

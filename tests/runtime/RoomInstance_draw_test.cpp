@@ -53,7 +53,7 @@ TEST(RoomDraw, camera_centres_a_small_room_and_keeps_a_large_one_inside_its_edge
         DrawingWorld world(c.room_w, c.room_h);
         test::tile_cells(world.game, world.room->tile_placements[0], c.room_w, c.room_h);
         ObjectInstance* hero = world.add_object(world.sprite("hero", 0), c.follow_x, c.follow_y, 1);
-        List<ObjectInstance> followed(not_owning);
+        ObjectRefList followed;
         followed.append(hero);
         auto target = make_target(c.view_w + 20, c.view_h + 20, 0xABCDEF);
         world.running_room->update_view(target.get(), 10, 10, c.view_w, c.view_h, followed,
@@ -79,7 +79,7 @@ TEST(RoomDraw, a_hot_spot_box_moves_the_camera_only_when_the_mean_leaves_it)
 {
     DrawingWorld world(40, 10);
     ObjectInstance* hero = world.add_object(world.sprite("hero", 0), 300, 50, 1);
-    List<ObjectInstance> followed(not_owning);
+    ObjectRefList followed;
     followed.append(hero);
     auto target = make_target(200, 160);
     HotSpotBox middle;  // x 50 %, w 0 %: the object stays at view x 100
@@ -108,7 +108,7 @@ TEST(RoomDraw, the_mean_of_followed_objects_takes_the_nearer_side_of_a_wrapping_
     DrawingWorld world(20, 40);
     world.room->h_circular = true;
     ObjectType* type = world.sprite("hero", 0);
-    List<ObjectInstance> followed(not_owning);
+    ObjectRefList followed;
     followed.append(nullptr);  // a null entry is skipped
     followed.append(world.add_object(type, 10, 0, 1));
     followed.append(world.add_object(type, 300, 0, 1));
@@ -127,7 +127,7 @@ TEST(RoomDraw, a_wrapping_room_repeats_in_copies_that_fill_the_view)
     test::tile_cells(world.game, world.room->tile_placements[0], 20, 4);
     // An object over the right edge shows its overhang at the left one.
     ObjectInstance* rock = world.add_object(world.sprite("rock", test::red, 16, 16), 312, 20, 1);
-    List<ObjectInstance> followed(not_owning);
+    ObjectRefList followed;
     followed.append(rock);
     auto target = make_target(400, 64);
     world.running_room->update_view(target.get(), 0, 0, 400, 64, followed, nullptr);
@@ -165,7 +165,7 @@ TEST(RoomDraw, planes_scroll_by_their_speed_from_their_alignment)
         world.room->v_speed[1] = 100;
         test::tile_cells(world.game, world.room->tile_placements[1], 40, 4);
         ObjectInstance* hero = world.add_object(world.sprite("hero", 0), 639, 0, 2);
-        List<ObjectInstance> followed(not_owning);
+        ObjectRefList followed;
         followed.append(hero);
         auto target = make_target(320, 64);
         world.running_room->update_view(target.get(), 0, 0, 320, 64, followed, nullptr);
@@ -297,7 +297,7 @@ TEST(RoomDraw, the_background_cache_is_kept_below_its_size_limit_for_draw_order_
         world.room->draw_order = c.order;
         world.room->tile_placements[0].append(
             new TilePlacement(0, 0, test::add_tile(world.game, 1, 16, 16, test::blue)));
-        List<ObjectInstance> followed(not_owning);
+        ObjectRefList followed;
         auto target = make_target(64, 64);
         world.running_room->update_view(target.get(), 0, 0, 64, 64, followed, nullptr);
         EXPECT_EQ(world.running_room->background_cache != nullptr, c.cached);
@@ -325,7 +325,7 @@ TEST(RoomDraw, the_cache_draws_a_static_object_once_and_follows_it_when_moved_or
     SDL_SetAlpha(glass->picture, SDL_SRCALPHA, 255);
     world.room->tile_placements[0].append(new TilePlacement(40, 40, glass));
 
-    List<ObjectInstance> followed(not_owning);
+    ObjectRefList followed;
     auto view = [&] {
         auto target = make_target(128, 128, 0x404040);
         world.running_room->update_view(target.get(), 0, 0, 128, 128, followed, nullptr);
@@ -363,7 +363,7 @@ TEST(RoomDraw, plane_zero_moving_objects_are_drawn_over_the_cache)
     world.room->tile_placements[0].append(
         new TilePlacement(0, 0, test::add_tile(world.game, 1, 16, 16, test::blue)));
     ObjectInstance* mover = world.add_object(world.sprite("mover", test::red), 4, 4, 0);
-    List<ObjectInstance> followed(not_owning);
+    ObjectRefList followed;
     auto target = make_target(128, 128);
     world.running_room->update_view(target.get(), 0, 0, 128, 128, followed, nullptr);
     ASSERT_TRUE(world.running_room->background_cache);
@@ -448,7 +448,7 @@ TEST(RoomDraw, a_room_of_no_size_draws_nothing_and_leaves_the_camera)
         world.room->h_circular = world.room->v_circular = true;
         world.running_room->camera_x = 7;
         ObjectInstance* hero = world.add_object(world.sprite("hero", test::red), 0, 0, 1);
-        List<ObjectInstance> followed(not_owning);
+        ObjectRefList followed;
         followed.append(hero);
         auto target = make_target(32, 32);
         world.running_room->update_view(target.get(), 0, 0, 32, 32, followed, nullptr);

@@ -88,6 +88,15 @@ std::vector<T*> items_of(const List<T>& list)
     return items;
 }
 
+// The objects a focus list reads as, in order (null for an entry whose
+// object has gone).
+inline std::vector<ObjectInstance*> items_of(const ObjectRefList& list)
+{
+    std::vector<ObjectInstance*> items;
+    for (const ObjectRef& entry : list) items.push_back(entry.get());
+    return items;
+}
+
 // A running world whose game takes its cycle count from an application,
 // so that idle rooms can expire.
 struct CountingWorld : RunningWorld {

@@ -59,6 +59,14 @@ struct RunningWorld {
         return object;
     }
 
+    // Takes a top-level object out of the room and deletes it, as the room
+    // does with a terminated one.
+    void remove(ObjectInstance* object)
+    {
+        running_room->remove_object(object);
+        delete_object(object);
+    }
+
     Game game;
     Map* map;
     Room* room;

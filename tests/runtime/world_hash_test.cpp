@@ -40,7 +40,7 @@ struct HashedWorld : test::RunningWorld {
 
         ObjectType* hero_type = add_character_type("hero");
         hero = add_object(hero_type, 20, 30);
-        hero->variables.append(new Variable("target", static_cast<ObjectInstance*>(nullptr)));
+        hero->variables.append(new Variable("target", ObjectRef()));
         child = new ObjectInstance(21, 31, -1, hero_type, running_room, nullptr);
         child->parent = hero;
         hero->glued_children.append(child);
@@ -53,7 +53,7 @@ struct HashedWorld : test::RunningWorld {
             room->object_placements[2].append(
                 new ObjectPlacement(40, 8, rock_type, &game, room, nullptr));
         rock->placement_id = room->object_placements[2].get(0)->id;
-        hero->variables.get(0)->set_object(rock);
+        hero->variables.get(0)->set_object(reference_to(rock));
         running.characters.append(hero);
         running.player_names.append(copy_text("ann"));
         running_room->draw_commands.append(new DrawCommand());
@@ -112,9 +112,9 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         {"animation position",
          [](HashedWorld& w) { w.hero->state_animations[0][0]->counter += 1; }},
         {"object variable",
-         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(w.hero); }},
+         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(reference_to(w.hero)); }},
         {"object variable to nothing",
-         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(nullptr); }},
+         [](HashedWorld& w) { w.hero->variables.get(0)->set_object(ObjectRef()); }},
         {"game variable", [](HashedWorld& w) { w.running.set_int_variable("score", 11); }},
         {"map variable", [](HashedWorld& w) { w.running_map->variables.get(0)->set_int(2); }},
         {"room variable",
@@ -130,7 +130,7 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
              free_text(name->item());
              name->set_item(copy_text("bob"));
          }},
-        {"followed object", [](HashedWorld& w) { w.window->focus.first()->set_item(w.rock); }},
+        {"followed object", [](HashedWorld& w) { w.window->focus.set(0, w.rock); }},
         {"viewport zoom", [](HashedWorld& w) { w.running.viewports.get(0)->zoom = 2.0f; }},
         {"viewport rectangle", [](HashedWorld& w) { w.running.viewports.get(0)->rect.w = 1; }},
         {"object's plane",
@@ -185,11 +185,62 @@ TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_
     HashedWorld second;
     ObjectInstance* twin = first.add_object(first.rock->type, 40, 8, 2);
     second.add_object(second.rock->type, 40, 8, 2);
-    first.hero->variables.get(0)->set_object(twin);
+    first.hero->variables.get(0)->set_object(reference_to(twin));
     EXPECT_NE(world_hash(first.running), world_hash(second.running));
     ObjectInstance* second_twin = second.running_room->objects[2].get(1);
-    second.hero->variables.get(0)->set_object(second_twin);
+    second.hero->variables.get(0)->set_object(reference_to(second_twin));
     EXPECT_EQ(world_hash(first.running), world_hash(second.running));
+}
+
+// The allocator hands a freed block straight back to the next object of its
+// size (at once in a build without the sanitizers, whose quarantine delays
+// it). References to the deleted object (a game variable, a room's and an
+// object's foreign slot, the focus lists of game windows in a room and in an
+// interface, the characters) then read as no object, not as the newer one;
+// and a world whose next object took the freed address hashes like one in
+// which an allocation in between sent it elsewhere.
+TEST(WorldHash, references_to_a_deleted_object_read_as_none_when_a_newer_one_takes_its_address)
+{
+    std::vector<std::uint64_t> hashes;
+    for (bool allocation_between : {false, true}) {
+        SCOPED_TRACE(allocation_between ? "an allocation in between" : "none in between");
+        HashedWorld w;
+        ObjectType* type = w.rock->type;
+        ObjectInstance* room_window = w.add_object(w.window->type, 0, 0, 3);
+        ObjectInstance* doomed = w.add_object(type, 8, 8, 1);
+        w.running.variables.append(new Variable("held", reference_to(doomed)));
+        w.running_room->foreign = reference_to(doomed);
+        w.hero->foreign_slots.back() = reference_to(doomed);
+        room_window->focus.append(doomed);
+        w.window->focus.append(doomed);
+        w.running.characters.append(doomed);
+        w.running.player_names.append(copy_text("cid"));
+
+        const void* address = doomed;
+        w.remove(doomed);
+        std::unique_ptr<char[]> kept(allocation_between ? new char[sizeof(ObjectInstance)]
+                                                        : nullptr);
+        ObjectInstance* newer = w.add_object(type, 8, 8, 1);
+        if (allocation_between) {
+            EXPECT_NE(static_cast<const void*>(newer), address);
+        } else {
+#ifndef __SANITIZE_ADDRESS__
+            EXPECT_EQ(static_cast<const void*>(newer), address);
+#endif
+        }
+
+        ObjectInstance* found = newer;
+        EXPECT_EQ(w.running.get_variable("held", nullptr, nullptr, &found), ValueType::OBJECT);
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(w.running_room->foreign.get(), nullptr);
+        EXPECT_EQ(w.hero->foreign_slots.back().get(), nullptr);
+        ASSERT_EQ(room_window->focus.length(), 1);
+        EXPECT_EQ(room_window->focus.get(0), nullptr);
+        EXPECT_FALSE(w.window->focus.contains(newer));
+        EXPECT_FALSE(w.running.is_character(newer));
+        hashes.push_back(world_hash(w.running));
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 // A game that scripts drive: a spawner creates balls at random places; each

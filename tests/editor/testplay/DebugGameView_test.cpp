@@ -328,7 +328,7 @@ TEST_F(PickTest, the_deepest_last_object_under_the_point_wins)
 TEST_F(PickTest, clicks_outside_the_game_area_keep_the_selection)
 {
     ASSERT_TRUE(click(100 + 42, 25));
-    ASSERT_EQ(view->selected_object, parent);
+    ASSERT_EQ(view->selected_object.get(), parent);
     // A viewport over the whole screen whose window is moved so that a rock
     // lies under each point: only the game area picks.
     ObjectInstance* rock = add_object(world.rock, 90, 20, 0);
@@ -341,13 +341,13 @@ TEST_F(PickTest, clicks_outside_the_game_area_keep_the_selection)
         window()->y = point[1] - 25;
         ASSERT_EQ(pick_object(*view->game, point[0], point[1]), rock);
         ASSERT_TRUE(click(point[0], point[1]));
-        EXPECT_EQ(view->selected_object, parent);
+        EXPECT_EQ(view->selected_object.get(), parent);
     }
     window()->x = window()->y = 0;
     ASSERT_TRUE(click(100 + 130, 25, SDL_BUTTON_RMASK));
-    EXPECT_EQ(view->selected_object, high);
+    EXPECT_EQ(view->selected_object.get(), high);
     ASSERT_TRUE(click(100 + 95, 319));
-    EXPECT_EQ(view->selected_object, nullptr);
+    EXPECT_EQ(view->selected_object.get(), nullptr);
 }
 
 TEST_F(DebugViewTest, an_object_removed_by_its_script_drops_selection_tabs_and_pane)
@@ -361,24 +361,24 @@ TEST_F(DebugViewTest, an_object_removed_by_its_script_drops_selection_tabs_and_p
     world.hero->multiroom = true;
     view = make_view();
     ASSERT_TRUE(click(100 + 204, 25));
-    ASSERT_NE(view->selected_object, nullptr);
-    EXPECT_EQ(view->selected_object->type, bomb);
+    ASSERT_NE(view->selected_object.get(), nullptr);
+    EXPECT_EQ(view->selected_object.get()->type, bomb);
     ASSERT_EQ(view->tabs.back().label, "O0");
     int tab_x = 300;
     for (size_t t = 0; t + 1 < view->tabs.size(); t++)
         tab_x += text_width(view->tabs[t].label.c_str(), font) + 10;
     ASSERT_TRUE(click(tab_x + 1, 332));
     ASSERT_NE(view->selected_script, nullptr);
-    EXPECT_EQ(view->selected_script, view->selected_object->user_state_scripts[0].get());
+    EXPECT_EQ(view->selected_script, view->selected_object.get()->user_state_scripts[0].get());
 
     ASSERT_TRUE(click(20, 110));  // RUN
     ASSERT_TRUE(step());
-    EXPECT_NE(view->selected_object, nullptr);  // still pausing
+    EXPECT_NE(view->selected_object.get(), nullptr);  // still pausing
     for (int i = 0; i < 5; i++) {
         ASSERT_TRUE(step());
         view->draw_run_frame(screen);  // the inspector and the pane read only what lives
     }
-    EXPECT_EQ(view->selected_object, nullptr);
+    EXPECT_EQ(view->selected_object.get(), nullptr);
     EXPECT_EQ(view->selected_script, nullptr);
     EXPECT_EQ(view->state_pane->state, nullptr);
     EXPECT_EQ(labels_of(view->tabs), (std::vector<std::string>{"G", "M0", "R1-0"}));
@@ -406,7 +406,7 @@ TEST_F(DebugViewTest, inspector_lines_print_the_object)
     character->looking_right_in_ladder = false;
     character->variables.append(new Variable("lives", 3));
     character->variables.append(new Variable("title", "sir"));
-    character->variables.append(new Variable("friend", character));
+    character->variables.append(new Variable("friend", reference_to(character)));
     const std::string story(600, 's');  // lines are not cut
     character->variables.append(new Variable("story", story.c_str()));
     ObjectInstance* a = running.add_object(sword, 0, 0);

@@ -8,7 +8,7 @@
 //
 // netplay_peer server|client PORT REPLAY_FILE HASH_FILE CYCLES [GAME_FOLDER]
 // Without GAME_FOLDER the test game is played; with it, GAME_FOLDER's
-// demo.qv2, each player with the "hud" interface. The server starts the
+// default.qv2, each player with the "hud" interface. The server starts the
 // game once the client has joined and ends its view after CYCLES samples;
 // the client joins, plays until the server ends, and both close their
 // networks. Exit status 0 when all went so.
@@ -182,7 +182,7 @@ int run(int argc, char** argv)
     if (argc == 7) {
         // The game's fonts are read from its folder.
         if (chdir(argv[6]) != 0) return 3;
-        loaded = load_game_file("demo.qv2");
+        loaded = load_game_file("default.qv2");
         if (!loaded) return 3;
     }
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() < 0) return 3;

@@ -221,7 +221,7 @@ TEST(NetworkPlay, two_editors_join_behind_an_open_box_play_the_demo_and_replay_a
 
     // Played back from either recording, the world is the live one cycle
     // by cycle (fonts from the demo's folder, as the peers had them).
-    std::unique_ptr<Game> game = load_game_file(QRV2_DEMO_DIR "/demo.qv2");
+    std::unique_ptr<Game> game = load_game_file(QRV2_DEMO_DIR "/default.qv2");
     ASSERT_TRUE(game);
     test::WorkingDir in_demo(QRV2_DEMO_DIR);
     for (const char* role : {"server", "client"}) {

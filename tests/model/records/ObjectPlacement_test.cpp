@@ -18,31 +18,45 @@ namespace {
 
 using test::TextFile;
 
-TEST(ObjectPlacement, every_construction_takes_the_next_id)
+// Ids count per game, so two games (two loads of one file) number their
+// placements alike; a placement of no game has none.
+TEST(ObjectPlacement, every_construction_takes_the_next_id_of_its_game)
 {
-    ObjectPlacement a;
-    ObjectPlacement b(1, 2, nullptr, nullptr, nullptr, nullptr);
-    b.variables.append(new Variable("lives", 3));
-    ObjectPlacement c;
-    ObjectPlacement copy(b);
-    EXPECT_EQ(a.id + 1, b.id);
-    EXPECT_EQ(a.id + 2, c.id);
-    EXPECT_EQ(a.id + 3, copy.id);
-    EXPECT_EQ(1, copy.x);
-    EXPECT_EQ(2, copy.y);
-    EXPECT_TRUE(copy.variables.is_empty());
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        Game game;
+        Map* map = new Map("map", &game);
+        game.maps.append(map);
+        Room room(map);
+        Interface layout("hud", &game);
+        ObjectPlacement b(1, 2, nullptr, &game, nullptr, nullptr);
+        b.variables.append(new Variable("lives", 3));
+        ObjectPlacement in_room(0, 0, nullptr, nullptr, &room, nullptr);
+        ObjectPlacement in_interface(0, 0, nullptr, nullptr, nullptr, &layout);
+        ObjectPlacement copy(b);
+        EXPECT_EQ(b.id, 0);
+        EXPECT_EQ(in_room.id, 1);
+        EXPECT_EQ(in_interface.id, 2);
+        EXPECT_EQ(copy.id, 3);
+        EXPECT_EQ(1, copy.x);
+        EXPECT_EQ(2, copy.y);
+        EXPECT_TRUE(copy.variables.is_empty());
+    }
+    ObjectPlacement empty;
+    ObjectPlacement of_none(0, 0, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(empty.id, -1);
+    EXPECT_EQ(of_none.id, -1);
 }
 
 TEST(ObjectPlacement, loading_numbers_placements_in_file_order)
 {
     Game game;
-    ObjectPlacement before;
     TextFile file("1 1 0\n0\n2 2 0\n0\n");
     ObjectPlacement first, second;
     ASSERT_TRUE(first.load(file.get(), &game, nullptr, nullptr));
     ASSERT_TRUE(second.load(file.get(), &game, nullptr, nullptr));
-    EXPECT_EQ(before.id + 1, first.id);
-    EXPECT_EQ(before.id + 2, second.id);
+    EXPECT_EQ(first.id, 0);
+    EXPECT_EQ(second.id, 1);
 }
 
 TEST(ObjectPlacement, save_writes_position_type_index_and_variables)

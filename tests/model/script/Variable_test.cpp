@@ -132,9 +132,9 @@ TEST(Variable, constructors_copy_what_they_are_given)
 
     int marker = 0;
     auto* object = reinterpret_cast<ObjectInstance*>(&marker);
-    Variable holder("target", object);
+    Variable holder("target", ObjectRef(object, ObjectId()));
     EXPECT_EQ(holder.type, ValueType::OBJECT);
-    EXPECT_EQ(holder.object, object);
+    EXPECT_EQ(holder.object.get(), object);
     EXPECT_EQ(holder.int_value, 0);
 
     Variable fresh;
@@ -147,7 +147,7 @@ TEST(Variable, constructors_copy_what_they_are_given)
     EXPECT_NE(copy.text, string.text);
     EXPECT_NE(copy.name(), string.name());
     Variable object_copy(holder);
-    EXPECT_EQ(object_copy.object, object);
+    EXPECT_EQ(object_copy.object.get(), object);
     EXPECT_EQ(object_copy.text, nullptr);
 }
 
@@ -198,11 +198,38 @@ TEST(Variable, get_stores_only_through_the_pointer_of_its_type)
     EXPECT_EQ(text, string.text);
     EXPECT_EQ(number, 5);
 
-    Variable holder("o", object);
+    Variable holder("o", ObjectRef(object, ObjectId()));
     EXPECT_EQ(holder.get(&number, &text, &found), ValueType::OBJECT);
     EXPECT_EQ(found, object);
 
     EXPECT_EQ(string.get(nullptr, nullptr, nullptr), ValueType::STRING);
+}
+
+// The object's identity travels with the variable, its copies and its
+// assignments; once the object has gone they read as no object, even when
+// a newer object took its place in the registry.
+TEST(Variable, an_object_variable_reads_as_no_object_once_its_object_has_gone)
+{
+    int marker = 0;
+    auto* object = reinterpret_cast<ObjectInstance*>(&marker);
+    ObjectRegistry registry;
+    ObjectId id = registry.enter();
+    Variable held("o", ObjectRef(object, id));
+    Variable copy(held);
+    Variable assigned("a", 0);
+    assigned.assign(held);
+    ObjectInstance* found = nullptr;
+    EXPECT_EQ(copy.get(nullptr, nullptr, &found), ValueType::OBJECT);
+    EXPECT_EQ(found, object);
+
+    registry.leave(id);
+    ObjectId newer = registry.enter();
+    ASSERT_EQ(newer.slot, id.slot);
+    for (const Variable* variable : {&held, &copy, &assigned}) {
+        found = object;
+        EXPECT_EQ(variable->get(nullptr, nullptr, &found), ValueType::OBJECT);
+        EXPECT_EQ(found, nullptr);
+    }
 }
 
 TEST(Variable, assign_takes_type_and_value_and_keeps_the_name)
@@ -214,9 +241,10 @@ TEST(Variable, assign_takes_type_and_value_and_keeps_the_name)
     target.assign(Variable("theirs", 42));
     EXPECT_EQ(shown(target), "42");
     int marker = 0;
-    target.assign(Variable("theirs", reinterpret_cast<ObjectInstance*>(&marker)));
+    auto* object = reinterpret_cast<ObjectInstance*>(&marker);
+    target.assign(Variable("theirs", ObjectRef(object, ObjectId())));
     EXPECT_EQ(target.type, ValueType::OBJECT);
-    EXPECT_EQ(target.object, reinterpret_cast<ObjectInstance*>(&marker));
+    EXPECT_EQ(target.object.get(), object);
 }
 
 TEST(Variable, names_compare_exactly)
@@ -252,7 +280,7 @@ TEST(Variable, an_object_variable_saves_a_whole_record)
 {
     // Only running copies hold objects; a save still writes two lines so
     // that the next record is not misread.
-    Variable variable("target", static_cast<ObjectInstance*>(nullptr));
+    Variable variable("target", ObjectRef());
     TextFile file(record_of(variable) + "NAME next\nINTEGER 2\n");
     Variable first, second;
     ASSERT_TRUE(first.load(file.get()));

@@ -250,18 +250,20 @@ TEST(ActionExecute, set_of_a_foreign_variable_reaches_the_linked_copies_of_a_liv
     copy->copies.append(target);
     for (ObjectInstance* object : {target, copy}) object->variables.append(new Variable("hp", 1));
     ExecutionContext context = world.object_context();
-    world.foreign = target;
+    world.foreign = reference_to(target);
     world.script("SET VARIABLE 4 hp = INTEGER 7")->execute(context);
     EXPECT_EQ(int_of(target->variables, "hp"), 7);
     EXPECT_EQ(int_of(copy->variables, "hp"), 7);
 
-    // An object that no longer lies in the world is left alone.
-    ObjectInstance loose(0, 0, -1, world.thing, world.running_room, nullptr);
-    loose.variables.append(new Variable("hp", 1));
-    world.foreign = &loose;
-    world.script("SET VARIABLE 4 hp = INTEGER 7")->execute(context);
-    world.script("SET DOT ( VARIABLE 4 this , STRING \"hp\" ) = INTEGER 7")->execute(context);
-    EXPECT_EQ(int_of(loose.variables, "hp"), 1);
+    // Once the object has gone, the slot names nothing, not even an object
+    // built after it (perhaps at its address).
+    world.remove(target);
+    ObjectInstance* newer = world.place(world.thing, 1, 1, 0);
+    newer->variables.append(new Variable("hp", 1));
+    world.script("SET VARIABLE 4 hp = INTEGER 9")->execute(context);
+    world.script("SET DOT ( VARIABLE 4 this , STRING \"hp\" ) = INTEGER 9")->execute(context);
+    EXPECT_EQ(int_of(newer->variables, "hp"), 1);
+    EXPECT_EQ(int_of(copy->variables, "hp"), 7);
 }
 
 TEST(ActionExecute, newvariable_and_killvariable_work_on_the_first_holder)
@@ -299,23 +301,23 @@ TEST(ActionExecute, get_child_and_terminate_child_walk_the_direct_children)
     ObjectInstance* glued_spark = child(spark, world.self->glued_children);
     ExecutionContext context = world.object_context();
 
-    world.foreign = world.self;
+    world.foreign = reference_to(world.self);
     EXPECT_TRUE(world.script("GET_CHILD ( STRING \"ghost\" , TRUE )")->execute(context));
-    EXPECT_EQ(world.foreign, nullptr);
+    EXPECT_EQ(world.foreign.get(), nullptr);
     world.script("GET_CHILD ( STRING \"spark\" , TRUE )")->execute(context);
-    EXPECT_EQ(world.foreign, glued_spark);  // glued children first
+    EXPECT_EQ(world.foreign.get(), glued_spark);  // glued children first
     // The condition sees each candidate in the foreign slot.
     free_spark->variables.append(new Variable("hot", 1));
     glued_spark->variables.append(new Variable("hot", 0));
     world.script("GET_CHILD ( STRING \"spark\" , TEST VARIABLE 4 hot = INTEGER 1 )")
         ->execute(context);
-    EXPECT_EQ(world.foreign, free_spark);
+    EXPECT_EQ(world.foreign.get(), free_spark);
 
     world.script("TERMINATE_CHILD ( STRING \"spark\" , TRUE )")->execute(context);
     EXPECT_TRUE(free_spark->terminated);
     EXPECT_TRUE(glued_spark->terminated);
     EXPECT_FALSE(glued_thing->terminated);
-    EXPECT_EQ(world.foreign, nullptr);
+    EXPECT_EQ(world.foreign.get(), nullptr);
 
     // Without a foreign slot of the script, the call lends one of its own.
     context.foreign_slot = nullptr;
@@ -337,14 +339,14 @@ TEST(ActionExecute, get_parent_and_get_root_fill_the_foreign_slot)
     ExecutionContext context = world.object_context();
     context.object = grandchild;
     world.script("GET_PARENT")->execute(context);
-    EXPECT_EQ(world.foreign, child);
+    EXPECT_EQ(world.foreign.get(), child);
     world.script("GET_ROOT")->execute(context);
-    EXPECT_EQ(world.foreign, world.self);
+    EXPECT_EQ(world.foreign.get(), world.self);
     context.object = world.self;
     world.script("GET_PARENT")->execute(context);
-    EXPECT_EQ(world.foreign, nullptr);
+    EXPECT_EQ(world.foreign.get(), nullptr);
     world.script("GET_ROOT")->execute(context);
-    EXPECT_EQ(world.foreign, world.self);
+    EXPECT_EQ(world.foreign.get(), world.self);
 }
 
 TEST(ActionExecute, object_actions_need_an_object_and_set_invincible_waits_for_one)

@@ -58,7 +58,7 @@ struct ActionWorld : RunningWorld {
 
     ObjectType* thing;
     ObjectInstance* self;
-    ObjectInstance* foreign = nullptr;  // the scripts' foreign slot
+    ObjectRef foreign;  // the scripts' foreign slot
 };
 
 // The action that leaves a mark: it appends a variable of that name to the

@@ -130,7 +130,7 @@ TEST(ConditionEvaluate, a_timer_holds_after_its_count_of_evaluations_until_reset
     EXPECT_EQ(never->timer_count, 0);
 }
 
-// Objects compared by "=": one that left the world counts as no object; a
+// Objects compared by "=": one that was deleted counts as no object; a
 // linked copy in a neighbouring room is the same object.
 TEST(ConditionEvaluate, objects_are_equal_as_the_same_or_a_linked_copy_or_both_gone)
 {
@@ -142,14 +142,12 @@ TEST(ConditionEvaluate, objects_are_equal_as_the_same_or_a_linked_copy_or_both_g
         ObjectInstance* other = world.add(type, 16, 0);
         ObjectInstance* copy = world.add(type, 32, 0);
         other->copies.append(copy);
-        auto gone_one = world.outside(type);
-        auto gone_two = world.outside(type);
         const struct {
             const char* name;
-            ObjectInstance* object;
-        } variables[] = {{"me", self},         {"other", other},       {"copy", copy},
-                         {"gone1", gone_one.get()}, {"gone2", gone_two.get()},
-                         {"nobody", nullptr}};
+            ObjectRef object;
+        } variables[] = {{"me", reference_to(self)},   {"other", reference_to(other)},
+                         {"copy", reference_to(copy)}, {"gone1", world.gone(type)},
+                         {"gone2", world.gone(type)},  {"nobody", ObjectRef()}};
         for (const auto& v : variables) self->variables.append(new Variable(v.name, v.object));
         check_cases(
             {
@@ -307,7 +305,7 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     child->x = child->previous_x = -16;
     world.running_room->cycle(nullptr, 0);  // fills the collision grid
 
-    ObjectInstance* slot = self;
+    ObjectRef slot = reference_to(self);
     ExecutionContext context = world.object_context(self, &slot);
     check_cases(
         {
@@ -338,9 +336,9 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     };
     for (const auto& [text, object] : found) {
         SCOPED_TRACE(text);
-        slot = self;
+        slot = reference_to(self);
         EXPECT_EQ(tree<Condition>(text)->evaluate(context), object != nullptr);
-        EXPECT_EQ(slot, object);
+        EXPECT_EQ(slot.get(), object);
     }
     ExecutionContext room_script = world.room_context();
     check_cases({{"COLLISION ( INTEGER 0 , INTEGER 1700 )", false}}, room_script, &world.game);
@@ -364,7 +362,7 @@ TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_pas
     far->variables.append(new Variable("worth", 1));
     world.room->h_speed[3] = 50;  // a parallax plane is never sensed
 
-    ObjectInstance* slot = nullptr;
+    ObjectRef slot;
     ExecutionContext context = world.object_context(self, &slot);
     const std::vector<SenseCase> cases = {
         // Relative to the object: the square to its left.
@@ -409,16 +407,16 @@ TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_pas
     context.input_count = 1;
     for (const SenseCase& c : cases) {
         SCOPED_TRACE(c.text);
-        slot = self;  // something left over from before
+        slot = reference_to(self);  // something left over from before
         EXPECT_EQ(tree<Condition>(c.text)->evaluate(context), c.found != nullptr);
-        EXPECT_EQ(slot, c.found);
+        EXPECT_EQ(slot.get(), c.found);
     }
     // An operand of the wrong type answers false and changes nothing.
     auto failed = tree<Condition>("SENSE_SPECIFIC_OBJECT ( STRING \"coin\" , INTEGER 0 , "
                                   "INTEGER 0 , INTEGER 64 , STRING \"64\" , TRUE )");
-    slot = self;
+    slot = reference_to(self);
     EXPECT_FALSE(failed->evaluate(context));
-    EXPECT_EQ(slot, self);
+    EXPECT_EQ(slot.get(), self);
 
     // A room script's rectangle is in room pixels; without a slot of its
     // own the answer is the same.
@@ -426,7 +424,7 @@ TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_pas
     auto square = tree<Condition>("SENSE_OBJECT ( STRING \"solid\" , INTEGER 0 , INTEGER 20 , "
                                   "INTEGER 1 , INTEGER 1 , TRUE )");
     EXPECT_TRUE(square->evaluate(room_script));
-    EXPECT_EQ(world.running_room->foreign, wall);
+    EXPECT_EQ(world.running_room->foreign.get(), wall);
     room_script.foreign_slot = nullptr;
     EXPECT_TRUE(square->evaluate(room_script));
 }
@@ -436,7 +434,7 @@ TEST(ConditionEvaluate, sensing_reaches_across_the_edges_of_a_wrapping_room)
     ScriptWorld world;
     ObjectInstance* self = world.add(world.type("hero"), 0, 20);
     ObjectInstance* across = world.add(world.type("wall", CollisionKind::SOLID), 56, 20);
-    ObjectInstance* slot = nullptr;
+    ObjectRef slot;
     ExecutionContext context = world.object_context(self, &slot);
     auto left = tree<Condition>("SENSE_OBJECT ( STRING \"solid\" , INTEGER -4 , INTEGER 0 , "
                                 "INTEGER 4 , INTEGER 4 , TRUE )");
@@ -446,7 +444,7 @@ TEST(ConditionEvaluate, sensing_reaches_across_the_edges_of_a_wrapping_room)
     EXPECT_FALSE(below->evaluate(context));
     world.room->h_circular = true;
     EXPECT_TRUE(left->evaluate(context));
-    EXPECT_EQ(slot, across);
+    EXPECT_EQ(slot.get(), across);
     EXPECT_FALSE(below->evaluate(context));
     world.room->v_circular = true;
     EXPECT_TRUE(below->evaluate(context));

@@ -120,15 +120,19 @@ struct ScriptWorld {
         running_room->objects[plane].append(object);
         return object;
     }
-    // An object of the room that is in none of its lists: not in the world.
-    std::unique_ptr<ObjectInstance> outside(ObjectType* object_type)
+    // A reference to an object of the room that has since been deleted.
+    ObjectRef gone(ObjectType* object_type)
     {
-        return std::make_unique<ObjectInstance>(0, 0, -1, object_type, running_room, nullptr);
+        ObjectInstance* object = add(object_type, 0, 0);
+        ObjectRef reference = reference_to(object);
+        running_room->remove_object(object);
+        delete_object(object);
+        return reference;
     }
 
     // The context of a script of object (its own foreign slot given), and
     // of the room's script.
-    ExecutionContext object_context(ObjectInstance* object, ObjectInstance** slot = nullptr)
+    ExecutionContext object_context(ObjectInstance* object, ObjectRef* slot = nullptr)
     {
         ExecutionContext context = room_context();
         context.object = object;

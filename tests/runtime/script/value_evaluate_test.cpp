@@ -176,7 +176,7 @@ struct HolderWorld : ScriptWorld {
             viewport->interface->variables.append(new Variable("v", 15 + 10 * n));
             running->viewports.append(viewport);
         }
-        foreign = other;
+        foreign = reference_to(other);
     }
     ExecutionContext context()
     {
@@ -187,7 +187,7 @@ struct HolderWorld : ScriptWorld {
 
     ObjectInstance* self;
     ObjectInstance* other;
-    ObjectInstance* foreign;
+    ObjectRef foreign;
 };
 
 TEST(ValueEvaluate, variables_are_looked_up_in_the_holder_of_their_scope)
@@ -237,22 +237,22 @@ TEST(ValueEvaluate, variables_are_looked_up_in_the_holder_of_their_scope)
                 map_script, &world.game);
 }
 
-// An object kept in a variable or a foreign slot is used only while the
-// running world still holds it.
-TEST(ValueEvaluate, objects_that_left_the_world_give_no_variables)
+// An object kept in a variable or a foreign slot is used only while it
+// exists.
+TEST(ValueEvaluate, objects_that_were_deleted_give_no_variables)
 {
     HolderWorld world;
-    world.self->variables.append(new Variable("pal", world.other));
+    world.self->variables.append(new Variable("pal", reference_to(world.other)));
     auto dot = tree<Value>("DOT ( VARIABLE 0 pal , STRING \"v\" )");
     auto foreign = tree<Value>("VARIABLE 4 v");
     EXPECT_EQ(evaluate(*dot, world.context()).shown(), "INTEGER 14");
 
-    world.running_room->objects[0].remove_item(world.other);
-    std::unique_ptr<ObjectInstance> gone(world.other);
+    world.running_room->remove_object(world.other);
+    delete_object(world.other);
     EXPECT_EQ(evaluate(*dot, world.context()).shown(), "NONE");
     EXPECT_EQ(evaluate(*foreign, world.context()).shown(), "NONE");
 
-    world.self->variables.append(new Variable("nobody", static_cast<ObjectInstance*>(nullptr)));
+    world.self->variables.append(new Variable("nobody", ObjectRef()));
     auto dot_null = tree<Value>("DOT ( VARIABLE 0 nobody , STRING \"v\" )");
     EXPECT_EQ(evaluate(*dot_null, world.context()).shown(), "NONE");
 }
@@ -337,10 +337,14 @@ TEST(ValueEvaluate, a_game_window_hands_out_the_objects_it_follows)
     ObjectInstance* window = world.add(window_type, 0, 0);
     ObjectInstance* plain = world.add(world.type("plain"), 0, 0);
     ObjectInstance* followed = world.add(world.type("hero"), 16, 16);
-    auto gone = world.outside(world.type("gone"));
+    ObjectInstance* leaving = world.add(world.type("gone"), 0, 0);
     window->focus.append(followed);
     window->focus.append(nullptr);
-    window->focus.append(gone.get());
+    window->focus.append(leaving);
+    // Only the game windows of interfaces are told of deletions; this one
+    // keeps the entry, which reads as no object.
+    world.running_room->remove_object(leaving);
+    delete_object(leaving);
 
     auto focusing = [&](int n, ObjectInstance* object) {
         Value value;
@@ -350,7 +354,7 @@ TEST(ValueEvaluate, a_game_window_hands_out_the_objects_it_follows)
         return evaluate(value, world.object_context(object));
     };
     EXPECT_EQ(focusing(0, window).object, followed);
-    for (int n : {1, 2}) {  // no object, and one that left the world
+    for (int n : {1, 2}) {  // no object, and one that was deleted
         test::Evaluated entry = focusing(n, window);
         EXPECT_EQ(entry.type, ValueType::OBJECT);
         EXPECT_EQ(entry.object, nullptr);
@@ -400,8 +404,8 @@ TEST(ValueEvaluate, distance_takes_the_shorter_way_round_wrapping_rooms)
     ObjectInstance* self = world.add(type, 5, 10);
     ObjectInstance* other = world.add(type, 315, 14);
     ObjectInstance* near = world.add(type, 8, 14);
-    self->variables.append(new Variable("far", other));
-    self->variables.append(new Variable("near", near));
+    self->variables.append(new Variable("far", reference_to(other)));
+    self->variables.append(new Variable("near", reference_to(near)));
     auto distance = [&](const char* to, const char* word) {
         auto value = tree<Value>(std::string("DISTANCE ( VARIABLE 0 ") + to + " , STRING \"" +
                                  word + "\" )");
@@ -416,8 +420,8 @@ TEST(ValueEvaluate, distance_takes_the_shorter_way_round_wrapping_rooms)
     EXPECT_EQ(distance("far", "X"), "INTEGER -10");
     EXPECT_EQ(distance("far", "yx"), "INTEGER 10");
 
-    world.running_room->objects[0].remove_item(other);
-    std::unique_ptr<ObjectInstance> gone(other);
+    world.running_room->remove_object(other);
+    delete_object(other);
     EXPECT_EQ(distance("far", "x"), "NONE");
     auto not_object = tree<Value>("DISTANCE ( INTEGER 1 , STRING \"x\" )");
     EXPECT_EQ(evaluate(*not_object, world.object_context(self)).shown(), "NONE");
@@ -491,7 +495,7 @@ TEST(ValueEvaluate, a_new_player_joins_the_player_plane_of_the_room_under_its_ma
     ScriptWorld world(true);
     world.application->player_plane = 40;  // held to the last plane
     world.type("runner");
-    ObjectInstance* slot = world.add(world.type("stale"), 0, 0);
+    ObjectRef slot = reference_to(world.add(world.type("stale"), 0, 0));
     ExecutionContext context = world.room_context();
     context.foreign_slot = &slot;
 
@@ -500,7 +504,7 @@ TEST(ValueEvaluate, a_new_player_joins_the_player_plane_of_the_room_under_its_ma
     EXPECT_EQ(evaluate(*player, context).shown(), "INTEGER 0");
     ASSERT_EQ(world.running->characters.length(), 1);
     ObjectInstance* made = world.running->characters.get(0);
-    EXPECT_EQ(slot, made);
+    EXPECT_EQ(slot.get(), made);
     EXPECT_EQ(world.running->player_names.get(0), nullptr);
     EXPECT_EQ(made->room, world.running_room);
     EXPECT_TRUE(world.running_room->objects[15].contains(made));
@@ -517,8 +521,8 @@ TEST(ValueEvaluate, a_new_player_joins_the_player_plane_of_the_room_under_its_ma
         SCOPED_TRACE(missing);
         auto none = tree<Value>(missing);
         EXPECT_EQ(evaluate(*none, context).shown(), "INTEGER 0");
-        EXPECT_EQ(slot, nullptr);
-        slot = made;
+        EXPECT_EQ(slot.get(), nullptr);
+        slot = reference_to(made);
     }
     EXPECT_EQ(world.running->characters.length(), 1);
 }

@@ -147,7 +147,7 @@ TEST(WorldActions, createobject_places_the_new_object_by_its_owner)
         EXPECT_EQ(created->type, world.thing);
         EXPECT_EQ(created->room, in_interface ? nullptr : world.running_room);
         EXPECT_EQ(created->interface, in_interface ? world.hud : nullptr);
-        EXPECT_EQ(world.foreign, created);
+        EXPECT_EQ(world.foreign.get(), created);
         EXPECT_EQ(world.self->created.contains(created), context.object != nullptr);
     }
 }
@@ -155,14 +155,14 @@ TEST(WorldActions, createobject_places_the_new_object_by_its_owner)
 TEST(WorldActions, createobject_of_an_unknown_type_creates_nothing)
 {
     WorldActions world;
-    world.foreign = world.other;
+    world.foreign = reference_to(world.other);
     world.run("CREATEOBJECT ( STRING \"ghost\" , INTEGER 0 , INTEGER 0 , INTEGER 0 )",
               world.object_context());
     world.run("CREATEOBJECT ( INTEGER 1 , INTEGER 0 , INTEGER 0 , INTEGER 0 )",
               world.object_context());
     for (const List<ObjectInstance>& plane : world.running_room->admitted)
         EXPECT_TRUE(plane.is_empty());
-    EXPECT_EQ(world.foreign, world.other);
+    EXPECT_EQ(world.foreign.get(), world.other);
     EXPECT_TRUE(world.self->created.is_empty());
 }
 
@@ -183,7 +183,7 @@ TEST(WorldActions, createchild_hangs_the_child_at_the_hot_spot_of_a_part)
     EXPECT_EQ(child->parent, world.self);
     EXPECT_EQ(child->relative_precedence, 7);
     EXPECT_EQ(child->room, world.running_room);
-    EXPECT_EQ(world.foreign, child);
+    EXPECT_EQ(world.foreign.get(), child);
     EXPECT_TRUE(world.self->created.contains(child));
 
     world.run(std::string("CREATEGLUEDCHILD ") + args, world.object_context());
@@ -193,7 +193,7 @@ TEST(WorldActions, createchild_hangs_the_child_at_the_hot_spot_of_a_part)
     EXPECT_EQ(glued->glue_hot_spot, 1);
     EXPECT_EQ(glued->x, 15);  // at once on the link point, the offset dropped
     EXPECT_EQ(glued->y, 13);
-    EXPECT_EQ(world.foreign, glued);
+    EXPECT_EQ(world.foreign.get(), glued);
 }
 
 TEST(WorldActions, createchild_of_a_part_the_type_does_not_have_creates_nothing)
@@ -209,7 +209,7 @@ TEST(WorldActions, createchild_of_a_part_the_type_does_not_have_creates_nothing)
     }
     EXPECT_TRUE(world.self->independent_children.is_empty());
     EXPECT_TRUE(world.self->glued_children.is_empty());
-    EXPECT_EQ(world.foreign, nullptr);
+    EXPECT_EQ(world.foreign.get(), nullptr);
 }
 
 TEST(WorldActions, changemap_moves_the_object_into_the_room_at_the_map_position)
@@ -260,7 +260,7 @@ TEST(WorldActions, changemap_within_the_map_takes_the_rooms_grid_position_off)
 
     // A room script moves the foreign object; no map or no room there moves
     // nothing.
-    world.foreign = world.other;
+    world.foreign = reference_to(world.other);
     world.run("CHANGEMAP ( STRING \"map\" , INTEGER 48 , INTEGER 24 )", world.room_context());
     EXPECT_EQ(world.other->x, 16);
     world.run("CHANGEMAP ( STRING \"nowhere\" , INTEGER 48 , INTEGER 24 )", world.room_context());
@@ -272,8 +272,8 @@ TEST(WorldActions, changemap_within_the_map_takes_the_rooms_grid_position_off)
 TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)
 {
     WorldActions world;
-    // A child lies in its parent's list; an object taken from no list is
-    // not alive, so a room script's foreign slot does not move it either.
+    // A child lies in its parent's list; an object that no plane list holds
+    // is not moved from a room script's foreign slot either.
     auto* child = new ObjectInstance(1, 1, -1, world.thing, world.running_room, nullptr);
     child->parent = world.self;
     world.self->independent_children.append(child);
@@ -284,7 +284,7 @@ TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)
     EXPECT_EQ(child->x, 1);
 
     ObjectInstance loose(3, 3, -1, world.thing, world.running_room, nullptr);
-    world.foreign = &loose;
+    world.foreign = reference_to(&loose);
     world.run("CHANGEMAP ( STRING \"map\" , INTEGER 40 , INTEGER 20 )", world.room_context());
     EXPECT_EQ(loose.x, 3);
     for (const List<ObjectInstance>& plane : world.running_room->objects)
@@ -461,11 +461,11 @@ TEST(WorldActions, player_actions_choose_name_and_steer_characters_by_number)
     WorldActions world;
     ExecutionContext context = world.room_context();
     world.run("GETPLAYER ( INTEGER 1 )", context);
-    EXPECT_EQ(world.foreign, world.other);
+    EXPECT_EQ(world.foreign.get(), world.other);
     world.run("GETPLAYER ( INTEGER -1 )", context);
-    EXPECT_EQ(world.foreign, world.self);
+    EXPECT_EQ(world.foreign.get(), world.self);
     world.run("GETPLAYER ( INTEGER 5 )", context);
-    EXPECT_EQ(world.foreign, world.self);
+    EXPECT_EQ(world.foreign.get(), world.self);
 
     world.run("SETPLAYERNAME ( INTEGER 1 , STRING \"zed\" )", context);
     world.run("SETPLAYERNAME ( INTEGER -4 , STRING \"amy\" )", context);
@@ -521,13 +521,14 @@ TEST(WorldActions, add_focusing_takes_an_object_only_while_it_lives)
 {
     WorldActions world;
     ExecutionContext context = world.interface_context(world.window);
-    world.window->variables.append(new Variable("target", world.other));
+    world.window->variables.append(new Variable("target", reference_to(world.other)));
     world.run("ADD_FOCUSING ( VARIABLE 0 target )", context);
     ASSERT_EQ(world.window->focus.length(), 1);
     EXPECT_EQ(world.window->focus.get(0), world.other);
 
-    ObjectInstance loose(3, 3, -1, world.thing, world.running_room, nullptr);
-    world.window->variables.get(0)->set_object(&loose);
+    ObjectInstance* doomed = world.place(world.thing, 3, 3, 0);
+    world.window->variables.get(0)->set_object(reference_to(doomed));
+    world.remove(doomed);
     world.run("ADD_FOCUSING ( VARIABLE 0 target )", context);
     EXPECT_EQ(world.window->focus.length(), 1);
 }

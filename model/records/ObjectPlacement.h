@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/cell_pool.h"
 
 #include <SDL/SDL.h>
 
@@ -26,7 +27,7 @@ class Variable;
 // Every construction (copies included) takes a new id from one counter that
 // runs for the whole program; ids are never saved or reused. The runtime
 // finds the running object made from a placement by this id.
-class ObjectPlacement {
+class ObjectPlacement : public PoolAllocated {
 public:
     // Construction. The copy takes a new id and the source's position, type,
     // game, room and interface, but none of its variables.

@@ -12,10 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -109,5 +118,100 @@ void BM_LoadLargeGame(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_LoadLargeGame)->Unit(benchmark::kMillisecond);
+
+// The large game saved to a file, removed with the object.
+class LargeGameFile {
+public:
+    LargeGameFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qrv2-bench-XXXXXX").string();
+        int fd = mkstemp(pattern.data());
+        if (fd < 0) return;
+        const std::string text = save_text(*make_large_game());
+        bytes = text.size();
+        ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ok = close(fd) == 0 && ok;
+        path = pattern;
+    }
+    ~LargeGameFile()
+    {
+        if (!path.empty()) std::filesystem::remove(path);
+    }
+
+    std::string path;
+    size_t bytes = 0;
+    bool ok = false;
+};
+
+// Runs the load-once program on path in a new process; its wall time in
+// seconds, or -1 when it cannot run. exit_code and the first line that it
+// printed are handed back, and the minor page faults that it took.
+double spawn_load_once(const char* path, int* exit_code, std::string* line, double* faults)
+{
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char* argv[] = {const_cast<char*>(QRV2_LOAD_ONCE), const_cast<char*>(path), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child;
+    int spawned = posix_spawn(&child, QRV2_LOAD_ONCE, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    int status = 0;
+    struct rusage usage {};
+    bool ok = spawned == 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status);
+    const auto end = std::chrono::steady_clock::now();
+    char text[32] = {};
+    if (read(out[0], text, sizeof text - 1) < 0) text[0] = 0;
+    close(out[0]);
+    if (!ok) return -1;
+    *exit_code = WEXITSTATUS(status);
+    *line = text;
+    *faults = static_cast<double>(usage.ru_minflt);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// A first load as the player and the editor make it: a fresh process that
+// opens the file, loads it once and ends, timed whole (start, page faults of
+// a new heap, load, deletion of the game, exit). The child reports the
+// memory that the loaded game takes, set against the file's size. Each run
+// is paired with one of the same program on a missing file, which shows
+// what starting and ending a process costs on this machine at that time.
+void BM_FirstLoadLargeGame(benchmark::State& state)
+{
+    LargeGameFile file;
+    if (!file.ok) {
+        state.SkipWithError("the large game cannot be written");
+        return;
+    }
+    const std::string missing = file.path + ".missing";
+    double faults = 0, start_seconds = 0;
+    size_t memory = 0;
+    for (auto _ : state) {
+        int code = -1;
+        std::string line;
+        double run_faults = 0;
+        const double seconds = spawn_load_once(file.path.c_str(), &code, &line, &run_faults);
+        if (seconds < 0 || code != 0) {
+            state.SkipWithError("the child does not load the game");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        faults += run_faults;
+        memory = std::strtoull(line.c_str(), nullptr, 10);
+        double unused = 0;
+        start_seconds += spawn_load_once(missing.c_str(), &code, &line, &unused);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.bytes));
+    state.counters["file_MB"] = static_cast<double>(file.bytes) / 1e6;
+    state.counters["memory_per_file"] = static_cast<double>(memory) / static_cast<double>(file.bytes);
+    state.counters["page_faults"] = faults / n;
+    state.counters["bare_process_ms"] = start_seconds / n * 1000;
+}
+BENCHMARK(BM_FirstLoadLargeGame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // a built-in cursor and a flag saying whether the list owns (deletes) its items.
 #pragma once
 
+#include "foundation/cell_pool.h"
+
 namespace qrv2 {
 
 // How an owning list frees an item. Items made with `new` are deleted through
@@ -18,9 +20,10 @@ struct ListItemTraits<char> {
 };
 
 // One link of a chain. Deleting a node deletes its item (unless detached) and
-// then the rest of the chain after it.
+// then the rest of the chain after it. Nodes live in pool cells: a large game
+// holds them by the hundred thousand.
 template <class T>
-class ListNode {
+class ListNode : public PoolAllocated {
 public:
     ListNode(T* item, ListNode* next) : item_ptr(item), next_node(next) {}
     ~ListNode()

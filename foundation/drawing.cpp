@@ -371,6 +371,46 @@ void surface_bicolor(SDL_Surface* surface, float strength, int red1, int green1,
     });
 }
 
+void fill_outside(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect* rects, int count,
+                  Uint32 pixel)
+{
+    if (!surface) return;
+    const Area outer = intersect(surface_area(surface),
+                                 {area.x, area.y, area.x + area.w, area.y + area.h});
+    if (outer.is_empty()) return;
+    std::vector<Area> inner;
+    std::vector<int> edges{outer.y0, outer.y1};
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        const Area a = intersect(outer, {r.x, r.y, r.x + r.w, r.y + r.h});
+        if (a.is_empty()) continue;
+        inner.push_back(a);
+        edges.push_back(a.y0);
+        edges.push_back(a.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    auto fill = [&](int x0, int y0, int x1, int y1) {
+        SDL_Rect r{Sint16(x0), Sint16(y0), Uint16(x1 - x0), Uint16(y1 - y0)};
+        SDL_FillRect(surface, &r, pixel);
+    };
+    // Each band between two edges has one cover along x: fill its gaps.
+    std::vector<std::pair<int, int>> spans;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int y0 = edges[e], y1 = edges[e + 1];
+        spans.clear();
+        for (const Area& a : inner)
+            if (a.y0 <= y0 && a.y1 >= y1) spans.emplace_back(a.x0, a.x1);
+        std::sort(spans.begin(), spans.end());
+        int x = outer.x0;
+        for (const auto& span : spans) {
+            if (span.first > x) fill(x, y0, span.first, y1);
+            x = std::max(x, span.second);
+        }
+        if (x < outer.x1) fill(x, y0, outer.x1, y1);
+    }
+}
+
 void draw_rect(SDL_Surface* surface, int x, int y, int w, int h, Uint32 pixel)
 {
     if (!surface) return;

@@ -65,6 +65,11 @@ void draw_rect_clipped(SDL_Surface* surface, int x, int y, int w, int h, Uint32 
                        const SDL_Rect* clip);
 // One-pixel line, both end points drawn.
 void draw_line(SDL_Surface* surface, int x1, int y1, int x2, int y2, Uint32 pixel);
+// Fills the parts of area (cut to the surface) that none of the count
+// rectangles covers, with as few fills as bands of equal cover allow: a
+// frame repaints what nothing else paints without clearing the rest.
+void fill_outside(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect* rects, int count,
+                  Uint32 pixel);
 // The same line with a thickness by thickness square at every point (offsets
 // -(t / 2) to t - t / 2 - 1); a thickness of 0 or less draws nothing.
 void draw_thick_line(SDL_Surface* surface, int x1, int y1, int x2, int y2, Uint32 pixel,

@@ -81,14 +81,19 @@ bool ttf_can_render(TTF_Font* font, const char* text)
     return TTF_SizeText(font, text, &w, &h) == 0 && w <= max_surface_side;
 }
 
-void draw_solid_text(const char* text, TTF_Font* font, int red, int green, int blue,
-                     SDL_Surface* target, int x, int y, bool centred)
+}  // namespace
+
+SDL_Surface* render_text(const char* text, TTF_Font* font, int red, int green, int blue)
 {
-    if (!text || !font || !target || !ttf_can_render(font, text)) return;
+    if (!text || !font || !ttf_can_render(font, text)) return nullptr;
     SDL_Color colour = {static_cast<Uint8>(red), static_cast<Uint8>(green),
                         static_cast<Uint8>(blue), 0};
-    SurfacePtr rendered(TTF_RenderText_Solid(font, text, colour));
-    if (!rendered) return;
+    return TTF_RenderText_Solid(font, text, colour);
+}
+
+void blit_text(SDL_Surface* rendered, SDL_Surface* target, int x, int y, bool centred)
+{
+    if (!rendered || !target) return;
     long long left = centred ? static_cast<long long>(x) - rendered->w / 2 : x;
     // A blit takes 16-bit positions: a text wholly off the target is not
     // drawn, so that a far position cannot wrap around onto it.
@@ -96,7 +101,17 @@ void draw_solid_text(const char* text, TTF_Font* font, int red, int green, int b
     if (left >= target->w || left + rendered->w <= 0 || top >= target->h || top + rendered->h <= 0)
         return;
     SDL_Rect place = {static_cast<Sint16>(left), static_cast<Sint16>(y), 0, 0};
-    SDL_BlitSurface(rendered.get(), nullptr, target, &place);
+    SDL_BlitSurface(rendered, nullptr, target, &place);
+}
+
+namespace {
+
+void draw_solid_text(const char* text, TTF_Font* font, int red, int green, int blue,
+                     SDL_Surface* target, int x, int y, bool centred)
+{
+    if (!target) return;
+    SurfacePtr rendered(render_text(text, font, red, green, blue));
+    blit_text(rendered.get(), target, x, y, centred);
 }
 
 SDL_Surface* compose_ttf_lines(const std::vector<std::string>& lines, int line_spacing,

@@ -29,6 +29,12 @@ void draw_text(const char* text, TTF_Font* font, int red, int green, int blue,
 // The same with x the centre: blits at x - rendered width / 2.
 void draw_text_centered(const char* text, TTF_Font* font, int red, int green, int blue,
                         SDL_Surface* target, int x, int y);
+// draw_text in two halves, for a text drawn unchanged frame after frame:
+// the rendered surface (a new one owned by the caller; null for a null or
+// unrenderable text or font), and its blit with the top left corner (or, when
+// centred, the top centre) at x, y.
+SDL_Surface* render_text(const char* text, TTF_Font* font, int red, int green, int blue);
+void blit_text(SDL_Surface* rendered, SDL_Surface* target, int x, int y, bool centred);
 // The width that TTF_SizeText gives, for a text of any length.
 int text_width(const char* text, TTF_Font* font);
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -54,10 +55,17 @@ std::string match_entry(const std::vector<std::string>& entries, const std::stri
 
 }  // namespace
 
+FolderListing::FolderListing(std::map<std::string, std::vector<std::string>> fixed_folders)
+    : folders(std::move(fixed_folders)), fixed(true)
+{
+}
+
 const std::vector<std::string>& FolderListing::entries(const std::string& folder)
 {
     auto found = folders.find(folder);
     if (found != folders.end()) return found->second;
+    static const std::vector<std::string> none;
+    if (fixed) return none;
     std::vector<std::string>& names = folders[folder];
     std::error_code error;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), error);
@@ -70,6 +78,16 @@ const std::vector<std::string>& FolderListing::entries(const std::string& folder
     return names;
 }
 
+bool FolderListing::exists(const std::string& path)
+{
+    if (!fixed) return qrv2::exists(path);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::vector<std::string>& names = entries(folder);
+    return std::binary_search(names.begin(), names.end(), name);
+}
+
 std::string resolve_path(const char* path, FolderListing* listing, bool* found)
 {
     bool ignored;
@@ -78,7 +96,7 @@ std::string resolve_path(const char* path, FolderListing* listing, bool* found)
     if (!path) return std::string();
     std::string given(path);
     if (given.empty()) return given;
-    if (exists(given)) {
+    if (listing ? listing->exists(given) : exists(given)) {
         answer = true;
         return given;
     }
@@ -105,7 +123,7 @@ std::string resolve_path(const char* path, FolderListing* listing, bool* found)
         const std::vector<std::string>* listed = listing ? &listing->entries(resolved) : nullptr;
         bool present = listed && !listed->empty()
                            ? std::binary_search(listed->begin(), listed->end(), name)
-                           : exists(joined + name);
+                           : listing ? listing->exists(joined + name) : exists(joined + name);
         if (present) {
             resolved = joined + name;
             continue;

@@ -15,12 +15,23 @@ namespace qrv2 {
 // and is then dropped.
 class FolderListing {
 public:
+    FolderListing() = default;
+    // A listing that answers from the given folders alone (entries in byte
+    // order, keyed as entries is asked) and never looks at the disk: a folder
+    // it does not hold has no entries. Stands in for the disk where reading
+    // it would only slow a run down (the game file fuzzer).
+    explicit FolderListing(std::map<std::string, std::vector<std::string>> fixed_folders);
+
     // The entries of folder ("" for the working one) in byte order, listed
     // on the first request; none when it cannot be listed.
     const std::vector<std::string>& entries(const std::string& folder);
+    // Whether path names an existing file or folder: on the disk, or for a
+    // fixed listing, when the folder before its last "/" holds its name.
+    bool exists(const std::string& path);
 
 private:
     std::map<std::string, std::vector<std::string>> folders;  // by folder as asked
+    bool fixed = false;  // answers from folders alone
 };
 
 // The path under which the file named by path exists. A path that exists as

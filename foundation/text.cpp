@@ -141,7 +141,7 @@ int skip_space(std::FILE* file)
 int peek_after_space(std::FILE* file)
 {
     int c = skip_space(file);
-    if (c != EOF) std::ungetc(c, file);
+    if (c != EOF) unread_byte(file, c);
     return c;
 }
 
@@ -154,7 +154,7 @@ bool read_word(std::FILE* file, std::string& out)
         out += static_cast<char>(c);
         c = read_byte(file);
     }
-    if (c != EOF) std::ungetc(c, file);
+    if (c != EOF) unread_byte(file, c);
     return true;
 }
 
@@ -214,7 +214,7 @@ bool read_int(std::FILE* file, int* out)
 {
     int rest;
     bool ok = scan_int(skip_space(file), [file] { return read_byte(file); }, &rest, out);
-    if (rest != EOF) std::ungetc(rest, file);
+    if (rest != EOF) unread_byte(file, rest);
     return ok;
 }
 

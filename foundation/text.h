@@ -47,6 +47,23 @@ bool read_token_or_quoted(std::FILE* file, std::string& out);
 // a load. Callers that share a file between threads lock it (flockfile).
 inline int read_byte(std::FILE* file) { return getc_unlocked(file); }
 
+// Puts back c, the byte just taken with read_byte (never EOF). Where it still
+// lies in the stream's buffer the read position steps back over it, as
+// ungetc does first, without the library call that a token's end would
+// otherwise cost.
+inline void unread_byte(std::FILE* file, int c)
+{
+#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
+    if (file->_IO_read_ptr > file->_IO_read_base &&
+        static_cast<unsigned char>(file->_IO_read_ptr[-1]) == c) {
+        --file->_IO_read_ptr;
+        file->_flags &= ~_IO_EOF_SEEN;
+        return;
+    }
+#endif
+    std::ungetc(c, file);
+}
+
 // Holds a file's stream lock while a whole file is read or written: the
 // calls that still lock (ungetc, the writes) then find it held by their own
 // thread, which costs next to nothing, and no other thread can come between.

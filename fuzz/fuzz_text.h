@@ -45,15 +45,16 @@ inline void check(bool ok, const char* what)
     std::abort();
 }
 
-// Loads the text into a fresh record and aborts unless it loads and
-// saved(record) gives the expected text.
-template <class Record, class Saved>
-void check_reads_back(const std::string& text, const std::string& expected, Saved saved)
+// Loads the text into a fresh record with load (record, file), by default the
+// record's own load, and aborts unless it loads and saved(record) gives the
+// expected text.
+template <class Record, class Saved, class Load>
+void check_reads_back(const std::string& text, const std::string& expected, Saved saved, Load load)
 {
     std::FILE* file = open_bytes(text.data(), text.size());
     if (!file) return;
     Record record;
-    bool loaded = record.load(file);
+    bool loaded = load(record, file);
     std::fclose(file);
     if (!loaded) {
         std::fprintf(stderr, "the written text does not load again\n");
@@ -63,6 +64,13 @@ void check_reads_back(const std::string& text, const std::string& expected, Save
         std::fprintf(stderr, "the written text reads back different\n");
         std::abort();
     }
+}
+
+template <class Record, class Saved>
+void check_reads_back(const std::string& text, const std::string& expected, Saved saved)
+{
+    check_reads_back<Record>(text, expected, saved,
+                             [](Record& r, std::FILE* file) { return r.load(file); });
 }
 
 }  // namespace qrv2::fuzz

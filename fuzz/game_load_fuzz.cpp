@@ -1,12 +1,15 @@
 // libFuzzer target of the game file reader: any bytes either fail to load or
 // load into a game whose written file loads again and writes the same text.
+#include "foundation/paths.h"
 #include "fuzz/fuzz_text.h"
 #include "model/records/Game.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,12 @@ std::string saved(const qrv2::Game& game)
     });
 }
 
+// The disk as the loads see it: empty, so that no input's image paths cost
+// a look at the real one (the fuzzer runs in an empty folder all the same).
+qrv2::FolderListing no_files{std::map<std::string, std::vector<std::string>>()};
+
+bool load(qrv2::Game& game, std::FILE* file) { return game.load(file, &no_files); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -25,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* file = qrv2::fuzz::open_bytes(data, size);
     if (!file) return 0;
     qrv2::Game game;
-    bool ok = game.load(file);
+    bool ok = load(game, file);
     std::fclose(file);
     if (!ok) return 0;
 
     // Whatever loaded must survive its own writer.
     std::string text = saved(game);
-    qrv2::fuzz::check_reads_back<qrv2::Game>(text, text, saved);
+    qrv2::fuzz::check_reads_back<qrv2::Game>(text, text, saved, load);
     return 0;
 }

@@ -191,15 +191,22 @@ bool Application::event(const SDL_Event& event)
 
 void Application::draw(SDL_Surface* screen)
 {
-    SDL_FillRect(screen, nullptr, 0);
+    // Black where no pane lies; each pane fills what it leaves unpainted of
+    // its own rectangle. An idle frame so costs about one screen of blits
+    // instead of a clear of the whole screen and then the panes over it.
     ViewLayout layout = view_layout(*this, view, screen->w, screen->h);
+    std::vector<SDL_Rect> pane_rects;
+    for (const PanePlace& place : layout.panes) pane_rects.push_back(place.rect);
+    fill_outside(screen, {0, 0, Uint16(screen->w), Uint16(screen->h)}, pane_rects.data(),
+                 static_cast<int>(pane_rects.size()), 0);
     auto draw_lines = [&] {
         for (const SeparatorLine& line : layout.lines)
             draw_line(screen, line.x1, line.y1, line.x2, line.y2, 0xFFFFFF);
     };
     if (layout.lines_first) draw_lines();
     for (const PanePlace& place : layout.panes)
-        pane(place.slot)->draw(screen, place.rect.x, place.rect.y, place.rect.w, place.rect.h);
+        pane(place.slot)->draw_filled(screen, place.rect.x, place.rect.y, place.rect.w,
+                                      place.rect.h, 0);
     if (layout.has_tabs) {
         SDL_SetClipRect(screen, nullptr);
         draw_button(screen, *bitmaps_tab, font, bitmaps_shown);
@@ -209,9 +216,13 @@ void Application::draw(SDL_Surface* screen)
     SDL_SetClipRect(screen, nullptr);
     draw_mouse_cursor(screen);
     const std::string line = frame_rate_line(run_statistics(), game->font_cache.length());
+    if (!rate_line || line != rate_line_text) {
+        rate_line.reset(render_text(line.c_str(), font, 255, 255, 255));
+        rate_line_text = line;
+    }
     const ProgramSettings& settings = *display_state().settings;
-    draw_text(line.c_str(), font, 255, 255, 255, screen, settings.screen_width - 100,
-              settings.screen_height - 10);
+    blit_text(rate_line.get(), screen, settings.screen_width - 100, settings.screen_height - 10,
+              false);
 }
 
 void Application::refuse(const char* text)

@@ -153,6 +153,10 @@ private:
     std::unique_ptr<Pane> panes[pane_slot_count];
     PaneHook on_mark_all_dirty;
     PaneHook on_game_replaced;
+    // The frame-rate line as last rendered: it changes once a second, and
+    // rendering it at every frame cost more than the panes of an idle one.
+    std::string rate_line_text;
+    SurfacePtr rate_line;
 
 };
 

@@ -125,6 +125,26 @@ bool Pane::ensure_cache(int width, int height)
 
 void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
 {
+    SDL_Rect painted[3];
+    paint(target, to_x, to_y, to_w, to_h, painted);
+}
+
+void Pane::draw_filled(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h,
+                       Uint32 background)
+{
+    SDL_Rect painted[3];
+    const int count = paint(target, to_x, to_y, to_w, to_h, painted);
+    if (to_w <= 0 || to_h <= 0) return;
+    fill_outside(target, {Sint16(to_x), Sint16(to_y), Uint16(to_w), Uint16(to_h)}, painted, count,
+                 background);
+}
+
+int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL_Rect painted[3])
+{
+    int count = 0;
+    auto add = [&](int px, int py, int pw, int ph) {
+        if (pw > 0 && ph > 0) painted[count++] = {Sint16(px), Sint16(py), Uint16(pw), Uint16(ph)};
+    };
     x = to_x;
     y = to_y;
     w = to_w;
@@ -133,7 +153,7 @@ void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
     content_size(&cw, &ch);
 
     if (cw <= w && ch <= h) {
-        if (!ensure_cache(cw, ch)) return;
+        if (!ensure_cache(cw, ch)) return count;
         if (dirty) {
             dirty = false;
             SDL_FillRect(cache.get(), nullptr, 0);
@@ -146,10 +166,11 @@ void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
         SDL_Rect from{0, 0, Uint16(cw), Uint16(ch)};
         SDL_Rect to{Sint16(x), Sint16(y), 0, 0};
         if (target) SDL_BlitSurface(cache.get(), &from, target, &to);
-        return;
+        add(x, y, cw, ch);
+        return count;
     }
 
-    if (!ensure_cache(w, h)) return;
+    if (!ensure_cache(w, h)) return count;
     if (scroll_x == -1) scroll_x = 0;
     if (scroll_y == -1) scroll_y = 0;
     view_right = scroll_x + w - 12;
@@ -163,6 +184,7 @@ void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
         SDL_Rect from{0, 0, Uint16(w - 12), Uint16(h - 12)};
         SDL_Rect to{Sint16(x), Sint16(y), 0, 0};
         SDL_BlitSurface(cache.get(), &from, target, &to);
+        add(x, y, w - 12, h - 12);
     }
 
     int start = 0, length = 0;
@@ -170,6 +192,7 @@ void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
     vbar_track = h - 14;
     vbar_content = ch;
     fill(target, x + w - 12, y, 10, h - 12, 127);
+    add(x + w - 12, y, 10, h - 12);
     thumb(h - 14, scroll_y, h - 12, ch, &start, &length);
     fill(target, x + w - 11, y + start + 1, 8, length, 255);
 
@@ -177,8 +200,10 @@ void Pane::draw(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h)
     hbar_track = w - 14;
     hbar_content = cw;
     fill(target, x, y + h - 12, w - 12, 10, 127);
+    add(x, y + h - 12, w - 12, 10);
     thumb(w - 14, scroll_x, w - 12, cw, &start, &length);
     fill(target, x + start + 1, y + h - 11, length, 8, 255);
+    return count;
 }
 
 void Pane::clamp_scroll()

@@ -44,6 +44,11 @@ public:
     // Painting: the owner hands the rectangle at every frame. Content that
     // fits is blitted alone; larger content gets both scroll bars.
     void draw(SDL_Surface* target, int x, int y, int w, int h);
+    // As draw, and the parts of the rectangle that the pane leaves unpainted
+    // (beside content smaller than the pane, around the scroll bars) are
+    // filled with background, so that the owner need not clear the
+    // rectangle first.
+    void draw_filled(SDL_Surface* target, int x, int y, int w, int h, Uint32 background);
     bool is_dirty() const { return dirty; }
     void mark_dirty() { dirty = true; }
     void draw_button(SDL_Surface* surface, const Button& button, int origin_x, int origin_y,
@@ -88,6 +93,9 @@ private:
     // Makes the cache w by h unless it is that already; false when it
     // cannot be made (the pane then draws nothing).
     bool ensure_cache(int width, int height);
+    // The drawing of draw; answers how many of the rectangles in painted
+    // (at most three: the content and the two bars) it painted opaquely.
+    int paint(SDL_Surface* target, int x, int y, int w, int h, SDL_Rect painted[3]);
 };
 
 }  // namespace qrv2

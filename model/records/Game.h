@@ -12,6 +12,7 @@
 namespace qrv2 {
 
 class Action;
+class FolderListing;
 class Font;
 class Interface;
 class Map;
@@ -55,10 +56,12 @@ public:
     // SDL's tick count, as the editor's save does. load reads a game file
     // into this game, fresh from the constructor; false means a short or
     // malformed file, and the game is to be deleted (callers keep their own
-    // game until a load succeeds).
+    // game until a load succeeds). The tile sources' images are found
+    // through listing, or through a listing of the disk made for this load
+    // when it is null.
     bool save(std::FILE* file, std::uint32_t low_word) const;
     bool save(std::FILE* file) const;
-    bool load(std::FILE* file);
+    bool load(std::FILE* file, FolderListing* listing = nullptr);
 
     // Look-ups
     // The first object type whose name equals the text byte for byte; null

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/cell_pool.h"
 
 #include <SDL/SDL.h>
 
@@ -29,7 +30,7 @@ class Variable;
 // one game file number their placements alike. A placement of no game (none
 // named, nor through its room or interface) has id -1. The runtime finds
 // the running object made from a placement by this id.
-class ObjectPlacement {
+class ObjectPlacement : public PoolAllocated {
 public:
     // Construction. The copy takes a new id and the source's position, type,
     // game, room and interface, but none of its variables. The empty one

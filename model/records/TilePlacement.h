@@ -2,6 +2,8 @@
 // interface plane, with its game file record and its drawing.
 #pragma once
 
+#include "foundation/cell_pool.h"
+
 #include <SDL/SDL.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ class Tile;
 
 // A tile placement. Owned by the plane list of its room or interface; the
 // tile belongs to the game's tile banks and is never freed here.
-class TilePlacement {
+class TilePlacement : public PoolAllocated {
 public:
     // Construction
     TilePlacement();  // 0, 0, no tile

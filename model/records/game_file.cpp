@@ -52,7 +52,7 @@ bool read_uint32(std::FILE* file, std::uint32_t* out)
         if (value > 0xFFFFFFFFull) return false;
         c = read_byte(file);
     }
-    if (c != EOF) std::ungetc(c, file);
+    if (c != EOF) unread_byte(file, c);
     if (!digits) return false;
     std::uint32_t word = static_cast<std::uint32_t>(value);
     *out = negative ? 0u - word : word;
@@ -176,7 +176,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
     return std::fflush(file) == 0 && !std::ferror(file) && readable;
 }
 
-bool Game::load(std::FILE* file)
+bool Game::load(std::FILE* file, FolderListing* listing)
 {
     FileLock lock(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
@@ -184,7 +184,8 @@ bool Game::load(std::FILE* file)
     int count;
     if (!read_keyed(file, &count)) return false;
     tile_sources.clear();
-    FolderListing listing;
+    FolderListing disk;
+    if (!listing) listing = &disk;
     std::set<std::string> paths;  // of the list, to find a repeated one at once
     for (int i = 0; i < count; ++i) {
         TileSource* source = new TileSource();
@@ -198,7 +199,7 @@ bool Game::load(std::FILE* file)
         if (!paths.insert(source->path).second) {
             delete source;
         } else {
-            source->load_image(&listing, written.c_str());
+            source->load_image(listing, written.c_str());
             tile_sources.append(source);
         }
     }
@@ -284,6 +285,11 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     if (failed_line) *failed_line = 0;
     std::FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file) return nullptr;
+    // Read in large blocks: a large game is otherwise hundreds of reads of
+    // one page each. The buffer outlives the file, closed below.
+    constexpr size_t buffer_bytes = 1 << 16;
+    std::unique_ptr<char[]> buffer(new char[buffer_bytes]);
+    std::setvbuf(file, buffer.get(), _IOFBF, buffer_bytes);
     std::unique_ptr<Game> game(new Game());
     bool ok = game->load(file);
     if (!ok && failed_line) *failed_line = line_at_position(file);

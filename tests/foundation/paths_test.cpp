@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,36 @@ TEST(Paths, resolve_path_finds_files_named_in_another_case_and_with_backslashes)
     }
     EXPECT_EQ(resolve_path(nullptr), "");
     EXPECT_EQ(resolve_path(nullptr, &listing), "");
+}
+
+// A fixed listing stands in for the disk: it finds what its folders hold,
+// in any case, and nothing of the disk, existing files included.
+TEST(Paths, a_fixed_listing_answers_from_its_folders_alone)
+{
+    TempDir dir;
+    dir.write("gfx/on_disk.png", "d");
+    WorkingDir cwd(dir.path());
+    FolderListing listing(std::map<std::string, std::vector<std::string>>{
+        {"", {"gfx"}}, {"gfx", {"Hero.png", "listed.png"}}, {"/", {"abs.png"}}});
+    struct Case {
+        const char* given;
+        const char* expected;
+        bool found;
+    } cases[] = {
+        {"gfx/listed.png", "gfx/listed.png", true},
+        {"GFX\\hero.PNG", "gfx/Hero.png", true},
+        {"/abs.png", "/abs.png", true},
+        {"gfx/on_disk.png", "gfx/on_disk.png", false},
+        {"gfx", "gfx", true},
+        {"sound/boom.wav", "sound/boom.wav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        bool found = !c.found;
+        EXPECT_EQ(resolve_path(c.given, &listing, &found), c.expected);
+        EXPECT_EQ(c.found, found);
+    }
+    EXPECT_TRUE(listing.entries("sound").empty());
 }
 
 TEST(Paths, resolve_path_prefers_the_exact_name_then_the_first_in_byte_order)

@@ -5,6 +5,7 @@
 #include "foundation/font_text.h"
 #include "tests/editor/ui/ui_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -320,6 +321,38 @@ TEST_F(PaneTest, a_cache_that_cannot_be_made_draws_nothing)
     EXPECT_EQ(pane.cache, nullptr);
     EXPECT_EQ(at(0, 0), backdrop);
     EXPECT_TRUE(pane.cycle(0, 0));
+}
+
+// draw_filled over any backdrop gives what draw gives over a black one:
+// content beside the pane, the gaps around the bars and a pane without a
+// cache are filled, nothing outside the rectangle is touched.
+TEST_F(PaneTest, a_filled_draw_over_any_backdrop_equals_a_draw_over_black)
+{
+    struct Case {
+        const char* name;
+        int w, h, cw, ch;
+    } cases[] = {
+        {"content smaller than the pane", 100, 80, 40, 30},
+        {"content of the pane's size", 100, 80, 100, 80},
+        {"content wider: both bars", 100, 80, 300, 30},
+        {"content larger both ways", 100, 80, 300, 300},
+        {"a pane too small for its bars", 10, 10, 300, 300},
+        {"a cache that cannot be made", 20000, 10, 20000, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas plain(0, 0, c.w, c.h, c.cw, c.ch, font), filled(0, 0, c.w, c.h, c.cw, c.ch, font);
+        SurfacePtr expected(create_surface(0, 400, 400, false));
+        SDL_FillRect(expected.get(), nullptr, backdrop);
+        SDL_Rect area{20, 30, Uint16(std::min(c.w, 380)), Uint16(std::min(c.h, 370))};
+        SDL_FillRect(expected.get(), &area, 0);
+        plain.draw(expected.get(), 20, 30, c.w, c.h);
+        SDL_FillRect(target.get(), nullptr, backdrop);
+        filled.draw_filled(target.get(), 20, 30, c.w, c.h, 0);
+        for (int py = 0; py < 400; ++py)
+            for (int px = 0; px < 400; ++px)
+                ASSERT_EQ(at(px, py), get_pixel(expected.get(), px, py)) << px << "," << py;
+    }
 }
 
 TEST_F(PaneTest, place_at_mouse_centres_the_top_edge_and_keeps_the_box_on_the_screen)

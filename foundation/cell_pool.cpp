@@ -1,0 +1,225 @@
+#include "foundation/cell_pool.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QRV2_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QRV2_ASAN 1
+#endif
+
+#ifdef QRV2_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace qrv2 {
+
+namespace cell_pool {
+
+namespace {
+
+constexpr std::size_t granule = 8;
+constexpr std::size_t class_count = largest_cell / granule;
+// Blocks are aligned to their size, so a cell finds its block by masking.
+constexpr std::size_t block_bytes = 64 * 1024;
+// Regions of blocks: a small first one (a small game or a test pays
+// little), then larger ones (a large game takes few).
+constexpr std::size_t first_region = 256 * 1024;
+constexpr std::size_t later_region = 2 * 1024 * 1024;
+
+struct FreeCell {
+    FreeCell* next;
+};
+
+struct SizeClass;
+
+// The head of a block; its cells follow.
+struct Block {
+    SizeClass* owner;      // the size class of the thread that made the block
+    FreeCell* free;        // cells given back, while some are still taken
+    char* next;            // the untouched cells from here to end
+    char* end;
+    std::size_t live;      // cells taken and not given back
+    Block* next_partial;   // in the owner's list of blocks with room
+    bool listed;           // whether it is in that list
+};
+
+constexpr std::size_t head_bytes = (sizeof(Block) + 15) / 16 * 16;
+
+// One size class of one thread: the block being filled and the other blocks
+// that have cells to spare.
+struct SizeClass {
+    Block* current = nullptr;
+    Block* partial = nullptr;
+};
+
+// The blocks of one thread not yet given to a size class.
+struct Region {
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+thread_local SizeClass classes[class_count];
+thread_local Region region;
+
+// Every region of every thread, kept for the whole program: cells of a
+// thread that has ended still belong to something, and leak checkers see
+// them reachable.
+std::mutex regions_mutex;
+std::vector<void*>* regions = nullptr;
+std::size_t reserved = 0;
+
+inline std::size_t class_of(std::size_t size) { return size ? (size - 1) / granule : 0; }
+inline std::size_t cell_bytes(std::size_t size) { return (class_of(size) + 1) * granule; }
+inline Block* block_of(void* cell)
+{
+    return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(cell) & ~(block_bytes - 1));
+}
+
+void poison(void* p, std::size_t n)
+{
+#ifdef QRV2_ASAN
+    ASAN_POISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void unpoison(void* p, std::size_t n)
+{
+#ifdef QRV2_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+void new_region()
+{
+    std::lock_guard<std::mutex> lock(regions_mutex);
+    const std::size_t bytes = reserved ? later_region : first_region;
+    void* memory = std::aligned_alloc(block_bytes, bytes);
+    if (!memory) throw std::bad_alloc();
+    if (!regions) regions = new std::vector<void*>();
+    regions->push_back(memory);
+    reserved += bytes;
+    region.next = static_cast<char*>(memory);
+    region.end = region.next + bytes;
+}
+
+Block* new_block(SizeClass& owner, std::size_t cell)
+{
+    if (region.next == region.end) new_region();
+    Block* block = reinterpret_cast<Block*>(region.next);
+    region.next += block_bytes;
+    // Fault the block's pages in with one call: a page fault per 4 KiB, as
+    // a new heap takes them while a large game loads, costs more than the
+    // reading itself. Where the kernel cannot, they fault in as used.
+    madvise(block, block_bytes, MADV_POPULATE_WRITE);
+    char* cells = reinterpret_cast<char*>(block) + head_bytes;
+    *block = Block{&owner, nullptr, cells, cells + (block_bytes - head_bytes) / cell * cell, 0,
+                   nullptr, false};
+    // Untaken cells stay poisoned, as given-back ones are.
+    poison(cells, block_bytes - head_bytes);
+    return block;
+}
+
+// The block to take from once the current one is full: one with cells to
+// spare, else a new one.
+Block* next_block(SizeClass& c, std::size_t cell)
+{
+    while (Block* block = c.partial) {
+        c.partial = block->next_partial;
+        block->listed = false;
+        if (block->free || block->next < block->end) return block;
+    }
+    return new_block(c, cell);
+}
+
+}  // namespace
+
+void* take(std::size_t size)
+{
+    if (size > largest_cell) return ::operator new(size);
+    SizeClass& c = classes[class_of(size)];
+    const std::size_t cell = cell_bytes(size);
+    Block* block = c.current;
+    if (!block || (!block->free && block->next == block->end)) {
+        block = next_block(c, cell);
+        c.current = block;
+    }
+    void* result;
+    if (FreeCell* f = block->free) {
+        unpoison(f, cell);
+        block->free = f->next;
+        result = f;
+    } else {
+        result = block->next;
+        block->next += cell;
+        unpoison(result, cell);
+    }
+    ++block->live;
+    return result;
+}
+
+void give(void* cell, std::size_t size)
+{
+    if (!cell) return;
+    if (size > largest_cell) {
+        ::operator delete(cell);
+        return;
+    }
+    SizeClass& c = classes[class_of(size)];
+    Block* block = block_of(cell);
+    if (block->owner != &c) return;
+    const std::size_t bytes = cell_bytes(size);
+    if (--block->live == 0) {
+        // All back: fill it again from the start, in address order, rather
+        // than through a free list of scattered cells.
+        block->free = nullptr;
+        block->next = reinterpret_cast<char*>(block) + head_bytes;
+        poison(cell, bytes);
+    } else {
+        FreeCell* f = static_cast<FreeCell*>(cell);
+        f->next = block->free;
+        block->free = f;
+        poison(cell, bytes);
+    }
+    if (block != c.current && !block->listed) {
+        block->listed = true;
+        block->next_partial = c.partial;
+        c.partial = block;
+    }
+}
+
+std::size_t reserved_bytes()
+{
+    std::lock_guard<std::mutex> lock(regions_mutex);
+    return reserved;
+}
+
+}  // namespace cell_pool
+
+#ifdef QRV2_ASAN
+void* PoolAllocated::operator new(std::size_t size) { return ::operator new(size); }
+void PoolAllocated::operator delete(void* cell, std::size_t size) {
+    (void)size;
+    ::operator delete(cell);
+}
+#else
+void* PoolAllocated::operator new(std::size_t size) { return cell_pool::take(size); }
+void PoolAllocated::operator delete(void* cell, std::size_t size) { cell_pool::give(cell, size); }
+#endif
+
+}  // namespace qrv2

@@ -103,8 +103,6 @@ GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
 
 GameView::~GameView()
 {
-    for (int i = 0; i < input_count; i++) delete inputs[i];
-    delete[] inputs;
     if (replay_file) {
         if (replay_mode == ReplayMode::SAVE_REPLAY)
             finish_replay(replay_file, replay_temp, replay_path.c_str());
@@ -116,13 +114,12 @@ GameView::~GameView()
 
 void GameView::make_inputs(int count)
 {
-    inputs = new InputState*[count > 0 ? count : 1];
     input_count = count;
     for (int i = 0; i < count; i++) {
-        if (i == 0 && key_source)
-            inputs[i] = new InputState(std::move(key_source));
-        else
-            inputs[i] = new InputState();
+        input_records.push_back(i == 0 && key_source
+                                    ? std::make_unique<InputState>(std::move(key_source))
+                                    : std::make_unique<InputState>());
+        inputs.push_back(input_records.back().get());
     }
 }
 
@@ -189,17 +186,17 @@ bool GameView::test_step()
         for (int i = 0; i < input_count; i++)
             if (!inputs[i]->load(replay_file)) return false;
         if (game) {
-            result = game->cycle(inputs, 1);
+            result = game->cycle(inputs.data(), 1);
             application->cycles++;
         }
     } else {
         inputs[0]->poll();
         if (game) {
-            result = game->cycle(inputs, 1);
+            result = game->cycle(inputs.data(), 1);
             application->cycles++;
         }
         if (replay_mode == ReplayMode::SAVE_REPLAY && replay_file)
-            write_replay_cycle(replay_file, inputs, input_count);
+            write_replay_cycle(replay_file, inputs.data(), input_count);
     }
     for (int i = 0; i < input_count; i++) inputs[i]->events.clear();
     return result;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 
@@ -82,7 +83,8 @@ public:
     bool save_failed = false;          // SAVE REPLAY whose file could not be created
     std::string replay_path;           // SAVE REPLAY: where the recording goes when it ends
     std::string replay_temp;           // SAVE REPLAY: the recording while it is written
-    InputState** inputs = nullptr;     // owned, input_count entries
+    std::vector<std::unique_ptr<InputState>> input_records;  // input_count of them
+    std::vector<InputState*> inputs;   // the records' addresses, as the game's cycle takes them
     int input_count = 0;
     PlayerWindows windows;  // the game windows of players without an interface
 

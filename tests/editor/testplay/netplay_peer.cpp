@@ -185,11 +185,27 @@ int run(int argc, char** argv)
         loaded = load_game_file("default.qv2");
         if (!loaded) return 3;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) < 0 || TTF_Init() < 0) return 3;
+    // Two peers open their windows on one X server at the same moment; a
+    // refused first try is tried again before the peer gives up.
     display_state().settings = &editor_settings;
-    if (!set_program_video_mode(false)) return 3;
+    bool started = false;
+    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+        if (attempt > 0) {
+            std::fprintf(stderr, "no window yet: %s\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_Delay(300);
+        }
+        started = SDL_Init(SDL_INIT_VIDEO) == 0 && set_program_video_mode(false);
+    }
+    if (!started || TTF_Init() < 0) {
+        std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
+        return 3;
+    }
     TTF_Font* font = TTF_OpenFont(QRV2_FREE_FONT, 10);
-    if (!font) return 3;
+    if (!font) {
+        std::fprintf(stderr, "no font: %s\n", TTF_GetError());
+        return 3;
+    }
     set_mouse_source([&peer](int* x, int* y) {
         *x = peer.mouse_x;
         *y = peer.mouse_y;
@@ -219,7 +235,10 @@ int run(int argc, char** argv)
     {
         test::TestPlayGame world;
         PlayedGame played{&world.game, world.hero, world.map, world.room, nullptr};
-        if (loaded && !demo_game(*loaded, &played)) return 3;
+        if (loaded && !demo_game(*loaded, &played)) {
+            std::fprintf(stderr, "the demo lacks what the test plays with\n");
+            return 3;
+        }
         List<ObjectType> avatars{not_owning};
         avatars.append(played.avatar);
         Network network(played.game);

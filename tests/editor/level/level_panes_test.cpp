@@ -17,6 +17,9 @@ namespace {
 
 class EditorPanesTest : public ShellTest {};
 
+constexpr ViewMode all_views[] = {ViewMode::GAME,   ViewMode::MAP,     ViewMode::ROOM,
+                                  ViewMode::OBJECT, ViewMode::GRABBER, ViewMode::INTERFACE};
+
 TEST_F(EditorPanesTest, every_view_steps_and_draws_with_its_records_chosen_or_not)
 {
     start(editor_pane_makers());
@@ -27,8 +30,7 @@ TEST_F(EditorPanesTest, every_view_steps_and_draws_with_its_records_chosen_or_no
         app->room = chosen ? room : nullptr;
         app->interface = chosen ? ui : nullptr;
         app->object_type = chosen ? type : nullptr;
-        for (ViewMode view : {ViewMode::GAME, ViewMode::MAP, ViewMode::ROOM, ViewMode::OBJECT,
-                              ViewMode::GRABBER, ViewMode::INTERFACE}) {
+        for (ViewMode view : all_views) {
             SCOPED_TRACE(int(view));
             app->view = view;
             mouse.x = 400, mouse.y = 300, mouse.buttons = 0;
@@ -81,8 +83,7 @@ TEST_F(EditorPanesTest, every_view_repaints_each_pixel_as_a_frame_that_cleared_t
             for (int px = 0; px < screen->w; ++px) out.push_back(get_pixel(screen, px, py));
         return out;
     };
-    for (ViewMode view : {ViewMode::GAME, ViewMode::MAP, ViewMode::ROOM, ViewMode::OBJECT,
-                          ViewMode::GRABBER, ViewMode::INTERFACE}) {
+    for (ViewMode view : all_views) {
         SCOPED_TRACE(int(view));
         app->view = view;
         mouse.x = 400, mouse.y = 300, mouse.buttons = 0;

@@ -10,11 +10,6 @@ namespace qrv2 {
 
 namespace {
 
-// Top left corner of the last overlap the box test found, handed on to the
-// scan that follows it. Program-wide; only the main thread tests collisions.
-Sint16 overlap_x = 0;
-Sint16 overlap_y = 0;
-
 // Sizes are stored in 16 bits.
 constexpr int max_mask_side = 32767;
 
@@ -56,10 +51,11 @@ void collision_mask_free(CollisionMask* mask)
     delete mask;
 }
 
-int collision_mask_box_test(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
-                            const CollisionMask* mask2, Sint16 x2, Sint16 y2)
+std::optional<MaskOverlap> collision_mask_box_test(const CollisionMask* mask1, Sint16 x1,
+                                                   Sint16 y1, const CollisionMask* mask2,
+                                                   Sint16 x2, Sint16 y2)
 {
-    if (!mask1 || !mask2) return 0;
+    if (!mask1 || !mask2) return std::nullopt;
     int w1 = mask1->w, h1 = mask1->h, w2 = mask2->w, h2 = mask2->h;
     // The box that starts first must reach the other's start. At equal rows
     // the height of the box starting further right decides (mask 1's at
@@ -68,10 +64,8 @@ int collision_mask_box_test(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
     bool across = x1 < x2 ? x1 + w1 > x2 : x2 + w2 > x1;
     bool down = x1 < x2 ? (y1 < y2 ? y1 + h1 > y2 : y2 + h2 > y1)
                         : (y2 < y1 ? y2 + h2 > y1 : y1 + h1 > y2);
-    if (!across || !down) return 0;
-    overlap_x = std::max(x1, x2);
-    overlap_y = std::max(y1, y2);
-    return 1;
+    if (!across || !down) return std::nullopt;
+    return MaskOverlap{std::max(x1, x2), std::max(y1, y2)};
 }
 
 int collision_mask_run_test(const Uint8* bytes1, const Uint8* bytes2, int start1, int start2,
@@ -109,10 +103,10 @@ int collision_mask_run_test(const Uint8* bytes1, const Uint8* bytes2, int start1
 }
 
 int collision_mask_scan(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
-                        const CollisionMask* mask2, Sint16 x2, Sint16 y2)
+                        const CollisionMask* mask2, Sint16 x2, Sint16 y2, MaskOverlap overlap)
 {
     if (!mask1 || !mask2 || !mask1->bits || !mask2->bits) return 0;
-    int ox = overlap_x, oy = overlap_y;
+    int ox = overlap.x, oy = overlap.y;
     bool corner = (ox == x2 && oy == y2) || (ox == x2 && oy == y1) || (ox == x1 && oy == y1) ||
                   (ox == x1 && oy == y2);
     if (!corner) return 0;
@@ -136,9 +130,11 @@ int collision_mask_scan(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
 int collision_mask_collide(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
                            const CollisionMask* mask2, Sint16 x2, Sint16 y2)
 {
-    if (!collision_mask_box_test(mask1, x1, y1, mask2, x2, y2)) return 0;
+    const std::optional<MaskOverlap> overlap =
+        collision_mask_box_test(mask1, x1, y1, mask2, x2, y2);
+    if (!overlap) return 0;
     if (!mask1->bits || !mask2->bits) return 1;
-    return collision_mask_scan(mask1, x1, y1, mask2, x2, y2);
+    return collision_mask_scan(mask1, x1, y1, mask2, x2, y2, *overlap);
 }
 
 }  // namespace qrv2

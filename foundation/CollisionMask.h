@@ -4,6 +4,8 @@
 
 #include <SDL/SDL.h>
 
+#include <optional>
+
 namespace qrv2 {
 
 // One bit per pixel of an image. Pixel (x, y) is bit n = y * w + x, held in
@@ -38,18 +40,25 @@ int collision_mask_collide(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
                            const CollisionMask* mask2, Sint16 x2, Sint16 y2);
 
 // The steps of collision_mask_collide
-// 1 when the boxes overlap; then the program-wide overlap origin becomes the
-// overlap's top left corner (max(x1, x2), max(y1, y2)). Else 0, origin kept.
-int collision_mask_box_test(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
-                            const CollisionMask* mask2, Sint16 x2, Sint16 y2);
+// The top left corner of two boxes' overlap: (max(x1, x2), max(y1, y2)).
+struct MaskOverlap {
+    Sint16 x = 0;
+    Sint16 y = 0;
+};
+// The overlap when the boxes overlap; none when they do not (boxes that only
+// touch do not).
+std::optional<MaskOverlap> collision_mask_box_test(const CollisionMask* mask1, Sint16 x1,
+                                                   Sint16 y1, const CollisionMask* mask2,
+                                                   Sint16 x2, Sint16 y2);
 // Walks count bit pairs from bit start1 of *bytes1 and bit start2 of
 // *bytes2 (0 to 7); the 1-based position of the first pair set on both sides,
 // else 0.
 int collision_mask_run_test(const Uint8* bytes1, const Uint8* bytes2, int start1, int start2,
                             int count);
-// 1 when some pixel of the overlap is set in both masks; needs the overlap
-// origin of a box test on the same arguments. 0 when either has no bits.
+// 1 when some pixel of the overlap is set in both masks; overlap is what a
+// box test on the same arguments answered (any other origin finds nothing).
+// 0 when either has no bits.
 int collision_mask_scan(const CollisionMask* mask1, Sint16 x1, Sint16 y1,
-                        const CollisionMask* mask2, Sint16 x2, Sint16 y2);
+                        const CollisionMask* mask2, Sint16 x2, Sint16 y2, MaskOverlap overlap);
 
 }  // namespace qrv2

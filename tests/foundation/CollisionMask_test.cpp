@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,8 +179,9 @@ TEST(CollisionMask, a_mask_without_bits_is_its_full_box)
     EXPECT_EQ(collision_mask_collide(&box, 0, 0, dot.get(), 10, 0), 0);
     EXPECT_EQ(collision_mask_collide(&box, 0, 0, &box, 9, -9), 1);
     // The scan alone answers 0: it only reads bits.
-    ASSERT_EQ(collision_mask_box_test(&box, 0, 0, dot.get(), 1, 1), 1);
-    EXPECT_EQ(collision_mask_scan(&box, 0, 0, dot.get(), 1, 1), 0);
+    const std::optional<MaskOverlap> overlap = collision_mask_box_test(&box, 0, 0, dot.get(), 1, 1);
+    ASSERT_TRUE(overlap);
+    EXPECT_EQ(collision_mask_scan(&box, 0, 0, dot.get(), 1, 1, *overlap), 0);
     EXPECT_EQ(collision_mask_collide(nullptr, 0, 0, &box, 0, 0), 0);
 }
 
@@ -206,27 +208,33 @@ TEST(CollisionMask, boxes_at_one_height_answer_the_same_in_either_order)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(collision_mask_box_test(c.first, c.x1, 3, c.second, c.x2, 3), c.expected);
-        EXPECT_EQ(collision_mask_box_test(c.second, c.x2, 3, c.first, c.x1, 3), c.expected);
+        EXPECT_EQ(collision_mask_box_test(c.first, c.x1, 3, c.second, c.x2, 3).has_value(),
+                  c.expected == 1);
+        EXPECT_EQ(collision_mask_box_test(c.second, c.x2, 3, c.first, c.x1, 3).has_value(),
+                  c.expected == 1);
         EXPECT_EQ(collision_mask_collide(c.first, c.x1, 3, c.second, c.x2, 3), c.expected);
         EXPECT_EQ(collision_mask_collide(c.second, c.x2, 3, c.first, c.x1, 3), c.expected);
     }
 }
 
-TEST(CollisionMask, the_scan_reads_the_origin_of_the_last_box_test)
+TEST(CollisionMask, the_scan_reads_the_overlap_the_box_test_answered)
 {
     Mask a = mask_of(full(4, 4));
     Mask b = mask_of(full(4, 4));
-    ASSERT_EQ(collision_mask_box_test(a.get(), 0, 0, b.get(), 2, 3), 1);
-    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 2, 3), 1);
-    // Boxes that do not overlap leave the origin as it was.
-    ASSERT_EQ(collision_mask_box_test(a.get(), 0, 0, b.get(), 4, 0), 0);
-    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 2, 3), 1);
+    const std::optional<MaskOverlap> overlap = collision_mask_box_test(a.get(), 0, 0, b.get(), 2, 3);
+    ASSERT_TRUE(overlap);
+    EXPECT_EQ(overlap->x, 2);
+    EXPECT_EQ(overlap->y, 3);
+    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 2, 3, *overlap), 1);
+    // Boxes that do not overlap answer no overlap; the one before still holds.
+    ASSERT_FALSE(collision_mask_box_test(a.get(), 0, 0, b.get(), 4, 0));
+    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 2, 3, *overlap), 1);
     // An origin that is not a corner of these two positions finds nothing.
-    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 1, 1), 0);
+    EXPECT_EQ(collision_mask_scan(a.get(), 0, 0, b.get(), 1, 1, *overlap), 0);
     // Nor does a stale one that lies outside a box.
-    ASSERT_EQ(collision_mask_box_test(a.get(), 0, 0, b.get(), 2, 3), 1);
-    EXPECT_EQ(collision_mask_scan(a.get(), 5, 0, b.get(), 2, 3), 0);
+    const std::optional<MaskOverlap> again = collision_mask_box_test(a.get(), 0, 0, b.get(), 2, 3);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(collision_mask_scan(a.get(), 5, 0, b.get(), 2, 3, *again), 0);
 }
 
 TEST(CollisionMask, run_test_answers_the_first_common_position)

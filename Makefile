@@ -81,7 +81,7 @@ fuzz-deps: deps
 
 # Runs each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600): the
 # game file reader, the replay record reader, whole replay files played
-# back by the game view, the network messages, and the lobby machines and
+# back by a test run, the network messages, and the lobby machines and
 # the synchroniser talking to fake peers over loopback. A target's corpus grows in
 # build/fuzz/corpus/NAME from its seeds in fuzz/corpus/NAME; a crashing input
 # lands in build/fuzz/artifacts, named after its target.

@@ -1,8 +1,8 @@
 // One agreed cycle of a network session on loopback, every computer in this
 // process: each samples, the clients send, the server receives, runs and
 // sends every input on, the clients receive and run; run_cycle does nothing.
-#include "editor/testplay/InputSynchronizer.h"
-#include "tests/editor/testplay/lock_step.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
 
 #include <benchmark/benchmark.h>
 

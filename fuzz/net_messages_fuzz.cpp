@@ -1,7 +1,7 @@
 // libFuzzer target of the network messages: any bytes arrive as a stream in
 // pieces of sizes the bytes themselves choose; every whole message is decoded
 // by its type, and whatever decodes encodes to bytes that decode the same.
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
 #include "fuzz/fuzz_text.h"
 
 #include <algorithm>

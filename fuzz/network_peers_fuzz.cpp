@@ -8,18 +8,18 @@
 // Input: byte 0 picks the machine (low two bits) and the number of fake
 // peers of a server (1 to 3); then chunks of [peer, length, clock step, bytes...], each
 // sent by that peer before the machine takes a few steps.
-#include "editor/testplay/ClientLobby.h"
-#include "editor/testplay/InputSynchronizer.h"
-#include "editor/testplay/Network.h"
-#include "editor/testplay/ServerLobby.h"
+#include "editor/testplay/protocol/ClientLobby.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/ServerLobby.h"
+#include "foundation/clock.h"
 #include "fuzz/fuzz_text.h"
-#include "editor/ui/clock.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
-#include "tests/editor/testplay/lock_step.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_net.h>

@@ -1,8 +1,8 @@
-// libFuzzer target of whole replay files: any bytes played back by the game
-// view against a small game of one map, one room and one character type,
-// header and records, until the play-back ends.
-#include "editor/testplay/GameView.h"
-#include "editor/testplay/Network.h"
+// libFuzzer target of whole replay files: any bytes played back by a test
+// run, as the game views play them, against a small game of one map, one
+// room and one character type, header and records, until the play-back ends.
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/TestRun.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
@@ -64,10 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     qrv2::List<qrv2::Player> no_players;
     {
-        qrv2::GameView view(640, 480, nullptr, &world.game, qrv2::ReplayMode::LOAD_REPLAY, false,
-                            false, path.c_str(), no_players);
+        qrv2::TestRun run(&world.game, qrv2::ReplayMode::LOAD_REPLAY, path.c_str(), no_players);
         // Every step reads one cycle block; a file can hold only so many.
-        for (std::size_t step = 0; step <= size && view.test_step(); step++) {
+        for (std::size_t step = 0; step <= size && run.test_step(); step++) {
         }
     }
     std::remove(path.c_str());

@@ -2,8 +2,8 @@
 
 #include "editor/shell/BitmapDialog.h"
 #include "editor/ui/NumberDialog.h"
-#include "editor/ui/clock.h"
 #include "editor/ui/mouse.h"
+#include "foundation/clock.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "model/records/ObjectType.h"

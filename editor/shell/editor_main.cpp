@@ -1,7 +1,7 @@
 #include "editor/shell/editor_main.h"
 
 #include "editor/shell/Application.h"
-#include "editor/ui/clock.h"
+#include "foundation/clock.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/sdl_start.h"
 

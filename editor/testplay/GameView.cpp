@@ -1,9 +1,9 @@
 #include "editor/testplay/GameView.h"
 
-#include "editor/testplay/Network.h"
-#include "editor/testplay/replay_file.h"
-#include "editor/ui/clock.h"
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/replay_file.h"
 #include "editor/ui/mouse.h"
+#include "foundation/clock.h"
 #include "foundation/font_text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -30,41 +30,6 @@ namespace {
 constexpr Uint32 step_ms = 40;
 constexpr Uint32 max_backlog_ms = 8 * step_ms;
 
-void set_keys(ObjectInstance* character, const int keys[8])
-{
-    int* fields[8] = {&character->key_left,  &character->key_right, &character->key_up,
-                      &character->key_down,  &character->key_fire1, &character->key_fire2,
-                      &character->key_fire3, &character->key_fire4};
-    for (int i = 0; i < 8; i++) *fields[i] = keys[i];
-}
-
-Map* find_map(Game* definition, const std::string& name)
-{
-    for (int i = 0; i < definition->maps.length(); i++) {
-        Map* map = definition->maps.at(i);
-        if (map->has_name(name.c_str())) return map;
-    }
-    return nullptr;
-}
-
-Room* find_room(Map* map, int column, int row)
-{
-    for (int i = 0; i < map->rooms.length(); i++) {
-        Room* room = map->rooms.at(i);
-        if (room->pos_x() == column && room->pos_y() == row) return room;
-    }
-    return nullptr;
-}
-
-Interface* find_interface(Game* definition, const std::string& name)
-{
-    for (int i = 0; i < definition->interfaces.length(); i++) {
-        Interface* interface = definition->interfaces.at(i);
-        if (interface->has_name(name.c_str())) return interface;
-    }
-    return nullptr;
-}
-
 int room_cycled_count(const RoomInstance* room, int plane)
 {
     return room->cycled[plane].length();
@@ -76,137 +41,16 @@ GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
                    ReplayMode mode, bool messages, bool fps, const char* replay_file_name,
                    const List<Player>& players, std::unique_ptr<InputDevices> devices)
     : Dialog(0, 0, width, height, view_font),
-      application(new ApplicationInstance(definition)),
-      game(application->game.get()),
+      TestRun(definition, mode, replay_file_name, players, std::move(devices)),
       show_messages(messages),
-      show_fps(fps),
-      replay_mode(mode),
-      key_source(std::move(devices))
+      show_fps(fps)
 {
-    if (replay_mode == ReplayMode::LOAD_REPLAY) {
-        read_replay_header(replay_file_name, definition);
-        return;
-    }
-    for (int i = 0; i < players.length(); i++) {
-        const Player& player = *players.at(i);
-        if (!is_recordable(&player)) continue;
-        SDL_Rect rect{player.x, player.y, player.w, player.h};
-        ObjectInstance* character = add_test_player(player.interface, player.room,
-                                                    player.avatar->name, player.name, rect,
-                                                    player.zoom);
-        if (character) set_keys(character, player.keys);
-    }
-    make_inputs(1);
-    if (replay_mode == ReplayMode::SAVE_REPLAY)
-        write_replay_header(replay_file_name, definition, players);
-}
-
-GameView::~GameView()
-{
-    if (replay_file) {
-        if (replay_mode == ReplayMode::SAVE_REPLAY)
-            finish_replay(replay_file, replay_temp, replay_path.c_str());
-        else
-            std::fclose(replay_file);
-    }
-    application.reset();
-}
-
-void GameView::make_inputs(int count)
-{
-    input_count = count;
-    for (int i = 0; i < count; i++) {
-        input_records.push_back(i == 0 && key_source
-                                    ? std::make_unique<InputState>(std::move(key_source))
-                                    : std::make_unique<InputState>());
-        inputs.push_back(input_records.back().get());
-    }
-}
-
-ObjectInstance* GameView::add_test_player(Interface* interface, Room* room,
-                                          const char* type_name, const char* player_name,
-                                          SDL_Rect rect, float zoom)
-{
-    return windows.add_player(*game, interface, room, type_name, player_name, rect, zoom, 0);
-}
-
-void GameView::read_replay_header(const char* file_name, Game* definition)
-{
-    replay_file = std::fopen(file_name, "r");
-    if (!replay_file) return;
-    if (!read_replay_identity(replay_file, *definition)) return;
-    int players = 0, records = 0;
-    if (!read_replay_counts(replay_file, &players, &records)) return;
-    make_inputs(records);
-    for (int i = 0; i < players; i++) {
-        ReplayPlayer block;
-        if (!read_replay_player(replay_file, &block)) return;
-        Map* map = find_map(definition, block.map);
-        Room* room = map ? find_room(map, block.room_x, block.room_y) : nullptr;
-        Interface* interface = block.has_interface ? find_interface(definition, block.interface)
-                                                   : nullptr;
-        if (!room || (block.has_interface && !interface)) return;
-        SDL_Rect rect{Sint16(block.x), Sint16(block.y), Uint16(block.w), Uint16(block.h)};
-        ObjectInstance* character = add_test_player(interface, room, block.avatar.c_str(),
-                                                    block.name.c_str(), rect, block.zoom);
-        // The key line is read past even without a character, so that the
-        // next block starts where it should.
-        int keys[8] = {};
-        bool keys_read = read_replay_keys(replay_file, keys);
-        if (character) set_keys(character, keys);
-        if (!keys_read) return;
-    }
-}
-
-void GameView::write_replay_header(const char* file_name, Game* definition,
-                                   const List<Player>& players)
-{
-    replay_path = file_name;
-    replay_file = open_replay_for_writing(file_name, &replay_temp);
-    if (!replay_file) {
-        save_failed = true;
-        return;
-    }
-    int written = 0;
-    for (int i = 0; i < players.length(); i++)
-        if (is_recordable(players.at(i))) written++;
-    write_replay_identity(replay_file, *definition);
-    write_replay_counts(replay_file, written, 1);
-    for (int i = 0; i < players.length(); i++)
-        if (is_recordable(players.at(i))) write_replay_player(replay_file, *players.at(i));
-}
-
-bool GameView::test_step()
-{
-    bool result = true;
-    if (replay_mode == ReplayMode::LOAD_REPLAY) {
-        if (input_count == 0 || !replay_file) return false;
-        if (!read_replay_cycle_marker(replay_file)) return false;
-        // A record that does not read ends the play-back before its cycle.
-        for (int i = 0; i < input_count; i++)
-            if (!inputs[i]->load(replay_file)) return false;
-        if (game) {
-            result = game->cycle(inputs.data(), 1);
-            application->cycles++;
-        }
-    } else {
-        inputs[0]->poll();
-        if (game) {
-            result = game->cycle(inputs.data(), 1);
-            application->cycles++;
-        }
-        if (replay_mode == ReplayMode::SAVE_REPLAY && replay_file)
-            write_replay_cycle(replay_file, inputs.data(), input_count);
-    }
-    for (int i = 0; i < input_count; i++) inputs[i]->events.clear();
-    return result;
 }
 
 void GameView::queue_key_event(const SDL_Event& event)
 {
     if (focused_pane != this || event.type != SDL_KEYDOWN) return;
-    if (replay_mode == ReplayMode::LOAD_REPLAY || input_count == 0) return;
-    inputs[0]->events.append(new InputEvent(event.key.keysym));
+    take_key_down(event.key.keysym);
 }
 
 bool GameView::cycle(int, int)

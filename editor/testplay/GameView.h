@@ -5,35 +5,25 @@
 // debugging view.
 #pragma once
 
-#include "editor/testplay/PlayerWindows.h"
+#include "editor/testplay/protocol/TestRun.h"
 #include "editor/ui/Dialog.h"
 #include "foundation/List.h"
 #include "runtime/InputState.h"
 
 #include <SDL/SDL.h>
 
-#include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace qrv2 {
 
-class ApplicationInstance;
 class Game;
 class GameInstance;
-class Interface;
-class ObjectInstance;
-class ObjectType;
-class Room;
 struct Player;
 
-// Where the keys and the recording come from.
-enum class ReplayMode : int { NORMAL = 0, LOAD_REPLAY = 1, SAVE_REPLAY = 2 };
-
-// Built, run and deleted by the test-play launcher. Owns the application,
-// the input records, the replay file and the game windows it generates.
-class GameView : public Dialog {
+// Built, run and deleted by the test-play launcher. The run it shows (the
+// application, the input records, the replay file and the generated game
+// windows) is its own.
+class GameView : public Dialog, public TestRun {
 public:
     // players is only read. replay_file_name is the file to read in LOAD
     // REPLAY and to write in SAVE REPLAY. devices, when given, is where
@@ -42,7 +32,6 @@ public:
     GameView(int width, int height, TTF_Font* font, Game* definition, ReplayMode replay_mode,
              bool show_messages, bool show_fps, const char* replay_file_name,
              const List<Player>& players, std::unique_ptr<InputDevices> devices = nullptr);
-    ~GameView() override;  // "END" into a recording, then the application, then the generated records
 
     // The modal loop at the run's own video mode, on the toolkit's clock;
     // returns with the editor's video mode back. A recording that could not
@@ -53,15 +42,8 @@ public:
     void content_size(int*, int*) override {}
     void draw_content(SDL_Surface*, int, int, int, int) override {}
 
-    // Steps shared with the debugging view
-    // A player of the running game; without an interface it gets a game
-    // window of the viewport's size following its character. Null (and no
-    // window) when the game makes no character of that type.
-    ObjectInstance* add_test_player(Interface* interface, Room* room, const char* type_name,
-                                    const char* player_name, SDL_Rect rect, float zoom);
-    void read_replay_header(const char* file_name, Game* definition);
-    void write_replay_header(const char* file_name, Game* definition, const List<Player>& players);
-    bool test_step();
+    // Steps shared with the debugging view, besides the run's own
+    // A key press while the view has the focus joins the next cycle.
     void queue_key_event(const SDL_Event& event);
     // False when no video mode could be had.
     bool set_test_video_mode();
@@ -74,25 +56,8 @@ public:
     void draw_overlays(SDL_Surface* screen);
     void draw_fps_line(SDL_Surface* screen);  // "FPS: steps/frames" at the top left
 
-    std::unique_ptr<ApplicationInstance> application;
-    GameInstance* game;  // the application's running game
     bool show_messages;
     bool show_fps;
-    ReplayMode replay_mode;
-    std::FILE* replay_file = nullptr;  // owned; read in LOAD, written in SAVE REPLAY
-    bool save_failed = false;          // SAVE REPLAY whose file could not be created
-    std::string replay_path;           // SAVE REPLAY: where the recording goes when it ends
-    std::string replay_temp;           // SAVE REPLAY: the recording while it is written
-    std::vector<std::unique_ptr<InputState>> input_records;  // input_count of them
-    std::vector<InputState*> inputs;   // the records' addresses, as the game's cycle takes them
-    int input_count = 0;
-    PlayerWindows windows;  // the game windows of players without an interface
-
-private:
-    // count records; record 0 reads the devices handed to the constructor.
-    void make_inputs(int count);
-
-    std::unique_ptr<InputDevices> key_source;  // until record 0 takes it; null: SDL's
 };
 
 // Shared with the network views

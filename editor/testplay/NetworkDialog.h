@@ -4,9 +4,9 @@
 // test or a network game on every computer. The lobby runs while it is open.
 #pragma once
 
-#include "editor/testplay/ClientLobby.h"
 #include "editor/testplay/GameView.h"
-#include "editor/testplay/ServerLobby.h"
+#include "editor/testplay/protocol/ClientLobby.h"
+#include "editor/testplay/protocol/ServerLobby.h"
 #include "editor/ui/Dialog.h"
 #include "editor/ui/ListBox.h"
 #include "foundation/Button.h"

@@ -1,7 +1,7 @@
 #include "editor/testplay/NetworkGameView.h"
 
-#include "editor/ui/clock.h"
 #include "editor/ui/mouse.h"
+#include "foundation/clock.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "runtime/ApplicationInstance.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/testplay/GameView.h"
-#include "editor/testplay/NetworkGameSession.h"
+#include "editor/testplay/protocol/NetworkGameSession.h"
 #include "editor/ui/Dialog.h"
 #include "runtime/InputState.h"
 

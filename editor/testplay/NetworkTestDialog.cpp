@@ -1,9 +1,9 @@
 #include "editor/testplay/NetworkTestDialog.h"
 
 #include "editor/testplay/GameView.h"
-#include "editor/testplay/Network.h"
-#include "editor/ui/clock.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/mouse.h"
+#include "foundation/clock.h"
 #include "foundation/font_text.h"
 #include "runtime/ApplicationInstance.h"
 

@@ -3,8 +3,8 @@
 // checks the connections and the synchroniser.
 #pragma once
 
-#include "editor/testplay/InputSynchronizer.h"
 #include "editor/testplay/lobby_lines.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/ui/Dialog.h"
 #include "runtime/InputState.h"
 

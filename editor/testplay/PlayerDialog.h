@@ -2,7 +2,7 @@
 // interface and its eight keys, captured from the keyboard.
 #pragma once
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/Dialog.h"
 #include "editor/ui/ListBox.h"
 #include "foundation/List.h"

@@ -1,10 +1,10 @@
 #include "editor/testplay/PreviewDialog.h"
 
 #include "editor/testplay/DebugGameView.h"
-#include "editor/testplay/Network.h"
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/PlayerDialog.h"
 #include "editor/testplay/ScreenDialog.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/font_text.h"

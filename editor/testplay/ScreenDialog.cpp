@@ -1,6 +1,6 @@
 #include "editor/testplay/ScreenDialog.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/mouse.h"
 #include "foundation/font_text.h"
 

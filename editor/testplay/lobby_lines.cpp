@@ -1,6 +1,6 @@
 #include "editor/testplay/lobby_lines.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"

@@ -1,7 +1,7 @@
 #include "editor/ui/Dialog.h"
 
-#include "editor/ui/clock.h"
 #include "editor/ui/mouse.h"
+#include "foundation/clock.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "runtime/sdl_start.h"

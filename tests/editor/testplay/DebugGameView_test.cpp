@@ -1,6 +1,6 @@
 #include "editor/testplay/DebugGameView.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "foundation/font_text.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/script/Variable.h"
@@ -11,7 +11,7 @@
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 #include "runtime/Viewport.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
 #include "tests/runtime/running_world.h"
 

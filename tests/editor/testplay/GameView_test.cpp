@@ -1,7 +1,7 @@
 #include "editor/testplay/GameView.h"
 
-#include "editor/testplay/Network.h"
-#include "editor/testplay/replay_file.h"
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/replay_file.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/GameInstance.h"
 #include "runtime/InterfaceInstance.h"
@@ -9,7 +9,7 @@
 #include "runtime/Viewport.h"
 #include "runtime/sdl_start.h"
 #include "runtime/world_hash.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "editor/testplay/NetworkDialog.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "tests/editor/testplay/lobby_fixture.h"
-#include "tests/editor/testplay/loopback.h"
+#include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

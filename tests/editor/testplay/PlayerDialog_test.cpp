@@ -1,6 +1,6 @@
 #include "editor/testplay/PlayerDialog.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "model/records/Interface.h"
 #include "model/records/ObjectType.h"
 #include "tests/editor/testplay/clicks.h"

@@ -1,12 +1,12 @@
 #include "editor/testplay/PreviewDialog.h"
 
-#include "editor/testplay/Network.h"
 #include "editor/testplay/NetworkDialog.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
 #include "foundation/font_text.h"
 #include "runtime/sdl_start.h"
 #include "tests/editor/testplay/clicks.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

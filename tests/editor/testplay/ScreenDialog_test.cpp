@@ -1,6 +1,6 @@
 #include "editor/testplay/ScreenDialog.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // parallel. Raw connections stand for strangers and hostile peers.
 #pragma once
 
-#include "editor/testplay/ClientLobby.h"
-#include "editor/testplay/Network.h"
-#include "editor/testplay/ServerLobby.h"
-#include "editor/ui/clock.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "editor/testplay/protocol/ClientLobby.h"
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/ServerLobby.h"
+#include "foundation/clock.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 
 #include <SDL/SDL_net.h>
 #include <gtest/gtest.h>

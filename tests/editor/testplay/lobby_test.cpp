@@ -2,7 +2,7 @@
 #include "editor/testplay/lobby_lines.h"
 #include "foundation/text.h"
 #include "tests/editor/testplay/lobby_fixture.h"
-#include "tests/editor/testplay/lock_step.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
 
 #include <cstring>
 #include <functional>

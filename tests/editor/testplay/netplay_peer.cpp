@@ -12,13 +12,13 @@
 // game once the client has joined and ends its view after CYCLES samples;
 // the client joins, plays until the server ends, and both close their
 // networks. Exit status 0 when all went so.
-#include "editor/testplay/Network.h"
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/NetworkGameView.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/mouse.h"
 #include "model/records/game_file.h"
 #include "runtime/sdl_start.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>

@@ -4,9 +4,9 @@
 // join while the "Network initialized" box stays open for three seconds,
 // play the demo for 30 seconds with the players' interfaces, and record it.
 // Both recordings play back to the hashes the live run logged.
-#include "editor/testplay/PlayerWindows.h"
-#include "editor/testplay/net_messages.h"
-#include "editor/testplay/replay_file.h"
+#include "editor/testplay/protocol/PlayerWindows.h"
+#include "editor/testplay/protocol/net_messages.h"
+#include "editor/testplay/protocol/replay_file.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"

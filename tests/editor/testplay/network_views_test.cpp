@@ -1,10 +1,10 @@
 // The network game view and the network test dialog: their loops on the
 // test clock under the dummy video driver, the lag bar and the key lines.
-#include "editor/testplay/Network.h"
 #include "editor/testplay/NetworkGameView.h"
 #include "editor/testplay/NetworkTestDialog.h"
-#include "tests/editor/testplay/lock_step.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "editor/testplay/protocol/Network.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "editor/ui/Dialog.h"
-#include "editor/ui/clock.h"
 #include "editor/ui/mouse.h"
 #include "foundation/Font.h"
 #include "foundation/SurfacePtr.h"
+#include "foundation/clock.h"
 #include "runtime/sdl_start.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
-#include "editor/testplay/ServerLobby.h"
+#include "editor/testplay/protocol/ServerLobby.h"
 
-#include "editor/testplay/Network.h"
-#include "editor/ui/clock.h"
+#include "editor/testplay/protocol/Network.h"
+#include "foundation/clock.h"
 #include "model/records/Game.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
 
 #include <algorithm>
 #include <cassert>

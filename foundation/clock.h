@@ -1,5 +1,6 @@
-// The tick counter the toolkit's loops read, replaceable so that tests can
-// drive a loop step by step or make time jump.
+// The tick counter that the editor's loops and the network's allowances
+// read, replaceable so that tests can drive a loop step by step or make time
+// jump.
 #pragma once
 
 #include <SDL/SDL.h>

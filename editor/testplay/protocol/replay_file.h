@@ -4,6 +4,8 @@
 // part that does not read.
 #pragma once
 
+#include "foundation/List.h"
+
 #include <cstdio>
 #include <string>
 
@@ -41,6 +43,9 @@ void write_replay_counts(std::FILE* file, int players, int records);
 bool is_recordable(const Player* player);
 // A recordable player's block.
 void write_replay_player(std::FILE* file, const Player& player);
+// The local variant's header: the identity line, the count line (the
+// recordable players, one record) and their blocks in list order.
+void write_local_replay_header(std::FILE* file, const Game& game, const List<Player>& players);
 // The network variant's header: the count line (the players, one record per
 // computer) and every player of the session in ascending id order, whatever
 // gaps the ids have. Players without an avatar or start room are left out
@@ -53,7 +58,7 @@ void write_replay_end(std::FILE* file);
 // *temp; null when it cannot be made) and takes path's place only when it
 // ends: finish_replay writes "END", flushes, syncs and closes the file and
 // renames it over path; false, with the temporary file removed and path as
-// it was, when any of that fails.
+// it was, when any of that fails. The caller owns the file between the two.
 std::FILE* open_replay_for_writing(const char* path, std::string* temp);
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path);
 
@@ -68,5 +73,8 @@ bool read_replay_player(std::FILE* file, ReplayPlayer* out);
 bool read_replay_keys(std::FILE* file, int keys[8]);
 // The next word is "NEWCYCLE" (words longer than 79 characters are not).
 bool read_replay_cycle_marker(std::FILE* file);
+// A cycle block: its marker, then the records in order; false at the first
+// part that does not read (the records before it keep what they read).
+bool read_replay_cycle(std::FILE* file, InputState* const* inputs, int count);
 
 }  // namespace qrv2

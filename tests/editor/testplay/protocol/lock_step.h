@@ -3,10 +3,10 @@
 // loopback), its own held keys, and a synchroniser stepped by the test clock.
 #pragma once
 
-#include "editor/testplay/InputSynchronizer.h"
-#include "editor/testplay/Network.h"
-#include "editor/ui/clock.h"
-#include "tests/editor/testplay/loopback.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
+#include "editor/testplay/protocol/Network.h"
+#include "foundation/clock.h"
+#include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/support/HeldKeys.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id
         }
         return network;
     }
-    network->server = new Computer;
+    network->set_remote_server(std::make_unique<Computer>());
     network->server->id = 0;
     network->socket = net.take_client(id);
     SDLNet_TCP_AddSocket(network->socket_set, network->socket);

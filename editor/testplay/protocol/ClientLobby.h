@@ -3,7 +3,7 @@
 // under ids the server grants, and waits for a session to be announced.
 #pragma once
 
-#include "editor/testplay/LobbyMachine.h"
+#include "editor/testplay/protocol/LobbyMachine.h"
 
 namespace qrv2 {
 

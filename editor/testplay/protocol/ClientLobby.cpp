@@ -1,6 +1,6 @@
-#include "editor/testplay/ClientLobby.h"
+#include "editor/testplay/protocol/ClientLobby.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "model/records/Game.h"
 
 namespace qrv2 {
@@ -103,10 +103,9 @@ bool ClientLobby::handle_waiting(const MessageHeader& header)
         if (header.type == MSG_SERVER_INTRO && header.argument == local->id)
             return fail(network_finalized);
         if (header.type == MSG_SERVER_INTRO && !network->server) {
-            auto* server = new Computer;
+            Computer* server = network->set_remote_server(std::make_unique<Computer>());
             server->id = header.argument;
             read_name_field(network->receiver.payload().data(), server->name);
-            network->server = server;
             restart_allowance();
         } else if (header.type == MSG_PLAYER_DATA || header.type == MSG_PLAYER_INTERFACE) {
             return take(header, false);

@@ -2,10 +2,10 @@
 // game built from the network's game, the same on every computer.
 #pragma once
 
-#include "editor/testplay/InputSynchronizer.h"
-#include "editor/testplay/PlayerWindows.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
+#include "editor/testplay/protocol/PlayerWindows.h"
+#include "foundation/FilePtr.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -45,7 +45,7 @@ private:
 
     bool started = false;
     std::string start_error;
-    std::FILE* hash_log = nullptr;  // open while logging
+    FilePtr hash_log;  // open while logging
 };
 
 }  // namespace qrv2

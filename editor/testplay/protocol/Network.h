@@ -3,12 +3,13 @@
 // the lobby and the input synchroniser all read it.
 #pragma once
 
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
 #include "foundation/List.h"
 
 #include <SDL/SDL_net.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace qrv2 {
 
@@ -53,8 +54,9 @@ public:
     MessageReceiver receiver;    // what arrived on socket, for the lobby and the session
 };
 
-// Every computer of one session. Owns `local`, the `computers` list and, on a
-// client, `server`. Lives as long as the test-play launcher.
+// Every computer of one session. Owns the local computer, the `computers`
+// list and, on a client, its record of the server; `local` and `server`
+// only point at computers. Lives as long as the test-play launcher.
 class Network {
 public:
     explicit Network(Game* game);
@@ -69,6 +71,10 @@ public:
     // The smallest id from 0 up that nothing carries (-1 never blocks one)
     int free_computer_id() const;
     int free_player_id() const;
+
+    // A client's record of its server: the network keeps it and points
+    // `server` at it (replacing a separate server it held).
+    Computer* set_remote_server(std::unique_ptr<Computer> computer);
 
     // Ends a session: deletes the remote computers and a separate server,
     // frees the socket set, closes the socket and sets the local computer's
@@ -85,10 +91,14 @@ public:
     TCPsocket socket = nullptr;             // server: listening; client: to the server
     MessageReceiver receiver;               // client: what arrived from the server
     List<Computer> computers;               // remote ones; on a client also `local`
-    Computer* server = nullptr;             // `local` on the server; owned when separate
-    Computer* local;                        // owned; never null
+    Computer* server = nullptr;             // `local` on the server, `remote_server` on a client
+    Computer* local;                        // local_computer's; never null
     int hardware_render = 0;                // asks for a hardware double-buffered screen
     int width = 640, height = 480;          // the run's window
+
+private:
+    std::unique_ptr<Computer> local_computer;  // never null
+    std::unique_ptr<Computer> remote_server;   // a client's server; null elsewhere
 };
 
 }  // namespace qrv2

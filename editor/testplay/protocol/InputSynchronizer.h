@@ -4,14 +4,14 @@
 // which run the same cycles with the same records.
 #pragma once
 
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
+#include "foundation/FilePtr.h"
 #include "foundation/List.h"
 #include "runtime/InputState.h"
 
 #include <SDL/SDL.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +85,7 @@ public:
     const std::string& drop_reason(int slot) const { return drop_reasons[static_cast<std::size_t>(slot)]; }
 
     int replay_mode;
-    std::FILE* replay_file = nullptr;  // open while recording (mode 2)
+    FilePtr replay_file;               // open while recording (mode 2)
     Network* network;                  // not owned
     int next_cycle = 0;                // 0..255: the cycle sampled next
     int last_cycle = -1;               // 0..255 once a cycle ran

@@ -1,5 +1,5 @@
-#include "editor/testplay/InputSynchronizer.h"
-#include "tests/editor/testplay/lock_step.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

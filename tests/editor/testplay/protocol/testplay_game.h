@@ -4,12 +4,12 @@
 // so that two runs only hash alike when they see the same input.
 #pragma once
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
-#include "model/records/ObjectType.h"
 #include "model/records/ObjectPlacement.h"
+#include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"

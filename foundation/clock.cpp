@@ -1,4 +1,4 @@
-#include "editor/ui/clock.h"
+#include "foundation/clock.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // every computer known to every other under one set of ids.
 #pragma once
 
-#include "editor/testplay/LobbyMachine.h"
+#include "editor/testplay/protocol/LobbyMachine.h"
 
 #include <vector>
 
@@ -48,7 +48,7 @@ private:
     struct Pending {
         TCPsocket socket;
         MessageReceiver receiver;
-        Uint32 since;  // toolkit clock of the accept
+        Uint32 since;  // ui_ticks of the accept
     };
 
     bool idle();
@@ -77,7 +77,7 @@ private:
     bool set_full = false;
     std::vector<int> granted;        // player ids granted to the newcomer and not used yet
     int newcomer_players = 0;        // ids granted to the newcomer
-    Uint32 admitted_at = 0;          // toolkit clock of the newcomer's admission
+    Uint32 admitted_at = 0;          // ui_ticks of the newcomer's admission
 };
 
 }  // namespace qrv2

@@ -1,6 +1,6 @@
-#include "editor/testplay/NetworkGameSession.h"
+#include "editor/testplay/protocol/NetworkGameSession.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "model/records/ObjectType.h"
 #include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
@@ -19,10 +19,7 @@ NetworkGameSession::NetworkGameSession(Network* session, int mode, const char* r
     started = add_players();
 }
 
-NetworkGameSession::~NetworkGameSession()
-{
-    if (hash_log) std::fclose(hash_log);
-}
+NetworkGameSession::~NetworkGameSession() = default;
 
 bool NetworkGameSession::add_players()
 {
@@ -82,15 +79,14 @@ bool NetworkGameSession::run_cycle(InputState* const* records, int count, int)
     // Without an application nothing else frees the texts of the step.
     game_instance->step_texts().clear();
     if (hash_log)
-        std::fprintf(hash_log, "%llu\n", static_cast<unsigned long long>(
+        std::fprintf(hash_log.get(), "%llu\n", static_cast<unsigned long long>(
                                              world_hash(*game_instance, WorldHashScope::SHARED_WORLD)));
     return true;
 }
 
 bool NetworkGameSession::log_hashes(const char* file_name)
 {
-    if (hash_log) std::fclose(hash_log);
-    hash_log = std::fopen(file_name, "w");
+    hash_log.reset(std::fopen(file_name, "w"));
     return hash_log != nullptr;
 }
 

@@ -1,8 +1,8 @@
-#include "editor/testplay/InputSynchronizer.h"
+#include "editor/testplay/protocol/InputSynchronizer.h"
 
-#include "editor/testplay/Network.h"
-#include "editor/testplay/replay_file.h"
-#include "editor/ui/clock.h"
+#include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/replay_file.h"
+#include "foundation/clock.h"
 
 #include <algorithm>
 #include <cassert>
@@ -63,14 +63,14 @@ InputSynchronizer::InputSynchronizer(Network* session, int mode, const char* rep
     drop_reasons.resize(count);
     if (replay_mode == 2 && replay_file_name) {
         replay_path = replay_file_name;
-        replay_file = open_replay_for_writing(replay_file_name, &replay_temp);
-        if (replay_file) write_network_replay_header(replay_file, *network);
+        replay_file.reset(open_replay_for_writing(replay_file_name, &replay_temp));
+        if (replay_file) write_network_replay_header(replay_file.get(), *network);
     }
 }
 
 InputSynchronizer::~InputSynchronizer()
 {
-    if (replay_file) finish_replay(replay_file, replay_temp, replay_path.c_str());
+    if (replay_file) finish_replay(replay_file.release(), replay_temp, replay_path.c_str());
 }
 
 int InputSynchronizer::slot_of(int id) const
@@ -455,7 +455,7 @@ bool InputSynchronizer::fail(const std::string& why)
 
 void InputSynchronizer::record_cycle(InputState* const* records, int count)
 {
-    if (replay_mode == 2 && replay_file) write_replay_cycle(replay_file, records, count);
+    if (replay_mode == 2 && replay_file) write_replay_cycle(replay_file.get(), records, count);
 }
 
 void InputSynchronizer::hold_keys(int slot)

@@ -1,6 +1,6 @@
-#include "editor/testplay/replay_file.h"
+#include "editor/testplay/protocol/replay_file.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -68,6 +68,17 @@ void write_replay_player(std::FILE* file, const Player& player)
     const int* k = player.keys;
     std::fprintf(file, "%i %i %i %i %i %i %i %i\n", k[0], k[1], k[2], k[3], k[4], k[5], k[6],
                  k[7]);
+}
+
+void write_local_replay_header(std::FILE* file, const Game& game, const List<Player>& players)
+{
+    int written = 0;
+    for (int i = 0; i < players.length(); i++)
+        if (is_recordable(players.at(i))) written++;
+    write_replay_identity(file, game);
+    write_replay_counts(file, written, 1);
+    for (int i = 0; i < players.length(); i++)
+        if (is_recordable(players.at(i))) write_replay_player(file, *players.at(i));
 }
 
 void write_network_replay_header(std::FILE* file, const Network& network)
@@ -173,6 +184,14 @@ bool read_replay_cycle_marker(std::FILE* file)
 {
     char word[80] = {};
     return read_word(file, word) && std::strcmp(word, "NEWCYCLE") == 0;
+}
+
+bool read_replay_cycle(std::FILE* file, InputState* const* inputs, int count)
+{
+    if (!read_replay_cycle_marker(file)) return false;
+    for (int i = 0; i < count; i++)
+        if (!inputs[i]->load(file)) return false;
+    return true;
 }
 
 }  // namespace qrv2

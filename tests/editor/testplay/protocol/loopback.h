@@ -3,7 +3,7 @@
 // holds, so that tests run in parallel.
 #pragma once
 
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
 
 #include <SDL/SDL_net.h>
 

@@ -3,7 +3,7 @@
 // players, and turning a received player block into a player of this game.
 #pragma once
 
-#include "editor/testplay/net_messages.h"
+#include "editor/testplay/protocol/net_messages.h"
 #include "foundation/List.h"
 
 #include <SDL/SDL.h>
@@ -59,7 +59,7 @@ public:
     int state = 0;             // by machine; 0 at the start
     int last_message = 0;      // type of the last header read
     Uint32 timeout = 1000;     // allowance of a waiting state, milliseconds
-    Uint32 timeout_start = 0;  // toolkit clock when the allowance began
+    Uint32 timeout_start = 0;  // ui_ticks when the allowance began
 
 protected:
     void restart_allowance();

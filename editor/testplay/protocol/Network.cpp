@@ -1,4 +1,4 @@
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 
 #include <cstring>
 
@@ -20,8 +20,10 @@ Player* Computer::find_player(int wanted) const
     return nullptr;
 }
 
-Network::Network(Game* game_model) : game(game_model), local(new Computer)
+Network::Network(Game* game_model)
+    : game(game_model), local_computer(std::make_unique<Computer>())
 {
+    local = local_computer.get();
     local->id = -1;
     std::strcpy(local->name, "my_computer");
 }
@@ -29,15 +31,23 @@ Network::Network(Game* game_model) : game(game_model), local(new Computer)
 Network::~Network()
 {
     if (socket_set) SDLNet_FreeSocketSet(socket_set);
-    if (server && server != local) delete server;
+    remote_server.reset();
+    // The list owns every computer but the local one, which a client lists.
     computers.remove_item(local);
-    delete local;
+    local_computer.reset();
+}
+
+Computer* Network::set_remote_server(std::unique_ptr<Computer> computer)
+{
+    remote_server = std::move(computer);
+    server = remote_server.get();
+    return server;
 }
 
 void Network::close()
 {
-    if (server && server != local) delete server;
     server = nullptr;
+    remote_server.reset();
     computers.remove_item(local);
     computers.clear();
     if (socket_set) SDLNet_FreeSocketSet(socket_set);

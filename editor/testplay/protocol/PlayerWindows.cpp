@@ -1,4 +1,4 @@
-#include "editor/testplay/PlayerWindows.h"
+#include "editor/testplay/protocol/PlayerWindows.h"
 
 #include "model/records/Interface.h"
 #include "model/records/ObjectPlacement.h"

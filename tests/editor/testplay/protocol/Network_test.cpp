@@ -1,7 +1,8 @@
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace qrv2 {
@@ -89,7 +90,7 @@ TEST(Network, finds_the_server_itself_through_server)
 TEST(Network, client_finds_and_counts_itself_once_through_the_list)
 {
     Network network(nullptr);
-    network.server = new_computer(0, 0, 2);
+    network.set_remote_server(std::unique_ptr<Computer>(new_computer(0, 0, 2)));
     network.local->id = 1;
     add_player(network.local, 2);
     network.computers.append(network.local);
@@ -106,7 +107,7 @@ TEST(Network, client_finds_and_counts_itself_once_through_the_list)
 TEST(Network, closing_leaves_the_local_players_unnumbered)
 {
     Network network(nullptr);
-    network.server = new_computer(0, 0, 1);
+    network.set_remote_server(std::unique_ptr<Computer>(new_computer(0, 0, 1)));
     network.local->id = 1;
     add_player(network.local, 1);
     add_player(network.local, 2);

@@ -1,7 +1,7 @@
-#include "editor/testplay/LobbyMachine.h"
+#include "editor/testplay/protocol/LobbyMachine.h"
 
-#include "editor/testplay/Network.h"
-#include "editor/ui/clock.h"
+#include "editor/testplay/protocol/Network.h"
+#include "foundation/clock.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"

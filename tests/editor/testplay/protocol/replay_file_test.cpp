@@ -1,8 +1,8 @@
-#include "editor/testplay/replay_file.h"
+#include "editor/testplay/protocol/replay_file.h"
 
-#include "editor/testplay/Network.h"
+#include "editor/testplay/protocol/Network.h"
 #include "runtime/InputState.h"
-#include "tests/editor/testplay/testplay_game.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

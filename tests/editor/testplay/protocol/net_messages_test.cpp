@@ -1,5 +1,5 @@
-#include "editor/testplay/net_messages.h"
-#include "tests/editor/testplay/loopback.h"
+#include "editor/testplay/protocol/net_messages.h"
+#include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/support/HeldKeys.h"
 
 #include <gtest/gtest.h>

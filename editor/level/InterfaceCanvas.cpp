@@ -2,26 +2,21 @@
 
 #include "editor/level/InterfaceListPanel.h"
 #include "editor/level/level_helpers.h"
+#include "editor/level/plane_views.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/InstanceVariablesDialog.h"
 #include "editor/ui/mouse.h"
-#include "foundation/drawing.h"
-#include "foundation/font_text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
-#include "runtime/sdl_start.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace qrv2 {
 namespace {
-
-constexpr Uint32 white = 0xFFFFFF;
 
 // The box by which a mode picks an object; false when it cannot be picked.
 bool object_box(const ObjectPlacement& o, PickRule rule, InterfaceItem* box)
@@ -90,13 +85,6 @@ InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rul
     return found;
 }
 
-int grid_size(int grid) { return grid >= 0 && grid <= 5 ? 1 << grid : 1; }
-
-int snap(int mouse, int grid, int item_size)
-{
-    return grid * ((mouse + grid / 2 - item_size / 2) / grid);
-}
-
 InterfaceCanvas::InterfaceCanvas(int x, int y, int w, int h, Application* app, TTF_Font* font)
     : Pane(x, y, w, h, font), app(app)
 {
@@ -129,7 +117,7 @@ bool InterfaceCanvas::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
     const Interface* ui = app->interface;
-    const int plane = app->interface_plane;
+    const int plane = app->interface_editing.plane;
     // Without a counted plane there is nothing to edit: a placement on any
     // other plane would be neither shown nor saved.
     const bool editable = ui && plane >= 0 && plane < std::min(ui->plane_count, Interface::max_planes);
@@ -141,20 +129,20 @@ bool InterfaceCanvas::cycle(int screen_x, int screen_y)
             clear_marks();
         }
         const int mx = mouse_x - 2, my = mouse_y - 2;
-        switch (app->interface_edit_mode) {
-        case int(EditMode::ERASE):
+        switch (app->interface_editing.edit_mode) {
+        case EditMode::ERASE:
             erase(mx, my);
             break;
-        case int(EditMode::REGION):
+        case EditMode::REGION:
             region(mx, my);
             break;
-        case int(EditMode::MODIFY):
+        case EditMode::MODIFY:
             modify(mx, my);
             break;
-        case interface_drag_mode:
+        case EditMode::DRAG:
             drag(mx, my);
             break;
-        default:
+        case EditMode::ABSCOORD:  // a ROOM view mode
             break;
         }
     }
@@ -165,7 +153,7 @@ bool InterfaceCanvas::cycle(int screen_x, int screen_y)
 void InterfaceCanvas::erase(int mx, int my)
 {
     Interface& ui = *app->interface;
-    const int plane = app->interface_plane;
+    const int plane = app->interface_editing.plane;
     const InterfaceItem item = item_at(ui, plane, mx, my, PickRule::ERASE);
     highlight(item);
     if (!is_fresh_press(mouse_left)) return;
@@ -183,30 +171,24 @@ void InterfaceCanvas::erase(int mx, int my)
 
 void InterfaceCanvas::modify(int mx, int my)
 {
-    const InterfaceItem item = item_at(*app->interface, app->interface_plane, mx, my,
+    const InterfaceItem item = item_at(*app->interface, app->interface_editing.plane, mx, my,
                                        PickRule::MODIFY);
     highlight(item);
-    if (!item.object || !is_fresh_press(mouse_left)) return;
-    const ProgramSettings& settings = *display_state().settings;
-    int dx = 0, dy = 0;
-    place_variables_dialog(current_mouse.x, current_mouse.y, 200, 300, settings.screen_width,
-                           settings.screen_height, &dx, &dy);
-    InstanceVariablesDialog dialog(dx, dy, 200, 300, item.object, font);
-    dialog.run();
+    if (item.object && is_fresh_press(mouse_left)) open_placement_variables(item.object, font);
 }
 
 void InterfaceCanvas::palette_item_size(int* w, int* h) const
 {
     *w = *h = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!app->interface_palette_objects) {
-        if (const Tile* tile = app->interface_palette_tile) {
+    if (!app->interface_editing.palette_objects) {
+        if (const Tile* tile = app->interface_editing.palette_tile) {
             *w = tile->width();
             *h = tile->height();
         }
         return;
     }
-    ObjectType* type = app->interface_palette_type;
+    ObjectType* type = app->interface_editing.palette_type;
     if (!type) return;
     switch (type->kind) {
     case ObjectKind::TEXT:
@@ -236,7 +218,7 @@ void InterfaceCanvas::region(int mx, int my)
     if (w <= 0 || h <= 0) return;
     item_w = w;
     item_h = h;
-    const int g = grid_size(app->interface_grid);
+    const int g = grid_size(app->interface_editing.grid);
     const int sx = snap(mx, g, w), sy = snap(my, g, h);
     if (is_fresh_press(mouse_left) && !anchored) {
         mark_x = sx;
@@ -244,73 +226,64 @@ void InterfaceCanvas::region(int mx, int my)
         anchored = 1;
     }
     if ((current_mouse.buttons & mouse_left) && anchored) {
-        mark_x2 = mark_x + w * ((sx - mark_x) / w);
-        mark_y2 = mark_y + h * ((sy - mark_y) / h);
+        const RegionCells cells = region_cells(mark_x, mark_y, sx, sy, w, h);
+        mark_x2 = cells.x2;
+        mark_y2 = cells.y2;
     } else if (previous_mouse.buttons == 0) {
         if (sx != mark_x || sy != mark_y) mark_dirty();
         mark_x = mark_x2 = sx;
         mark_y = mark_y2 = sy;
         readout = std::to_string(sx) + "," + std::to_string(sy);
     }
-    const Interface& ui = *app->interface;
-    if (mouse_x < 2 || mouse_y < 2 || !anchored || mark_x >= ui.width || mark_x2 >= ui.width ||
-        mark_y >= ui.height || mark_y2 >= ui.height)
+    Interface& edited = *app->interface;
+    const PlaneMark filled{mark_x, mark_y, mark_x2, mark_y2, w, h};
+    if (mouse_x < 2 || mouse_y < 2 || !anchored ||
+        !is_region_inside(filled, edited.width, edited.height))
         return;
     mark_dirty();
-    char line[80];
-    std::snprintf(line, sizeof line, "%i,%i [%ix%i]", mark_x, mark_y,
-                  std::abs(mark_x2 - mark_x) / w + 1, std::abs(mark_y2 - mark_y) / h + 1);
-    readout = line;
+    readout = region_readout(filled);
     const bool released =
         (previous_mouse.buttons & mouse_left) && !(current_mouse.buttons & mouse_left);
     if (!released) return;
-    int x1 = mark_x, y1 = mark_y, x2 = mark_x2, y2 = mark_y2;
-    ObjectType* type = app->interface_palette_objects ? app->interface_palette_type : nullptr;
+    const PlaneEditing& editing = app->interface_editing;
+    ObjectType* type = editing.palette_objects ? editing.palette_type : nullptr;
+    int tx0 = 0, ty0 = 0;
     if (is_text(type)) {
         // The text boxes, not the positions, land on the grid.
-        int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+        int tx1 = 0, ty1 = 0;
         type->text_bounds(0, 0, &tx0, &ty0, &tx1, &ty1, app->game.get());
-        x1 -= tx0, x2 -= tx0, y1 -= ty0, y2 -= ty0;
     }
     mark_x = mark_x2 = sx;
     mark_y = mark_y2 = sy;
-    Interface& edited = *app->interface;
-    const int plane = app->interface_plane;
-    for (int column = std::min(x1, x2); column <= std::max(x1, x2); column += w) {
-        for (int row = std::min(y1, y2); row <= std::max(y1, y2); row += h) {
-            if (app->interface_palette_objects)
-                edited.object_placements[plane].append(new ObjectPlacement(
-                    column, row, type, app->game.get(), nullptr, &edited));
-            else
-                edited.tile_placements[plane].append(
-                    new TilePlacement(column, row, app->interface_palette_tile));
-        }
-    }
+    fill_region(editing,
+                {edited.tile_placements[editing.plane], edited.object_placements[editing.plane],
+                 app->game.get(), nullptr, &edited},
+                filled, tx0, ty0);
 }
 
 ObjectPlacement* InterfaceCanvas::dragged()
 {
-    ObjectPlacement* placement = app->interface_dragged;
+    ObjectPlacement* placement = app->interface_editing.dragged;
     const Interface* ui = app->interface;
-    const int plane = app->interface_plane;
+    const int plane = app->interface_editing.plane;
     if (placement && ui && plane >= 0 && plane < Interface::max_planes &&
         ui->object_placements[plane].contains(placement))
         return placement;
-    app->interface_dragged = nullptr;
+    app->interface_editing.dragged = nullptr;
     return nullptr;
 }
 
 void InterfaceCanvas::drag(int mx, int my)
 {
     if (previous_mouse.buttons == 0) {
-        app->interface_dragged = nullptr;
-        const InterfaceItem item = item_at(*app->interface, app->interface_plane, mx, my,
+        app->interface_editing.dragged = nullptr;
+        const InterfaceItem item = item_at(*app->interface, app->interface_editing.plane, mx, my,
                                            PickRule::DRAG);
         highlight(item);
-        app->interface_dragged = item.object;
+        app->interface_editing.dragged = item.object;
         return;
     }
-    const int g = grid_size(app->interface_grid);
+    const int g = grid_size(app->interface_editing.grid);
     const int sx = snap(mx, g, item_w), sy = snap(my, g, item_h);
     mark_x = mark_x2 = sx;
     mark_y = mark_y2 = sy;
@@ -323,14 +296,8 @@ void InterfaceCanvas::drag(int mx, int my)
     readout = "TO " + std::to_string(sx) + "," + std::to_string(sy);
     mark_dirty();
     if (current_mouse.buttons != 0 || !placement) return;
-    if (is_text(placement->type)) {
-        placement->x += sx - box.x;
-        placement->y += sy - box.y;
-    } else {
-        placement->x = sx;
-        placement->y = sy;
-    }
-    app->interface_dragged = nullptr;
+    move_dragged(*placement, sx, sy);
+    app->interface_editing.dragged = nullptr;
 }
 
 bool InterfaceCanvas::event(const SDL_Event& event)
@@ -357,32 +324,13 @@ void InterfaceCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_
     // An empty or negative interface (from a game file or the size entries)
     // has nothing to draw.
     if (!ui || ui->width <= 0 || ui->height <= 0) return;
-    auto axis = [](int origin, int extent, int surface, int* start, int* length) {
-        *start = origin > 2 ? 0 : 2 - origin;
-        *length = origin > 2 ? extent + 2 - origin : extent;
-        *length = std::min(*length, surface - *start);
-    };
-    int cx = 0, cy = 0, cw = 0, ch = 0;
-    axis(origin_x, ui->width, cache->w, &cx, &cw);
-    axis(origin_y, ui->height, cache->h, &cy, &ch);
-    if (cw > 0 && ch > 0) {
-        Uint8 shown[Interface::max_planes];
-        const InterfaceListPanel& panel = interface_list_panel(*app);
-        for (int p = 0; p < Interface::max_planes; ++p) shown[p] = panel.is_plane_shown(p);
-        SDL_Rect clip{Sint16(cx), Sint16(cy), Uint16(cw), Uint16(ch)};
-        SDL_SetClipRect(cache, &clip);
-        ui->draw(cache, 2 - origin_x, 2 - origin_y, 1.0f, shown);
-        SDL_SetClipRect(cache, nullptr);
-    }
-    draw_rect(cache, -origin_x, -origin_y, ui->width + 4, ui->height + 4, white);
-    if (mark_x == -1 || mark_y == -1 || item_w == 0 || item_h == 0) return;
-    const int left = std::min(mark_x, mark_x2), right = std::max(mark_x, mark_x2);
-    const int top = std::min(mark_y, mark_y2), bottom = std::max(mark_y, mark_y2);
-    if (!readout.empty())
-        draw_text(readout.c_str(), font, 255, 255, 255, cache, left + 2 - origin_x,
-                  bottom + item_h + 3 - origin_y);
-    draw_rect(cache, left + 2 - origin_x, top + 2 - origin_y, right - left + item_w,
-              bottom - top + item_h, white);
+    Uint8 shown[Interface::max_planes];
+    const InterfaceListPanel& panel = interface_list_panel(*app);
+    for (int p = 0; p < Interface::max_planes; ++p) shown[p] = panel.is_plane_shown(p);
+    draw_plane_record(cache, origin_x, origin_y, ui->width, ui->height,
+                      [&](int x, int y) { ui->draw(cache, x, y, 1.0f, shown); });
+    draw_plane_mark(cache, font, origin_x, origin_y,
+                    {mark_x, mark_y, mark_x2, mark_y2, item_w, item_h}, readout);
 }
 
 }  // namespace qrv2

@@ -3,6 +3,7 @@
 // REGION, MODIFY and DRAG modes, with a highlight and a coordinate read-out.
 #pragma once
 
+#include "editor/level/plane_views.h"
 #include "editor/ui/Pane.h"
 
 #include <string>
@@ -37,14 +38,9 @@ enum class PickRule { ERASE, MODIFY, DRAG };
 // for ERASE then the tiles.
 InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rule);
 
-// Grid index 0 to 5 to its size in pixels (1 to 32); 1 outside.
-int grid_size(int grid);
-// The grid point that centres an item of that size on the mouse.
-int snap(int mouse, int grid, int item_size);
-
 // Built once by the Application; owns nothing but its read-out. Edits the
-// Application's current interface on interface_plane, only while that plane
-// is counted by the interface.
+// Application's current interface on the plane of its interface_editing,
+// only while that plane is counted by the interface.
 class InterfaceCanvas : public Pane {
 public:
     InterfaceCanvas(int x, int y, int w, int h, Application* app, TTF_Font* font);
@@ -78,7 +74,6 @@ private:
     // The dragged placement while it still lies on the edited plane; else
     // it is forgotten and null.
     ObjectPlacement* dragged();
-    void fill_region();
 };
 
 }  // namespace qrv2

@@ -2,10 +2,10 @@
 
 #include "editor/level/InterfaceCanvas.h"
 #include "editor/level/level_helpers.h"
+#include "editor/level/plane_views.h"
 #include "editor/shell/Application.h"
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/NumberDialog.h"
-#include "editor/ui/PlaneDialog.h"
 #include "editor/ui/TextDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
@@ -60,19 +60,6 @@ void append_object(List<ObjectPlacement>& to, const ObjectPlacement& from, Inter
     to.append(copy);
 }
 
-// The planes below count that the plane dialog marks; none after CANCEL.
-std::vector<bool> marked_planes(int count, const char* label, TTF_Font* font)
-{
-    count = std::clamp(count, 0, planes);
-    int mx = 0, my = 0;
-    place_at_mouse(140, 100, &mx, &my);
-    PlaneDialog dialog(mx, my, 140, 100, count, label, font);
-    dialog.run();
-    std::vector<bool> marks(size_t(count), false);
-    for (int p = 0; p < count; ++p) marks[size_t(p)] = dialog.is_marked(p);
-    return marks;
-}
-
 // The box of a clipboard for "Paste pattern": its tiles, and its objects
 // whose type has a first frame. False when it holds nothing to measure.
 bool pattern_box(const Interface& clip, int* min_x, int* min_y, int* max_x, int* max_y)
@@ -101,18 +88,6 @@ bool pattern_box(const Interface& clip, int* min_x, int* min_y, int* max_x, int*
 }
 
 }  // namespace
-
-const char* edit_mode_label(int mode)
-{
-    static const char* const names[] = {"ERASE", "REGION", "MODIFY", "DRAG"};
-    return mode >= 1 && mode <= 4 ? names[mode - 1] : "";
-}
-
-const char* grid_label(int grid)
-{
-    static const char* const names[] = {"1x1", "2x2", "4x4", "8x8", "16x16", "32x32"};
-    return grid >= 0 && grid <= 5 ? names[grid] : "";
-}
 
 InterfaceListPanel& interface_list_panel(const Application& app)
 {
@@ -192,12 +167,12 @@ bool InterfaceListPanel::cycle(int screen_x, int screen_y)
         app->interface = nullptr;
     Interface* ui = app->interface;
     if (!ui) return true;
-    follow_plane_count(*ui);
+    follow_plane_count(*plane_box, plane_names, ui->plane_count);
     // The edited plane stays among the counted ones, as the ROOM view's
     // does: the interface chosen may have fewer planes than the last, and
     // the canvas edits no plane outside the count.
-    app->interface_plane =
-        std::clamp(app->interface_plane, 0, std::max(std::min(ui->plane_count, planes) - 1, 0));
+    int& plane = app->interface_editing.plane;
+    plane = std::clamp(plane, 0, std::max(std::min(ui->plane_count, planes) - 1, 0));
     plane_box->cycle(screen_x + 4 - scroll_x, screen_y + 4 - scroll_y);
     if (plane_box->is_dirty()) app->mark_all_dirty();
     if ((is_fresh_press(mouse_left) || is_fresh_press(mouse_right)) && is_mouse_in_view())
@@ -238,21 +213,6 @@ void InterfaceListPanel::interface_menu(int line)
     mark_dirty();
 }
 
-void InterfaceListPanel::follow_plane_count(const Interface& ui)
-{
-    const int count = std::clamp(ui.plane_count, 0, planes);
-    while (plane_names.length() > count) {
-        plane_box->remove_at(plane_names.length() - 1);
-        plane_box->mark_dirty();
-    }
-    while (plane_names.length() < count) {
-        const std::string name = "Plane " + std::to_string(plane_names.length());
-        plane_box->add(copy_text(name.c_str()));
-        plane_box->mark_at(plane_names.length() - 1);
-        plane_box->mark_dirty();
-    }
-}
-
 void InterfaceListPanel::size_entries()
 {
     const int fh = TTF_FontHeight(font);
@@ -280,11 +240,11 @@ bool InterfaceListPanel::button(int id)
     Interface* ui = app->interface;
     switch (id) {
     case MODE:
-        app->interface_edit_mode = app->interface_edit_mode >= 4 ? 1 : app->interface_edit_mode + 1;
+        app->interface_editing.step_edit_mode(false);
         app->mark_all_dirty();
         return false;
     case GRID:
-        app->interface_grid = app->interface_grid >= 5 ? 0 : app->interface_grid + 1;
+        app->interface_editing.step_grid();
         app->mark_all_dirty();
         return false;
     case NEW:
@@ -304,12 +264,12 @@ bool InterfaceListPanel::button(int id)
             empty_plane(*ui, ui->plane_count);
         }
         // The edited plane stays one that is shown and saved.
-        if (app->interface_plane >= ui->plane_count)
-            app->interface_plane = std::max(ui->plane_count - 1, 0);
+        if (app->interface_editing.plane >= ui->plane_count)
+            app->interface_editing.plane = std::max(ui->plane_count - 1, 0);
         break;
     case EDITING:
-        ++app->interface_plane;
-        if (app->interface_plane >= ui->plane_count) app->interface_plane = 0;
+        ++app->interface_editing.plane;
+        if (app->interface_editing.plane >= ui->plane_count) app->interface_editing.plane = 0;
         break;
     case CLEAR:
         clear_planes();
@@ -339,7 +299,7 @@ void InterfaceListPanel::new_interface()
 void InterfaceListPanel::clear_planes()
 {
     Interface& ui = *app->interface;
-    const std::vector<bool> marks = marked_planes(ui.plane_count, "Clear", font);
+    const std::vector<bool> marks = choose_planes(ui.plane_count, "Clear", font);
     for (size_t p = 0; p < marks.size(); ++p)
         if (marks[p]) empty_plane(ui, int(p));
 }
@@ -348,7 +308,7 @@ void InterfaceListPanel::copy_planes()
 {
     Interface& ui = *app->interface;
     Interface& clip = app->interface_clipboard;
-    const std::vector<bool> marks = marked_planes(ui.plane_count, "Copy", font);
+    const std::vector<bool> marks = choose_planes(ui.plane_count, "Copy", font);
     for (size_t i = 0; i < marks.size(); ++i) {
         const int p = int(i);
         empty_plane(clip, p);
@@ -363,22 +323,10 @@ void InterfaceListPanel::paste()
 {
     Interface& ui = *app->interface;
     const Interface& clip = app->interface_clipboard;
-    int how = 0;
-    {
-        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste over\nPaste replacing\n", &how,
-                        font);
-        menu.run();
-    }
-    if (how == 0) return;
-    if (how == 2)
+    const PasteForm kind = choose_paste(font, [&ui] {
         for (int p = 0; p < planes; ++p) empty_plane(ui, p);
-    int kind = 0;
-    {
-        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste single\nPaste pattern\n", &kind,
-                        font);
-        menu.run();
-    }
-    if (kind == 1) {
+    });
+    if (kind == PasteForm::SINGLE) {
         for (int p = 0; p < planes; ++p) {
             ui.tile_placements[p].append_copies(clip.tile_placements[p]);
             for (auto* node = clip.object_placements[p].first(); node; node = node->next())
@@ -387,7 +335,7 @@ void InterfaceListPanel::paste()
         return;
     }
     int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-    if (kind != 2 || !pattern_box(clip, &min_x, &min_y, &max_x, &max_y)) return;
+    if (kind != PasteForm::PATTERN || !pattern_box(clip, &min_x, &min_y, &max_x, &max_y)) return;
     const int dx = max_x - min_x, dy = max_y - min_y;
     if (dx <= 0 || dy <= 0) return;
     for (int cx = 0; cx < ui.width; cx += dx) {
@@ -428,14 +376,14 @@ void InterfaceListPanel::draw_content(SDL_Surface* cache, int origin_x, int orig
     auto text = [&](const std::string& line, int tx, int ty) {
         draw_text(line.c_str(), font, 255, 255, 255, cache, tx - origin_x, ty - origin_y);
     };
-    text(edit_mode_label(app->interface_edit_mode), 82, 98);
-    text(grid_label(app->interface_grid), 82, 118);
+    text(edit_mode_label(app->interface_editing.edit_mode), 82, 98);
+    text(grid_label(app->interface_editing.grid), 82, 118);
     const Interface* ui = app->interface;
     if (!ui) return;
     plane_box->draw(cache, 4 - origin_x, 4 - origin_y, 60, 60);
     text("DX: " + std::to_string(ui->width), 160, 94);
     text("DY: " + std::to_string(ui->height), 160, 104);
-    text("PL " + std::to_string(app->interface_plane), 82, 78);
+    text("PL " + std::to_string(app->interface_editing.plane), 82, 78);
 }
 
 }  // namespace qrv2

@@ -46,18 +46,12 @@ public:
 private:
     void rebuild_names();
     void interface_menu(int line);
-    void follow_plane_count(const Interface& ui);
     void size_entries();
     void clear_planes();
     void copy_planes();
     void paste();
     void new_interface();
 };
-
-// The labels the panel shows: an edit mode 1 to 4 ("ERASE" ... "DRAG") and
-// a grid index 0 to 5 ("1x1" ... "32x32"); empty outside.
-const char* edit_mode_label(int mode);
-const char* grid_label(int grid);
 
 // The panel of an Application built with the level panes' makers.
 InterfaceListPanel& interface_list_panel(const Application& app);

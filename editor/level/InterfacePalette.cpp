@@ -6,8 +6,7 @@ namespace qrv2 {
 
 InterfacePalette::InterfacePalette(int x, int y, int w, int h, Application* app, TTF_Font* font)
     : PalettePane(x, y, w, h, app, font,
-                  {&Application::interface_palette_objects, &Application::interface_palette_type,
-                   &Application::interface_palette_tile},
+                  &app->interface_editing,
                   [](const ObjectType&) { return true; }, 220)
 {
 }

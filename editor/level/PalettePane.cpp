@@ -28,7 +28,8 @@ const char* name_of(const ObjectType& type) { return type.name ? type.name : "";
 }  // namespace
 
 PalettePane::PalettePane(int x, int y, int w, int h, Application* app, TTF_Font* font,
-                         Choice choice, bool (*listed)(const ObjectType& type), int rename_width)
+                         PlaneEditing* choice, bool (*listed)(const ObjectType& type),
+                         int rename_width)
     : Pane(x, y, w, h, font), app(app), choice(choice), listed(listed), rename_width(rename_width)
 {
     add_button(0, 0, 120, 12, "OBJECTS/BITMAPS", OBJECTS_OR_BITMAPS);
@@ -41,7 +42,7 @@ int PalettePane::first_row_y() const { return TTF_FontHeight(font) + 25; }
 bool PalettePane::button(int id)
 {
     switch (id) {
-    case OBJECTS_OR_BITMAPS: app->*choice.objects_shown = !(app->*choice.objects_shown); break;
+    case OBJECTS_OR_BITMAPS: choice->palette_objects = !choice->palette_objects; break;
     case NEXT_BANK: app->tile_bank = (app->tile_bank + 1) % Game::bank_count; break;
     case PREVIOUS_BANK:
         app->tile_bank = (app->tile_bank + Game::bank_count - 1) % Game::bank_count;
@@ -57,7 +58,7 @@ bool PalettePane::cycle(int screen_x, int screen_y)
     Pane::cycle(screen_x, screen_y);
     const bool left = is_fresh_press(mouse_left);
     if (!(left || is_fresh_press(mouse_right)) || !is_mouse_in_view()) return true;
-    if (app->*choice.objects_shown)
+    if (choice->palette_objects)
         click_types(left);
     else
         click_bitmaps(left);
@@ -78,7 +79,7 @@ void PalettePane::click_types(bool left)
             mouse_x > text_width(name_of(type), font))
             continue;
         if (left) {
-            app->*choice.type = &type;
+            choice->palette_type = &type;
             mark_dirty();
             continue;
         }
@@ -95,7 +96,7 @@ void PalettePane::click_types(bool left)
             mark_dirty();
         } else if (answer == 2) {
             // The choice goes even when the Application refuses the deletion.
-            if (app->*choice.type == &type) app->*choice.type = nullptr;
+            if (choice->palette_type == &type) choice->palette_type = nullptr;
             doomed.push_back(&type);
             mark_dirty();
         }
@@ -128,7 +129,7 @@ void PalettePane::click_bitmaps(bool left)
         if (mouse_y >= row + tile.height() + 4 || mouse_x < 0 || mouse_x >= tile.width() + 4)
             continue;
         if (left) {
-            app->*choice.tile = &tile;
+            choice->palette_tile = &tile;
             mark_dirty();
             continue;
         }
@@ -141,7 +142,7 @@ void PalettePane::click_bitmaps(bool left)
             menu.run();
         }
         if (answer == 1) {
-            if (app->*choice.tile == &tile) app->*choice.tile = nullptr;
+            if (choice->palette_tile == &tile) choice->palette_tile = nullptr;
             doomed.push_back(&tile);
         }
         mark_dirty();
@@ -154,7 +155,7 @@ void PalettePane::content_size(int* width, int* height)
     Pane::content_size(width, height);
     const int fh = TTF_FontHeight(font);
     int list_w = 0, list_h = first_row_y();
-    if (app->*choice.objects_shown) {
+    if (choice->palette_objects) {
         for (auto* node = app->game->object_types.first(); node; node = node->next()) {
             // Every type takes height, the unlisted ones too.
             list_h += fh + 2;
@@ -184,12 +185,12 @@ void PalettePane::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
     draw_text(std::to_string(app->tile_bank).c_str(), font, 255, 255, 255, cache, 160 - origin_x,
               3 - origin_y);
     int top = first_row_y();
-    if (app->*choice.objects_shown) {
+    if (choice->palette_objects) {
         draw_text("OBJECTS:", font, 255, 255, 255, cache, -origin_x, 17 - origin_y);
         for (auto* node = app->game->object_types.first(); node; node = node->next()) {
             const ObjectType& type = *node->item();
             if (!listed(type)) continue;
-            if (&type == app->*choice.type) {
+            if (&type == choice->palette_type) {
                 SDL_Rect mark{Sint16(-origin_x), Sint16(top - origin_y),
                               Uint16(text_width(name_of(type), font)), Uint16(fh)};
                 SDL_FillRect(cache, &mark, red);
@@ -203,7 +204,7 @@ void PalettePane::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
     for (auto* node = app->game->tile_banks[app->tile_bank].first(); node; node = node->next()) {
         const Tile& tile = *node->item();
         draw_rect(cache, -origin_x, top - 2 - origin_y, tile.width() + 3, tile.height() + 3,
-                  &tile == app->*choice.tile ? red : white);
+                  &tile == choice->palette_tile ? red : white);
         tile.draw(2 - origin_x, top - origin_y, cache);
         top += tile.height() + 6;
     }

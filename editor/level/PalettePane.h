@@ -9,21 +9,17 @@ namespace qrv2 {
 
 class Application;
 class ObjectType;
+struct PlaneEditing;
 class Tile;
 
 // Built once by the Application; owns its buttons only. The choice, the
-// list shown and the bank live in the Application fields it is given.
+// list shown and the bank live in the Application.
 class PalettePane : public Pane {
 public:
-    // The Application fields one view's palette works on.
-    struct Choice {
-        bool Application::*objects_shown;
-        ObjectType* Application::*type;
-        Tile* Application::*tile;
-    };
-
-    PalettePane(int x, int y, int w, int h, Application* app, TTF_Font* font, Choice choice,
-                bool (*listed)(const ObjectType& type), int rename_width);
+    // choice is the view's editing state in app, whose palette fields the
+    // pane shows and sets.
+    PalettePane(int x, int y, int w, int h, Application* app, TTF_Font* font,
+                PlaneEditing* choice, bool (*listed)(const ObjectType& type), int rename_width);
     bool cycle(int screen_x, int screen_y) override;  // always true
     void content_size(int* width, int* height) override;
     void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
@@ -39,7 +35,7 @@ private:
     void click_bitmaps(bool left);
     void rename(ObjectType& type);
 
-    Choice choice;
+    PlaneEditing* choice;  // in app
     bool (*listed)(const ObjectType& type);
     int rename_width;
 };

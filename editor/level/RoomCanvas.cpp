@@ -1,18 +1,15 @@
 #include "editor/level/RoomCanvas.h"
 
 #include "editor/level/RoomEditPanel.h"
+#include "editor/level/plane_views.h"
 #include "editor/level/room_editing.h"
 #include "editor/shell/Application.h"
-#include "editor/shell/InstanceVariablesDialog.h"
 #include "editor/ui/mouse.h"
-#include "foundation/drawing.h"
-#include "foundation/font_text.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
 #include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
-#include "runtime/sdl_start.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +56,7 @@ bool RoomCanvas::cycle(int screen_x, int screen_y)
         // saved to take it.
         const int plane = editing_plane(*app);
         const int px = mouse_x - 2, py = mouse_y - 2;
-        if (plane >= 0) switch (app->room_edit_mode) {
+        if (plane >= 0) switch (app->room_editing.edit_mode) {
             case EditMode::ERASE:
                 erase(*room, plane, px, py);
                 break;
@@ -119,9 +116,9 @@ void RoomCanvas::erase(Room& room, int plane, int px, int py)
 
 void RoomCanvas::region(Room& room, int plane, int px, int py)
 {
-    const bool objects = app->room_palette_objects;
-    ObjectType* type = app->room_palette_type;
-    Tile* tile = app->room_palette_tile;
+    const bool objects = app->room_editing.palette_objects;
+    ObjectType* type = app->room_editing.palette_type;
+    Tile* tile = app->room_editing.palette_tile;
     int w = 0, h = 0;
     int text_x = 0, text_y = 0;  // top left of a TEXT type's box at (0, 0)
     if (objects && type && !first_bitmap_size(*type, &w, &h) && type->kind == ObjectKind::TEXT) {
@@ -139,7 +136,7 @@ void RoomCanvas::region(Room& room, int plane, int px, int py)
     if (w == 0 || h == 0) return;
 
     int sx = 0, sy = 0;
-    grid_snap(px, py, w, h, app->room_grid, &sx, &sy);
+    grid_snap(px, py, w, h, app->room_editing.grid, &sx, &sy);
     if (is_fresh_press(mouse_left) && !region_started) {
         box_x = sx;
         box_y = sy;
@@ -156,34 +153,18 @@ void RoomCanvas::region(Room& room, int plane, int px, int py)
     }
 
     const int right = room.width() * Room::tile_size, bottom = room.height() * Room::tile_size;
-    if (mouse_x < 2 || mouse_y < 2 || !region_started || box_x >= right || box_x2 >= right ||
-        box_y >= bottom || box_y2 >= bottom)
+    const PlaneMark filled{box_x, box_y, box_x2, box_y2, w, h};
+    if (mouse_x < 2 || mouse_y < 2 || !region_started || !is_region_inside(filled, right, bottom))
         return;
     mark_dirty();
-    const RegionCells cells = region_cells(box_x, box_y, box_x2, box_y2, w, h);
-    char text[80];
-    std::snprintf(text, sizeof text, "%i,%i [%ix%i]", box_x, box_y, cells.columns, cells.rows);
-    status = text;
+    status = region_readout(filled);
     if (!is_release(mouse_left)) return;
 
-    int x1 = box_x, x2 = box_x2, y1 = box_y, y2 = box_y2;
-    if (objects && type->kind == ObjectKind::TEXT) {
-        // The text's box, not the object's origin, lands on the cells.
-        x1 -= text_x, x2 -= text_x;
-        y1 -= text_y, y2 -= text_y;
-    }
-    const int lo_x = std::min(x1, x2), hi_x = std::max(x1, x2);
-    const int lo_y = std::min(y1, y2), hi_y = std::max(y1, y2);
     box_x = sx;
     box_y = sy;
-    for (int cx = lo_x; cx <= hi_x; cx += w)
-        for (int cy = lo_y; cy <= hi_y; cy += h) {
-            if (objects)
-                room.object_placements[plane].append(
-                    new ObjectPlacement(cx, cy, type, app->game.get(), &room, nullptr));
-            else
-                room.tile_placements[plane].append(new TilePlacement(cx, cy, tile));
-        }
+    const PlaneTarget target{room.tile_placements[plane], room.object_placements[plane],
+                             app->game.get(), &room, nullptr};
+    fill_region(app->room_editing, target, filled, text_x, text_y);
 }
 
 void RoomCanvas::modify(Room& room, int plane, int px, int py)
@@ -198,19 +179,13 @@ void RoomCanvas::modify(Room& room, int plane, int px, int py)
     }
     show_box(box.x, box.y, box.w, box.h);
     status = point_text("%i,%i", box_x, box_y);
-    if (!is_fresh_press(mouse_left)) return;
-    const ProgramSettings& screen = *display_state().settings;
-    int dx = 0, dy = 0;
-    place_variables_dialog(current_mouse.x, current_mouse.y, 200, 300, screen.screen_width,
-                           screen.screen_height, &dx, &dy);
-    InstanceVariablesDialog dialog(dx, dy, 200, 300, object, font);
-    dialog.run();
+    if (is_fresh_press(mouse_left)) open_placement_variables(object, font);
 }
 
 void RoomCanvas::abscoord(const Room& room, int px, int py)
 {
     int sx = 0, sy = 0;
-    grid_snap(px, py, box_w, box_h, app->room_grid, &sx, &sy);
+    grid_snap(px, py, box_w, box_h, app->room_editing.grid, &sx, &sy);
     box_x = box_x2 = sx;
     box_y = box_y2 = sy;
     box_w = box_h = 16;
@@ -224,9 +199,9 @@ ObjectPlacement* RoomCanvas::drag_target(Room& room, int plane)
     // Compared by id too: a placement made where a deleted one was is not
     // the one picked.
     for (auto* node = room.object_placements[plane].first(); node && !target; node = node->next())
-        if (node->item() == app->room_dragged && node->item()->id == drag_id)
+        if (node->item() == app->room_editing.dragged && node->item()->id == drag_id)
             target = node->item();
-    if (!target) app->room_dragged = nullptr;
+    if (!target) app->room_editing.dragged = nullptr;
     return target;
 }
 
@@ -236,18 +211,18 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     if (!(previous_mouse.buttons & any_button)) {
         box_x = box_x2 = px;
         box_y = box_y2 = py;
-        app->room_dragged = object_at(room.object_placements[plane], px, py, &box);
-        if (!app->room_dragged) {
+        app->room_editing.dragged = object_at(room.object_placements[plane], px, py, &box);
+        if (!app->room_editing.dragged) {
             box_x = box_y = -1;
             return;
         }
-        drag_id = app->room_dragged->id;
+        drag_id = app->room_editing.dragged->id;
         show_box(box.x, box.y, box.w, box.h);
         status = point_text("%i,%i", box_x, box_y);
         return;
     }
     int sx = 0, sy = 0;
-    grid_snap(px, py, box_w, box_h, app->room_grid, &sx, &sy);
+    grid_snap(px, py, box_w, box_h, app->room_editing.grid, &sx, &sy);
     box_x = box_x2 = sx;
     box_y = box_y2 = sy;
     ObjectPlacement* target = drag_target(room, plane);
@@ -258,16 +233,8 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     status = point_text("TO %i,%i", sx, sy);
     mark_dirty();
     if ((current_mouse.buttons & any_button) || !target) return;
-    if (target->type && target->type->kind == ObjectKind::TEXT) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        target->text_bounds(&x1, &y1, &x2, &y2);
-        target->x += sx - x1;
-        target->y += sy - y1;
-    } else {
-        target->x = sx;
-        target->y = sy;
-    }
-    app->room_dragged = nullptr;
+    move_dragged(*target, sx, sy);
+    app->room_editing.dragged = nullptr;
 }
 
 bool RoomCanvas::event(const SDL_Event& event)
@@ -313,36 +280,15 @@ void RoomCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_y, in
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     Room* room = app->room;
     if (!room) return;
-    const int room_w = room->width() * Room::tile_size, room_h = room->height() * Room::tile_size;
-    // The room's area, less what lies left of or above the visible content.
-    auto clip_span = [](int origin, int size, int surface_size, int* start, int* length) {
-        *start = origin <= 2 ? 2 - origin : 0;
-        *length = std::min(origin <= 2 ? size : size + 2 - origin, surface_size);
-        *length = std::max(*length, 0);
-    };
-    int left = 0, top = 0, width = 0, height = 0;
-    clip_span(origin_x, room_w, cache->w, &left, &width);
-    clip_span(origin_y, room_h, cache->h, &top, &height);
-    SDL_Rect clip{Sint16(left), Sint16(top), Uint16(width), Uint16(height)};
     Uint8 visible[Room::max_planes] = {};
     auto* panel = dynamic_cast<RoomEditPanel*>(app->pane(PaneSlot::room_edit_panel));
     for (int p = 0; p < Room::max_planes; ++p)
         visible[p] = panel && panel->is_plane_visible(p) ? 1 : 0;
-    if (width > 0 && height > 0) {
-        SDL_SetClipRect(cache, &clip);
-        room->draw(cache, 2 - origin_x, 2 - origin_y, 1.0f, visible);
-        SDL_SetClipRect(cache, nullptr);
-    }
-    const Uint32 white = SDL_MapRGB(cache->format, 255, 255, 255);
-    draw_rect(cache, -origin_x, -origin_y, room_w + 4, room_h + 4, white);
-    if (box_x == -1 || box_y == -1 || box_w == 0 || box_h == 0) return;
-    const int lo_x = std::min(box_x, box_x2), hi_x = std::max(box_x, box_x2);
-    const int lo_y = std::min(box_y, box_y2), hi_y = std::max(box_y, box_y2);
-    if (!status.empty())
-        draw_text(status.c_str(), font, 255, 255, 255, cache, lo_x + 2 - origin_x,
-                  hi_y + box_h + 3 - origin_y);
-    draw_rect(cache, lo_x + 2 - origin_x, lo_y + 2 - origin_y, hi_x - lo_x + box_w,
-              hi_y - lo_y + box_h, white);
+    draw_plane_record(cache, origin_x, origin_y, room->width() * Room::tile_size,
+                      room->height() * Room::tile_size,
+                      [&](int x, int y) { room->draw(cache, x, y, 1.0f, visible); });
+    draw_plane_mark(cache, font, origin_x, origin_y, {box_x, box_y, box_x2, box_y2, box_w, box_h},
+                    status);
 }
 
 }  // namespace qrv2

@@ -2,11 +2,10 @@
 
 #include "editor/level/PlaneSettingsDialog.h"
 #include "editor/level/RoomMoveDialog.h"
+#include "editor/level/plane_views.h"
 #include "editor/level/room_editing.h"
 #include "editor/shell/Application.h"
-#include "editor/ui/MenuDialog.h"
 #include "editor/ui/NumberDialog.h"
-#include "editor/ui/PlaneDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
@@ -37,9 +36,6 @@ enum ButtonId {
     OPTIONS = 11,
 };
 
-const char* const mode_words[] = {"ERASE", "REGION", "MODIFY", "ABSCOORD", "DRAG"};
-const char* const grid_words[] = {"1x1", "2x2", "4x4", "8x8", "16x16", "32x32"};
-
 }  // namespace
 
 RoomEditPanel::RoomEditPanel(int x, int y, int w, int h, Application* app, TTF_Font* font)
@@ -59,26 +55,11 @@ RoomEditPanel::RoomEditPanel(int x, int y, int w, int h, Application* app, TTF_F
     plane_list = std::make_unique<CheckListBox>(4, 4, 80, 60, &plane_names, font);
 }
 
-void RoomEditPanel::follow_plane_count()
-{
-    const int planes = std::clamp(app->room->plane_count, 0, int(Room::max_planes));
-    while (plane_names.length() > planes) {
-        plane_list->remove_at(plane_names.length() - 1);
-        plane_list->mark_dirty();
-    }
-    while (plane_names.length() < planes) {
-        const int index = plane_names.length();
-        plane_list->add(copy_text(("Plane " + std::to_string(index)).c_str()));
-        plane_list->mark_at(index);  // a new plane starts visible
-        plane_list->mark_dirty();
-    }
-}
-
 bool RoomEditPanel::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
     if (!app->room) return true;
-    follow_plane_count();
+    follow_plane_count(*plane_list, plane_names, app->room->plane_count);
     editing_plane(*app);
     plane_list->cycle(screen_x + 4, screen_y + 4);
     if (plane_list->is_dirty()) app->mark_all_dirty();
@@ -106,29 +87,16 @@ void RoomEditPanel::enter_size(const char* title, int* size)
     app->mark_all_dirty();
 }
 
-std::vector<bool> RoomEditPanel::choose_planes(const char* accept_label)
-{
-    const int planes = std::clamp(app->room->plane_count, 0, int(Room::max_planes));
-    int dx = 0, dy = 0;
-    place_at_mouse(140, 100, &dx, &dy);
-    PlaneDialog chooser(dx, dy, 140, 100, planes, accept_label, font);
-    chooser.run();
-    std::vector<bool> chosen(size_t(planes), false);
-    for (int p = 0; p < planes; ++p) chosen[size_t(p)] = chooser.is_marked(p);
-    return chosen;
-}
-
 bool RoomEditPanel::button(int id)
 {
     Room* room = app->room;
     switch (id) {
     case MODE:
-        app->room_edit_mode =
-            EditMode(int(app->room_edit_mode) >= 5 ? 1 : int(app->room_edit_mode) + 1);
+        app->room_editing.step_edit_mode(true);
         app->mark_all_dirty();
         return false;
     case GRID:
-        app->room_grid = app->room_grid >= 5 ? 0 : app->room_grid + 1;
+        app->room_editing.step_grid();
         app->mark_all_dirty();
         return false;
     default:
@@ -150,18 +118,19 @@ bool RoomEditPanel::button(int id)
         break;
     case EDITING:
         // Wraps at the count, and from anywhere past it.
-        app->room_plane = app->room_plane + 1 >= room->plane_count ? 0 : app->room_plane + 1;
+        app->room_editing.plane =
+            app->room_editing.plane + 1 >= room->plane_count ? 0 : app->room_editing.plane + 1;
         app->mark_all_dirty();
         break;
     case CLEAR: {
-        std::vector<bool> chosen = choose_planes("Clear");
+        std::vector<bool> chosen = choose_planes(room->plane_count, "Clear", font);
         for (size_t p = 0; p < chosen.size(); ++p)
             if (chosen[p]) clear_plane(*room, int(p));
         app->mark_all_dirty();
         break;
     }
     case COPY: {
-        std::vector<bool> chosen = choose_planes("Copy");
+        std::vector<bool> chosen = choose_planes(room->plane_count, "Copy", font);
         Room& clipboard = app->room_clipboard;
         for (size_t p = 0; p < chosen.size(); ++p) {
             clear_plane(clipboard, int(p));
@@ -205,23 +174,11 @@ bool RoomEditPanel::button(int id)
 void RoomEditPanel::paste()
 {
     Room& room = *app->room;
-    int how = 0;
-    {
-        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste over\nPaste replacing\n", &how,
-                        font);
-        menu.run();
-    }
-    if (how == 0) return;
-    if (how == 2)
+    const PasteForm form = choose_paste(font, [&room] {
         for (int p = 0; p < Room::max_planes; ++p) clear_plane(room, p);
-    int form = 0;
-    {
-        MenuDialog menu(-1, -1, 0, 0, "Choose action:", "Paste single\nPaste pattern\n", &form,
-                        font);
-        menu.run();
-    }
-    if (form == 1) paste_single(room, app->room_clipboard);
-    if (form == 2) paste_pattern(room, app->room_clipboard);
+    });
+    if (form == PasteForm::SINGLE) paste_single(room, app->room_clipboard);
+    if (form == PasteForm::PATTERN) paste_pattern(room, app->room_clipboard);
 }
 
 void RoomEditPanel::content_size(int* width, int* height)
@@ -235,11 +192,10 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     plane_list->draw(cache, 4 - origin_x, 4 - origin_y, 80, 60);
-    const int mode = int(app->room_edit_mode), grid = app->room_grid;
-    if (mode >= 1 && mode <= 5)
-        draw_text(mode_words[mode - 1], font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
-    if (grid >= 0 && grid <= 5)
-        draw_text(grid_words[grid], font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
+    if (const char* mode = edit_mode_label(app->room_editing.edit_mode); *mode)
+        draw_text(mode, font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
+    if (const char* grid = grid_label(app->room_editing.grid); *grid)
+        draw_text(grid, font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
     if (!app->room) return;
     draw_rect(cache, 2 - origin_x, 2 - origin_y, 83, 63, SDL_MapRGB(cache->format, 255, 255, 255));
     char line[32];
@@ -247,7 +203,7 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 4 - origin_y);
     std::snprintf(line, sizeof line, "DY: %i", app->room->height());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 14 - origin_y);
-    std::snprintf(line, sizeof line, "PLANE %i", app->room_plane);
+    std::snprintf(line, sizeof line, "PLANE %i", app->room_editing.plane);
     draw_text(line, font, 255, 255, 255, cache, 92 - origin_x, 78 - origin_y);
 }
 

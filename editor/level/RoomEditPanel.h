@@ -35,11 +35,7 @@ public:
     std::unique_ptr<CheckListBox> plane_list;  // at (4, 4), 80 by 60
 
 private:
-    void follow_plane_count();
     void enter_size(const char* title, int* size);
-    // The planes below the room's count that a plane chooser marks; all
-    // false when it is cancelled.
-    std::vector<bool> choose_planes(const char* accept_label);
     void paste();
 };
 

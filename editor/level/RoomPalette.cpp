@@ -7,8 +7,7 @@ namespace qrv2 {
 
 RoomPalette::RoomPalette(int x, int y, int w, int h, Application* app, TTF_Font* font)
     : PalettePane(x, y, w, h, app, font,
-                  {&Application::room_palette_objects, &Application::room_palette_type,
-                   &Application::room_palette_tile},
+                  &app->room_editing,
                   [](const ObjectType& type) { return type.kind != ObjectKind::GWINDOW; }, 320)
 {
 }

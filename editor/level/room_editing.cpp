@@ -1,5 +1,6 @@
 #include "editor/level/room_editing.h"
 
+#include "editor/level/plane_views.h"
 #include "editor/shell/Application.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
@@ -18,20 +19,8 @@ int grid_pixels(int grid) { return 1 << std::clamp(grid, 0, 5); }
 void grid_snap(int px, int py, int w, int h, int grid, int* sx, int* sy)
 {
     const int g = grid_pixels(grid);
-    *sx = ((px + g / 2 - w / 2) / g) * g;
-    *sy = ((py + g / 2 - h / 2) / g) * g;
-}
-
-RegionCells region_cells(int anchor_x, int anchor_y, int sx, int sy, int w, int h)
-{
-    RegionCells cells;
-    cells.x = anchor_x;
-    cells.y = anchor_y;
-    cells.x2 = w > 0 ? anchor_x + ((sx - anchor_x) / w) * w : anchor_x;
-    cells.y2 = h > 0 ? anchor_y + ((sy - anchor_y) / h) * h : anchor_y;
-    cells.columns = w > 0 ? std::abs(cells.x2 - cells.x) / w + 1 : 1;
-    cells.rows = h > 0 ? std::abs(cells.y2 - cells.y) / h + 1 : 1;
-    return cells;
+    *sx = snap(px, g, w);
+    *sy = snap(py, g, h);
 }
 
 bool first_bitmap_size(const ObjectType& type, int* w, int* h)
@@ -197,8 +186,8 @@ int editing_plane(Application& app)
 {
     if (!app.room) return -1;
     const int count = std::min(app.room->plane_count, int(Room::max_planes));
-    app.room_plane = std::clamp(app.room_plane, 0, std::max(count - 1, 0));
-    return count > 0 ? app.room_plane : -1;
+    app.room_editing.plane = std::clamp(app.room_editing.plane, 0, std::max(count - 1, 0));
+    return count > 0 ? app.room_editing.plane : -1;
 }
 
 }  // namespace qrv2

@@ -3,6 +3,7 @@
 // placements and the two paste forms of the plane clipboard.
 #pragma once
 
+#include "editor/level/plane_views.h"
 #include "foundation/List.h"
 
 namespace qrv2 {
@@ -28,16 +29,6 @@ int grid_pixels(int grid);
 // point (px, py) as the grid allows. Divisions truncate toward zero, so a
 // point just left of or above the room snaps to 0.
 void grid_snap(int px, int py, int w, int h, int grid, int* sx, int* sy);
-
-// A REGION rectangle: the anchor cell, the far cell that follows the snapped
-// mouse (sx, sy) in whole w by h cells, and the cell counts across and down.
-struct RegionCells {
-    int x = 0, y = 0;    // anchor cell, room pixels
-    int x2 = 0, y2 = 0;  // far cell
-    int columns = 1;
-    int rows = 1;
-};
-RegionCells region_cells(int anchor_x, int anchor_y, int sx, int sy, int w, int h);
 
 // The size of the type's first bitmap; false when the type has no bitmap
 // (the size is then 0 by 0).
@@ -65,7 +56,7 @@ void paste_pattern(Room& room, const Room& clipboard);
 // Deletes the placements of one plane.
 void clear_plane(Room& room, int plane);
 
-// The current room's plane that edits go to: Application::room_plane, first
+// The current room's plane that edits go to: Application::room_editing.plane, first
 // held below the room's plane count (0 without planes). -1 without a room or
 // in a room without planes.
 int editing_plane(Application& app);

@@ -253,8 +253,8 @@ void Application::delete_tile(Tile* tile)
         while (bank.remove_item(tile)) {
         }
     drop_clipboard_tile(tile);
-    if (room_palette_tile == tile) room_palette_tile = nullptr;
-    if (interface_palette_tile == tile) interface_palette_tile = nullptr;
+    room_editing.forget(tile);
+    interface_editing.forget(tile);
     if (regrab_tile == tile) regrab_tile = nullptr;
     delete tile;
     mark_all_dirty();
@@ -274,8 +274,8 @@ void Application::delete_object(ObjectType* type)
     }
     game->object_types.remove_item(type);
     drop_clipboard_type(type);
-    if (room_palette_type == type) room_palette_type = nullptr;
-    if (interface_palette_type == type) interface_palette_type = nullptr;
+    room_editing.forget(type);
+    interface_editing.forget(type);
     if (object_type == type) {
         object_type = nullptr;
         object_bitmap = -1;
@@ -327,12 +327,12 @@ void Application::replace_game(std::unique_ptr<Game> loaded)
     object_type = nullptr;
     object_bitmap = -1;
     room_to_place = nullptr;
-    room_palette_type = nullptr;
-    room_palette_tile = nullptr;
-    interface_palette_type = nullptr;
-    interface_palette_tile = nullptr;
-    room_dragged = nullptr;
-    interface_dragged = nullptr;
+    room_editing.palette_type = nullptr;
+    room_editing.palette_tile = nullptr;
+    interface_editing.palette_type = nullptr;
+    interface_editing.palette_tile = nullptr;
+    room_editing.dragged = nullptr;
+    interface_editing.dragged = nullptr;
     regrab_tile = nullptr;
     for (int p = 0; p < Room::max_planes; ++p) {
         room_clipboard.tile_placements[p].clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/shell/PaneMakers.h"
+#include "editor/shell/PlaneEditing.h"
 #include "foundation/SurfacePtr.h"
 #include "model/records/Interface.h"
 #include "model/records/Room.h"
@@ -31,10 +32,6 @@ struct RunStatistics;
 
 enum class ViewMode : int { GAME = 0, MAP = 1, ROOM = 2, OBJECT = 3, GRABBER = 4, INTERFACE = 5 };
 constexpr int view_count = 6;
-
-// ROOM adds 4 ABSCOORD and 5 DRAG; INTERFACE adds 4 DRAG.
-enum class EditMode : int { ERASE = 1, REGION = 2, MODIFY = 3, ABSCOORD = 4, DRAG = 5 };
-constexpr int interface_drag_mode = 4;
 
 enum class ClipboardKind : int { NOTHING = 0, ANIMATION = 1, ACTION = 2, CONDITION = 3, VALUE = 4 };
 
@@ -99,13 +96,7 @@ public:
     int map_split_x, map_split_y;
     Room* room_to_place = nullptr;
     int room_split_x, room_split_y1, room_split_y2;
-    ObjectType* room_palette_type = nullptr;
-    Tile* room_palette_tile = nullptr;
-    bool room_palette_objects = false;
-    int room_plane = 0;
-    EditMode room_edit_mode = EditMode::REGION;
-    int room_grid = 0;                       // 0 to 5: 1 to 32 pixels
-    ObjectPlacement* room_dragged = nullptr;
+    PlaneEditing room_editing;                // the ROOM view's palette, plane, mode
     Room room_clipboard{nullptr};            // the plane clipboard, of no map
     int object_split_x1, object_split_x2, object_split_y;
     ViewMode return_view = ViewMode::GAME;
@@ -123,13 +114,7 @@ public:
     std::string grab_file_name;              // at most 255 characters
     int interface_split_x, interface_split_y1, interface_split_y2;
     Interface* interface = nullptr;
-    ObjectType* interface_palette_type = nullptr;
-    Tile* interface_palette_tile = nullptr;
-    bool interface_palette_objects = false;
-    int interface_grid = 0;
-    int interface_plane = 0;
-    int interface_edit_mode = int(EditMode::REGION);  // 1 to 3, or interface_drag_mode
-    ObjectPlacement* interface_dragged = nullptr;
+    PlaneEditing interface_editing;           // the INTERFACE view's, no ABSCOORD
     Interface interface_clipboard;           // the plane clipboard, unnamed
     ClipboardKind clipboard_kind = ClipboardKind::NOTHING;
     std::unique_ptr<Animation> clipboard_animation;

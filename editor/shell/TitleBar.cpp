@@ -110,8 +110,8 @@ void TitleBar::back()
     case ViewMode::OBJECT:
         a.view = a.return_view;
         a.room_to_place = nullptr;
-        a.room_palette_type = nullptr;
-        a.room_palette_tile = nullptr;
+        a.room_editing.palette_type = nullptr;
+        a.room_editing.palette_tile = nullptr;
         a.object_type = nullptr;
         break;
     case ViewMode::GRABBER:
@@ -123,8 +123,8 @@ void TitleBar::back()
     case ViewMode::INTERFACE:
         a.view = a.return_view;
         a.interface = nullptr;
-        a.interface_palette_type = nullptr;
-        a.interface_palette_tile = nullptr;
+        a.interface_editing.palette_type = nullptr;
+        a.interface_editing.palette_tile = nullptr;
         break;
     case ViewMode::GAME:
         return;
@@ -141,8 +141,8 @@ void TitleBar::open_editor(ViewMode target)
         a.object_type = nullptr;
         a.object_bitmap = -1;
     } else {
-        a.interface_palette_type = nullptr;
-        a.interface_palette_tile = nullptr;
+        a.interface_editing.palette_type = nullptr;
+        a.interface_editing.palette_tile = nullptr;
     }
     a.mark_all_dirty();
 }

@@ -179,7 +179,7 @@ TEST_F(InterfaceListPanelTest, plane_buttons_keep_the_count_and_the_edited_plane
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->plane_count = c.count;
-        app->interface_plane = c.plane;
+        app->interface_editing.plane = c.plane;
         for (int p = 0; p < 16; ++p) {
             ui->tile_placements[p].clear();
             ui->object_placements[p].clear();
@@ -189,7 +189,7 @@ TEST_F(InterfaceListPanelTest, plane_buttons_keep_the_count_and_the_edited_plane
         choose(0);
         press_button(panel_slot, c.button);
         EXPECT_EQ(ui->plane_count, c.count_after);
-        EXPECT_EQ(app->interface_plane, c.plane_after);
+        EXPECT_EQ(app->interface_editing.plane, c.plane_after);
         // SUB empties the plane it drops; nothing else changes.
         for (int p = 0; p < 16; ++p) {
             const bool dropped = std::string(c.button) == "SUB" && c.count > 0 && p == c.count - 1;
@@ -209,35 +209,39 @@ TEST_F(InterfaceListPanelTest, the_edited_plane_stays_within_the_count_of_the_in
     small->plane_count = 2;
     ui->plane_count = 4;
     choose(0);
-    app->interface_plane = 3;
+    app->interface_editing.plane = 3;
     choose(1);
-    EXPECT_EQ(app->interface_plane, 1);
+    EXPECT_EQ(app->interface_editing.plane, 1);
     // The canvas edits that plane: an ERASE press takes its object.
     place(small, 1, new_type("box", ObjectKind::STANDARD, new_tile(8, 8)), 10, 10);
-    app->interface_edit_mode = int(EditMode::ERASE);
+    app->interface_editing.edit_mode = EditMode::ERASE;
     click(PaneSlot::interface_canvas, 2 + 12, 2 + 12);
     EXPECT_EQ(small->object_placements[1].length(), 0);
     small->plane_count = 0;
     sample(panel_slot, 0, 0, 0);
-    EXPECT_EQ(app->interface_plane, 0);
+    EXPECT_EQ(app->interface_editing.plane, 0);
 }
 
 TEST_F(InterfaceListPanelTest, mode_and_grid_step_around_without_an_interface)
 {
-    const std::pair<int, int> modes[] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+    using M = EditMode;
+    const std::pair<M, M> modes[] = {
+        {M::ERASE, M::REGION}, {M::REGION, M::MODIFY}, {M::MODIFY, M::DRAG}, {M::DRAG, M::ERASE}};
     for (auto [before, after] : modes) {
-        app->interface_edit_mode = before;
+        app->interface_editing.edit_mode = before;
         press_button(panel_slot, "MODE");
-        EXPECT_EQ(app->interface_edit_mode, after);
+        EXPECT_EQ(app->interface_editing.edit_mode, after);
     }
     const std::pair<int, int> grids[] = {{0, 1}, {4, 5}, {5, 0}};
     for (auto [before, after] : grids) {
-        app->interface_grid = before;
+        app->interface_editing.grid = before;
         press_button(panel_slot, "GRID");
-        EXPECT_EQ(app->interface_grid, after);
+        EXPECT_EQ(app->interface_editing.grid, after);
     }
-    const char* const mode_labels[] = {"", "ERASE", "REGION", "MODIFY", "DRAG", ""};
-    for (int mode = 0; mode <= 5; ++mode) EXPECT_STREQ(edit_mode_label(mode), mode_labels[mode]);
+    const std::pair<M, const char*> mode_labels[] = {
+        {M(0), ""},        {M::ERASE, "ERASE"}, {M::REGION, "REGION"}, {M::MODIFY, "MODIFY"},
+        {M::DRAG, "DRAG"}, {M(6), ""}};
+    for (auto [mode, label] : mode_labels) EXPECT_STREQ(edit_mode_label(mode), label);
     const char* const grid_labels[] = {"1x1", "2x2", "4x4", "8x8", "16x16", "32x32", ""};
     for (int grid = 0; grid <= 6; ++grid) EXPECT_STREQ(grid_label(grid), grid_labels[grid]);
 }

@@ -75,7 +75,7 @@ TEST_F(RoomEditPanelTest, add_and_sub_keep_the_count_between_0_and_16)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + (c.button.y == ADD.y ? " ADD" : " SUB"));
         room->plane_count = c.before;
-        app->room_plane = 0;
+        app->room_editing.plane = 0;
         press(c.button);
         EXPECT_EQ(room->plane_count, c.after);
         EXPECT_EQ(panel().plane_names.length(), c.after);
@@ -86,9 +86,9 @@ TEST_F(RoomEditPanelTest, sub_drops_the_highest_plane_and_add_brings_it_back_emp
 {
     room->plane_count = 3;
     place_on_planes({0, 1, 2});
-    app->room_plane = 2;
+    app->room_editing.plane = 2;
     press(EDITING);  // a step first, so that the list has its three lines
-    app->room_plane = 2;
+    app->room_editing.plane = 2;
     panel().plane_list->unmark_at(2);
     const std::string expected = expected_room([](Room& r) {
         r.plane_count = 2;
@@ -97,7 +97,7 @@ TEST_F(RoomEditPanelTest, sub_drops_the_highest_plane_and_add_brings_it_back_emp
     });
     press(SUB);
     EXPECT_EQ(room_now(), expected);
-    EXPECT_EQ(app->room_plane, 1) << "the current plane follows the count down";
+    EXPECT_EQ(app->room_editing.plane, 1) << "the current plane follows the count down";
     press(ADD);
     EXPECT_EQ(room->plane_count, 3);
     EXPECT_TRUE(room->tile_placements[2].is_empty());
@@ -111,13 +111,13 @@ TEST_F(RoomEditPanelTest, editing_cycles_through_the_planes_and_wraps_from_past_
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         press(EDITING);
-        seen.push_back(app->room_plane);
+        seen.push_back(app->room_editing.plane);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
     EXPECT_TRUE(shows(92, 78, "PLANE 1"));
-    app->room_plane = 7;
+    app->room_editing.plane = 7;
     press(EDITING);
-    EXPECT_EQ(app->room_plane, 0);
+    EXPECT_EQ(app->room_editing.plane, 0);
 }
 
 TEST_F(RoomEditPanelTest, mode_and_grid_cycle_with_their_words_also_without_a_room)
@@ -128,13 +128,13 @@ TEST_F(RoomEditPanelTest, mode_and_grid_cycle_with_their_words_also_without_a_ro
         press(MODE);
         EXPECT_TRUE(shows(92, 98, word)) << word;
     }
-    EXPECT_EQ(app->room_edit_mode, EditMode::REGION);
+    EXPECT_EQ(app->room_editing.edit_mode, EditMode::REGION);
     const std::vector<const char*> grids{"2x2", "4x4", "8x8", "16x16", "32x32", "1x1"};
     for (const char* word : grids) {
         press(GRID);
         EXPECT_TRUE(shows(92, 118, word)) << word;
     }
-    EXPECT_EQ(app->room_grid, 0);
+    EXPECT_EQ(app->room_editing.grid, 0);
 }
 
 TEST_F(RoomEditPanelTest, clear_deletes_the_chosen_planes_only)

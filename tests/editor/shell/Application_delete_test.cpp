@@ -61,8 +61,10 @@ public:
             new ObjectPlacement(0, 0, type, app->game.get(), &app->room_clipboard, nullptr));
         app->interface_clipboard.object_placements[2].append(new ObjectPlacement(
             0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
-        app->room_palette_tile = app->interface_palette_tile = app->regrab_tile = tile;
-        app->room_palette_type = app->interface_palette_type = app->object_type = type;
+        app->room_editing.palette_tile = app->interface_editing.palette_tile = tile;
+        app->regrab_tile = tile;
+        app->room_editing.palette_type = app->interface_editing.palette_type = type;
+        app->object_type = type;
         app->object_bitmap = 2;
     }
 
@@ -111,7 +113,7 @@ TEST_F(DeleteTest, a_tile_in_use_anywhere_is_refused_and_stays)
         }
         EXPECT_EQ(saved_text(*app->game, 0), before);
         EXPECT_EQ(app->game->tile_banks[4].get(0), tile);
-        EXPECT_EQ(app->room_palette_tile, tile);
+        EXPECT_EQ(app->room_editing.palette_tile, tile);
         EXPECT_EQ(app->room_clipboard.tile_placements[1].length(), 2);
     }
 }
@@ -127,8 +129,8 @@ TEST_F(DeleteTest, an_unused_tile_leaves_every_bank_the_clipboards_and_the_field
     ASSERT_EQ(app->room_clipboard.tile_placements[1].length(), 1);
     EXPECT_EQ(app->room_clipboard.tile_placements[1].get(0)->tile, other_tile);
     EXPECT_TRUE(app->interface_clipboard.tile_placements[0].is_empty());
-    EXPECT_EQ(app->room_palette_tile, nullptr);
-    EXPECT_EQ(app->interface_palette_tile, nullptr);
+    EXPECT_EQ(app->room_editing.palette_tile, nullptr);
+    EXPECT_EQ(app->interface_editing.palette_tile, nullptr);
     EXPECT_EQ(app->regrab_tile, nullptr);
     // The object placements naming the type are untouched.
     EXPECT_EQ(app->room_clipboard.object_placements[0].length(), 1);
@@ -167,8 +169,8 @@ TEST_F(DeleteTest, a_placed_object_type_is_refused_and_an_unplaced_one_removed)
         const bool kept = bool(c.place);
         EXPECT_EQ(app->game->object_types.contains(type), kept);
         EXPECT_TRUE(app->game->object_types.contains(other_type));
-        EXPECT_EQ(app->room_palette_type == type, kept);
-        EXPECT_EQ(app->interface_palette_type == type, kept);
+        EXPECT_EQ(app->room_editing.palette_type == type, kept);
+        EXPECT_EQ(app->interface_editing.palette_type == type, kept);
         EXPECT_EQ(app->object_type == type, kept);
         EXPECT_EQ(app->object_bitmap, kept ? 2 : -1);
         EXPECT_EQ(app->room_clipboard.object_placements[0].length(), kept ? 1 : 0);

@@ -83,8 +83,8 @@ public:
         a.return_view = return_view;
         a.map = map;
         a.room = a.room_to_place = room;
-        a.room_palette_type = a.interface_palette_type = a.object_type = type;
-        a.room_palette_tile = a.interface_palette_tile = a.regrab_tile = tile;
+        a.room_editing.palette_type = a.interface_editing.palette_type = a.object_type = type;
+        a.room_editing.palette_tile = a.interface_editing.palette_tile = a.regrab_tile = tile;
         a.object_bitmap = 3;
         a.interface = ui;
         a.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
@@ -92,9 +92,19 @@ public:
     ViewState state() const
     {
         const Application& a = *app;
-        return {a.view, a.return_view, a.map, a.room, a.room_to_place, a.room_palette_type,
-                a.room_palette_tile, a.object_type, a.object_bitmap, a.interface,
-                a.interface_palette_type, a.interface_palette_tile, bool(a.grab_image)};
+        return {a.view,
+                a.return_view,
+                a.map,
+                a.room,
+                a.room_to_place,
+                a.room_editing.palette_type,
+                a.room_editing.palette_tile,
+                a.object_type,
+                a.object_bitmap,
+                a.interface,
+                a.interface_editing.palette_type,
+                a.interface_editing.palette_tile,
+                bool(a.grab_image)};
     }
     // The chooser answered as a user does it: the pattern "*.qv2" erased,
     // the name typed, a step of the chooser's loop, then Return.
@@ -248,8 +258,9 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
     for (int v = 0; v < view_count; ++v) {
         SCOPED_TRACE(v);
         fill(ViewMode(v), ViewMode::MAP);
-        app->room_dragged = new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
-        room->object_placements[0].append(app->room_dragged);
+        app->room_editing.dragged =
+            new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
+        room->object_placements[0].append(app->room_editing.dragged);
         app->room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
         app->interface_clipboard.object_placements[1].append(
             new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
@@ -268,7 +279,8 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
              {(void*)s.map, (void*)s.room, (void*)s.room_to_place, (void*)s.room_palette_type,
               (void*)s.room_palette_tile, (void*)s.object_type, (void*)s.interface,
               (void*)s.interface_palette_type, (void*)s.interface_palette_tile,
-              (void*)app->room_dragged, (void*)app->interface_dragged, (void*)app->regrab_tile})
+              (void*)app->room_editing.dragged, (void*)app->interface_editing.dragged,
+              (void*)app->regrab_tile})
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);
         EXPECT_TRUE(app->room_clipboard.tile_placements[0].is_empty());

@@ -30,9 +30,7 @@ struct FollowedCharacter : RunningWorld {
     {
         ObjectType* body = test::add_type(game, "body", test::add_tile(game, 0));
         body->kind = ObjectKind::CHARACTER;
-        character = new ObjectInstance(8, 8, -1, body, running_room, nullptr);
-        running_room->objects[0].append(character);
-        running_room->cycled[0].append(character);
+        character = add_object(body, 8, 8);
         child = new ObjectInstance(8, 8, -1, body, running_room, nullptr);
         child->parent = character;
         character->glued_children.append(child);
@@ -256,10 +254,8 @@ TEST(GameInstance, contains_the_objects_of_characters_active_rooms_and_interface
     FollowedCharacter world;
     ObjectType* type = world.character->type;
     ObjectInstance* resting = world.add_object(type, 1, 1);
-    auto* far_room = new Room(world.map, 2, 2);
-    world.map->rooms.append(far_room);
-    auto* inactive = new RoomInstance(far_room, world.running_map, &world.running);
-    world.running_map->inactive_rooms.append(inactive);
+    RoomInstance* inactive =
+        world.add_running_room(world.add_room(Room::unplaced, Room::unplaced, 2, 2), false);
     auto* asleep = new ObjectInstance(1, 1, -1, type, inactive, nullptr);
     inactive->objects[0].append(asleep);
     ObjectInstance stranger(0, 0, -1, type, nullptr, nullptr);

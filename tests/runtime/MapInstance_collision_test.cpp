@@ -12,23 +12,18 @@ namespace {
 
 TEST(MapCollision, rooms_in_rect_lists_the_rooms_a_rectangle_reaches_counting_wraps)
 {
-    Game game;
-    Map map("map", &game);
+    RunningWorld world(WorldOptions().at_grid(0, 0));
     auto room = [&](int gx, int gy, bool h_wraps, bool v_wraps) {
-        auto* added = new Room(&map, 4, 4);
-        added->grid_x = gx;
-        added->grid_y = gy;
+        Room* added = world.add_room(gx, gy);
         added->h_circular = h_wraps;
         added->v_circular = v_wraps;
-        map.rooms.append(added);
         return added;
     };
-    Room* a = room(0, 0, false, false);  // [0, 64) x [0, 64)
+    Room* a = world.room;                // [0, 64) x [0, 64)
     Room* b = room(8, 0, true, false);   // [128, 192), widened to [64, 256)
     Room* c = room(0, 8, false, true);   // rows [128, 192), widened to [64, 256)
     Room* d = room(8, 8, true, true);    // widened both ways
-    GameInstance running(&game);
-    MapInstance instance(&map, &running);
+    MapInstance& instance = *world.running_map;
     struct Case {
         const char* name;
         int x, y, w, h;
@@ -71,9 +66,9 @@ struct MapScene {
         return false;
     }
 
-    CollisionWorld world;
-    Tile* square = solid_tile(world.game, 16, 16);
-    Tile* small = solid_tile(world.game, 8, 8);
+    RunningWorld world;
+    Tile* square = tile_colliding_everywhere(world.game, 16, 16);
+    Tile* small = tile_colliding_everywhere(world.game, 8, 8);
 };
 
 TEST(MapCollision, a_multiroom_object_across_a_border_meets_what_the_neighbour_holds)

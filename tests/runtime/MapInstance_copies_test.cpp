@@ -19,7 +19,6 @@
 namespace qrv2 {
 namespace {
 
-using test::add_room;
 using test::items_of;
 using test::join;
 using test::RunningWorld;
@@ -30,7 +29,7 @@ using test::RunningWorld;
 struct BorderWorld : RunningWorld {
     BorderWorld()
     {
-        b = add_room(*this, 6, 1);
+        b = add_room(6, 1);
         crate = test::block_type(game, "crate", true);
         crate->multiroom = true;
     }
@@ -103,8 +102,7 @@ TEST(MapCopies, a_neighbour_reached_by_an_object_stays_or_becomes_active_with_on
         SCOPED_TRACE(asleep ? "inactive neighbour" : "idle neighbour");
         BorderWorld world;
         MapInstance* map = world.running_map;
-        auto* neighbour = new RoomInstance(world.b, map, &world.running);
-        (asleep ? map->inactive_rooms : map->active_rooms).append(neighbour);
+        RoomInstance* neighbour = world.add_running_room(world.b, !asleep);
         ObjectInstance* crate = join(world.running_room, 0, world.crate, 56, 20);
 
         map->cycle(nullptr, 0);
@@ -238,57 +236,46 @@ TEST(MapCopies, a_game_window_follows_the_copy_of_an_object_that_left_its_room)
     EXPECT_EQ(items_of(window->focus), std::vector<ObjectInstance*>{copy});
 }
 
-// A map of three rooms that scripts keep busy: in A, between a floor and
-// walls, a platform wanders and carries a falling pushable box; a multiroom
-// ball wanders across the border between A and B; in W, which wraps round
-// left to right, a runner keeps going right. All moves go through the
-// random generator, so two runs must agree cycle by cycle.
-struct BusyMap {
+// A map of three rooms that scripts keep busy: in A (the records' room),
+// between a floor and walls, a platform wanders and carries a falling
+// pushable box; a multiroom ball wanders across the border between A and B;
+// in W, which wraps round left to right, a runner keeps going right. All
+// moves go through the random generator, so two runs must agree cycle by
+// cycle.
+struct BusyMap : test::WorldRecords {
     BusyMap()
+        : test::WorldRecords(test::WorldOptions().room_size(8, 8).at_grid(0, 0).map_named("busy"))
     {
-        auto* map = new Map("busy", &game);
-        game.maps.append(map);
-        Room* a = add(map, 0, 0, 8, 8);
-        add(map, 8, 0, 8, 8);
-        Room* w = add(map, 0, 8, 8, 4);
+        add_room(8, 0, 8, 8);
+        Room* w = add_room(0, 8, 8, 4);
         w->h_circular = true;
 
         ObjectType* wall = solid_type("wall", CollisionKind::SOLID);
         wall->active = false;
-        for (int i = 0; i < 8; ++i) place(a, wall, 16 * i, 112);
-        for (int j = 0; j < 7; ++j) place(a, wall, 0, 16 * j);
+        for (int i = 0; i < 8; ++i) place_object(room, wall, 16 * i, 112);
+        for (int j = 0; j < 7; ++j) place_object(room, wall, 0, 16 * j);
 
         ObjectType* platform = mover("platform", CollisionKind::SOLID,
                                      "MOVE ( RANDOM ( INTEGER -300 , INTEGER 300 ) , "
                                      "RANDOM ( INTEGER -200 , INTEGER 200 ) )");
-        place(a, platform, 40, 80);
+        place_object(room, platform, 40, 80);
         ObjectType* box =
             mover("box", CollisionKind::ITEM, "MOVE ( INTEGER 0 , INTEGER 150 )");
         box->pushable = true;
-        place(a, box, 44, 60);
+        place_object(room, box, 44, 60);
         ObjectType* ball = mover("ball", CollisionKind::SOLID_SFC,
                                  "MOVE ( RANDOM ( INTEGER -400 , INTEGER 450 ) , "
                                  "RANDOM ( INTEGER -100 , INTEGER 100 ) )");
         ball->multiroom = true;
-        place(a, ball, 110, 40);
+        place_object(room, ball, 110, 40);
         ObjectType* runner = mover("runner", CollisionKind::ITEM, "MOVE ( INTEGER 250 , INTEGER 0 )");
-        place(w, runner, 100, 20);
-        start = a;
-    }
-
-    Room* add(Map* map, int gx, int gy, int w, int h)
-    {
-        auto* room = new Room(map, w, h);
-        room->grid_x = gx;
-        room->grid_y = gy;
-        map->rooms.append(room);
-        return room;
+        place_object(w, runner, 100, 20);
     }
 
     // An always-active 16 x 16 type that collides on every pixel.
     ObjectType* solid_type(const char* name, CollisionKind kind)
     {
-        return test::kind_type(game, name, test::solid_tile(game, 16, 16), kind);
+        return test::kind_type(game, name, test::tile_colliding_everywhere(game, 16, 16), kind);
     }
 
     // An always-active type with test collision whose one state repeats
@@ -302,13 +289,6 @@ struct BusyMap {
         return type;
     }
 
-    void place(Room* room, ObjectType* type, int x, int y)
-    {
-        room->object_placements[0].append(new ObjectPlacement(x, y, type, &game, room, nullptr));
-    }
-
-    Game game;
-    Room* start = nullptr;
 };
 
 // The hash of every cycle, and how many cycles showed linked copies and
@@ -347,8 +327,8 @@ TEST(MapCopies, a_run_with_collisions_copies_and_platforms_hashes_the_same_every
 {
     if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     BusyMap busy;
-    BusyRun first = run_busy_map(busy.game, busy.start, 1000);
-    BusyRun second = run_busy_map(busy.game, busy.start, 1000);
+    BusyRun first = run_busy_map(busy.game, busy.room, 1000);
+    BusyRun second = run_busy_map(busy.game, busy.room, 1000);
     EXPECT_GT(first.with_copies, 100);
     EXPECT_GT(first.with_carriers, 10);
     EXPECT_EQ(first.hashes, second.hashes);

@@ -14,8 +14,6 @@
 namespace qrv2 {
 namespace {
 
-using test::add_room;
-using test::CountingWorld;
 using test::items_of;
 using test::join;
 using test::RunningWorld;
@@ -37,10 +35,10 @@ TEST(MapInstance, activation_opens_the_rooms_holding_an_always_active_object)
 {
     RunningWorld world;
     Room* still = world.room;
-    Room* busy = add_room(world, 6, 1);
-    Room* rocks = add_room(world, 10, 1);
-    Room* unread = add_room(world, 14, 1);
-    Room* late = add_room(world, 18, 1);
+    Room* busy = world.add_room(6, 1);
+    Room* rocks = world.add_room(10, 1);
+    Room* unread = world.add_room(14, 1);
+    Room* late = world.add_room(18, 1);
     place(busy, 7, test::block_type(world.game, "walker", true), world.game);
     place(rocks, 0, test::block_type(world.game, "rock", false), world.game);
     place(unread, 0, nullptr, world.game);  // a placement whose type did not read
@@ -117,9 +115,9 @@ TEST(MapInstance, a_room_that_nothing_keeps_alive_goes_inactive_after_one_cycle)
 // map cycle whose count exceeds its stamp by more than 16.
 TEST(MapInstance, an_inactive_room_expires_seventeen_cycles_after_its_last_and_not_one_earlier)
 {
-    CountingWorld world;
+    RunningWorld world(test::WorldOptions().run_by_application());
     MapInstance* map = world.running_map;
-    world.application.cycles = 100;
+    world.application->cycles = 100;
     map->cycle(nullptr, 0);
     ASSERT_TRUE(map->inactive_rooms.contains(world.running_room));
     EXPECT_EQ(world.running_room->cycle_stamp, 100);
@@ -130,7 +128,7 @@ TEST(MapInstance, an_inactive_room_expires_seventeen_cycles_after_its_last_and_n
     };
     for (const Step& step : {Step{101, true}, Step{116, true}, Step{117, false}}) {
         SCOPED_TRACE(step.count);
-        world.application.cycles = step.count;
+        world.application->cycles = step.count;
         map->cycle(nullptr, 0);
         EXPECT_EQ(map->inactive_rooms.length(), step.kept ? 1 : 0);
     }
@@ -149,19 +147,18 @@ TEST(MapInstance, without_an_application_idle_rooms_never_expire)
 // forgets every one of them first (AddressSanitizer watches the lists).
 TEST(MapInstance, an_expiring_room_takes_its_objects_and_the_children_living_in_it)
 {
-    CountingWorld world;
+    RunningWorld world(test::WorldOptions().run_by_application());
     MapInstance* map = world.running_map;
     ObjectType* mover = test::block_type(world.game, "mover", true);
     ObjectType* roamer = test::block_type(world.game, "roamer", true);
     roamer->multiroom = true;
     RoomInstance* expiring = world.running_room;
     ObjectInstance* resident = join(expiring, 0, mover, 8, 8);
-    RoomInstance* home = map->room_instance(add_room(world, 6, 1));
+    RoomInstance* home = map->room_instance(world.add_room(6, 1));
     ObjectInstance* owner = join(home, 2, roamer, 8, 8);  // keeps home active
     ObjectInstance* visitor = test::add_child(owner, mover, false, expiring);
     ObjectInstance* stay = test::add_child(owner, mover, false, home);
-    auto* sleeper = new RoomInstance(add_room(world, 10, 1), map, &world.running);
-    map->inactive_rooms.append(sleeper);
+    RoomInstance* sleeper = world.add_running_room(world.add_room(10, 1), false);
     sleeper->cycle_stamp = 200;  // not due yet
     ObjectInstance* dreamer = join(sleeper, 0, mover, 8, 8);
     ObjectInstance* guest = test::add_child(dreamer, mover, true, expiring);
@@ -170,9 +167,9 @@ TEST(MapInstance, an_expiring_room_takes_its_objects_and_the_children_living_in_
         world.running.player_names.append(copy_text("p"));
     }
 
-    world.application.cycles = 100;
+    world.application->cycles = 100;
     map->cycle(nullptr, 0);  // the expiring room goes idle at 100
-    world.application.cycles = 117;
+    world.application->cycles = 117;
     map->cycle(nullptr, 0);
 
     EXPECT_EQ(items_of(map->inactive_rooms), (std::vector<RoomInstance*>{sleeper}));
@@ -190,8 +187,7 @@ TEST(MapInstance, find_by_placement_id_searches_the_top_level_objects_of_active_
     ObjectInstance* high = join(world.running_room, 9, mover, 0, 0, 7);
     ObjectInstance* low = join(world.running_room, 2, mover, 0, 0, 7);
     test::add_child(low, mover, true)->placement_id = 8;
-    auto* sleeper = new RoomInstance(add_room(world, 6, 1), map, &world.running);
-    map->inactive_rooms.append(sleeper);
+    RoomInstance* sleeper = world.add_running_room(world.add_room(6, 1), false);
     join(sleeper, 0, mover, 0, 0, 5);
     join(world.running_room, 4, mover);  // placement id -1
 
@@ -274,8 +270,7 @@ TEST(MapInstance, contains_object_looks_into_active_rooms_only)
     ObjectType* mover = test::block_type(world.game, "mover", true);
     ObjectInstance* parent = join(world.running_room, 5, mover);
     ObjectInstance* child = test::add_child(parent, mover, false);
-    auto* sleeper = new RoomInstance(add_room(world, 6, 1), map, &world.running);
-    map->inactive_rooms.append(sleeper);
+    RoomInstance* sleeper = world.add_running_room(world.add_room(6, 1), false);
     ObjectInstance* asleep = join(sleeper, 0, mover);
 
     EXPECT_TRUE(map->contains_object(parent));

@@ -46,10 +46,10 @@ struct Scene {
         return a->collides_with(x, y, put(square, CollisionKind::SOLID, bx, by), true);
     }
 
-    CollisionWorld world;
+    RunningWorld world;
     Tile* upper_left = pattern_tile(world.game, triangle(8, true));
     Tile* lower_right = pattern_tile(world.game, triangle(8, false));
-    Tile* square = solid_tile(world.game, 8, 8);
+    Tile* square = tile_colliding_everywhere(world.game, 8, 8);
     Tile* blank = pattern_tile(world.game, std::vector<std::string>(8, std::string(8, '.')));
 };
 

@@ -25,9 +25,8 @@ using test::RunningWorld;
 struct TwoRooms : RunningWorld {
     TwoRooms()
     {
-        right = test::add_room(*this, 6, 1);
-        running_right = new RoomInstance(right, running_map, &running);
-        running_map->active_rooms.append(running_right);
+        right = add_room(6, 1);
+        running_right = add_running_room(right);
     }
 
     Room* right;
@@ -325,7 +324,7 @@ struct Platform : RunningWorld {
 
     ObjectType* sized_type(const char* name, int w, int h, CollisionKind kind)
     {
-        return test::kind_type(game, name, test::solid_tile(game, w, h), kind);
+        return test::kind_type(game, name, test::tile_colliding_everywhere(game, w, h), kind);
     }
 
     // A linked copy of one of its objects in the same plane, a room width to

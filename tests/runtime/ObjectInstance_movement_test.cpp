@@ -17,11 +17,11 @@ namespace {
 struct Movement {
     void wall(int x, int y, int w, int h)
     {
-        world.place_tile(world.room, solid_tile(world.game, w, h), x, y);
+        world.place_tile(world.room, tile_colliding_everywhere(world.game, w, h), x, y);
     }
     ObjectInstance* mover(int x, int y, int w = 8, int h = 8)
     {
-        ObjectType* type = kind_type(world.game, "m", solid_tile(world.game, w, h),
+        ObjectType* type = kind_type(world.game, "m", tile_colliding_everywhere(world.game, w, h),
                                      CollisionKind::ITEM);
         type->test_collision = true;
         ObjectInstance* object = world.add_object(type, x, y);
@@ -39,7 +39,7 @@ struct Movement {
         return {object->x, object->y};
     }
 
-    CollisionWorld world;
+    RunningWorld world;
 };
 
 TEST(Movement, step_out_takes_the_nearest_free_place_horizontal_first_right_then_down)
@@ -101,7 +101,7 @@ TEST(Movement, a_checked_move_ends_at_the_last_free_place_of_its_scans)
 TEST(Movement, a_solid_surface_stops_a_fall_unless_the_object_already_stood_in_it)
 {
     Movement scene;
-    ObjectType* platform = kind_type(scene.world.game, "p", solid_tile(scene.world.game, 64, 4),
+    ObjectType* platform = kind_type(scene.world.game, "p", tile_colliding_everywhere(scene.world.game, 64, 4),
                                      CollisionKind::SOLID_SFC);
     scene.world.add_object(platform, 0, 30);
     ObjectInstance* falling = scene.mover(20, 10);
@@ -120,7 +120,7 @@ TEST(Movement, a_new_frame_steps_out_of_what_it_overlaps)
     scene.wall(0, 16, 64, 8);
     ObjectInstance* object = scene.mover(20, 8);
     add_frames(object->type, 2);
-    object->type->frame_tiles[1] = solid_tile(scene.world.game, 8, 12);
+    object->type->frame_tiles[1] = tile_colliding_everywhere(scene.world.game, 8, 12);
     object->set_frame(1, 0);
     EXPECT_EQ(object->y, 4);  // the taller frame stands 4 pixels higher
     object->test_collision = false;
@@ -135,7 +135,7 @@ TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor
     if (!interpreter_runs()) GTEST_SKIP() << "no script interpreter";
     Movement scene;
     scene.wall(0, 48, 64, 16);
-    ObjectType* type = kind_type(scene.world.game, "f", solid_tile(scene.world.game, 8, 8),
+    ObjectType* type = kind_type(scene.world.game, "f", tile_colliding_everywhere(scene.world.game, 8, 8),
                                  CollisionKind::ITEM);
     type->test_collision = true;
     add_user_state(type, {}, "WHILE ( TRUE ) { MOVE ( INTEGER 0 , INTEGER 700 ) }");
@@ -148,7 +148,7 @@ TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor
 TEST(Movement, an_object_without_a_room_moves_unchecked)
 {
     Movement scene;
-    ObjectType* type = kind_type(scene.world.game, "i", solid_tile(scene.world.game, 8, 8),
+    ObjectType* type = kind_type(scene.world.game, "i", tile_colliding_everywhere(scene.world.game, 8, 8),
                                  CollisionKind::SOLID);
     ObjectInstance loose(0, 0, -1, type, nullptr, nullptr);
     loose.test_collision = true;

@@ -31,7 +31,7 @@ TEST(ObjectSound, an_animation_sample_becomes_a_request_heard_from_the_object)
         SCOPED_TRACE(c.volume);
         test::ScriptWorld world(true);
         Sample sample;
-        ObjectInstance* bell = world.add(bell_type(world, &sample, c.volume), 30, 40);
+        ObjectInstance* bell = world.add_object(bell_type(world, &sample, c.volume), 30, 40);
         world.application->sounds.clear();
         bell->begin_cycle();
         bell->cycle(nullptr, 0);
@@ -51,12 +51,12 @@ TEST(ObjectSound, without_an_application_or_a_sample_nothing_is_requested)
 {
     test::ScriptWorld network(false);
     Sample sample;
-    ObjectInstance* bell = network.add(bell_type(network, &sample, 100), 0, 0);
+    ObjectInstance* bell = network.add_object(bell_type(network, &sample, 100), 0, 0);
     bell->begin_cycle();
     bell->cycle(nullptr, 0);  // the game has no sound list: the request is dropped safely
 
     test::ScriptWorld silent(true);
-    ObjectInstance* mute = silent.add(bell_type(silent, nullptr, 100), 0, 0);
+    ObjectInstance* mute = silent.add_object(bell_type(silent, nullptr, 100), 0, 0);
     silent.application->sounds.clear();
     mute->begin_cycle();
     mute->cycle(nullptr, 0);

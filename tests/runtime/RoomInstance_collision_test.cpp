@@ -50,8 +50,8 @@ struct RoomScene {
     // does.
     void start_cycle() { room->cycle(nullptr, 0); }
 
-    CollisionWorld world;
-    Tile* square = solid_tile(world.game, 8, 8);
+    RunningWorld world;
+    Tile* square = tile_colliding_everywhere(world.game, 8, 8);
     RoomInstance* room = nullptr;
 };
 
@@ -192,9 +192,9 @@ struct StartScene : RoomScene {
     {
         start_room = world.add_room(0, 5, 4, 3);
         if (with_floor)
-            world.place_tile(start_room, solid_tile(world.game, 64, 16), 0, 32);
+            world.place_tile(start_room, tile_colliding_everywhere(world.game, 64, 16), 0, 32);
         running = world.run_room(start_room);
-        character = kind_type(world.game, "hero", solid_tile(world.game, 16, 8), CHARACTER);
+        character = kind_type(world.game, "hero", tile_colliding_everywhere(world.game, 16, 8), CHARACTER);
     }
     // Where a new character of the type starts.
     std::pair<int, int> start()
@@ -249,7 +249,7 @@ TEST(RoomCollision, flags_equal_a_brute_force_test_of_every_pair_on_random_scene
         for (int scene_number = 0; scene_number < 6; ++scene_number) {
             SCOPED_TRACE(std::to_string(grid.first) + "x" + std::to_string(grid.second) +
                          " scene " + std::to_string(scene_number));
-            CollisionWorld world;
+            RunningWorld world;
             world.room->width_tiles = 8;
             world.room->height_tiles = 6;
             world.room->collision_columns = grid.first;
@@ -313,10 +313,10 @@ TEST(RoomCollision, flags_equal_a_brute_force_test_of_every_pair_on_random_scene
 
 TEST(RoomCollision, the_background_of_a_room_wider_than_a_mask_blocks_everywhere)
 {
-    CollisionWorld world;
+    RunningWorld world;
     // 2100 tiles: 33600 pixels, beyond one surface and one 16-bit mask.
     Room* wide = world.add_room(0, 9, 2100, 2);
-    Tile* block = solid_tile(world.game, 16, 16);
+    Tile* block = tile_colliding_everywhere(world.game, 16, 16);
     world.place_tile(wide, block, 33000, 0);
     world.place_tile(wide, block, 250, 8);  // across two chunks
     RoomInstance* running = world.run_room(wide);
@@ -333,11 +333,11 @@ TEST(RoomCollision, the_background_of_a_room_wider_than_a_mask_blocks_everywhere
 
 TEST(RoomCollision, a_room_too_large_for_any_mask_is_refused_with_a_message)
 {
-    CollisionWorld world;
+    RunningWorld world;
     Room* huge = world.add_room(0, 9, 40000, 40000);
-    world.place_tile(huge, solid_tile(world.game, 16, 16), 0, 0);
+    world.place_tile(huge, tile_colliding_everywhere(world.game, 16, 16), 0, 0);
     RoomInstance* running = world.run_room(huge);
-    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", solid_tile(world.game, 4, 4), ITEM));
+    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", tile_colliding_everywhere(world.game, 4, 4), ITEM));
     testing::internal::CaptureStderr();
     EXPECT_EQ(running->collision_flags(tested, 0, 0, false), 0);
     const std::string said = testing::internal::GetCapturedStderr();

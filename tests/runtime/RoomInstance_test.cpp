@@ -68,8 +68,7 @@ TEST(RoomInstance, skips_placements_without_a_type_and_multiroom_objects_already
 
     // The world's running room was built before the placements existed;
     // the first room built now runs the roamer, a second one does not.
-    auto* first = new RoomInstance(world.room, world.running_map, &world.running);
-    world.running_map->active_rooms.append(first);
+    RoomInstance* first = world.add_running_room(world.room);
     EXPECT_EQ(ids_of(first->objects[0]), (std::vector<int>{plain_id, roamer_id}));
     RoomInstance second(world.room, world.running_map, &world.running);
     EXPECT_EQ(ids_of(second.objects[0]), (std::vector<int>{plain_id}));
@@ -340,8 +339,8 @@ TEST(RoomInstance, a_room_script_that_finishes_never_runs_again_in_that_instance
 
 TEST(RoomInstance, a_cycle_stamps_the_games_cycle_count_and_clears_the_draw_commands)
 {
-    test::CountingWorld world;
-    world.application.cycles = 40;
+    RunningWorld world(test::WorldOptions().run_by_application());
+    world.application->cycles = 40;
     RoomInstance* room = world.running_room;
     room->draw_commands.append(new DrawCommand());
     room->cycle(nullptr, 0);

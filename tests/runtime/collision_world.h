@@ -1,6 +1,5 @@
 // Helpers of the collision tests: tiles whose collision bits are drawn as
-// rows of text, types of a collision kind built from them, and a running
-// world of rooms placed on one map.
+// rows of text, types of a collision kind, parts and masks read as text.
 #pragma once
 
 #include "foundation/CollisionMask.h"
@@ -35,12 +34,6 @@ inline Tile* pattern_tile(Game& game, const std::vector<std::string>& rows)
     tile->set_collision_mode(TileCollisionMode::TRANSPARENCY, image.get());
     game.tile_banks[1].append(tile);
     return tile;
-}
-
-// A w by h tile that collides on every pixel.
-inline Tile* solid_tile(Game& game, int w, int h)
-{
-    return pattern_tile(game, std::vector<std::string>(h, std::string(w, '#')));
 }
 
 // A one-part type of the game showing tile, of a collision kind, always
@@ -86,36 +79,5 @@ inline std::vector<std::string> mask_rows(const CollisionMask* mask)
     }
     return rows;
 }
-
-// A running world whose map can hold more rooms: each added room is placed
-// on the map's grid; rooms are run (active) only when asked.
-struct CollisionWorld : RunningWorld {
-    Room* add_room(int grid_x, int grid_y, int w, int h)
-    {
-        auto* added = new Room(map, w, h);
-        added->grid_x = grid_x;
-        added->grid_y = grid_y;
-        map->rooms.append(added);
-        return added;
-    }
-
-    RoomInstance* run_room(Room* definition)
-    {
-        return running_map->room_instance(definition);
-    }
-
-    // A tile placement of a collision tile in plane p of a room.
-    static void place_tile(Room* target, Tile* tile, int x, int y, int p = 0)
-    {
-        target->tile_placements[p].append(new TilePlacement(x, y, tile));
-    }
-
-    ObjectPlacement* place_object(Room* target, ObjectType* type, int x, int y, int p = 0)
-    {
-        auto* placement = new ObjectPlacement(x, y, type, &game, target, nullptr);
-        target->object_placements[p].append(placement);
-        return placement;
-    }
-};
 
 }  // namespace qrv2::test

@@ -4,18 +4,11 @@
 // targets to draw on.
 #pragma once
 
-#include "model/records/Game.h"
 #include "model/records/Interface.h"
-#include "model/records/Map.h"
-#include "model/records/Room.h"
 #include "model/records/TilePlacement.h"
-#include "runtime/GameInstance.h"
 #include "runtime/InterfaceInstance.h"
-#include "runtime/MapInstance.h"
-#include "runtime/ObjectInstance.h"
-#include "runtime/RoomInstance.h"
 #include "runtime/Viewport.h"
-#include "tests/model/records/world_fixture.h"
+#include "tests/runtime/running_world.h"
 
 #include <gtest/gtest.h>
 
@@ -55,29 +48,12 @@ inline void tile_cells(Game& game, List<TilePlacement>& plane, int columns, int 
                                            add_tile(game, 1, 16, 16, cell_colour(c, r))));
 }
 
-// A running game of one map with one active room of w by h tiles.
-struct DrawingWorld {
+// A running game of one map with one active room of w by h tiles at grid
+// (0, 0), so that room and map pixels agree.
+struct DrawingWorld : RunningWorld {
     DrawingWorld(int w_tiles, int h_tiles)
+        : RunningWorld(WorldOptions().room_size(w_tiles, h_tiles).at_grid(0, 0))
     {
-        map = new Map("map", &game);
-        game.maps.append(map);
-        room = new Room(map, w_tiles, h_tiles);
-        room->grid_x = 0;
-        room->grid_y = 0;
-        map->rooms.append(room);
-        running_map = new MapInstance(map, &running);
-        running.maps.append(running_map);
-        running_room = new RoomInstance(room, running_map, &running);
-        running_map->active_rooms.append(running_room);
-    }
-
-    // A top-level object of the room's plane p at x, y, cycled unless passive.
-    ObjectInstance* add_object(ObjectType* type, int x, int y, int p = 0)
-    {
-        auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
-        running_room->objects[p].append(object);
-        if (!object->is_passive()) running_room->cycled[p].append(object);
-        return object;
     }
 
     // An active (cycled) type of one w by h tile of colour.
@@ -104,12 +80,6 @@ struct DrawingWorld {
         return viewport->interface.get();
     }
 
-    Game game;
-    Map* map;
-    Room* room;
-    GameInstance running{&game};  // after game, so that it goes first
-    MapInstance* running_map;
-    RoomInstance* running_room;
 };
 
 }  // namespace qrv2::test

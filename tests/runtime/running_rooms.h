@@ -1,6 +1,6 @@
-// Helpers of the running room and map tests: objects put straight into a
-// running room, lists by placement, a world whose game counts cycles, and
-// the variables-by-name checks that rooms and maps share.
+// Helpers of the running room and map tests: block types, a game window,
+// lists read back as vectors, and the variables-by-name checks that rooms
+// and maps share.
 #pragma once
 
 #include "foundation/text.h"
@@ -8,7 +8,6 @@
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/script/Variable.h"
-#include "runtime/ApplicationInstance.h"
 #include "runtime/InterfaceInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
@@ -28,39 +27,6 @@ inline ObjectType* block_type(Game& game, const char* name, bool active)
     ObjectType* type = add_type(game, name, add_tile(game, 0));
     type->active = active;
     return type;
-}
-
-// An object of type standing at x, y that has joined plane p of room: in
-// its objects, and in its cycled list unless passive.
-inline ObjectInstance* join(RoomInstance* room, int p, ObjectType* type, int x = 0, int y = 0,
-                            int placement_id = -1)
-{
-    auto* object = new ObjectInstance(x, y, placement_id, type, room, nullptr);
-    room->objects[p].append(object);
-    if (!object->is_passive()) room->cycled[p].append(object);
-    return object;
-}
-
-// A child of parent at its position, glued or independent, living in room
-// (the parent's when null).
-inline ObjectInstance* add_child(ObjectInstance* parent, ObjectType* type, bool glued,
-                                 RoomInstance* room = nullptr)
-{
-    auto* child =
-        new ObjectInstance(parent->x, parent->y, -1, type, room ? room : parent->room, nullptr);
-    child->parent = parent;
-    (glued ? parent->glued_children : parent->independent_children).append(child);
-    return child;
-}
-
-// A room of the world's map, w x h tiles at grid gx, gy, not running yet.
-inline Room* add_room(RunningWorld& world, int gx, int gy, int w = 4, int h = 4)
-{
-    auto* room = new Room(world.map, w, h);
-    room->grid_x = gx;
-    room->grid_y = gy;
-    world.map->rooms.append(room);
-    return room;
 }
 
 // A viewport of the game whose interface holds one game window in plane 1;
@@ -96,15 +62,6 @@ inline std::vector<ObjectInstance*> items_of(const ObjectRefList& list)
     for (const ObjectRef& entry : list) items.push_back(entry.get());
     return items;
 }
-
-// A running world whose game takes its cycle count from an application,
-// so that idle rooms can expire.
-struct CountingWorld : RunningWorld {
-    CountingWorld() { running.application = &application; }
-    ~CountingWorld() { running.application = nullptr; }
-
-    ApplicationInstance application{&game};
-};
 
 // Rooms and maps read and write their variables by name alike: the first
 // of the name, NONE for an unknown name (out-values untouched), setters

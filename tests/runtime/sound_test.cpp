@@ -33,17 +33,13 @@ struct HeardWorld : test::ScriptWorld {
     {
         ObjectType* body = type("body");
         body->kind = ObjectKind::CHARACTER;
-        listener = add(body, 0, 0);
-        ObjectInstance* far = add(body, 1000, 0);
-        running->characters.append(listener);
-        running->characters.append(far);
+        listener = add_object(body, 0, 0);
+        ObjectInstance* far = add_object(body, 1000, 0);
+        running.characters.append(listener);
+        running.characters.append(far);
 
-        auto* other = new Room(map, 4, 4);
-        map->rooms.append(other);
-        other_room = new RoomInstance(other, running_map, running);
-        running_map->active_rooms.append(other_room);
-        thing = new ObjectInstance(0, 0, -1, type("thing"), other_room, nullptr);
-        other_room->objects[0].append(thing);
+        other_room = add_running_room(add_room(Room::unplaced, Room::unplaced));
+        thing = test::join(other_room, 0, type("thing"));
 
         window_type = type("window");
         window_type->kind = ObjectKind::GWINDOW;
@@ -52,8 +48,8 @@ struct HeardWorld : test::ScriptWorld {
         layout->object_placements[2].append(
             new ObjectPlacement(0, 0, window_type, &game, nullptr, layout));
         auto* viewport = new Viewport();
-        viewport->interface = std::make_unique<InterfaceInstance>(layout, running);
-        running->viewports.append(viewport);
+        viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
+        running.viewports.append(viewport);
         window = viewport->interface->objects[2].get(0);
         window->focus.append(nullptr);
         window->focus.append(listener);
@@ -221,7 +217,7 @@ TEST(SoundPass, only_rooms_a_game_window_follows_are_heard)
         {"the follower no game window",
          [](HeardWorld& w) { w.window_type->kind = ObjectKind::STANDARD; }, false, false},
         {"the viewport without its interface",
-         [](HeardWorld& w) { w.running->viewports.get(0)->interface.reset(); }, false, false},
+         [](HeardWorld& w) { w.running.viewports.get(0)->interface.reset(); }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

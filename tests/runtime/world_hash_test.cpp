@@ -58,10 +58,7 @@ struct HashedWorld : test::RunningWorld {
         running.player_names.append(copy_text("ann"));
         running_room->draw_commands.append(new DrawCommand());
 
-        auto* far_room = new Room(map, 2, 2);
-        map->rooms.append(far_room);
-        inactive = new RoomInstance(far_room, running_map, &running);
-        running_map->inactive_rooms.append(inactive);
+        inactive = add_running_room(add_room(Room::unplaced, Room::unplaced, 2, 2), false);
 
         auto* layout = new Interface("hud", &game);
         game.interfaces.append(layout);
@@ -247,13 +244,13 @@ TEST(WorldHash, references_to_a_deleted_object_read_as_none_when_a_newer_one_tak
 // ball moves at random and now and then ends, changes state or moves to a
 // room of another map; the game script counts the presses of the space key;
 // the application switches state after 400 steps.
-struct ScriptedGame {
+struct ScriptedGame : test::WorldRecords {
     ScriptedGame()
+        : test::WorldRecords(test::WorldOptions().room_size(8, 8).at_grid(0, 0).map_named("home"))
     {
-        Map* home = add_map("home");
-        start = add_room(home, 0, 0);
-        add_room(home, 8, 0);
-        add_room(add_map("far"), 0, 0);
+        start = room;
+        add_room(8, 0, 8, 8);
+        add_room(0, 0, 8, 8, add_map("far"));
 
         ObjectType* spawner = test::add_type(game, "spawner", nullptr);
         spawner->active = true;
@@ -274,8 +271,7 @@ struct ScriptedGame {
             "INTEGER 1 CHANGEMAP ( STRING \"far\" , INTEGER 40 , INTEGER 40 ) , "
             "INTEGER 1 STATE ( INTEGER 1 ) } ) }");
         test::add_user_state(ball, {}, "SEQ ( PAUSE ( INTEGER 3 ) , STATE ( INTEGER 0 ) )");
-        start->object_placements[0].append(
-            new ObjectPlacement(16, 16, spawner, &game, start, nullptr));
+        place_object(start, spawner, 16, 16);
 
         game.game_variables.append(new Variable("presses", 0));
         game.game_script = test::tree<Action>(
@@ -289,23 +285,6 @@ struct ScriptedGame {
             test::tree<Action>("WHILE ( TRUE ) { PAUSE ( INTEGER 50 ) }"));
     }
 
-    Map* add_map(const char* name)
-    {
-        auto* map = new Map(name, &game);
-        game.maps.append(map);
-        return map;
-    }
-
-    Room* add_room(Map* map, int column, int row)
-    {
-        auto* room = new Room(map, 8, 8);
-        room->grid_x = column;
-        room->grid_y = row;
-        map->rooms.append(room);
-        return room;
-    }
-
-    Game game;
     Room* start;
 };
 

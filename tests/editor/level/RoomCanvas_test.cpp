@@ -25,9 +25,9 @@ public:
     {
         RoomViewTest::SetUp();
         room->plane_count = 2;
-        grass = solid_tile(16, 16, 0, 255, 0);
+        grass = solid_colour_tile(16, 16, 0, 255, 0);
         app->game->tile_banks[0].append(grass);
-        Tile* crate_bitmap = solid_tile(16, 16, 255, 0, 0);
+        Tile* crate_bitmap = solid_colour_tile(16, 16, 255, 0, 0);
         app->game->tile_banks[1].append(crate_bitmap);
         add_bitmap(*type, crate_bitmap);
         app->room_editing.palette_tile = grass;

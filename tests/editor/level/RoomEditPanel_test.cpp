@@ -253,7 +253,7 @@ TEST_F(RoomEditPanelTest, size_entries_open_where_their_rows_lie_and_keep_sizes_
 TEST_F(RoomEditPanelTest, a_tick_change_redraws_the_canvas_without_the_plane)
 {
     room->plane_count = 2;
-    Tile* green = solid_tile(16, 16, 0, 255, 0);
+    Tile* green = solid_colour_tile(16, 16, 0, 255, 0);
     app->game->tile_banks[0].append(green);
     room->tile_placements[0].append(new TilePlacement(0, 0, green));
     press(EDITING);

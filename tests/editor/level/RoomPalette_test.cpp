@@ -72,7 +72,7 @@ TEST_F(RoomPaletteTest, bank_buttons_step_through_the_256_banks_and_wrap)
 
 TEST_F(RoomPaletteTest, a_left_press_picks_a_tile_and_its_outline_turns_red)
 {
-    Tile* second = solid_tile(16, 8, 0, 0, 255);
+    Tile* second = solid_colour_tile(16, 8, 0, 0, 255);
     app->game->tile_banks[0].append(second);
     tile->w = tile->h = 10;  // the fixture's tile, without a picture
     const int second_top = fh() + 25 + 10 + 6;

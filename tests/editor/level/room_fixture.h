@@ -21,7 +21,7 @@
 namespace qrv2::test {
 
 // A w by h tile whose picture is one colour.
-inline Tile* solid_tile(int w, int h, Uint8 r, Uint8 g, Uint8 b)
+inline Tile* solid_colour_tile(int w, int h, Uint8 r, Uint8 g, Uint8 b)
 {
     SDL_Surface* source = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     SDL_FillRect(source, nullptr, SDL_MapRGB(source->format, r, g, b));

@@ -177,17 +177,11 @@ TEST_F(DebugViewTest, the_loop_draws_the_stopped_game_until_step_is_clicked)
 
 TEST_F(DebugViewTest, tabs_name_the_game_the_maps_and_their_active_rooms)
 {
-    auto* second_room = new Room(world.map, 20, 12);
-    second_room->grid_x = 21;
-    world.map->rooms.append(second_room);
-    auto* map_two = new Map("level two", &world.game);
-    world.game.maps.append(map_two);
+    Room* second_room = world.add_room(21, Room::unplaced, 20, 12);
+    Map* map_two = world.add_map("level two");
     Room* rooms_two[2];
-    for (int r = 0; r < 2; r++) {
-        rooms_two[r] = new Room(map_two, 10, 10);
-        rooms_two[r]->grid_x = 10 * r;
-        map_two->rooms.append(rooms_two[r]);
-    }
+    for (int r = 0; r < 2; r++)
+        rooms_two[r] = world.add_room(10 * r, Room::unplaced, 10, 10, map_two);
     GameInstance game(&world.game);
     for (Room* room : {world.room, second_room, rooms_two[0], rooms_two[1]})
         ASSERT_NE(game.room_instance(room), nullptr);

@@ -244,8 +244,8 @@ TEST(ActionExecute, set_writes_only_variables_that_the_holder_has)
 TEST(ActionExecute, set_of_a_foreign_variable_reaches_the_linked_copies_of_a_living_object)
 {
     ActionWorld world;
-    ObjectInstance* target = world.place(world.thing, 1, 1, 0);
-    ObjectInstance* copy = world.place(world.thing, 1, 1, 1);
+    ObjectInstance* target = world.add_object(world.thing, 1, 1, 0);
+    ObjectInstance* copy = world.add_object(world.thing, 1, 1, 1);
     target->copies.append(copy);
     copy->copies.append(target);
     for (ObjectInstance* object : {target, copy}) object->variables.append(new Variable("hp", 1));
@@ -258,7 +258,7 @@ TEST(ActionExecute, set_of_a_foreign_variable_reaches_the_linked_copies_of_a_liv
     // Once the object has gone, the slot names nothing, not even an object
     // built after it (perhaps at its address).
     world.remove(target);
-    ObjectInstance* newer = world.place(world.thing, 1, 1, 0);
+    ObjectInstance* newer = world.add_object(world.thing, 1, 1, 0);
     newer->variables.append(new Variable("hp", 1));
     world.script("SET VARIABLE 4 hp = INTEGER 9")->execute(context);
     world.script("SET DOT ( VARIABLE 4 this , STRING \"hp\" ) = INTEGER 9")->execute(context);
@@ -373,7 +373,7 @@ TEST(ActionExecute, state_accepts_only_the_states_of_the_objects_kind)
     ActionWorld world;
     ObjectType* body = test::add_type(world.game, "body", nullptr);
     body->kind = ObjectKind::CHARACTER;
-    ObjectInstance* player = world.place(body, 0, 0, 0);
+    ObjectInstance* player = world.add_object(body, 0, 0, 0);
     player->walking_speed = 400;
     ExecutionContext context = world.object_context();
     context.object = player;
@@ -387,7 +387,7 @@ TEST(ActionExecute, state_accepts_only_the_states_of_the_objects_kind)
     EXPECT_EQ(player->jump_inertia, 400);
 
     // A STANDARD object without user states has no state to go to.
-    ObjectInstance* plain = world.place(test::add_type(world.game, "plain", nullptr), 0, 0, 0);
+    ObjectInstance* plain = world.add_object(test::add_type(world.game, "plain", nullptr), 0, 0, 0);
     context.object = plain;
     world.script("STATE ( INTEGER 0 )")->execute(context);
     EXPECT_FALSE(plain->state_requested);

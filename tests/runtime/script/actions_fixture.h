@@ -18,16 +18,7 @@ struct ActionWorld : RunningWorld {
     ActionWorld()
     {
         thing = add_type(game, "thing", add_tile(game, 0));
-        self = place(thing, 10, 10, 0);
-    }
-
-    // A top-level object of the room, cycled, on that plane.
-    ObjectInstance* place(ObjectType* type, int x, int y, int plane)
-    {
-        auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
-        running_room->objects[plane].append(object);
-        running_room->cycled[plane].append(object);
-        return object;
+        self = add_object(thing, 10, 10);
     }
 
     // The contexts in which the running game runs an object's script and

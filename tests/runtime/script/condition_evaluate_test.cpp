@@ -102,7 +102,7 @@ TEST(ConditionEvaluate, stops_evaluating_once_the_answer_is_known)
     EXPECT_FALSE(tree<Condition>("TEST STRING \"a\" = RANDOM ( INTEGER 0 , INTEGER 9 )")
                      ->evaluate(context));
     expected.irandom(0, 9);
-    EXPECT_EQ(world.running->generator().irandom(0, 1000000), expected.irandom(0, 1000000));
+    EXPECT_EQ(world.running.generator().irandom(0, 1000000), expected.irandom(0, 1000000));
 }
 
 TEST(ConditionEvaluate, a_timer_holds_after_its_count_of_evaluations_until_reset)
@@ -138,9 +138,9 @@ TEST(ConditionEvaluate, objects_are_equal_as_the_same_or_a_linked_copy_or_both_g
         SCOPED_TRACE(with_application ? "application" : "network play");
         ScriptWorld world(with_application);
         ObjectType* type = world.type("thing");
-        ObjectInstance* self = world.add(type, 0, 0);
-        ObjectInstance* other = world.add(type, 16, 0);
-        ObjectInstance* copy = world.add(type, 32, 0);
+        ObjectInstance* self = world.add_object(type, 0, 0);
+        ObjectInstance* other = world.add_object(type, 16, 0);
+        ObjectInstance* copy = world.add_object(type, 32, 0);
         other->copies.append(copy);
         const struct {
             const char* name;
@@ -174,7 +174,7 @@ TEST(ConditionEvaluate, invincibility_and_ladders_are_the_objects_own)
 {
     ObjectPlacement ladder;  // outlives the object that stands on it
     ScriptWorld world;
-    ObjectInstance* self = world.add(world.type("hero"), 0, 0);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 0);
     ExecutionContext context = world.object_context(self);
     check_cases({{"INVINCIBLE", false}, {"INLADDER", false}}, context, &world.game);
     self->invincible_script = std::make_unique<Action>();
@@ -191,7 +191,7 @@ TEST(ConditionEvaluate, keys_are_tested_in_the_searched_input_states)
     auto first = test::quiet_input();
     auto second = test::quiet_input();
     InputState* states[] = {first.get(), second.get()};
-    ObjectInstance* self = world.add(world.type("hero"), 0, 0);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 0);
     self->key_up = 273;
     self->key_fire4 = -1;  // any key
     first->set_key(273, 1, 0);   // went down now
@@ -245,7 +245,7 @@ TEST(ConditionEvaluate, inside_the_room_wholly_or_partly_with_or_without_childre
 {
     ScriptWorld world;
     ObjectType* type = world.type("box");
-    ObjectInstance* self = world.add(type, 47, 10);
+    ObjectInstance* self = world.add_object(type, 47, 10);
     ExecutionContext context = world.object_context(self);
     check_cases(
         {
@@ -292,13 +292,13 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
 {
     ScriptWorld world;
     world.tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
-    ObjectInstance* self = world.add(world.type("hero"), 0, 0);
-    ObjectInstance* floor = world.add(world.type("floor", CollisionKind::SOLID_SFC), 0, 32);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 0);
+    ObjectInstance* floor = world.add_object(world.type("floor", CollisionKind::SOLID_SFC), 0, 32);
     ObjectType* wall_type = world.type("wall", CollisionKind::SOLID);
     wall_type->active = true;  // a static SOLID would count only as a placement
-    ObjectInstance* wall = world.add(wall_type, 22, 0);
-    ObjectInstance* coin = world.add(world.type("coin", CollisionKind::ITEM), 0, -24);
-    ObjectInstance* child = world.add(world.type("tail"), 0, 0);
+    ObjectInstance* wall = world.add_object(wall_type, 22, 0);
+    ObjectInstance* coin = world.add_object(world.type("coin", CollisionKind::ITEM), 0, -24);
+    ObjectInstance* child = world.add_object(world.type("tail"), 0, 0);
     world.running_room->objects[0].remove_item(child);
     child->parent = self;
     self->glued_children.append(child);  // glued 16 pixels left of the hero
@@ -353,11 +353,11 @@ struct SenseCase {
 TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_passes)
 {
     ScriptWorld world;
-    ObjectInstance* self = world.add(world.type("hero", CollisionKind::CHARACTER), 20, 20, 1);
-    ObjectInstance* wall = world.add(world.type("wall", CollisionKind::SOLID), 0, 20, 1);
-    ObjectInstance* floor = world.add(world.type("floor", CollisionKind::SOLID_SFC), 40, 40, 1);
-    ObjectInstance* coin = world.add(world.type("coin", CollisionKind::ITEM), 40, 0, 2);
-    ObjectInstance* far = world.add(world.type("coin", CollisionKind::ITEM), 60, 60, 3);
+    ObjectInstance* self = world.add_object(world.type("hero", CollisionKind::CHARACTER), 20, 20, 1);
+    ObjectInstance* wall = world.add_object(world.type("wall", CollisionKind::SOLID), 0, 20, 1);
+    ObjectInstance* floor = world.add_object(world.type("floor", CollisionKind::SOLID_SFC), 40, 40, 1);
+    ObjectInstance* coin = world.add_object(world.type("coin", CollisionKind::ITEM), 40, 0, 2);
+    ObjectInstance* far = world.add_object(world.type("coin", CollisionKind::ITEM), 60, 60, 3);
     coin->variables.append(new Variable("worth", 5));
     far->variables.append(new Variable("worth", 1));
     world.room->h_speed[3] = 50;  // a parallax plane is never sensed
@@ -432,8 +432,8 @@ TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_pas
 TEST(ConditionEvaluate, sensing_reaches_across_the_edges_of_a_wrapping_room)
 {
     ScriptWorld world;
-    ObjectInstance* self = world.add(world.type("hero"), 0, 20);
-    ObjectInstance* across = world.add(world.type("wall", CollisionKind::SOLID), 56, 20);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 20);
+    ObjectInstance* across = world.add_object(world.type("wall", CollisionKind::SOLID), 56, 20);
     ObjectRef slot;
     ExecutionContext context = world.object_context(self, &slot);
     auto left = tree<Condition>("SENSE_OBJECT ( STRING \"solid\" , INTEGER -4 , INTEGER 0 , "

@@ -1,23 +1,13 @@
-// A running world for script tests: one map of one 4 by 4 room at grid
-// (2, 1), run by a running application or, as in network play, by a game
-// without one; objects put straight into the room; contexts of the owners
-// that run scripts; crafted input states; and the evaluation of value and
-// condition texts in a context.
+// Helpers of the script tests: the running world with or without an
+// application, contexts of the owners that run scripts, crafted input
+// states, and the evaluation of value and condition texts in a context.
 #pragma once
 
-#include "model/records/Game.h"
-#include "model/records/Map.h"
-#include "model/records/Room.h"
 #include "model/script/Condition.h"
 #include "model/script/ExecutionContext.h"
 #include "model/script/Value.h"
-#include "runtime/ApplicationInstance.h"
-#include "runtime/GameInstance.h"
 #include "runtime/InputState.h"
-#include "runtime/MapInstance.h"
-#include "runtime/ObjectInstance.h"
-#include "runtime/RoomInstance.h"
-#include "tests/model/records/world_fixture.h"
+#include "tests/runtime/running_world.h"
 
 #include <memory>
 #include <string>
@@ -83,27 +73,13 @@ inline Evaluated evaluate(Value& value, const ExecutionContext& context)
     return result;
 }
 
-struct ScriptWorld {
+// The running world, its game run by an application or, as in network play,
+// alone.
+struct ScriptWorld : RunningWorld {
     explicit ScriptWorld(bool with_application = false)
+        : RunningWorld(with_application ? WorldOptions().run_by_application() : WorldOptions()),
+          tile(add_tile(game, 0, 16, 16))
     {
-        map = new Map("map", &game);
-        game.maps.append(map);
-        room = new Room(map, 4, 4);
-        room->grid_x = 2;
-        room->grid_y = 1;
-        map->rooms.append(room);
-        tile = add_tile(game, 0, 16, 16);
-        if (with_application) {
-            application = std::make_unique<ApplicationInstance>(&game);
-            running = application->game.get();
-        } else {
-            own_game = std::make_unique<GameInstance>(&game);
-            running = own_game.get();
-        }
-        running_map = new MapInstance(map, running);
-        running->maps.append(running_map);
-        running_room = new RoomInstance(room, running_map, running);
-        running_map->active_rooms.append(running_room);
     }
 
     // A type of one 16 by 16 frame whose hot spot is its top left corner.
@@ -113,20 +89,12 @@ struct ScriptWorld {
         made->collision_kind = kind;
         return made;
     }
-    // A top-level object of the room standing at x, y.
-    ObjectInstance* add(ObjectType* object_type, int x, int y, int plane = 0)
-    {
-        auto* object = new ObjectInstance(x, y, -1, object_type, running_room, nullptr);
-        running_room->objects[plane].append(object);
-        return object;
-    }
     // A reference to an object of the room that has since been deleted.
     ObjectRef gone(ObjectType* object_type)
     {
-        ObjectInstance* object = add(object_type, 0, 0);
+        ObjectInstance* object = add_object(object_type, 0, 0);
         ObjectRef reference = reference_to(object);
-        running_room->remove_object(object);
-        delete_object(object);
+        remove(object);
         return reference;
     }
 
@@ -145,22 +113,14 @@ struct ScriptWorld {
         ExecutionContext context;
         context.room = running_room;
         context.map = running_map;
-        context.game = running;
+        context.game = &running;
         context.application = application.get();
         context.foreign_slot = &running_room->foreign;
         context.owner_scope = VariableScope::ROOM;
         return context;
     }
 
-    Game game;  // first, so that it goes last
-    Map* map;
-    Room* room;
     Tile* tile;
-    std::unique_ptr<ApplicationInstance> application;  // null in network play
-    std::unique_ptr<GameInstance> own_game;            // the game without an application
-    GameInstance* running;
-    MapInstance* running_map;
-    RoomInstance* running_room;
 };
 
 }  // namespace qrv2::test

@@ -106,7 +106,7 @@ TEST(ValueEvaluate, built_texts_live_in_the_steps_texts_and_a_text_found_nowhere
     for (bool with_application : {false, true}) {
         SCOPED_TRACE(with_application ? "application" : "network play");
         ScriptWorld world(with_application);
-        List<char>& texts = world.running->step_texts();
+        List<char>& texts = world.running.step_texts();
         auto built = tree<Value>("ITOA ( INTEGER 5 , INTEGER 2 )");
         test::Evaluated result = evaluate(*built, world.room_context());
         ASSERT_EQ(texts.length(), 1);
@@ -151,7 +151,7 @@ TEST(ValueEvaluate, random_draws_once_from_the_runs_generator)
             expected.irandom(4, 4);
             EXPECT_EQ(evaluate(*stopped, world.room_context()).type, ValueType::NONE);
         }
-        EXPECT_EQ(world.running->generator().irandom(0, 1000000), expected.irandom(0, 1000000));
+        EXPECT_EQ(world.running.generator().irandom(0, 1000000), expected.irandom(0, 1000000));
     }
 }
 
@@ -160,28 +160,28 @@ TEST(ValueEvaluate, random_draws_once_from_the_runs_generator)
 struct HolderWorld : ScriptWorld {
     HolderWorld() : ScriptWorld(true)
     {
-        self = add(type("self"), 0, 0);
-        other = add(type("other"), 16, 8);
+        self = add_object(type("self"), 0, 0);
+        other = add_object(type("other"), 16, 8);
         self->variables.append(new Variable("v", 10));
         other->variables.append(new Variable("v", 14));
         running_room->variables.append(new Variable("v", 11));
         running_map->variables.append(new Variable("v", 12));
-        running->variables.append(new Variable("v", 13));
+        running.variables.append(new Variable("v", 13));
         application->variables.append(new Variable("v", 16));
         auto* interface = new Interface("panel", &game);
         game.interfaces.append(interface);
         for (int n = 0; n < 2; ++n) {
             auto* viewport = new Viewport;
-            viewport->interface = std::make_unique<InterfaceInstance>(interface, running);
+            viewport->interface = std::make_unique<InterfaceInstance>(interface, &running);
             viewport->interface->variables.append(new Variable("v", 15 + 10 * n));
-            running->viewports.append(viewport);
+            running.viewports.append(viewport);
         }
         foreign = reference_to(other);
     }
     ExecutionContext context()
     {
         ExecutionContext c = object_context(self, &foreign);
-        c.interface = running->viewports.get(0)->interface.get();
+        c.interface = running.viewports.get(0)->interface.get();
         return c;
     }
 
@@ -263,7 +263,7 @@ TEST(ValueEvaluate, keys_typed_in_the_cycle_come_from_the_searched_input_states)
     auto first = test::quiet_input(1);
     auto second = test::quiet_input(1);
     InputState* states[] = {first.get(), second.get()};
-    ObjectInstance* player = world.add(world.type("player"), 0, 0);
+    ObjectInstance* player = world.add_object(world.type("player"), 0, 0);
 
     auto key = tree<Value>("KEYPRESS_KEY");
     auto ascii = tree<Value>("KEYPRESS_ASCII");
@@ -307,12 +307,12 @@ TEST(ValueEvaluate, keys_typed_in_the_cycle_come_from_the_searched_input_states)
 TEST(ValueEvaluate, players_are_read_from_the_games_characters_and_names)
 {
     ScriptWorld world;
-    ObjectInstance* hero = world.add(world.type("hero"), 0, 0);
-    ObjectInstance* ghost = world.add(world.type("ghost"), 16, 0);
-    world.running->characters.append(hero);
-    world.running->player_names.append(copy_text("ann"));
-    world.running->characters.append(ghost);
-    world.running->player_names.append(nullptr);
+    ObjectInstance* hero = world.add_object(world.type("hero"), 0, 0);
+    ObjectInstance* ghost = world.add_object(world.type("ghost"), 16, 0);
+    world.running.characters.append(hero);
+    world.running.player_names.append(copy_text("ann"));
+    world.running.characters.append(ghost);
+    world.running.player_names.append(nullptr);
     check_cases(
         {
             {"GETNPLAYERS", "INTEGER 2"},
@@ -334,10 +334,10 @@ TEST(ValueEvaluate, a_game_window_hands_out_the_objects_it_follows)
     ScriptWorld world;
     ObjectType* window_type = world.type("window");
     window_type->kind = ObjectKind::GWINDOW;
-    ObjectInstance* window = world.add(window_type, 0, 0);
-    ObjectInstance* plain = world.add(world.type("plain"), 0, 0);
-    ObjectInstance* followed = world.add(world.type("hero"), 16, 16);
-    ObjectInstance* leaving = world.add(world.type("gone"), 0, 0);
+    ObjectInstance* window = world.add_object(window_type, 0, 0);
+    ObjectInstance* plain = world.add_object(world.type("plain"), 0, 0);
+    ObjectInstance* followed = world.add_object(world.type("hero"), 16, 16);
+    ObjectInstance* leaving = world.add_object(world.type("gone"), 0, 0);
     window->focus.append(followed);
     window->focus.append(nullptr);
     window->focus.append(leaving);
@@ -384,7 +384,7 @@ TEST(ValueEvaluate, a_new_viewport_shows_the_interface_of_its_name)
     EXPECT_EQ(evaluate(*shown, world.room_context()).shown(), "INTEGER 0");
     EXPECT_EQ(evaluate(*blank, world.room_context()).shown(), "INTEGER 1");
 
-    Viewport* first = world.running->viewports.get(0);
+    Viewport* first = world.running.viewports.get(0);
     EXPECT_EQ(first->rect.x, -5);
     EXPECT_EQ(first->rect.y, static_cast<Sint16>(70000));
     EXPECT_EQ(first->rect.w, 320);
@@ -392,7 +392,7 @@ TEST(ValueEvaluate, a_new_viewport_shows_the_interface_of_its_name)
     EXPECT_FLOAT_EQ(first->zoom, 1.5f);
     ASSERT_NE(first->interface, nullptr);
     EXPECT_EQ(first->interface->definition, world.game.interfaces.get(0));
-    EXPECT_EQ(world.running->viewports.get(1)->interface, nullptr);
+    EXPECT_EQ(world.running.viewports.get(1)->interface, nullptr);
 }
 
 TEST(ValueEvaluate, distance_takes_the_shorter_way_round_wrapping_rooms)
@@ -401,9 +401,9 @@ TEST(ValueEvaluate, distance_takes_the_shorter_way_round_wrapping_rooms)
     world.room->width_tiles = 20;  // 320 pixels
     world.room->height_tiles = 20;
     ObjectType* type = world.type("thing");
-    ObjectInstance* self = world.add(type, 5, 10);
-    ObjectInstance* other = world.add(type, 315, 14);
-    ObjectInstance* near = world.add(type, 8, 14);
+    ObjectInstance* self = world.add_object(type, 5, 10);
+    ObjectInstance* other = world.add_object(type, 315, 14);
+    ObjectInstance* near = world.add_object(type, 8, 14);
     self->variables.append(new Variable("far", reference_to(other)));
     self->variables.append(new Variable("near", reference_to(near)));
     auto distance = [&](const char* to, const char* word) {
@@ -435,9 +435,9 @@ TEST(ValueEvaluate, counts_the_objects_of_a_type_for_which_the_condition_holds)
     ScriptWorld world;
     ObjectType* coin = world.type("coin");
     ObjectType* box = world.type("box");
-    ObjectInstance* self = world.add(coin, 0, 0, 2);
+    ObjectInstance* self = world.add_object(coin, 0, 0, 2);
     self->variables.append(new Variable("worth", 1));
-    ObjectInstance* holder = world.add(box, 0, 0, 5);
+    ObjectInstance* holder = world.add_object(box, 0, 0, 5);
     for (int worth : {1, 5}) {  // a glued and a free child
         auto* child = new ObjectInstance(0, 0, -1, coin, world.running_room, nullptr);
         child->parent = holder;
@@ -445,14 +445,10 @@ TEST(ValueEvaluate, counts_the_objects_of_a_type_for_which_the_condition_holds)
         (worth == 1 ? holder->glued_children : holder->independent_children).append(child);
     }
     // A second map's room counts for the game only.
-    auto* far_map = new Map("far", &world.game);
-    world.game.maps.append(far_map);
-    auto* far_room = new Room(far_map, 4, 4);
-    far_map->rooms.append(far_room);
-    auto* far_running = new MapInstance(far_map, world.running);
-    world.running->maps.append(far_running);
-    auto* far_rooms = new RoomInstance(far_room, far_running, world.running);
-    far_running->active_rooms.append(far_rooms);
+    Map* far_map = world.add_map("far");
+    Room* far_room = world.add_room(Room::unplaced, Room::unplaced, 4, 4, far_map);
+    RoomInstance* far_rooms =
+        world.add_running_room(far_room, true, world.add_running_map(far_map));
     auto* far_coin = new ObjectInstance(0, 0, -1, coin, far_rooms, nullptr);
     far_coin->variables.append(new Variable("worth", 9));
     far_rooms->objects[0].append(far_coin);
@@ -495,17 +491,17 @@ TEST(ValueEvaluate, a_new_player_joins_the_player_plane_of_the_room_under_its_ma
     ScriptWorld world(true);
     world.application->player_plane = 40;  // held to the last plane
     world.type("runner");
-    ObjectRef slot = reference_to(world.add(world.type("stale"), 0, 0));
+    ObjectRef slot = reference_to(world.add_object(world.type("stale"), 0, 0));
     ExecutionContext context = world.room_context();
     context.foreign_slot = &slot;
 
     auto player = tree<Value>("NEW_PLAYER ( STRING \"runner\" , INTEGER 50 , INTEGER 20 , "
                               "STRING \"map\" )");
     EXPECT_EQ(evaluate(*player, context).shown(), "INTEGER 0");
-    ASSERT_EQ(world.running->characters.length(), 1);
-    ObjectInstance* made = world.running->characters.get(0);
+    ASSERT_EQ(world.running.characters.length(), 1);
+    ObjectInstance* made = world.running.characters.get(0);
     EXPECT_EQ(slot.get(), made);
-    EXPECT_EQ(world.running->player_names.get(0), nullptr);
+    EXPECT_EQ(world.running.player_names.get(0), nullptr);
     EXPECT_EQ(made->room, world.running_room);
     EXPECT_TRUE(world.running_room->objects[15].contains(made));
     EXPECT_TRUE(world.running_room->cycled[15].contains(made));
@@ -524,7 +520,7 @@ TEST(ValueEvaluate, a_new_player_joins_the_player_plane_of_the_room_under_its_ma
         EXPECT_EQ(slot.get(), nullptr);
         slot = reference_to(made);
     }
-    EXPECT_EQ(world.running->characters.length(), 1);
+    EXPECT_EQ(world.running.characters.length(), 1);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ using test::ActionWorld;
 struct WorldActions : ActionWorld {
     WorldActions()
     {
-        other = place(thing, 4, 4, 0);
+        other = add_object(thing, 4, 4, 0);
         running.characters.append(self);
         running.player_names.append(copy_text("ann"));
         running.characters.append(other);
@@ -216,19 +216,15 @@ TEST(WorldActions, changemap_moves_the_object_into_the_room_at_the_map_position)
 {
     WorldActions world;
     // A second map whose one room covers cells 0 to 3.
-    auto* far = new Map("far", &world.game);
-    world.game.maps.append(far);
-    auto* far_room = new Room(far, 4, 4);
-    far_room->grid_x = 0;
-    far_room->grid_y = 0;
-    far->rooms.append(far_room);
+    Map* far = world.add_map("far");
+    Room* far_room = world.add_room(0, 0, 4, 4, far);
     // self lies on plane 3 with two linked copies.
     world.running_room->objects[0].remove_item(world.self);
     world.running_room->cycled[0].remove_item(world.self);
     world.running_room->objects[3].append(world.self);
     world.running_room->cycled[3].append(world.self);
-    ObjectInstance* copy_a = world.place(world.thing, 1, 1, 3);
-    ObjectInstance* copy_b = world.place(world.thing, 2, 2, 3);
+    ObjectInstance* copy_a = world.add_object(world.thing, 1, 1, 3);
+    ObjectInstance* copy_b = world.add_object(world.thing, 2, 2, 3);
     for (ObjectInstance* member : {world.self, copy_a, copy_b})
         for (ObjectInstance* linked : {world.self, copy_a, copy_b})
             if (member != linked) member->copies.append(linked);
@@ -526,7 +522,7 @@ TEST(WorldActions, add_focusing_takes_an_object_only_while_it_lives)
     ASSERT_EQ(world.window->focus.length(), 1);
     EXPECT_EQ(world.window->focus.get(0), world.other);
 
-    ObjectInstance* doomed = world.place(world.thing, 3, 3, 0);
+    ObjectInstance* doomed = world.add_object(world.thing, 3, 3, 0);
     world.window->variables.get(0)->set_object(reference_to(doomed));
     world.remove(doomed);
     world.run("ADD_FOCUSING ( VARIABLE 0 target )", context);

@@ -16,7 +16,7 @@
 #include "runtime/InputState.h"
 #include "tests/model/records/world_fixture.h"
 #include "tests/model/script/script_fixture.h"
-#include "tests/runtime/character_level.h"
+#include "tests/runtime/running_world.h"
 #include "tests/support/HeldKeys.h"
 
 #include <SDL/SDL.h>
@@ -28,29 +28,23 @@
 
 namespace qrv2::test {
 
-struct TestPlayGame {
+struct TestPlayGame : WorldRecords {
     TestPlayGame()
+        : WorldRecords(WorldOptions().room_size(20, 12).at_grid(1, 2).map_named("level one"))
     {
         game.id_high = 0x12345678;
         game.id_low = 4000000000u;
-        map = new Map("level one", &game);
-        game.maps.append(map);
-        room = new Room(map, 20, 12);
-        room->grid_x = 1;
-        room->grid_y = 2;
-        map->rooms.append(room);
-        floor_type = add_type(game, "floor", add_solid_tile(game, 320, 16));
+        floor_type = add_type(game, "floor", tile_colliding_everywhere(game, 320, 16));
         floor_type->collision_kind = CollisionKind::SOLID;
-        room->object_placements[0].append(
-            new ObjectPlacement(0, 176, floor_type, &game, room, nullptr));
-        hero = add_type(game, "hero", add_solid_tile(game, 16, 16), 8, 16);
+        place_object(room, floor_type, 0, 176);
+        hero = add_type(game, "hero", tile_colliding_everywhere(game, 16, 16), 8, 16);
         hero->kind = ObjectKind::CHARACTER;
         hero->collision_kind = CollisionKind::CHARACTER;
         hero->test_collision = true;
         hero->jump_on = true;
         hero->controllable = true;
         hero->walking_speed = 400;
-        rock = add_type(game, "rock", add_solid_tile(game, 16, 16));
+        rock = add_type(game, "rock", tile_colliding_everywhere(game, 16, 16));
         panel = new Interface("panel \"one\"", &game);
         game.interfaces.append(panel);
         game.game_variables.append(new Variable("luck", 0));
@@ -80,9 +74,6 @@ struct TestPlayGame {
         return player;
     }
 
-    Game game;
-    Map* map;
-    Room* room;
     ObjectType* floor_type;
     ObjectType* hero;
     ObjectType* rock;

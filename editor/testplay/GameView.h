@@ -42,7 +42,7 @@ public:
     void content_size(int*, int*) override {}
     void draw_content(SDL_Surface*, int, int, int, int) override {}
 
-    // Steps shared with the debugging view, besides the run's own
+    // Steps shared with the debugging view, beside TestRun's
     // A key press while the view has the focus joins the next cycle.
     void queue_key_event(const SDL_Event& event);
     // False when no video mode could be had.

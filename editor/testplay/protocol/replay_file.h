@@ -1,7 +1,8 @@
 // The replay file's lines: identity, counts, player blocks and cycle blocks,
-// written by local runs and by network sessions, read back by the game views.
-// Readers never read past what a line holds and answer false at the first
-// part that does not read.
+// written by local runs and by network sessions, read back by a test run;
+// the records of a cycle block are InputState's own text form. Readers never
+// read past what a line holds and answer false at the first part that does
+// not read.
 #pragma once
 
 #include "foundation/List.h"

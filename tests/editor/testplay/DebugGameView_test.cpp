@@ -92,9 +92,7 @@ protected:
 
     ObjectInstance* add_object(ObjectType* type, int x, int y, int plane)
     {
-        auto* object = new ObjectInstance(x, y, -1, type, running_room(), nullptr);
-        running_room()->objects[plane].append(object);
-        return object;
+        return test::join(running_room(), plane, type, x, y);
     }
 
     ObjectInstance* glue(ObjectInstance* parent, int x, int y)

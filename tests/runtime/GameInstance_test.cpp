@@ -139,19 +139,16 @@ TEST(GameInstance, add_player_takes_the_named_character_type_or_the_last_one)
 
 TEST(GameInstance, add_player_puts_the_character_in_its_room_with_a_viewport_and_a_name)
 {
-    RunningWorld world;
+    RunningWorld world(test::WorldOptions().run_by_application());
     world.add_character_type("hero");
     auto* hud = new Interface("hud", &world.game);
     world.game.interfaces.append(hud);
-    ApplicationInstance application(&world.game);
-    world.running.application = &application;
-    application.player_plane = 3;
+    world.application->player_plane = 3;
 
     ObjectInstance* first =
         world.running.add_player(hud, world.room, "hero", "ann", SDL_Rect{1, 2, 30, 40}, 2.0f, 1);
     ObjectInstance* second =
         world.running.add_player(nullptr, world.room, "hero", nullptr, SDL_Rect{}, 1.0f, 0);
-    world.running.application = nullptr;
 
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->room, world.running_room);

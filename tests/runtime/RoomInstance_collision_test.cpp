@@ -335,7 +335,8 @@ TEST(RoomCollision, a_room_too_large_for_any_mask_is_refused_with_a_message)
     Room* huge = world.add_room(0, 9, 40000, 40000);
     world.place_tile(huge, tile_colliding_everywhere(world.game, 16, 16), 0, 0);
     RoomInstance* running = world.run_room(huge);
-    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", tile_colliding_everywhere(world.game, 4, 4), ITEM));
+    Tile* small = tile_colliding_everywhere(world.game, 4, 4);
+    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", small, ITEM));
     testing::internal::CaptureStderr();
     EXPECT_EQ(running->collision_flags(tested, 0, 0, false), 0);
     const std::string said = testing::internal::GetCapturedStderr();

@@ -31,11 +31,8 @@ struct FollowedCharacter : RunningWorld {
         ObjectType* body = test::add_type(game, "body", test::add_tile(game, 0));
         body->kind = ObjectKind::CHARACTER;
         character = add_object(body, 8, 8);
-        child = new ObjectInstance(8, 8, -1, body, running_room, nullptr);
-        child->parent = character;
-        character->glued_children.append(child);
-        other = new ObjectInstance(4, 4, -1, body, running_room, nullptr);
-        running_room->objects[0].append(other);
+        child = test::add_child(character, body, true);
+        other = add_object(body, 4, 4);
         running.characters.append(character);
         running.player_names.append(copy_text("ann"));
         running.characters.append(other);
@@ -142,19 +139,16 @@ TEST(GameInstance, add_player_takes_the_named_character_type_or_the_last_one)
 
 TEST(GameInstance, add_player_puts_the_character_in_its_room_with_a_viewport_and_a_name)
 {
-    RunningWorld world;
+    RunningWorld world(test::WorldOptions().run_by_application());
     world.add_character_type("hero");
     auto* hud = new Interface("hud", &world.game);
     world.game.interfaces.append(hud);
-    ApplicationInstance application(&world.game);
-    world.running.application = &application;
-    application.player_plane = 3;
+    world.application->player_plane = 3;
 
     ObjectInstance* first =
         world.running.add_player(hud, world.room, "hero", "ann", SDL_Rect{1, 2, 30, 40}, 2.0f, 1);
     ObjectInstance* second =
         world.running.add_player(nullptr, world.room, "hero", nullptr, SDL_Rect{}, 1.0f, 0);
-    world.running.application = nullptr;
 
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->room, world.running_room);
@@ -256,8 +250,7 @@ TEST(GameInstance, contains_the_objects_of_characters_active_rooms_and_interface
     ObjectInstance* resting = world.add_object(type, 1, 1);
     RoomInstance* inactive =
         world.add_running_room(world.add_room(Room::unplaced, Room::unplaced, 2, 2), false);
-    auto* asleep = new ObjectInstance(1, 1, -1, type, inactive, nullptr);
-    inactive->objects[0].append(asleep);
+    ObjectInstance* asleep = test::join(inactive, 0, type, 1, 1);
     ObjectInstance stranger(0, 0, -1, type, nullptr, nullptr);
 
     // A character is found even while it is in no room's list.

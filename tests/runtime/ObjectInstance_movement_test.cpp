@@ -101,8 +101,9 @@ TEST(Movement, a_checked_move_ends_at_the_last_free_place_of_its_scans)
 TEST(Movement, a_solid_surface_stops_a_fall_unless_the_object_already_stood_in_it)
 {
     Movement scene;
-    ObjectType* platform = kind_type(scene.world.game, "p", tile_colliding_everywhere(scene.world.game, 64, 4),
-                                     CollisionKind::SOLID_SFC);
+    ObjectType* platform =
+        kind_type(scene.world.game, "p", tile_colliding_everywhere(scene.world.game, 64, 4),
+                  CollisionKind::SOLID_SFC);
     scene.world.add_object(platform, 0, 30);
     ObjectInstance* falling = scene.mover(20, 10);
     EXPECT_EQ(scene.move(falling, 20, 28), std::pair(20, 22));
@@ -135,8 +136,9 @@ TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor
     if (!interpreter_runs()) GTEST_SKIP() << "no script interpreter";
     Movement scene;
     scene.wall(0, 48, 64, 16);
-    ObjectType* type = kind_type(scene.world.game, "f", tile_colliding_everywhere(scene.world.game, 8, 8),
-                                 CollisionKind::ITEM);
+    ObjectType* type =
+        kind_type(scene.world.game, "f", tile_colliding_everywhere(scene.world.game, 8, 8),
+                  CollisionKind::ITEM);
     type->test_collision = true;
     add_user_state(type, {}, "WHILE ( TRUE ) { MOVE ( INTEGER 0 , INTEGER 700 ) }");
     ObjectInstance* falling = scene.world.add_object(type, 30, 3);
@@ -148,8 +150,9 @@ TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor
 TEST(Movement, an_object_without_a_room_moves_unchecked)
 {
     Movement scene;
-    ObjectType* type = kind_type(scene.world.game, "i", tile_colliding_everywhere(scene.world.game, 8, 8),
-                                 CollisionKind::SOLID);
+    ObjectType* type =
+        kind_type(scene.world.game, "i", tile_colliding_everywhere(scene.world.game, 8, 8),
+                  CollisionKind::SOLID);
     ObjectInstance loose(0, 0, -1, type, nullptr, nullptr);
     loose.test_collision = true;
     loose.begin_cycle();

@@ -212,11 +212,8 @@ TEST(ObjectInstance, the_plane_is_found_in_the_owners_lists_and_cached)
 {
     RunningWorld world;
     ObjectType* type = ball_type(world.game);
-    auto* object = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-    world.running_room->objects[3].append(object);
-    auto* child = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-    child->parent = object;
-    object->independent_children.append(child);
+    ObjectInstance* object = world.add_object(type, 0, 0, 3);
+    ObjectInstance* child = test::add_child(object, type, false);
     ObjectInstance loose(0, 0, -1, type, world.running_room, nullptr);
 
     EXPECT_EQ(child->plane(), 3);

@@ -284,8 +284,7 @@ TEST(ObjectVariables, the_plane_rule_queues_a_top_level_object_once_it_changes)
         SCOPED_TRACE(c.value);
         Lamp lamp;
         RoomInstance& room = *lamp.world.running_room;
-        auto* object = new ObjectInstance(0, 0, -1, lamp.type, &room, nullptr);
-        room.objects[3].append(object);
+        ObjectInstance* object = test::join(&room, 3, lamp.type);
         object->set_int_variable("object_plane", c.value);
         EXPECT_EQ(room.plane_changes.contains(object), c.queued);
         EXPECT_EQ(object->object_plane, c.plane);
@@ -295,11 +294,8 @@ TEST(ObjectVariables, the_plane_rule_queues_a_top_level_object_once_it_changes)
     // A child goes with its parent: it is queued nowhere.
     Lamp lamp;
     RoomInstance& room = *lamp.world.running_room;
-    auto* parent = new ObjectInstance(0, 0, -1, lamp.type, &room, nullptr);
-    room.objects[3].append(parent);
-    auto* child = new ObjectInstance(0, 0, -1, lamp.type, &room, nullptr);
-    child->parent = parent;
-    parent->independent_children.append(child);
+    ObjectInstance* parent = test::join(&room, 3, lamp.type);
+    ObjectInstance* child = test::add_child(parent, lamp.type, false);
     child->set_int_variable("object_plane", 6);
     EXPECT_TRUE(room.plane_changes.is_empty());
     int plane = -1;
@@ -312,14 +308,8 @@ TEST(ObjectVariables, count_matching_counts_the_subtree_by_type_name_and_conditi
     RunningWorld world;
     ObjectType* lamp = lamp_type(world.game);
     ObjectType* other = test::add_type(world.game, "Lamp", test::add_tile(world.game, 0));
-    auto* root = new ObjectInstance(0, 0, -1, lamp, world.running_room, nullptr);
-    world.running_room->objects[0].append(root);
-    auto add_child = [&](ObjectInstance* to, ObjectType* type, bool glued) {
-        auto* child = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-        child->parent = to;
-        (glued ? to->glued_children : to->independent_children).append(child);
-        return child;
-    };
+    ObjectInstance* root = world.add_object(lamp, 0, 0);
+    using test::add_child;
     ObjectInstance* a = add_child(root, lamp, false);
     add_child(a, lamp, true);
     add_child(a, other, false);

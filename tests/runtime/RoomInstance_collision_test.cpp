@@ -194,7 +194,8 @@ struct StartScene : RoomScene {
         if (with_floor)
             world.place_tile(start_room, tile_colliding_everywhere(world.game, 64, 16), 0, 32);
         running = world.run_room(start_room);
-        character = kind_type(world.game, "hero", tile_colliding_everywhere(world.game, 16, 8), CHARACTER);
+        character =
+            kind_type(world.game, "hero", tile_colliding_everywhere(world.game, 16, 8), CHARACTER);
     }
     // Where a new character of the type starts.
     std::pair<int, int> start()
@@ -222,16 +223,13 @@ TEST(RoomCollision, a_new_character_starts_on_the_ground_nearest_the_centre)
     // filled its grid: the character stands on a moving block at the
     // centre, not inside it.
     StartScene blocked(true);
-    auto* block = new ObjectInstance(36, 20, -1, blocked.type_of(SOLID), blocked.running, nullptr);
-    blocked.running->objects[0].append(block);
-    blocked.running->cycled[0].append(block);
+    join(blocked.running, 0, blocked.type_of(SOLID), 36, 20);
     EXPECT_EQ(blocked.start(), std::pair(32, 12));
 
     // A cell whose top overlaps a character is refused; of two equally near
     // the earlier column wins.
     StartScene taken(true);
-    auto* other = new ObjectInstance(40, 16, -1, taken.character, taken.running, nullptr);
-    taken.running->objects[3].append(other);
+    join(taken.running, 3, taken.character, 40, 16);
     EXPECT_EQ(taken.start(), std::pair(16, 24));
 }
 
@@ -337,7 +335,8 @@ TEST(RoomCollision, a_room_too_large_for_any_mask_is_refused_with_a_message)
     Room* huge = world.add_room(0, 9, 40000, 40000);
     world.place_tile(huge, tile_colliding_everywhere(world.game, 16, 16), 0, 0);
     RoomInstance* running = world.run_room(huge);
-    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", tile_colliding_everywhere(world.game, 4, 4), ITEM));
+    Tile* small = tile_colliding_everywhere(world.game, 4, 4);
+    ObjectInstance* tested = join(running, 0, kind_type(world.game, "t", small, ITEM));
     testing::internal::CaptureStderr();
     EXPECT_EQ(running->collision_flags(tested, 0, 0, false), 0);
     const std::string said = testing::internal::GetCapturedStderr();

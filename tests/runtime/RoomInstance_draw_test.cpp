@@ -312,8 +312,7 @@ TEST(RoomDraw, the_cache_draws_a_static_object_once_and_follows_it_when_moved_or
     // solid surface is cycled as well.
     ObjectType* type = soft_static_type(world);
     type->collision_kind = CollisionKind::SOLID_SFC;
-    auto* placement = new ObjectPlacement(10, 10, type, &world.game, world.room, nullptr);
-    world.room->object_placements[0].append(placement);
+    ObjectPlacement* placement = world.place_object(world.room, type, 10, 10);
     auto* soft = new ObjectInstance(*placement, world.running_room, nullptr);
     world.running_room->objects[0].append(soft);
     world.running_room->cycled[0].append(soft);

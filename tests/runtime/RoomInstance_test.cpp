@@ -20,9 +20,7 @@ using test::RunningWorld;
 
 ObjectPlacement* place(RunningWorld& world, int plane, ObjectType* type)
 {
-    auto* placement = new ObjectPlacement(0, 0, type, &world.game, world.room, nullptr);
-    world.room->object_placements[plane].append(placement);
-    return placement;
+    return world.place_object(world.room, type, 0, 0, plane);
 }
 
 std::vector<int> ids_of(const List<ObjectInstance>& list)

@@ -29,21 +29,21 @@ inline ObjectType* block_type(Game& game, const char* name, bool active)
     return type;
 }
 
-// A viewport of the game whose interface holds one game window in plane 1;
+// A viewport of the game whose interface holds one game window in plane p;
 // returns the running window.
-inline ObjectInstance* add_game_window(Game& game, GameInstance& running)
+inline ObjectInstance* add_game_window(Game& game, GameInstance& running, int p = 1)
 {
     auto* window_type = new ObjectType("window");
     window_type->kind = ObjectKind::GWINDOW;
     game.object_types.append(window_type);
     auto* layout = new Interface("hud", &game);
     game.interfaces.append(layout);
-    layout->object_placements[1].append(
+    layout->object_placements[p].append(
         new ObjectPlacement(0, 0, window_type, &game, nullptr, layout));
     auto* viewport = new Viewport();
     viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
     running.viewports.append(viewport);
-    return viewport->interface->objects[1].get(0);
+    return viewport->interface->objects[p].get(0);
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include "runtime/InterfaceInstance.h"
 #include "runtime/SoundRequest.h"
 #include "runtime/Viewport.h"
+#include "tests/runtime/running_rooms.h"
 #include "tests/runtime/script/script_world.h"
 #include "tests/runtime/sound_media.h"
 #include "tests/support/TempDir.h"
@@ -41,16 +42,7 @@ struct HeardWorld : test::ScriptWorld {
         other_room = add_running_room(add_room(Room::unplaced, Room::unplaced));
         thing = test::join(other_room, 0, type("thing"));
 
-        window_type = type("window");
-        window_type->kind = ObjectKind::GWINDOW;
-        auto* layout = new Interface("hud", &game);
-        game.interfaces.append(layout);
-        layout->object_placements[2].append(
-            new ObjectPlacement(0, 0, window_type, &game, nullptr, layout));
-        auto* viewport = new Viewport();
-        viewport->interface = std::make_unique<InterfaceInstance>(layout, &running);
-        running.viewports.append(viewport);
-        window = viewport->interface->objects[2].get(0);
+        window = test::add_game_window(game, running, 2);
         window->focus.append(nullptr);
         window->focus.append(listener);
     }
@@ -68,7 +60,6 @@ struct HeardWorld : test::ScriptWorld {
     ObjectInstance* listener;
     RoomInstance* other_room;
     ObjectInstance* thing;
-    ObjectType* window_type;
     ObjectInstance* window;
 };
 
@@ -215,7 +206,7 @@ TEST(SoundPass, only_rooms_a_game_window_follows_are_heard)
          [](HeardWorld& w) { w.window->focus.append(w.thing); }, true, true},
         {"nothing followed", [](HeardWorld& w) { w.window->focus.clear(); }, false, false},
         {"the follower no game window",
-         [](HeardWorld& w) { w.window_type->kind = ObjectKind::STANDARD; }, false, false},
+         [](HeardWorld& w) { w.window->type->kind = ObjectKind::STANDARD; }, false, false},
         {"the viewport without its interface",
          [](HeardWorld& w) { w.running.viewports.get(0)->interface.reset(); }, false, false},
     };

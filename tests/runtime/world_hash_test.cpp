@@ -49,9 +49,7 @@ struct HashedWorld : test::RunningWorld {
         rock = add_object(rock_type, 40, 8, 2);
         // The rock stands for a placement of the room, as loaded objects do;
         // every world made here gets new placement ids.
-        for (int i = 0; i < 2; ++i)
-            room->object_placements[2].append(
-                new ObjectPlacement(40, 8, rock_type, &game, room, nullptr));
+        for (int i = 0; i < 2; ++i) place_object(room, rock_type, 40, 8, 2);
         rock->placement_id = room->object_placements[2].get(0)->id;
         hero->variables.get(0)->set_object(reference_to(rock));
         running.characters.append(hero);

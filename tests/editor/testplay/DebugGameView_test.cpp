@@ -92,9 +92,7 @@ protected:
 
     ObjectInstance* add_object(ObjectType* type, int x, int y, int plane)
     {
-        auto* object = new ObjectInstance(x, y, -1, type, running_room(), nullptr);
-        running_room()->objects[plane].append(object);
-        return object;
+        return test::join(running_room(), plane, type, x, y);
     }
 
     ObjectInstance* glue(ObjectInstance* parent, int x, int y)
@@ -199,8 +197,7 @@ TEST_F(DebugViewTest, a_selected_object_adds_its_state_tabs)
     ObjectType* machine = test::add_type(world.game, "machine", world.rock->frame_tiles[0]);
     for (int s = 0; s < 4; s++) test::add_user_state(machine, {});
     for (int c = 0; c < 3; c++) test::add_special_state(machine, 0, false, nullptr);
-    world.room->object_placements[0].append(
-        new ObjectPlacement(40, 20, machine, &world.game, world.room, nullptr));
+    world.place_object(world.room, machine, 40, 20);
     view = make_view();
     ObjectInstance* object = running_room()->objects[0].at(1);
     ASSERT_EQ(object->type, machine);
@@ -348,8 +345,7 @@ TEST_F(DebugViewTest, an_object_removed_by_its_script_drops_selection_tabs_and_p
 {
     ObjectType* bomb = test::add_type(world.game, "bomb", world.rock->frame_tiles[0]);
     test::add_user_state(bomb, {}, "SEQ ( PAUSE ( INTEGER 2 ) , TERMINATE )");
-    world.room->object_placements[0].append(
-        new ObjectPlacement(200, 20, bomb, &world.game, world.room, nullptr));
+    world.place_object(world.room, bomb, 200, 20);
     // A hero that keeps its room running, as a game's player does.
     world.hero->active = true;
     world.hero->multiroom = true;

@@ -175,10 +175,9 @@ TEST(ActionExecute, random_case_chooses_by_weight_with_the_games_generator)
 
 TEST(ActionExecute, random_case_draws_from_the_applications_generator)
 {
-    ActionWorld world;
-    ApplicationInstance application(&world.game);
+    ActionWorld world(test::WorldOptions().run_by_application());
+    ApplicationInstance& application = *world.application;
     ExecutionContext context = world.object_context();
-    context.game = application.game.get();
     context.application = &application;
     std::unique_ptr<Action> action =
         world.script(with_marks("RANDOM_CASE { INTEGER 1 M(a) , INTEGER 1 M(b) }"));
@@ -193,8 +192,8 @@ TEST(ActionExecute, random_case_draws_from_the_applications_generator)
 
 TEST(ActionExecute, terminate_marks_the_object_or_stops_the_application)
 {
-    ActionWorld world;
-    ApplicationInstance application(&world.game);
+    ActionWorld world(test::WorldOptions().run_by_application());
+    ApplicationInstance& application = *world.application;
     ExecutionContext context = world.object_context();
     context.application = &application;
     EXPECT_TRUE(world.script("TERMINATE")->execute(context));

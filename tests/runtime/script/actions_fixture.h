@@ -15,7 +15,7 @@
 namespace qrv2::test {
 
 struct ActionWorld : RunningWorld {
-    ActionWorld()
+    explicit ActionWorld(const WorldOptions& options = {}) : RunningWorld(options)
     {
         thing = add_type(game, "thing", add_tile(game, 0));
         self = add_object(thing, 10, 10);

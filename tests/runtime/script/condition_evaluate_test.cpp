@@ -353,9 +353,11 @@ struct SenseCase {
 TEST(ConditionEvaluate, sensing_finds_the_first_object_in_the_rectangle_that_passes)
 {
     ScriptWorld world;
-    ObjectInstance* self = world.add_object(world.type("hero", CollisionKind::CHARACTER), 20, 20, 1);
+    ObjectInstance* self =
+        world.add_object(world.type("hero", CollisionKind::CHARACTER), 20, 20, 1);
     ObjectInstance* wall = world.add_object(world.type("wall", CollisionKind::SOLID), 0, 20, 1);
-    ObjectInstance* floor = world.add_object(world.type("floor", CollisionKind::SOLID_SFC), 40, 40, 1);
+    ObjectInstance* floor =
+        world.add_object(world.type("floor", CollisionKind::SOLID_SFC), 40, 40, 1);
     ObjectInstance* coin = world.add_object(world.type("coin", CollisionKind::ITEM), 40, 0, 2);
     ObjectInstance* far = world.add_object(world.type("coin", CollisionKind::ITEM), 60, 60, 3);
     coin->variables.append(new Variable("worth", 5));

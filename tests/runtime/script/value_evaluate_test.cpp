@@ -449,9 +449,7 @@ TEST(ValueEvaluate, counts_the_objects_of_a_type_for_which_the_condition_holds)
     Room* far_room = world.add_room(Room::unplaced, Room::unplaced, 4, 4, far_map);
     RoomInstance* far_rooms =
         world.add_running_room(far_room, true, world.add_running_map(far_map));
-    auto* far_coin = new ObjectInstance(0, 0, -1, coin, far_rooms, nullptr);
-    far_coin->variables.append(new Variable("worth", 9));
-    far_rooms->objects[0].append(far_coin);
+    test::join(far_rooms, 0, coin)->variables.append(new Variable("worth", 9));
 
     // A key held in the script's cycle.
     auto keys = test::quiet_input();

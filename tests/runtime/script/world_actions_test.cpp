@@ -34,7 +34,7 @@ using test::ActionWorld;
 // a menu, two players (self and "other") and an application for sounds and
 // music.
 struct WorldActions : ActionWorld {
-    WorldActions()
+    WorldActions() : ActionWorld(test::WorldOptions().run_by_application())
     {
         other = add_object(thing, 4, 4, 0);
         running.characters.append(self);
@@ -83,11 +83,11 @@ struct WorldActions : ActionWorld {
         context.owner_scope = object ? VariableScope::OBJECT : VariableScope::INTERFACE;
         return context;
     }
-    // The application's own game is not this world's, so only the tests of
-    // sounds and music give a context the application.
+    // The world's game runs in the application; only the tests of sounds
+    // and music give a context the application as well.
     ExecutionContext with_application(ExecutionContext context)
     {
-        context.application = &application;
+        context.application = application.get();
         return context;
     }
 
@@ -98,7 +98,6 @@ struct WorldActions : ActionWorld {
     InterfaceInstance* hud;
     ObjectInstance* window;
     ObjectInstance* menu;
-    ApplicationInstance application{&game};
 };
 
 // The one object that the lists of the planes hold, or null; fails when
@@ -405,8 +404,8 @@ TEST(WorldActions, play_sample_queues_a_request_with_the_volume_and_pan_of_the_a
         SCOPED_TRACE(c.script);
         WorldActions world;
         world.run(c.script, world.with_application(world.object_context()));
-        ASSERT_EQ(world.application.sounds.length(), 1);
-        const SoundRequest& request = *world.application.sounds.get(0);
+        ASSERT_EQ(world.application->sounds.length(), 1);
+        const SoundRequest& request = *world.application->sounds.get(0);
         EXPECT_EQ(request.volume, c.volume);
         EXPECT_EQ(request.pan, c.pan);
         EXPECT_EQ(request.sample, world.game.samples.get(0));
@@ -425,16 +424,16 @@ TEST(WorldActions, play_sample_without_sample_application_or_room_width)
     world.run("PLAY_SAMPLE ( STRING \"boom\" , INTEGER 50 )", world.object_context());
     world.run("PLAY_SAMPLE ( STRING \"boom\" , STRING \"50\" )",
               world.with_application(world.object_context()));
-    EXPECT_TRUE(world.application.sounds.is_empty());
+    EXPECT_TRUE(world.application->sounds.is_empty());
 
     // A room script's request has no position; a room of no width pans to
     // the middle.
     world.room->width_tiles = 0;
     world.run("PLAY_SAMPLE_PAN ( STRING \"boom\" , INTEGER 100 , INTEGER 10 )",
               world.with_application(world.room_context()));
-    ASSERT_EQ(world.application.sounds.length(), 1);
-    EXPECT_EQ(world.application.sounds.get(0)->pan, 0);
-    EXPECT_FALSE(world.application.sounds.get(0)->positioned);
+    ASSERT_EQ(world.application->sounds.length(), 1);
+    EXPECT_EQ(world.application->sounds.get(0)->pan, 0);
+    EXPECT_FALSE(world.application->sounds.get(0)->positioned);
 }
 
 TEST(WorldActions, play_music_and_stop_music_work_on_the_applications_play_list)
@@ -442,14 +441,14 @@ TEST(WorldActions, play_music_and_stop_music_work_on_the_applications_play_list)
     WorldActions world;
     ExecutionContext context = world.with_application(world.room_context());
     world.run("PLAY_MUSIC ( STRING \"a#Sb\" , INTEGER 80 , INTEGER 3 )", context);
-    EXPECT_EQ(world.application.music_priority(), 3);
-    EXPECT_EQ(world.application.music_volume(), 80);
+    EXPECT_EQ(world.application->music_priority(), 3);
+    EXPECT_EQ(world.application->music_volume(), 80);
     world.run("PLAY_MUSIC ( STRING \"c\" , INTEGER 20 , INTEGER 2 )", context);
-    EXPECT_EQ(world.application.music_volume(), 80);
+    EXPECT_EQ(world.application->music_volume(), 80);
     world.run("STOP_MUSIC", context);
-    EXPECT_EQ(world.application.music_priority(), 0);
+    EXPECT_EQ(world.application->music_priority(), 0);
     world.run("PLAY_MUSIC ( STRING \"c\" , INTEGER 20 , INTEGER 2 )", world.room_context());
-    EXPECT_EQ(world.application.music_priority(), 0);  // no application in the context
+    EXPECT_EQ(world.application->music_priority(), 0);  // no application in the context
 }
 
 TEST(WorldActions, player_actions_choose_name_and_steer_characters_by_number)

@@ -88,7 +88,7 @@ void GrabberCanvas::grab()
         cut->clear();
         delete cut;
     } else {
-        game.tile_banks[app->tile_bank].append(cut);
+        game.tile_banks[app->selection.tile_bank].append(cut);
     }
     assign_transparency(*tile, ask_mask(transparency_options, font), source->image.get());
     app->mark_all_dirty();

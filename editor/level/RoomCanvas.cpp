@@ -41,7 +41,7 @@ RoomCanvas::RoomCanvas(int x, int y, int w, int h, Application* app, TTF_Font* f
 bool RoomCanvas::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    Room* room = app->room;
+    Room* room = app->selection.room;
     const bool inside = mouse_x > scroll_x && mouse_y > scroll_y && mouse_x < view_right &&
                         mouse_y < view_bottom;
     if (room && inside) {
@@ -269,16 +269,16 @@ bool RoomCanvas::event(const SDL_Event& event)
 void RoomCanvas::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (!app->room) return;
-    *width = std::max(*width, app->room->width() * Room::tile_size + 5);
-    *height = std::max(*height, app->room->height() * Room::tile_size + 5);
+    if (!app->selection.room) return;
+    *width = std::max(*width, app->selection.room->width() * Room::tile_size + 5);
+    *height = std::max(*height, app->selection.room->height() * Room::tile_size + 5);
 }
 
 void RoomCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
                               int content_height)
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    Room* room = app->room;
+    Room* room = app->selection.room;
     if (!room) return;
     Uint8 visible[Room::max_planes] = {};
     auto* panel = dynamic_cast<RoomEditPanel*>(app->pane(PaneSlot::room_edit_panel));

@@ -58,8 +58,8 @@ RoomEditPanel::RoomEditPanel(int x, int y, int w, int h, Application* app, TTF_F
 bool RoomEditPanel::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    if (!app->room) return true;
-    follow_plane_count(*plane_list, plane_names, app->room->plane_count);
+    if (!app->selection.room) return true;
+    follow_plane_count(*plane_list, plane_names, app->selection.room->plane_count);
     editing_plane(*app);
     plane_list->cycle(screen_x + 4, screen_y + 4);
     if (plane_list->is_dirty()) app->mark_all_dirty();
@@ -68,9 +68,9 @@ bool RoomEditPanel::cycle(int screen_x, int screen_y)
     if (mouse_x < 160 || mouse_x >= 160 + tw) return true;
     // The rows overlap where the font is taller than their pitch: a press
     // there opens both entries in turn.
-    if (mouse_y >= 4 && mouse_y < fh + 4) enter_size("Enter room width:", &app->room->width_tiles);
+    if (mouse_y >= 4 && mouse_y < fh + 4) enter_size("Enter room width:", &app->selection.room->width_tiles);
     if (mouse_y >= 14 && mouse_y < fh + 14)
-        enter_size("Enter room height:", &app->room->height_tiles);
+        enter_size("Enter room height:", &app->selection.room->height_tiles);
     return true;
 }
 
@@ -89,7 +89,7 @@ void RoomEditPanel::enter_size(const char* title, int* size)
 
 bool RoomEditPanel::button(int id)
 {
-    Room* room = app->room;
+    Room* room = app->selection.room;
     switch (id) {
     case MODE:
         app->room_editing.step_edit_mode(true);
@@ -173,7 +173,7 @@ bool RoomEditPanel::button(int id)
 
 void RoomEditPanel::paste()
 {
-    Room& room = *app->room;
+    Room& room = *app->selection.room;
     const PasteForm form = choose_paste(font, [&room] {
         for (int p = 0; p < Room::max_planes; ++p) clear_plane(room, p);
     });
@@ -184,7 +184,7 @@ void RoomEditPanel::paste()
 void RoomEditPanel::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (app->room) *width = std::max(*width, 160 + text_width("DX: 0000", font));
+    if (app->selection.room) *width = std::max(*width, 160 + text_width("DX: 0000", font));
 }
 
 void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
@@ -196,12 +196,12 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
         draw_text(mode, font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
     if (const char* grid = grid_label(app->room_editing.grid); *grid)
         draw_text(grid, font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
-    if (!app->room) return;
+    if (!app->selection.room) return;
     draw_rect(cache, 2 - origin_x, 2 - origin_y, 83, 63, SDL_MapRGB(cache->format, 255, 255, 255));
     char line[32];
-    std::snprintf(line, sizeof line, "DX: %i", app->room->width());
+    std::snprintf(line, sizeof line, "DX: %i", app->selection.room->width());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 4 - origin_y);
-    std::snprintf(line, sizeof line, "DY: %i", app->room->height());
+    std::snprintf(line, sizeof line, "DY: %i", app->selection.room->height());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 14 - origin_y);
     std::snprintf(line, sizeof line, "PLANE %i", app->room_editing.plane);
     draw_text(line, font, 255, 255, 255, cache, 92 - origin_x, 78 - origin_y);

@@ -78,10 +78,10 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
         if (loaded->load(file)) game = std::move(loaded);
         std::fclose(file);
     }
-    game_split_x = split(W, 0.65);
-    game_split_y = split(H, 0.5);
-    map_split_x = split(W, 0.7);
-    map_split_y = split(H, 0.833);
+    game_view.game_split_x = split(W, 0.65);
+    game_view.game_split_y = split(H, 0.5);
+    map_view.map_split_x = split(W, 0.7);
+    map_view.map_split_y = split(H, 0.833);
     room_split_x = split(W, 0.725);
     room_split_y1 = split(H, 0.3);
     room_split_y2 = split(H, 0.833);
@@ -321,12 +321,12 @@ void Application::replace_game(std::unique_ptr<Game> loaded)
 {
     // Everything below may point into the old game.
     view = ViewMode::GAME;
-    map = nullptr;
-    room = nullptr;
+    selection.map = nullptr;
+    selection.room = nullptr;
     interface = nullptr;
     object_type = nullptr;
     object_bitmap = -1;
-    room_to_place = nullptr;
+    map_view.room_to_place = nullptr;
     room_editing.palette_type = nullptr;
     room_editing.palette_tile = nullptr;
     interface_editing.palette_type = nullptr;

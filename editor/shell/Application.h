@@ -5,6 +5,7 @@
 
 #include "editor/shell/PaneMakers.h"
 #include "editor/shell/PlaneEditing.h"
+#include "editor/shell/view_states.h"
 #include "foundation/SurfacePtr.h"
 #include "model/records/Interface.h"
 #include "model/records/Room.h"
@@ -29,11 +30,6 @@ class Sample;
 class Tile;
 class Value;
 struct RunStatistics;
-
-enum class ViewMode : int { GAME = 0, MAP = 1, ROOM = 2, OBJECT = 3, GRABBER = 4, INTERFACE = 5 };
-constexpr int view_count = 6;
-
-enum class ClipboardKind : int { NOTHING = 0, ANIMATION = 1, ACTION = 2, CONDITION = 3, VALUE = 4 };
 
 // What a script belongs to, for the script editor's menus.
 enum class ScriptContext : int { OBJECT = 0, ROOM = 1, MAP = 2, GAME = 3, INTERFACE = 4, APPLICATION = 5 };
@@ -87,22 +83,16 @@ public:
 
     ViewMode view = ViewMode::GAME;
     std::unique_ptr<Game> game;              // never null
-    Map* map = nullptr;                      // current records, the game's
-    Room* room = nullptr;
     TTF_Font* font;                          // not owned
-    bool show_miniatures = true;
-
-    int game_split_x, game_split_y;          // separators, screen pixels
-    int map_split_x, map_split_y;
-    Room* room_to_place = nullptr;
+    SharedSelection selection;
+    GameViewState game_view;
+    MapViewState map_view;
     int room_split_x, room_split_y1, room_split_y2;
     PlaneEditing room_editing;                // the ROOM view's palette, plane, mode
     Room room_clipboard{nullptr};            // the plane clipboard, of no map
     int object_split_x1, object_split_x2, object_split_y;
-    ViewMode return_view = ViewMode::GAME;
     ObjectType* object_type = nullptr;
     int object_bitmap = -1;                  // bitmap slot, -1 for none
-    int tile_bank = 0;                       // 0 to 255
     Tile* regrab_tile = nullptr;
     std::unique_ptr<Button> bitmaps_tab;
     std::unique_ptr<Button> samples_tab;

@@ -101,15 +101,15 @@ void TitleBar::back()
     switch (bar_view) {
     case ViewMode::MAP:
         a.view = ViewMode::GAME;
-        a.room_to_place = nullptr;
+        a.map_view.room_to_place = nullptr;
         break;
     case ViewMode::ROOM:
         a.view = ViewMode::MAP;
-        a.room_to_place = nullptr;
+        a.map_view.room_to_place = nullptr;
         break;
     case ViewMode::OBJECT:
-        a.view = a.return_view;
-        a.room_to_place = nullptr;
+        a.view = a.selection.return_view;
+        a.map_view.room_to_place = nullptr;
         a.room_editing.palette_type = nullptr;
         a.room_editing.palette_tile = nullptr;
         a.object_type = nullptr;
@@ -121,7 +121,7 @@ void TitleBar::back()
         a.grab_image.reset();
         break;
     case ViewMode::INTERFACE:
-        a.view = a.return_view;
+        a.view = a.selection.return_view;
         a.interface = nullptr;
         a.interface_editing.palette_type = nullptr;
         a.interface_editing.palette_tile = nullptr;
@@ -135,7 +135,7 @@ void TitleBar::back()
 void TitleBar::open_editor(ViewMode target)
 {
     Application& a = *app;
-    a.return_view = a.view;
+    a.selection.return_view = a.view;
     a.view = target;
     if (target == ViewMode::OBJECT) {
         a.object_type = nullptr;

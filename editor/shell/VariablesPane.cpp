@@ -260,11 +260,11 @@ MapVariablesPane::MapVariablesPane(int x, int y, int w, int h, Application* app,
 }
 List<Variable>* MapVariablesPane::variables() const
 {
-    return app->map ? &app->map->variables : nullptr;
+    return app->selection.map ? &app->selection.map->variables : nullptr;
 }
 std::unique_ptr<Action>* MapVariablesPane::script() const
 {
-    return app->map ? &app->map->script : nullptr;
+    return app->selection.map ? &app->selection.map->script : nullptr;
 }
 
 RoomVariablesPane::RoomVariablesPane(int x, int y, int w, int h, Application* app,
@@ -275,11 +275,11 @@ RoomVariablesPane::RoomVariablesPane(int x, int y, int w, int h, Application* ap
 }
 List<Variable>* RoomVariablesPane::variables() const
 {
-    return app->room ? &app->room->variables : nullptr;
+    return app->selection.room ? &app->selection.room->variables : nullptr;
 }
 std::unique_ptr<Action>* RoomVariablesPane::script() const
 {
-    return app->room ? &app->room->script : nullptr;
+    return app->selection.room ? &app->selection.room->script : nullptr;
 }
 
 InterfaceVariablesPane::InterfaceVariablesPane(int x, int y, int w, int h, Application* app,

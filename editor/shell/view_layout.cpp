@@ -24,7 +24,7 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
     ViewLayout out;
     switch (view) {
     case ViewMode::GAME: {
-        const int gx = app.game_split_x, gy = app.game_split_y;
+        const int gx = app.game_view.game_split_x, gy = app.game_view.game_split_y;
         out.lines_first = true;
         out.lines = {{gx, 20, gx, H - 4}, {gx + 4, gy, W - 4, gy}};
         out.panes = {place(S::game_variables_pane, gx + 4, 20, W - gx - 4, gy - 20),
@@ -34,7 +34,7 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::MAP: {
-        const int mx = app.map_split_x, my = app.map_split_y;
+        const int mx = app.map_view.map_split_x, my = app.map_view.map_split_y;
         out.lines_first = true;
         out.lines = {{mx, 20, mx, H - 4}, {4, my, mx - 4, my}};
         out.panes = {place(S::map_title_bar, 0, 0, W, 16),

@@ -46,7 +46,7 @@ public:
         tile = new Tile(0, 0, 16, 16, source->image.get(), source->path);
         game().tile_banks[0].append(tile);
     }
-    int row_y(int i) { return bitmap_rows(game(), app->tile_bank, font_height())[size_t(i)].y; }
+    int row_y(int i) { return bitmap_rows(game(), app->selection.tile_bank, font_height())[size_t(i)].y; }
     void click_row(int i, Uint8 button) { click(S::bitmap_list, 3, row_y(i) + 3, button); }
     void right_click_row(int i, std::vector<DialogAnswer> answers)
     {
@@ -69,14 +69,14 @@ TEST_F(BitmapListTest, the_bank_buttons_wrap_around)
     const Case cases[] = {{255, "+", 0}, {0, "-", 255}, {7, "+", 8}, {7, "-", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + c.label);
-        app->tile_bank = c.from;
+        app->selection.tile_bank = c.from;
         press(S::bitmap_list, c.label);
-        EXPECT_EQ(app->tile_bank, c.to);
+        EXPECT_EQ(app->selection.tile_bank, c.to);
     }
     // The rows are those of the bank shown.
-    app->tile_bank = 1;
+    app->selection.tile_bank = 1;
     EXPECT_TRUE(bitmap_rows(game(), 1, font_height()).empty());
-    app->tile_bank = 0;
+    app->selection.tile_bank = 0;
     EXPECT_EQ(bitmap_rows(game(), 0, font_height()).size(), 1u);
 }
 

@@ -132,7 +132,7 @@ TEST_F(GrabberTest, the_cursor_snaps_to_the_nearest_grid_line_and_the_bar_shows_
 
 TEST_F(GrabberTest, two_clicks_in_either_order_cut_one_bitmap_into_the_shown_bank)
 {
-    app->tile_bank = 7;
+    app->selection.tile_bank = 7;
     open_grabber(image);
     app->grab_grid = 4;
     grab(0, 0, 32, 16);

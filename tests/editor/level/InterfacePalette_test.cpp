@@ -33,9 +33,9 @@ TEST_F(InterfacePaletteTest, the_bank_buttons_wrap_around_255_and_0)
     const Case cases[] = {{255, "+", 0}, {0, "-", 255}, {7, "+", 8}, {7, "-", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bank) + c.button);
-        app->tile_bank = c.bank;
+        app->selection.tile_bank = c.bank;
         press_button(palette, c.button);
-        EXPECT_EQ(app->tile_bank, c.after);
+        EXPECT_EQ(app->selection.tile_bank, c.after);
     }
     press_button(palette, "OBJECTS/BITMAPS");
     EXPECT_TRUE(app->interface_editing.palette_objects);
@@ -61,7 +61,7 @@ TEST_F(InterfacePaletteTest, a_left_press_picks_a_bitmap_of_the_shown_bank_with_
 {
     new_tile(20, 10, 3);
     Tile* second = new_tile(20, 10, 3);
-    app->tile_bank = 3;
+    app->selection.tile_bank = 3;
     click(palette, 5, bitmap_y(1, 10) + 12);  // within tile height + 4
     EXPECT_EQ(app->interface_editing.palette_tile, second);
     EXPECT_EQ(palette_pixel(0, bitmap_y(1, 10) - 2), 0xFF0000u);
@@ -124,7 +124,7 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
         app->game->object_types.remove_item(doomed_type);
         app->game->object_types.prepend(doomed_type);  // row 0
         Tile* doomed_tile = new_tile(16, 16, 9);
-        app->tile_bank = 9;
+        app->selection.tile_bank = 9;
         app->interface_editing.palette_objects = c.objects;
         if (c.used_by == 1) {
             if (c.objects)

@@ -286,7 +286,7 @@ TEST_F(RoomCanvasTest, the_current_plane_is_held_below_the_plane_count_of_the_ro
     map->rooms.append(smaller);
     room->plane_count = 4;
     app->room_editing.plane = 3;
-    app->room = smaller;
+    app->selection.room = smaller;
     drag_between(8, 8, 8, 8);
     EXPECT_EQ(app->room_editing.plane, 1);
     EXPECT_EQ(smaller->tile_placements[1].length(), 1);
@@ -340,7 +340,7 @@ TEST_F(RoomCanvasTest, draws_the_frame_the_visible_planes_and_the_box)
     EXPECT_EQ(canvas_pixel(35, 35), black) << "a hidden plane";
     EXPECT_EQ(canvas_pixel(3, 3), green);
 
-    app->room = nullptr;
+    app->selection.room = nullptr;
     canvas().mark_dirty();
     app->draw(screen);
     SDL_Surface* cache = canvas().cache.get();

@@ -122,7 +122,7 @@ TEST_F(RoomEditPanelTest, editing_cycles_through_the_planes_and_wraps_from_past_
 
 TEST_F(RoomEditPanelTest, mode_and_grid_cycle_with_their_words_also_without_a_room)
 {
-    app->room = nullptr;
+    app->selection.room = nullptr;
     const std::vector<const char*> modes{"MODIFY", "ABSCOORD", "DRAG", "ERASE", "REGION"};
     for (const char* word : modes) {
         press(MODE);

@@ -62,9 +62,9 @@ TEST_F(RoomPaletteTest, bank_buttons_step_through_the_256_banks_and_wrap)
     const Case cases[] = {{255, "+", 180, 0}, {0, "-", 136, 255}, {7, "+", 180, 8}, {7, "-", 136, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + c.label);
-        app->tile_bank = c.before;
+        app->selection.tile_bank = c.before;
         click(S::room_palette, c.cx, 4);
-        EXPECT_EQ(app->tile_bank, c.after);
+        EXPECT_EQ(app->selection.tile_bank, c.after);
     }
     click(S::room_palette, 10, 4);
     EXPECT_TRUE(app->room_editing.palette_objects);

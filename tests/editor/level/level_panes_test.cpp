@@ -26,8 +26,8 @@ TEST_F(EditorPanesTest, every_view_steps_and_draws_with_its_records_chosen_or_no
     ScriptedRunner runner(mouse, {});  // no pane may open a dialog unasked
     for (bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
-        app->map = chosen ? map : nullptr;
-        app->room = chosen ? room : nullptr;
+        app->selection.map = chosen ? map : nullptr;
+        app->selection.room = chosen ? room : nullptr;
         app->interface = chosen ? ui : nullptr;
         app->object_type = chosen ? type : nullptr;
         for (ViewMode view : all_views) {
@@ -73,8 +73,8 @@ void draw_after_clearing(Application& app, SDL_Surface* screen)
 TEST_F(EditorPanesTest, every_view_repaints_each_pixel_as_a_frame_that_cleared_the_screen)
 {
     start(editor_pane_makers());
-    app->map = map;
-    app->room = room;
+    app->selection.map = map;
+    app->selection.room = room;
     app->interface = ui;
     app->object_type = type;
     auto pixels = [&] {

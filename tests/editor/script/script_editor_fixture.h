@@ -41,7 +41,7 @@ protected:
                            ScriptContext context, int w = 620, int h = 420)
     {
         view = std::make_unique<ScriptView>(10, 10, w, h, action, condition, value, app->object_type,
-                                            app->room, app->map, app->game.get(), app->interface,
+                                            app->selection.room, app->selection.map, app->game.get(), app->interface,
                                             app.get(), context, font);
         paint();
         return *view;

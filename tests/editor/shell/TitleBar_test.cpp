@@ -80,9 +80,9 @@ public:
     {
         Application& a = *app;
         a.view = view;
-        a.return_view = return_view;
-        a.map = map;
-        a.room = a.room_to_place = room;
+        a.selection.return_view = return_view;
+        a.selection.map = map;
+        a.selection.room = a.map_view.room_to_place = room;
         a.room_editing.palette_type = a.interface_editing.palette_type = a.object_type = type;
         a.room_editing.palette_tile = a.interface_editing.palette_tile = a.regrab_tile = tile;
         a.object_bitmap = 3;
@@ -93,10 +93,10 @@ public:
     {
         const Application& a = *app;
         return {a.view,
-                a.return_view,
-                a.map,
-                a.room,
-                a.room_to_place,
+                a.selection.return_view,
+                a.selection.map,
+                a.selection.room,
+                a.map_view.room_to_place,
                 a.room_editing.palette_type,
                 a.room_editing.palette_tile,
                 a.object_type,
@@ -198,8 +198,8 @@ TEST_F(TitleBarTest, object_editor_then_back_returns_to_the_room_it_came_from)
     click(object_editor);
     click(quit_or_back);
     EXPECT_EQ(app->view, ViewMode::ROOM);
-    EXPECT_EQ(app->room, room);
-    EXPECT_EQ(app->map, map);
+    EXPECT_EQ(app->selection.room, room);
+    EXPECT_EQ(app->selection.map, map);
 }
 
 TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)

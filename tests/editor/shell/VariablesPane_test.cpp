@@ -197,8 +197,8 @@ TEST_F(VariablesPaneTest, the_interface_pane_without_an_interface_ignores_everyt
 
 TEST_F(VariablesPaneTest, script_lines_open_the_script_editor_on_their_slot_and_context)
 {
-    app->map = map;
-    app->room = room;
+    app->selection.map = map;
+    app->selection.room = room;
     app->interface = ui;
     Game& game = *app->game;
     game.state_scripts.push_back(std::make_unique<Action>());

@@ -66,8 +66,8 @@ bool BitmapList::cycle(int screen_x, int screen_y)
 
 void BitmapList::left_click(Tile& tile)
 {
-    ObjectType* type = app->object_type;
-    const int slot = app->object_bitmap;
+    ObjectType* type = app->object_view.object_type;
+    const int slot = app->object_view.object_bitmap;
     if (!type || slot < 0 || slot >= int(type->frame_tiles.size())) return;
     type->frame_tiles[size_t(slot)] = &tile;
     app->mark_all_dirty();
@@ -123,10 +123,10 @@ void BitmapList::open_grabber(Tile* regrab)
     if (!image) return;
     SDL_SetAlpha(image.get(), 0, 255);
     SDL_BlitSurface(loaded.get(), nullptr, image.get(), nullptr);
-    app->regrab_tile = regrab;
-    app->grab_image = std::move(image);
-    app->grab_file_name = path;
-    app->grab_step = 0;
+    app->grabber_view.regrab_tile = regrab;
+    app->grabber_view.grab_image = std::move(image);
+    app->grabber_view.grab_file_name = path;
+    app->grabber_view.grab_step = 0;
     app->view = ViewMode::GRABBER;
     if (regrab)
         app->mark_all_dirty();

@@ -92,11 +92,11 @@ bool RoomEditPanel::button(int id)
     Room* room = app->selection.room;
     switch (id) {
     case MODE:
-        app->room_editing.step_edit_mode(true);
+        app->room_view.room_editing.step_edit_mode(true);
         app->mark_all_dirty();
         return false;
     case GRID:
-        app->room_editing.step_grid();
+        app->room_view.room_editing.step_grid();
         app->mark_all_dirty();
         return false;
     default:
@@ -118,8 +118,8 @@ bool RoomEditPanel::button(int id)
         break;
     case EDITING:
         // Wraps at the count, and from anywhere past it.
-        app->room_editing.plane =
-            app->room_editing.plane + 1 >= room->plane_count ? 0 : app->room_editing.plane + 1;
+        app->room_view.room_editing.plane =
+            app->room_view.room_editing.plane + 1 >= room->plane_count ? 0 : app->room_view.room_editing.plane + 1;
         app->mark_all_dirty();
         break;
     case CLEAR: {
@@ -131,7 +131,7 @@ bool RoomEditPanel::button(int id)
     }
     case COPY: {
         std::vector<bool> chosen = choose_planes(room->plane_count, "Copy", font);
-        Room& clipboard = app->room_clipboard;
+        Room& clipboard = app->room_view.room_clipboard;
         for (size_t p = 0; p < chosen.size(); ++p) {
             clear_plane(clipboard, int(p));
             if (!chosen[p]) continue;
@@ -177,8 +177,8 @@ void RoomEditPanel::paste()
     const PasteForm form = choose_paste(font, [&room] {
         for (int p = 0; p < Room::max_planes; ++p) clear_plane(room, p);
     });
-    if (form == PasteForm::SINGLE) paste_single(room, app->room_clipboard);
-    if (form == PasteForm::PATTERN) paste_pattern(room, app->room_clipboard);
+    if (form == PasteForm::SINGLE) paste_single(room, app->room_view.room_clipboard);
+    if (form == PasteForm::PATTERN) paste_pattern(room, app->room_view.room_clipboard);
 }
 
 void RoomEditPanel::content_size(int* width, int* height)
@@ -192,9 +192,9 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     plane_list->draw(cache, 4 - origin_x, 4 - origin_y, 80, 60);
-    if (const char* mode = edit_mode_label(app->room_editing.edit_mode); *mode)
+    if (const char* mode = edit_mode_label(app->room_view.room_editing.edit_mode); *mode)
         draw_text(mode, font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
-    if (const char* grid = grid_label(app->room_editing.grid); *grid)
+    if (const char* grid = grid_label(app->room_view.room_editing.grid); *grid)
         draw_text(grid, font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
     if (!app->selection.room) return;
     draw_rect(cache, 2 - origin_x, 2 - origin_y, 83, 63, SDL_MapRGB(cache->format, 255, 255, 255));
@@ -203,7 +203,7 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 4 - origin_y);
     std::snprintf(line, sizeof line, "DY: %i", app->selection.room->height());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 14 - origin_y);
-    std::snprintf(line, sizeof line, "PLANE %i", app->room_editing.plane);
+    std::snprintf(line, sizeof line, "PLANE %i", app->room_view.room_editing.plane);
     draw_text(line, font, 255, 255, 255, cache, 92 - origin_x, 78 - origin_y);
 }
 

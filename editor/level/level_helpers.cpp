@@ -37,18 +37,18 @@ void forget_room(Application& app, const Room* room)
 {
     if (app.selection.room == room) app.selection.room = nullptr;
     if (app.map_view.room_to_place == room) app.map_view.room_to_place = nullptr;
-    if (!app.room_editing.dragged) return;
+    if (!app.room_view.room_editing.dragged) return;
     for (const auto& plane : room->object_placements)
         for (auto* node = plane.first(); node; node = node->next())
-            if (node->item() == app.room_editing.dragged) app.room_editing.dragged = nullptr;
+            if (node->item() == app.room_view.room_editing.dragged) app.room_view.room_editing.dragged = nullptr;
 }
 
 void open_room(Application& app, Room* room)
 {
     app.selection.room = room;
     app.view = ViewMode::ROOM;
-    app.room_editing.palette_type = nullptr;
-    app.room_editing.palette_tile = nullptr;
+    app.room_view.room_editing.palette_type = nullptr;
+    app.room_view.room_editing.palette_tile = nullptr;
     app.mark_all_dirty();
 }
 

@@ -87,25 +87,10 @@ public:
     SharedSelection selection;
     GameViewState game_view;
     MapViewState map_view;
-    int room_split_x, room_split_y1, room_split_y2;
-    PlaneEditing room_editing;                // the ROOM view's palette, plane, mode
-    Room room_clipboard{nullptr};            // the plane clipboard, of no map
-    int object_split_x1, object_split_x2, object_split_y;
-    ObjectType* object_type = nullptr;
-    int object_bitmap = -1;                  // bitmap slot, -1 for none
-    Tile* regrab_tile = nullptr;
-    std::unique_ptr<Button> bitmaps_tab;
-    std::unique_ptr<Button> samples_tab;
-    bool bitmaps_shown = true;
-    SurfacePtr grab_image;                   // none possible
-    int grab_grid = 0;                       // 0 to 5, -1 the custom grid
-    int grab_grid_w = 0, grab_grid_h = 0;
-    int grab_step = 0;                       // 0 first corner, 1 second
-    std::string grab_file_name;              // at most 255 characters
-    int interface_split_x, interface_split_y1, interface_split_y2;
-    Interface* interface = nullptr;
-    PlaneEditing interface_editing;           // the INTERFACE view's, no ABSCOORD
-    Interface interface_clipboard;           // the plane clipboard, unnamed
+    RoomViewState room_view;
+    ObjectViewState object_view;
+    GrabberViewState grabber_view;
+    InterfaceViewState interface_view;
     ClipboardKind clipboard_kind = ClipboardKind::NOTHING;
     std::unique_ptr<Animation> clipboard_animation;
     std::unique_ptr<Action> clipboard_action;

@@ -110,21 +110,21 @@ void TitleBar::back()
     case ViewMode::OBJECT:
         a.view = a.selection.return_view;
         a.map_view.room_to_place = nullptr;
-        a.room_editing.palette_type = nullptr;
-        a.room_editing.palette_tile = nullptr;
-        a.object_type = nullptr;
+        a.room_view.room_editing.palette_type = nullptr;
+        a.room_view.room_editing.palette_tile = nullptr;
+        a.object_view.object_type = nullptr;
         break;
     case ViewMode::GRABBER:
         a.view = ViewMode::OBJECT;
-        a.object_type = nullptr;
-        a.object_bitmap = -1;
-        a.grab_image.reset();
+        a.object_view.object_type = nullptr;
+        a.object_view.object_bitmap = -1;
+        a.grabber_view.grab_image.reset();
         break;
     case ViewMode::INTERFACE:
         a.view = a.selection.return_view;
-        a.interface = nullptr;
-        a.interface_editing.palette_type = nullptr;
-        a.interface_editing.palette_tile = nullptr;
+        a.interface_view.interface = nullptr;
+        a.interface_view.interface_editing.palette_type = nullptr;
+        a.interface_view.interface_editing.palette_tile = nullptr;
         break;
     case ViewMode::GAME:
         return;
@@ -138,11 +138,11 @@ void TitleBar::open_editor(ViewMode target)
     a.selection.return_view = a.view;
     a.view = target;
     if (target == ViewMode::OBJECT) {
-        a.object_type = nullptr;
-        a.object_bitmap = -1;
+        a.object_view.object_type = nullptr;
+        a.object_view.object_bitmap = -1;
     } else {
-        a.interface_editing.palette_type = nullptr;
-        a.interface_editing.palette_tile = nullptr;
+        a.interface_view.interface_editing.palette_type = nullptr;
+        a.interface_view.interface_editing.palette_tile = nullptr;
     }
     a.mark_all_dirty();
 }
@@ -171,7 +171,7 @@ void TitleBar::load()
         message("Error loading file");
         return;
     }
-    if (bar_view == ViewMode::GRABBER) app->grab_image.reset();
+    if (bar_view == ViewMode::GRABBER) app->grabber_view.grab_image.reset();
     app->replace_game(std::move(loaded));
 }
 

@@ -39,7 +39,7 @@ public:
     {
         ListsTest::SetUp();
         app->view = ViewMode::OBJECT;
-        app->bitmaps_shown = true;
+        app->object_view.bitmaps_shown = true;
         image = write_image("masks.bmp", 48, 16, masks_image);
         source = new TileSource(image.c_str());
         game().tile_sources.append(source);
@@ -100,8 +100,8 @@ TEST_F(BitmapListTest, a_left_click_fills_the_chosen_slot_of_the_current_type_on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->object_type = c.current;
-        app->object_bitmap = c.slot;
+        app->object_view.object_type = c.current;
+        app->object_view.object_bitmap = c.slot;
         click_row(0, SDL_BUTTON_LMASK);
         EXPECT_EQ(type->frame_tiles, c.frames);
     }
@@ -245,7 +245,7 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
         ScriptedRunner runner(mouse, answers);
         press(S::bitmap_list, "NEW BITMAP");
         EXPECT_EQ(app->view, ViewMode::OBJECT);
-        EXPECT_EQ(app->grab_image, nullptr);
+        EXPECT_EQ(app->grabber_view.grab_image, nullptr);
     }
     // An image that loads: see the GRABBER tests.
 }

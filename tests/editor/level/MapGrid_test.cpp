@@ -195,7 +195,7 @@ TEST_F(MapGridTest, the_room_menus_of_both_panes)
         Room* clicked = c.on_grid ? target : listed;
         app->selection.room = clicked;  // the room last opened
         app->view = ViewMode::MAP;
-        app->room_editing.palette_tile = nullptr;
+        app->room_view.room_editing.palette_tile = nullptr;
         {
             ScriptedRunner runner(mouse, {menu("Choose action:", c.choice)});
             if (c.on_grid)

@@ -83,11 +83,11 @@ public:
         a.selection.return_view = return_view;
         a.selection.map = map;
         a.selection.room = a.map_view.room_to_place = room;
-        a.room_editing.palette_type = a.interface_editing.palette_type = a.object_type = type;
-        a.room_editing.palette_tile = a.interface_editing.palette_tile = a.regrab_tile = tile;
-        a.object_bitmap = 3;
-        a.interface = ui;
-        a.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
+        a.room_view.room_editing.palette_type = a.interface_view.interface_editing.palette_type = a.object_view.object_type = type;
+        a.room_view.room_editing.palette_tile = a.interface_view.interface_editing.palette_tile = a.grabber_view.regrab_tile = tile;
+        a.object_view.object_bitmap = 3;
+        a.interface_view.interface = ui;
+        a.grabber_view.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
     }
     ViewState state() const
     {
@@ -97,14 +97,14 @@ public:
                 a.selection.map,
                 a.selection.room,
                 a.map_view.room_to_place,
-                a.room_editing.palette_type,
-                a.room_editing.palette_tile,
-                a.object_type,
-                a.object_bitmap,
-                a.interface,
-                a.interface_editing.palette_type,
-                a.interface_editing.palette_tile,
-                bool(a.grab_image)};
+                a.room_view.room_editing.palette_type,
+                a.room_view.room_editing.palette_tile,
+                a.object_view.object_type,
+                a.object_view.object_bitmap,
+                a.interface_view.interface,
+                a.interface_view.interface_editing.palette_type,
+                a.interface_view.interface_editing.palette_tile,
+                bool(a.grabber_view.grab_image)};
     }
     // The chooser answered as a user does it: the pattern "*.qv2" erased,
     // the name typed, a step of the chooser's loop, then Return.
@@ -258,12 +258,12 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
     for (int v = 0; v < view_count; ++v) {
         SCOPED_TRACE(v);
         fill(ViewMode(v), ViewMode::MAP);
-        app->room_editing.dragged =
+        app->room_view.room_editing.dragged =
             new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
-        room->object_placements[0].append(app->room_editing.dragged);
-        app->room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
-        app->interface_clipboard.object_placements[1].append(
-            new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
+        room->object_placements[0].append(app->room_view.room_editing.dragged);
+        app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
+        app->interface_view.interface_clipboard.object_placements[1].append(
+            new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
         app->clipboard_action = std::make_unique<Action>();
         app->clipboard_animation = std::make_unique<Animation>();
         app->clipboard_kind = ClipboardKind::ACTION;
@@ -279,12 +279,12 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
              {(void*)s.map, (void*)s.room, (void*)s.room_to_place, (void*)s.room_palette_type,
               (void*)s.room_palette_tile, (void*)s.object_type, (void*)s.interface,
               (void*)s.interface_palette_type, (void*)s.interface_palette_tile,
-              (void*)app->room_editing.dragged, (void*)app->interface_editing.dragged,
-              (void*)app->regrab_tile})
+              (void*)app->room_view.room_editing.dragged, (void*)app->interface_view.interface_editing.dragged,
+              (void*)app->grabber_view.regrab_tile})
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);
-        EXPECT_TRUE(app->room_clipboard.tile_placements[0].is_empty());
-        EXPECT_TRUE(app->interface_clipboard.object_placements[1].is_empty());
+        EXPECT_TRUE(app->room_view.room_clipboard.tile_placements[0].is_empty());
+        EXPECT_TRUE(app->interface_view.interface_clipboard.object_placements[1].is_empty());
         EXPECT_EQ(app->clipboard_action, nullptr);
         EXPECT_EQ(app->clipboard_animation, nullptr);
         EXPECT_EQ(app->clipboard_kind, ClipboardKind::NOTHING);

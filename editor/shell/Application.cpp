@@ -146,7 +146,7 @@ Application::~Application()
 {
     // The panes go before the game they point into.
     for (auto& pane : panes) pane.reset();
-    clear_script_clipboard();
+    script_clipboard.clear();
 }
 
 bool Application::cycle()
@@ -308,15 +308,6 @@ void Application::mark_all_dirty()
     if (on_mark_all_dirty) on_mark_all_dirty(*this);
 }
 
-void Application::clear_script_clipboard()
-{
-    clipboard_animation.reset();
-    clipboard_action.reset();
-    clipboard_condition.reset();
-    clipboard_value.reset();
-    clipboard_kind = ClipboardKind::NOTHING;
-}
-
 void Application::replace_game(std::unique_ptr<Game> loaded)
 {
     // Everything below may point into the old game.
@@ -340,7 +331,7 @@ void Application::replace_game(std::unique_ptr<Game> loaded)
         interface_view.interface_clipboard.tile_placements[p].clear();
         interface_view.interface_clipboard.object_placements[p].clear();
     }
-    clear_script_clipboard();
+    script_clipboard.clear();
     game = std::move(loaded);
     if (on_game_replaced) on_game_replaced(*this);
     mark_all_dirty();

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "editor/shell/PaneMakers.h"
-#include "editor/shell/PlaneEditing.h"
 #include "editor/shell/view_states.h"
+#include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
-#include "model/records/Interface.h"
-#include "model/records/Room.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -18,17 +16,11 @@
 
 namespace qrv2 {
 
-class Action;
-class Animation;
-class Button;
-class Condition;
 class Game;
-class Map;
-class ObjectPlacement;
 class ObjectType;
+class Room;
 class Sample;
 class Tile;
-class Value;
 struct RunStatistics;
 
 // What a script belongs to, for the script editor's menus.
@@ -40,7 +32,8 @@ std::string frame_rate_line(const RunStatistics& stats, int fonts);
 // One instance, made by editor_main (or a test) and living until its loop
 // ends. Owns the game, every pane, the tab buttons, the plane clipboards and
 // the script clipboard; the font belongs to the caller. Panes read and write
-// the fields directly through the pointer they were built with.
+// the fields, grouped by the view they serve, through the pointer they were
+// built with.
 class Application {
 public:
     // Builds every pane through makers (an empty maker gives an empty pane)
@@ -91,11 +84,7 @@ public:
     ObjectViewState object_view;
     GrabberViewState grabber_view;
     InterfaceViewState interface_view;
-    ClipboardKind clipboard_kind = ClipboardKind::NOTHING;
-    std::unique_ptr<Animation> clipboard_animation;
-    std::unique_ptr<Action> clipboard_action;
-    std::unique_ptr<Condition> clipboard_condition;
-    std::unique_ptr<Value> clipboard_value;
+    ScriptClipboard script_clipboard;
     // Samples taken out of the game: script values and clipboard payloads
     // may still name them, so they are freed only with the Application.
     List<Sample> removed_samples;
@@ -104,7 +93,6 @@ public:
     AnimationEditorMaker animation_editor;
 
 private:
-    void clear_script_clipboard();
     // Drops the clipboards' placements that name the record.
     void drop_clipboard_tile(const Tile* tile);
     void drop_clipboard_type(const ObjectType* type);

@@ -264,9 +264,9 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
         app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
         app->interface_view.interface_clipboard.object_placements[1].append(
             new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
-        app->clipboard_action = std::make_unique<Action>();
-        app->clipboard_animation = std::make_unique<Animation>();
-        app->clipboard_kind = ClipboardKind::ACTION;
+        app->script_clipboard.clipboard_action = std::make_unique<Action>();
+        app->script_clipboard.clipboard_animation = std::make_unique<Animation>();
+        app->script_clipboard.clipboard_kind = ClipboardKind::ACTION;
         {
             ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
             click(load);
@@ -285,9 +285,9 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
         EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);
         EXPECT_TRUE(app->room_view.room_clipboard.tile_placements[0].is_empty());
         EXPECT_TRUE(app->interface_view.interface_clipboard.object_placements[1].is_empty());
-        EXPECT_EQ(app->clipboard_action, nullptr);
-        EXPECT_EQ(app->clipboard_animation, nullptr);
-        EXPECT_EQ(app->clipboard_kind, ClipboardKind::NOTHING);
+        EXPECT_EQ(app->script_clipboard.clipboard_action, nullptr);
+        EXPECT_EQ(app->script_clipboard.clipboard_animation, nullptr);
+        EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::NOTHING);
         EXPECT_EQ(replaced, v + 1);
         // The next case works on records of the new game.
         add_records();

@@ -50,7 +50,8 @@ bool BitmapList::cycle(int screen_x, int screen_y)
     const bool left = is_fresh_press(mouse_left);
     if ((!left && !is_fresh_press(mouse_right)) || !is_mouse_in_view()) return true;
     std::vector<Tile*> doomed;
-    for (const BitmapRow& row : bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
+    for (const BitmapRow& row :
+         bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
         if (mouse_y < row.y) break;
         Tile& tile = *row.tile;
         if (mouse_y >= row.y + tile.height() + 4 || mouse_x < 0 || mouse_x >= tile.width() + 4)
@@ -139,11 +140,13 @@ bool BitmapList::button(int id)
     switch (id) {
     case NEW_BITMAP: open_grabber(nullptr); break;
     case NEXT_BANK:
-        app->selection.tile_bank = app->selection.tile_bank >= 255 ? 0 : app->selection.tile_bank + 1;
+        app->selection.tile_bank =
+            app->selection.tile_bank >= 255 ? 0 : app->selection.tile_bank + 1;
         mark_dirty();
         break;
     case PREVIOUS_BANK:
-        app->selection.tile_bank = app->selection.tile_bank <= 0 ? 255 : app->selection.tile_bank - 1;
+        app->selection.tile_bank =
+            app->selection.tile_bank <= 0 ? 255 : app->selection.tile_bank - 1;
         mark_dirty();
         break;
     default: break;
@@ -169,9 +172,10 @@ void BitmapList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, in
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     draw_text("AVAILABLE BITMAPS:", font, 255, 255, 255, cache, -origin_x, 17 - origin_y);
-    draw_text(std::to_string(app->selection.tile_bank).c_str(), font, 255, 255, 255, cache, 140 - origin_x,
-              2 - origin_y);
-    for (const BitmapRow& row : bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
+    draw_text(std::to_string(app->selection.tile_bank).c_str(), font, 255, 255, 255, cache,
+              140 - origin_x, 2 - origin_y);
+    for (const BitmapRow& row :
+         bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
         Tile& tile = *row.tile;
         const int w = tile.width(), h = tile.height();
         const int top = row.y - origin_y;

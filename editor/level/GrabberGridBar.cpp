@@ -64,7 +64,10 @@ void GrabberGridBar::content_size(int* width, int* height)
 bool GrabberGridBar::button(int id)
 {
     if (id == GRID) {
-        app->grabber_view.grab_grid = app->grabber_view.grab_grid < 0 || app->grabber_view.grab_grid >= 5 ? 0 : app->grabber_view.grab_grid + 1;
+        app->grabber_view.grab_grid =
+            app->grabber_view.grab_grid < 0 || app->grabber_view.grab_grid >= 5
+                ? 0
+                : app->grabber_view.grab_grid + 1;
         mark_dirty();
     } else if (id == CUSTOM) {
         custom_grid();

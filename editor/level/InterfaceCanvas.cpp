@@ -171,8 +171,9 @@ void InterfaceCanvas::erase(int mx, int my)
 
 void InterfaceCanvas::modify(int mx, int my)
 {
-    const InterfaceItem item = item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx, my,
-                                       PickRule::MODIFY);
+    const InterfaceItem item =
+        item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx, my,
+                PickRule::MODIFY);
     highlight(item);
     if (item.object && is_fresh_press(mouse_left)) open_placement_variables(item.object, font);
 }
@@ -277,8 +278,9 @@ void InterfaceCanvas::drag(int mx, int my)
 {
     if (previous_mouse.buttons == 0) {
         app->interface_view.interface_editing.dragged = nullptr;
-        const InterfaceItem item = item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx, my,
-                                           PickRule::DRAG);
+        const InterfaceItem item =
+            item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx,
+                    my, PickRule::DRAG);
         highlight(item);
         app->interface_view.interface_editing.dragged = item.object;
         return;

@@ -163,7 +163,8 @@ bool InterfaceListPanel::cycle(int screen_x, int screen_y)
     int right_clicked = -1;
     interface_box->clicked(nullptr, &right_clicked);
     if (right_clicked >= 0) interface_menu(right_clicked);
-    if (app->interface_view.interface && !app->game->interfaces.contains(app->interface_view.interface))
+    if (app->interface_view.interface &&
+        !app->game->interfaces.contains(app->interface_view.interface))
         app->interface_view.interface = nullptr;
     Interface* ui = app->interface_view.interface;
     if (!ui) return true;
@@ -269,7 +270,8 @@ bool InterfaceListPanel::button(int id)
         break;
     case EDITING:
         ++app->interface_view.interface_editing.plane;
-        if (app->interface_view.interface_editing.plane >= ui->plane_count) app->interface_view.interface_editing.plane = 0;
+        if (app->interface_view.interface_editing.plane >= ui->plane_count)
+            app->interface_view.interface_editing.plane = 0;
         break;
     case CLEAR:
         clear_planes();

@@ -137,7 +137,8 @@ void MapGrid::content_size(int* width, int* height)
     Pane::content_size(width, height);
     if (!app->selection.map) return;
     const MapGridGeometry grid(*app->selection.map, TTF_FontHeight(font));
-    const std::string heading = std::string("MAP NAME: ") + (app->selection.map->name ? app->selection.map->name : "");
+    const std::string heading =
+        std::string("MAP NAME: ") + (app->selection.map->name ? app->selection.map->name : "");
     *width = std::max({*width, grid.inner_width() + 8, text_width(heading.c_str(), font) + 6});
     *height = std::max(*height, grid.fh + grid.inner_height() + 15);
 }
@@ -173,8 +174,8 @@ void MapGrid::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int c
         map.draw_room_frames(cache, px, py, grid_zoom);
     if (marker_shown && app->map_view.room_to_place)
         draw_rect(cache, grid.cell_left(marker_x) - origin_x, grid.cell_top(marker_y) - origin_y,
-                  2 * app->map_view.room_to_place->width(), 2 * app->map_view.room_to_place->height(),
-                  marker_free ? 0x00FF00 : 0xFF0000);
+                  2 * app->map_view.room_to_place->width(),
+                  2 * app->map_view.room_to_place->height(), marker_free ? 0x00FF00 : 0xFF0000);
 }
 
 bool MapGrid::button(int id)

@@ -211,7 +211,8 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     if (!(previous_mouse.buttons & any_button)) {
         box_x = box_x2 = px;
         box_y = box_y2 = py;
-        app->room_view.room_editing.dragged = object_at(room.object_placements[plane], px, py, &box);
+        app->room_view.room_editing.dragged =
+            object_at(room.object_placements[plane], px, py, &box);
         if (!app->room_view.room_editing.dragged) {
             box_x = box_y = -1;
             return;

@@ -68,7 +68,8 @@ bool RoomEditPanel::cycle(int screen_x, int screen_y)
     if (mouse_x < 160 || mouse_x >= 160 + tw) return true;
     // The rows overlap where the font is taller than their pitch: a press
     // there opens both entries in turn.
-    if (mouse_y >= 4 && mouse_y < fh + 4) enter_size("Enter room width:", &app->selection.room->width_tiles);
+    if (mouse_y >= 4 && mouse_y < fh + 4)
+        enter_size("Enter room width:", &app->selection.room->width_tiles);
     if (mouse_y >= 14 && mouse_y < fh + 14)
         enter_size("Enter room height:", &app->selection.room->height_tiles);
     return true;
@@ -119,7 +120,9 @@ bool RoomEditPanel::button(int id)
     case EDITING:
         // Wraps at the count, and from anywhere past it.
         app->room_view.room_editing.plane =
-            app->room_view.room_editing.plane + 1 >= room->plane_count ? 0 : app->room_view.room_editing.plane + 1;
+            app->room_view.room_editing.plane + 1 >= room->plane_count
+                ? 0
+                : app->room_view.room_editing.plane + 1;
         app->mark_all_dirty();
         break;
     case CLEAR: {

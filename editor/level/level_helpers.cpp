@@ -40,7 +40,8 @@ void forget_room(Application& app, const Room* room)
     if (!app.room_view.room_editing.dragged) return;
     for (const auto& plane : room->object_placements)
         for (auto* node = plane.first(); node; node = node->next())
-            if (node->item() == app.room_view.room_editing.dragged) app.room_view.room_editing.dragged = nullptr;
+            if (node->item() == app.room_view.room_editing.dragged)
+                app.room_view.room_editing.dragged = nullptr;
 }
 
 void open_room(Application& app, Room* room)

@@ -41,7 +41,8 @@ void value_operation(Value& value, int option, Application& app, TTF_Font* font)
         if (option == 3) delete_value(value);
         break;
     case 4:  // paste
-        if (app.script_clipboard.clipboard_kind == ClipboardKind::VALUE && app.script_clipboard.clipboard_value)
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::VALUE &&
+            app.script_clipboard.clipboard_value)
             value.assign(*app.script_clipboard.clipboard_value);
         else
             refuse("The clipboard doesn't contain a value", font);
@@ -92,7 +93,8 @@ void condition_operation(Condition& condition, int option, Application& app, TTF
         if (option == 8) condition.kind = ConditionKind::DELETED;
         break;
     case 9:  // paste
-        if (app.script_clipboard.clipboard_kind == ClipboardKind::CONDITION && app.script_clipboard.clipboard_condition)
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::CONDITION &&
+            app.script_clipboard.clipboard_condition)
             condition.assign(*app.script_clipboard.clipboard_condition);
         else
             refuse("The clipboard doesn't contain a condition", font);
@@ -136,7 +138,8 @@ void action_operation(Action& action, int option, Application& app, TTF_Font* fo
         if (option == 6) action.kind = ActionKind::DELETED;
         break;
     case 7:  // paste
-        if (app.script_clipboard.clipboard_kind == ClipboardKind::ACTION && app.script_clipboard.clipboard_action)
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::ACTION &&
+            app.script_clipboard.clipboard_action)
             action.assign(*app.script_clipboard.clipboard_action);
         else
             refuse("The clipboard doesn't contain an action", font);

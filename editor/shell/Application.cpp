@@ -169,8 +169,10 @@ bool Application::cycle()
     for (PaneSlot slot : step_order(*this, stepped)) {
         if (slot == PaneSlot::bitmap_list || slot == PaneSlot::samples_pane) {
             if (tab_buttons & SDL_BUTTON_LMASK) {
-                if (inside(*object_view.bitmaps_tab, tab_x, tab_y)) object_view.bitmaps_shown = true;
-                if (inside(*object_view.samples_tab, tab_x, tab_y)) object_view.bitmaps_shown = false;
+                if (inside(*object_view.bitmaps_tab, tab_x, tab_y))
+                    object_view.bitmaps_shown = true;
+                if (inside(*object_view.samples_tab, tab_x, tab_y))
+                    object_view.bitmaps_shown = false;
             }
             slot = object_view.bitmaps_shown ? PaneSlot::bitmap_list : PaneSlot::samples_pane;
             layout = view_layout(*this, stepped, settings.screen_width, settings.screen_height);

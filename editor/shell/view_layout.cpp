@@ -44,7 +44,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::ROOM: {
-        const int rx = app.room_view.room_split_x, ry1 = app.room_view.room_split_y1, ry2 = app.room_view.room_split_y2;
+        const int rx = app.room_view.room_split_x, ry1 = app.room_view.room_split_y1,
+                  ry2 = app.room_view.room_split_y2;
         out.lines = {{rx, 20, rx, H - 4}, {rx + 4, ry1, W - 4, ry1}, {rx + 4, ry2, W - 4, ry2}};
         out.panes = {place(S::room_title_bar, 0, 0, W, 16),
                      place(S::room_variables_pane, rx + 4, ry2 + 4, W - rx - 4, H - ry2 - 4),
@@ -54,7 +55,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::OBJECT: {
-        const int ox1 = app.object_view.object_split_x1, ox2 = app.object_view.object_split_x2, oy = app.object_view.object_split_y;
+        const int ox1 = app.object_view.object_split_x1, ox2 = app.object_view.object_split_x2,
+                  oy = app.object_view.object_split_y;
         out.has_tabs = true;
         out.lines = {{ox1, 20, ox1, H - 4}, {ox2, 20, ox2, H - 4}, {ox2 + 4, oy, W - 4, oy}};
         out.panes = {place(S::object_title_bar, 0, 0, W, 16),
@@ -70,7 +72,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
                      place(S::grabber_grid_bar, 0, 20, W, 30)};
         break;
     case ViewMode::INTERFACE: {
-        const int ix = app.interface_view.interface_split_x, iy1 = app.interface_view.interface_split_y1,
+        const int ix = app.interface_view.interface_split_x,
+                  iy1 = app.interface_view.interface_split_y1,
                   iy2 = app.interface_view.interface_split_y2;
         out.lines = {{ix, 20, ix, H - 4}, {ix + 4, iy1, W - 4, iy1}, {ix + 4, iy2, W - 4, iy2}};
         out.panes = {place(S::interface_title_bar, 0, 0, W, 16),

@@ -46,7 +46,10 @@ public:
         tile = new Tile(0, 0, 16, 16, source->image.get(), source->path);
         game().tile_banks[0].append(tile);
     }
-    int row_y(int i) { return bitmap_rows(game(), app->selection.tile_bank, font_height())[size_t(i)].y; }
+    int row_y(int i)
+    {
+        return bitmap_rows(game(), app->selection.tile_bank, font_height())[size_t(i)].y;
+    }
     void click_row(int i, Uint8 button) { click(S::bitmap_list, 3, row_y(i) + 3, button); }
     void right_click_row(int i, std::vector<DialogAnswer> answers)
     {

@@ -106,7 +106,8 @@ TEST_F(InterfaceCanvasTest, region_past_the_right_edge_or_without_a_plane_places
     app->interface_view.interface_editing.palette_tile = nullptr;
     region_drag(40, 40, 72, 56);
     app->interface_view.interface_editing.palette_objects = true;
-    app->interface_view.interface_editing.palette_type = new_type("hollow", ObjectKind::STANDARD, nullptr);
+    app->interface_view.interface_editing.palette_type =
+        new_type("hollow", ObjectKind::STANDARD, nullptr);
     region_drag(40, 40, 72, 56);
     EXPECT_TRUE(tile_spots().empty());
     EXPECT_TRUE(ui->object_placements[0].is_empty());

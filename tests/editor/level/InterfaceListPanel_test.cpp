@@ -367,7 +367,8 @@ TEST_F(InterfaceListPanelTest, paste_pattern_pastes_nothing_without_a_measurable
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int p = 0; p < 16; ++p) app->interface_view.interface_clipboard.object_placements[p].clear();
+        for (int p = 0; p < 16; ++p)
+            app->interface_view.interface_clipboard.object_placements[p].clear();
         c.fill(*this);
         choose(0);
         {

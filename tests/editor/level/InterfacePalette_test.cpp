@@ -153,7 +153,8 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
                                     : app->game->tile_banks[9].contains(doomed_tile);
         EXPECT_EQ(kept, c.used_by != 0);
         if (c.objects) {
-            EXPECT_EQ(app->interface_view.interface_editing.palette_type, c.chosen ? nullptr : type);
+            EXPECT_EQ(app->interface_view.interface_editing.palette_type,
+                      c.chosen ? nullptr : type);
         } else {
             EXPECT_EQ(app->interface_view.interface_editing.palette_tile, nullptr);
         }

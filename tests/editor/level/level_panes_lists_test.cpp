@@ -35,7 +35,8 @@ TEST_F(EditorListsTest, each_list_answers_its_own_button_in_its_view)
         {ViewMode::OBJECT, S::object_list, "NEW OBJECT",
          [&] { return game().object_types.length(); }},
         {ViewMode::OBJECT, S::bitmap_list, "+", [&] { return app->selection.tile_bank; }},
-        {ViewMode::GRABBER, S::grabber_grid_bar, "GRID", [&] { return app->grabber_view.grab_grid; }},
+        {ViewMode::GRABBER, S::grabber_grid_bar, "GRID",
+         [&] { return app->grabber_view.grab_grid; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -55,15 +55,19 @@ public:
     void name_everywhere()
     {
         app->room_view.room_clipboard.tile_placements[1].append(new TilePlacement(0, 0, tile));
-        app->room_view.room_clipboard.tile_placements[1].append(new TilePlacement(16, 0, other_tile));
-        app->interface_view.interface_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
-        app->room_view.room_clipboard.object_placements[0].append(
-            new ObjectPlacement(0, 0, type, app->game.get(), &app->room_view.room_clipboard, nullptr));
+        app->room_view.room_clipboard.tile_placements[1].append(
+            new TilePlacement(16, 0, other_tile));
+        app->interface_view.interface_clipboard.tile_placements[0].append(
+            new TilePlacement(0, 0, tile));
+        app->room_view.room_clipboard.object_placements[0].append(new ObjectPlacement(
+            0, 0, type, app->game.get(), &app->room_view.room_clipboard, nullptr));
         app->interface_view.interface_clipboard.object_placements[2].append(new ObjectPlacement(
             0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
-        app->room_view.room_editing.palette_tile = app->interface_view.interface_editing.palette_tile = tile;
+        app->room_view.room_editing.palette_tile =
+            app->interface_view.interface_editing.palette_tile = tile;
         app->grabber_view.regrab_tile = tile;
-        app->room_view.room_editing.palette_type = app->interface_view.interface_editing.palette_type = type;
+        app->room_view.room_editing.palette_type =
+            app->interface_view.interface_editing.palette_type = type;
         app->object_view.object_type = type;
         app->object_view.object_bitmap = 2;
     }
@@ -174,7 +178,8 @@ TEST_F(DeleteTest, a_placed_object_type_is_refused_and_an_unplaced_one_removed)
         EXPECT_EQ(app->object_view.object_type == type, kept);
         EXPECT_EQ(app->object_view.object_bitmap, kept ? 2 : -1);
         EXPECT_EQ(app->room_view.room_clipboard.object_placements[0].length(), kept ? 1 : 0);
-        EXPECT_EQ(app->interface_view.interface_clipboard.object_placements[2].length(), kept ? 1 : 0);
+        EXPECT_EQ(app->interface_view.interface_clipboard.object_placements[2].length(),
+                  kept ? 1 : 0);
         EXPECT_EQ(app->room_view.room_clipboard.tile_placements[1].length(), 2);
     }
 }

@@ -38,11 +38,13 @@ protected:
 TEST_F(ApplicationTest, splits_and_pane_rectangles_follow_the_800_by_600_screen)
 {
     Application app(font);
-    EXPECT_EQ((std::vector<int>{app.game_view.game_split_x, app.game_view.game_split_y, app.map_view.map_split_x,
-                                app.map_view.map_split_y, app.room_view.room_split_x, app.room_view.room_split_y1,
-                                app.room_view.room_split_y2, app.object_view.object_split_x1, app.object_view.object_split_x2,
-                                app.object_view.object_split_y, app.interface_view.interface_split_x,
-                                app.interface_view.interface_split_y1, app.interface_view.interface_split_y2}),
+    EXPECT_EQ((std::vector<int>{
+                  app.game_view.game_split_x, app.game_view.game_split_y, app.map_view.map_split_x,
+                  app.map_view.map_split_y, app.room_view.room_split_x, app.room_view.room_split_y1,
+                  app.room_view.room_split_y2, app.object_view.object_split_x1,
+                  app.object_view.object_split_x2, app.object_view.object_split_y,
+                  app.interface_view.interface_split_x, app.interface_view.interface_split_y1,
+                  app.interface_view.interface_split_y2}),
               (std::vector<int>{520, 300, 560, 499, 580, 180, 499, 240, 384, 162, 580, 180, 450}));
     struct Case {
         ViewMode view;

@@ -83,8 +83,10 @@ public:
         a.selection.return_view = return_view;
         a.selection.map = map;
         a.selection.room = a.map_view.room_to_place = room;
-        a.room_view.room_editing.palette_type = a.interface_view.interface_editing.palette_type = a.object_view.object_type = type;
-        a.room_view.room_editing.palette_tile = a.interface_view.interface_editing.palette_tile = a.grabber_view.regrab_tile = tile;
+        a.room_view.room_editing.palette_type = a.interface_view.interface_editing.palette_type =
+            a.object_view.object_type = type;
+        a.room_view.room_editing.palette_tile = a.interface_view.interface_editing.palette_tile =
+            a.grabber_view.regrab_tile = tile;
         a.object_view.object_bitmap = 3;
         a.interface_view.interface = ui;
         a.grabber_view.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
@@ -262,8 +264,8 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
             new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
         room->object_placements[0].append(app->room_view.room_editing.dragged);
         app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
-        app->interface_view.interface_clipboard.object_placements[1].append(
-            new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
+        app->interface_view.interface_clipboard.object_placements[1].append(new ObjectPlacement(
+            0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
         app->script_clipboard.clipboard_action = std::make_unique<Action>();
         app->script_clipboard.clipboard_animation = std::make_unique<Animation>();
         app->script_clipboard.clipboard_kind = ClipboardKind::ACTION;
@@ -279,7 +281,8 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
              {(void*)s.map, (void*)s.room, (void*)s.room_to_place, (void*)s.room_palette_type,
               (void*)s.room_palette_tile, (void*)s.object_type, (void*)s.interface,
               (void*)s.interface_palette_type, (void*)s.interface_palette_tile,
-              (void*)app->room_view.room_editing.dragged, (void*)app->interface_view.interface_editing.dragged,
+              (void*)app->room_view.room_editing.dragged,
+              (void*)app->interface_view.interface_editing.dragged,
               (void*)app->grabber_view.regrab_tile})
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);

@@ -83,8 +83,8 @@ void fill_room(Application& app)
     for (int i = 0; i < 1000; ++i)
         room->object_placements[i % 4].append(
             new ObjectPlacement(next(side), next(side), type, &game, room, nullptr));
-    app.map = map;
-    app.room = room;
+    app.selection.map = map;
+    app.selection.room = room;
     app.view = ViewMode::ROOM;
 }
 

@@ -73,7 +73,7 @@ public:
         if (!font) return;
         app = std::make_unique<Application>(font, editor_pane_makers());
         fill_game(*app->game);
-        app->map = app->game->maps.first()->item();
+        app->selection.map = app->game->maps.first()->item();
     }
     ~EditorRun()
     {

@@ -50,7 +50,8 @@ bool BitmapList::cycle(int screen_x, int screen_y)
     const bool left = is_fresh_press(mouse_left);
     if ((!left && !is_fresh_press(mouse_right)) || !is_mouse_in_view()) return true;
     std::vector<Tile*> doomed;
-    for (const BitmapRow& row : bitmap_rows(*app->game, app->tile_bank, TTF_FontHeight(font))) {
+    for (const BitmapRow& row :
+         bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
         if (mouse_y < row.y) break;
         Tile& tile = *row.tile;
         if (mouse_y >= row.y + tile.height() + 4 || mouse_x < 0 || mouse_x >= tile.width() + 4)
@@ -66,8 +67,8 @@ bool BitmapList::cycle(int screen_x, int screen_y)
 
 void BitmapList::left_click(Tile& tile)
 {
-    ObjectType* type = app->object_type;
-    const int slot = app->object_bitmap;
+    ObjectType* type = app->object_view.object_type;
+    const int slot = app->object_view.object_bitmap;
     if (!type || slot < 0 || slot >= int(type->frame_tiles.size())) return;
     type->frame_tiles[size_t(slot)] = &tile;
     app->mark_all_dirty();
@@ -123,10 +124,10 @@ void BitmapList::open_grabber(Tile* regrab)
     if (!image) return;
     SDL_SetAlpha(image.get(), 0, 255);
     SDL_BlitSurface(loaded.get(), nullptr, image.get(), nullptr);
-    app->regrab_tile = regrab;
-    app->grab_image = std::move(image);
-    app->grab_file_name = path;
-    app->grab_step = 0;
+    app->grabber_view.regrab_tile = regrab;
+    app->grabber_view.grab_image = std::move(image);
+    app->grabber_view.grab_file_name = path;
+    app->grabber_view.grab_step = 0;
     app->view = ViewMode::GRABBER;
     if (regrab)
         app->mark_all_dirty();
@@ -139,11 +140,13 @@ bool BitmapList::button(int id)
     switch (id) {
     case NEW_BITMAP: open_grabber(nullptr); break;
     case NEXT_BANK:
-        app->tile_bank = app->tile_bank >= 255 ? 0 : app->tile_bank + 1;
+        app->selection.tile_bank =
+            app->selection.tile_bank >= 255 ? 0 : app->selection.tile_bank + 1;
         mark_dirty();
         break;
     case PREVIOUS_BANK:
-        app->tile_bank = app->tile_bank <= 0 ? 255 : app->tile_bank - 1;
+        app->selection.tile_bank =
+            app->selection.tile_bank <= 0 ? 255 : app->selection.tile_bank - 1;
         mark_dirty();
         break;
     default: break;
@@ -157,7 +160,7 @@ void BitmapList::content_size(int* width, int* height)
     const int fh = TTF_FontHeight(font);
     *width = std::max(*width, text_width("AVAILABLE BITMAPS:", font));
     int bottom = fh + 25;
-    for (const BitmapRow& row : bitmap_rows(*app->game, app->tile_bank, fh)) {
+    for (const BitmapRow& row : bitmap_rows(*app->game, app->selection.tile_bank, fh)) {
         *width = std::max(*width, 3 * row.tile->width() + 28);
         bottom = row.y + row.tile->height() + 6;
     }
@@ -169,9 +172,10 @@ void BitmapList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, in
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     draw_text("AVAILABLE BITMAPS:", font, 255, 255, 255, cache, -origin_x, 17 - origin_y);
-    draw_text(std::to_string(app->tile_bank).c_str(), font, 255, 255, 255, cache, 140 - origin_x,
-              2 - origin_y);
-    for (const BitmapRow& row : bitmap_rows(*app->game, app->tile_bank, TTF_FontHeight(font))) {
+    draw_text(std::to_string(app->selection.tile_bank).c_str(), font, 255, 255, 255, cache,
+              140 - origin_x, 2 - origin_y);
+    for (const BitmapRow& row :
+         bitmap_rows(*app->game, app->selection.tile_bank, TTF_FontHeight(font))) {
         Tile& tile = *row.tile;
         const int w = tile.width(), h = tile.height();
         const int top = row.y - origin_y;

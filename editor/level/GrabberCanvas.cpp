@@ -15,12 +15,12 @@ namespace qrv2 {
 
 void grab_grid_size(const Application& app, int* width, int* height)
 {
-    if (app.grab_grid >= 0 && app.grab_grid <= 5) {
-        *width = *height = 1 << app.grab_grid;
+    if (app.grabber_view.grab_grid >= 0 && app.grabber_view.grab_grid <= 5) {
+        *width = *height = 1 << app.grabber_view.grab_grid;
         return;
     }
-    *width = std::max(app.grab_grid_w, 1);
-    *height = std::max(app.grab_grid_h, 1);
+    *width = std::max(app.grabber_view.grab_grid_w, 1);
+    *height = std::max(app.grabber_view.grab_grid_h, 1);
 }
 
 GrabberCanvas::GrabberCanvas(int x, int y, int w, int h, Application* app, TTF_Font* font)
@@ -30,7 +30,7 @@ GrabberCanvas::GrabberCanvas(int x, int y, int w, int h, Application* app, TTF_F
 
 bool GrabberCanvas::is_cursor_on_image() const
 {
-    const SDL_Surface* image = app->grab_image.get();
+    const SDL_Surface* image = app->grabber_view.grab_image.get();
     return image && cursor_x >= 0 && cursor_y >= 0 && cursor_x <= image->w &&
            cursor_y <= image->h;
 }
@@ -52,14 +52,14 @@ bool GrabberCanvas::cycle(int screen_x, int screen_y)
         app->mark_all_dirty();
     }
     if (!is_fresh_press(mouse_left) || !is_cursor_on_image()) return true;
-    if (app->grab_step == 0) {
+    if (app->grabber_view.grab_step == 0) {
         first_x = cursor_x;
         first_y = cursor_y;
-        app->grab_step = 1;
+        app->grabber_view.grab_step = 1;
         return true;
     }
     grab();
-    app->grab_step = 0;
+    app->grabber_view.grab_step = 0;
     return true;
 }
 
@@ -72,23 +72,23 @@ void GrabberCanvas::grab()
     Game& game = *app->game;
     TileSource* source = nullptr;
     for (auto* node = game.tile_sources.first(); node && !source; node = node->next())
-        if (node->item()->has_name(app->grab_file_name.c_str())) source = node->item();
+        if (node->item()->has_name(app->grabber_view.grab_file_name.c_str())) source = node->item();
     if (!source) {
-        source = new TileSource(app->grab_file_name.c_str());
+        source = new TileSource(app->grabber_view.grab_file_name.c_str());
         game.tile_sources.append(source);
     }
     Tile* cut = new Tile(left, top, right - left, bottom - top, source->image.get(), source->path);
     Tile* tile = cut;
-    if (app->regrab_tile) {
+    if (app->grabber_view.regrab_tile) {
         // The bitmap keeps its identity, so every frame and placement that
         // shows it shows the new picture.
-        tile = app->regrab_tile;
+        tile = app->grabber_view.regrab_tile;
         tile->free_images();
         tile->assign(*cut);
         cut->clear();
         delete cut;
     } else {
-        game.tile_banks[app->tile_bank].append(cut);
+        game.tile_banks[app->selection.tile_bank].append(cut);
     }
     assign_transparency(*tile, ask_mask(transparency_options, font), source->image.get());
     app->mark_all_dirty();
@@ -97,7 +97,7 @@ void GrabberCanvas::grab()
 void GrabberCanvas::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (const SDL_Surface* image = app->grab_image.get()) {
+    if (const SDL_Surface* image = app->grabber_view.grab_image.get()) {
         *width = std::max(*width, image->w + 2);
         *height = std::max(*height, image->h + 2);
     }
@@ -107,13 +107,13 @@ void GrabberCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
                                  int content_width, int content_height)
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    SDL_Surface* image = app->grab_image.get();
+    SDL_Surface* image = app->grabber_view.grab_image.get();
     if (!image) return;
     SDL_Rect to{Sint16(1 - origin_x), Sint16(1 - origin_y), 0, 0};
     SDL_BlitSurface(image, nullptr, cache, &to);
     draw_rect(cache, -origin_x, -origin_y, image->w + 1, image->h + 1, 0xFFFFFF);
     if (!is_cursor_on_image()) return;
-    if (app->grab_step == 0) {
+    if (app->grabber_view.grab_step == 0) {
         draw_line(cache, cursor_x + 1 - origin_x, 1 - origin_y, cursor_x + 1 - origin_x,
                   image->h + 1 - origin_y, 0xFFFFFF);
         draw_line(cache, 1 - origin_x, cursor_y + 1 - origin_y, image->w + 1 - origin_x,

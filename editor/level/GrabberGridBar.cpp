@@ -64,7 +64,10 @@ void GrabberGridBar::content_size(int* width, int* height)
 bool GrabberGridBar::button(int id)
 {
     if (id == GRID) {
-        app->grab_grid = app->grab_grid < 0 || app->grab_grid >= 5 ? 0 : app->grab_grid + 1;
+        app->grabber_view.grab_grid =
+            app->grabber_view.grab_grid < 0 || app->grabber_view.grab_grid >= 5
+                ? 0
+                : app->grabber_view.grab_grid + 1;
         mark_dirty();
     } else if (id == CUSTOM) {
         custom_grid();
@@ -74,9 +77,9 @@ bool GrabberGridBar::button(int id)
 
 void GrabberGridBar::custom_grid()
 {
-    app->grab_grid_w = ask_grid_side("X grid:", app->grab_grid_w, font);
-    app->grab_grid_h = ask_grid_side("Y grid:", app->grab_grid_h, font);
-    app->grab_grid = -1;
+    app->grabber_view.grab_grid_w = ask_grid_side("X grid:", app->grabber_view.grab_grid_w, font);
+    app->grabber_view.grab_grid_h = ask_grid_side("Y grid:", app->grabber_view.grab_grid_h, font);
+    app->grabber_view.grab_grid = -1;
     mark_dirty();
 }
 
@@ -84,7 +87,7 @@ void GrabberGridBar::draw_content(SDL_Surface* cache, int origin_x, int origin_y
                                   int content_width, int content_height)
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    if (!app->grab_image) return;
+    if (!app->grabber_view.grab_image) return;
     char text[64];
     draw_text(grab_grid_label(*app, text, sizeof text), font, 255, 255, 255, cache,
               270 - origin_x, 4 - origin_y);

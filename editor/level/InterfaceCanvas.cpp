@@ -116,8 +116,8 @@ void InterfaceCanvas::highlight(const InterfaceItem& item)
 bool InterfaceCanvas::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    const Interface* ui = app->interface;
-    const int plane = app->interface_editing.plane;
+    const Interface* ui = app->interface_view.interface;
+    const int plane = app->interface_view.interface_editing.plane;
     // Without a counted plane there is nothing to edit: a placement on any
     // other plane would be neither shown nor saved.
     const bool editable = ui && plane >= 0 && plane < std::min(ui->plane_count, Interface::max_planes);
@@ -129,7 +129,7 @@ bool InterfaceCanvas::cycle(int screen_x, int screen_y)
             clear_marks();
         }
         const int mx = mouse_x - 2, my = mouse_y - 2;
-        switch (app->interface_editing.edit_mode) {
+        switch (app->interface_view.interface_editing.edit_mode) {
         case EditMode::ERASE:
             erase(mx, my);
             break;
@@ -152,8 +152,8 @@ bool InterfaceCanvas::cycle(int screen_x, int screen_y)
 
 void InterfaceCanvas::erase(int mx, int my)
 {
-    Interface& ui = *app->interface;
-    const int plane = app->interface_editing.plane;
+    Interface& ui = *app->interface_view.interface;
+    const int plane = app->interface_view.interface_editing.plane;
     const InterfaceItem item = item_at(ui, plane, mx, my, PickRule::ERASE);
     highlight(item);
     if (!is_fresh_press(mouse_left)) return;
@@ -171,8 +171,9 @@ void InterfaceCanvas::erase(int mx, int my)
 
 void InterfaceCanvas::modify(int mx, int my)
 {
-    const InterfaceItem item = item_at(*app->interface, app->interface_editing.plane, mx, my,
-                                       PickRule::MODIFY);
+    const InterfaceItem item =
+        item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx, my,
+                PickRule::MODIFY);
     highlight(item);
     if (item.object && is_fresh_press(mouse_left)) open_placement_variables(item.object, font);
 }
@@ -181,14 +182,14 @@ void InterfaceCanvas::palette_item_size(int* w, int* h) const
 {
     *w = *h = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    if (!app->interface_editing.palette_objects) {
-        if (const Tile* tile = app->interface_editing.palette_tile) {
+    if (!app->interface_view.interface_editing.palette_objects) {
+        if (const Tile* tile = app->interface_view.interface_editing.palette_tile) {
             *w = tile->width();
             *h = tile->height();
         }
         return;
     }
-    ObjectType* type = app->interface_editing.palette_type;
+    ObjectType* type = app->interface_view.interface_editing.palette_type;
     if (!type) return;
     switch (type->kind) {
     case ObjectKind::TEXT:
@@ -218,7 +219,7 @@ void InterfaceCanvas::region(int mx, int my)
     if (w <= 0 || h <= 0) return;
     item_w = w;
     item_h = h;
-    const int g = grid_size(app->interface_editing.grid);
+    const int g = grid_size(app->interface_view.interface_editing.grid);
     const int sx = snap(mx, g, w), sy = snap(my, g, h);
     if (is_fresh_press(mouse_left) && !anchored) {
         mark_x = sx;
@@ -235,7 +236,7 @@ void InterfaceCanvas::region(int mx, int my)
         mark_y = mark_y2 = sy;
         readout = std::to_string(sx) + "," + std::to_string(sy);
     }
-    Interface& edited = *app->interface;
+    Interface& edited = *app->interface_view.interface;
     const PlaneMark filled{mark_x, mark_y, mark_x2, mark_y2, w, h};
     if (mouse_x < 2 || mouse_y < 2 || !anchored ||
         !is_region_inside(filled, edited.width, edited.height))
@@ -245,7 +246,7 @@ void InterfaceCanvas::region(int mx, int my)
     const bool released =
         (previous_mouse.buttons & mouse_left) && !(current_mouse.buttons & mouse_left);
     if (!released) return;
-    const PlaneEditing& editing = app->interface_editing;
+    const PlaneEditing& editing = app->interface_view.interface_editing;
     ObjectType* type = editing.palette_objects ? editing.palette_type : nullptr;
     int tx0 = 0, ty0 = 0;
     if (is_text(type)) {
@@ -263,27 +264,28 @@ void InterfaceCanvas::region(int mx, int my)
 
 ObjectPlacement* InterfaceCanvas::dragged()
 {
-    ObjectPlacement* placement = app->interface_editing.dragged;
-    const Interface* ui = app->interface;
-    const int plane = app->interface_editing.plane;
+    ObjectPlacement* placement = app->interface_view.interface_editing.dragged;
+    const Interface* ui = app->interface_view.interface;
+    const int plane = app->interface_view.interface_editing.plane;
     if (placement && ui && plane >= 0 && plane < Interface::max_planes &&
         ui->object_placements[plane].contains(placement))
         return placement;
-    app->interface_editing.dragged = nullptr;
+    app->interface_view.interface_editing.dragged = nullptr;
     return nullptr;
 }
 
 void InterfaceCanvas::drag(int mx, int my)
 {
     if (previous_mouse.buttons == 0) {
-        app->interface_editing.dragged = nullptr;
-        const InterfaceItem item = item_at(*app->interface, app->interface_editing.plane, mx, my,
-                                           PickRule::DRAG);
+        app->interface_view.interface_editing.dragged = nullptr;
+        const InterfaceItem item =
+            item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx,
+                    my, PickRule::DRAG);
         highlight(item);
-        app->interface_editing.dragged = item.object;
+        app->interface_view.interface_editing.dragged = item.object;
         return;
     }
-    const int g = grid_size(app->interface_editing.grid);
+    const int g = grid_size(app->interface_view.interface_editing.grid);
     const int sx = snap(mx, g, item_w), sy = snap(my, g, item_h);
     mark_x = mark_x2 = sx;
     mark_y = mark_y2 = sy;
@@ -297,7 +299,7 @@ void InterfaceCanvas::drag(int mx, int my)
     mark_dirty();
     if (current_mouse.buttons != 0 || !placement) return;
     move_dragged(*placement, sx, sy);
-    app->interface_editing.dragged = nullptr;
+    app->interface_view.interface_editing.dragged = nullptr;
 }
 
 bool InterfaceCanvas::event(const SDL_Event& event)
@@ -309,7 +311,7 @@ bool InterfaceCanvas::event(const SDL_Event& event)
 void InterfaceCanvas::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (const Interface* ui = app->interface) {
+    if (const Interface* ui = app->interface_view.interface) {
         *width = std::max(*width, ui->width + 5);
         *height = std::max(*height, ui->height + 5);
     }
@@ -320,7 +322,7 @@ void InterfaceCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_
 {
     SDL_FillRect(cache, nullptr, 0);
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    const Interface* ui = app->interface;
+    const Interface* ui = app->interface_view.interface;
     // An empty or negative interface (from a game file or the size entries)
     // has nothing to draw.
     if (!ui || ui->width <= 0 || ui->height <= 0) return;

@@ -159,19 +159,20 @@ bool InterfaceListPanel::cycle(int screen_x, int screen_y)
     interface_box->cycle(screen_x + 114 - scroll_x, screen_y + 24 - scroll_y);
     if (interface_box->is_dirty()) app->mark_all_dirty();
     const int line = interface_box->selected_index();
-    app->interface = line >= 0 ? app->game->interfaces.get(line) : nullptr;
+    app->interface_view.interface = line >= 0 ? app->game->interfaces.get(line) : nullptr;
     int right_clicked = -1;
     interface_box->clicked(nullptr, &right_clicked);
     if (right_clicked >= 0) interface_menu(right_clicked);
-    if (app->interface && !app->game->interfaces.contains(app->interface))
-        app->interface = nullptr;
-    Interface* ui = app->interface;
+    if (app->interface_view.interface &&
+        !app->game->interfaces.contains(app->interface_view.interface))
+        app->interface_view.interface = nullptr;
+    Interface* ui = app->interface_view.interface;
     if (!ui) return true;
     follow_plane_count(*plane_box, plane_names, ui->plane_count);
     // The edited plane stays among the counted ones, as the ROOM view's
     // does: the interface chosen may have fewer planes than the last, and
     // the canvas edits no plane outside the count.
-    int& plane = app->interface_editing.plane;
+    int& plane = app->interface_view.interface_editing.plane;
     plane = std::clamp(plane, 0, std::max(std::min(ui->plane_count, planes) - 1, 0));
     plane_box->cycle(screen_x + 4 - scroll_x, screen_y + 4 - scroll_y);
     if (plane_box->is_dirty()) app->mark_all_dirty();
@@ -200,7 +201,7 @@ void InterfaceListPanel::interface_menu(int line)
         entry.run();
         replace_text(&ui->name, name.c_str());
     } else if (answer == 2) {
-        if (app->interface == ui) app->interface = nullptr;
+        if (app->interface_view.interface == ui) app->interface_view.interface = nullptr;
         app->game->interfaces.remove_item(ui);
         delete ui;
     } else if (answer == 3) {
@@ -223,8 +224,8 @@ void InterfaceListPanel::size_entries()
         int top;
         int* value;
         const char* title;
-    } rows[] = {{94, &app->interface->width, "Enter interface width:"},
-                {104, &app->interface->height, "Enter interface height:"}};
+    } rows[] = {{94, &app->interface_view.interface->width, "Enter interface width:"},
+                {104, &app->interface_view.interface->height, "Enter interface height:"}};
     for (const auto& row : rows) {
         if (mouse_y < row.top || mouse_y >= row.top + fh) continue;
         int mx = 0, my = 0;
@@ -237,14 +238,14 @@ void InterfaceListPanel::size_entries()
 
 bool InterfaceListPanel::button(int id)
 {
-    Interface* ui = app->interface;
+    Interface* ui = app->interface_view.interface;
     switch (id) {
     case MODE:
-        app->interface_editing.step_edit_mode(false);
+        app->interface_view.interface_editing.step_edit_mode(false);
         app->mark_all_dirty();
         return false;
     case GRID:
-        app->interface_editing.step_grid();
+        app->interface_view.interface_editing.step_grid();
         app->mark_all_dirty();
         return false;
     case NEW:
@@ -264,12 +265,13 @@ bool InterfaceListPanel::button(int id)
             empty_plane(*ui, ui->plane_count);
         }
         // The edited plane stays one that is shown and saved.
-        if (app->interface_editing.plane >= ui->plane_count)
-            app->interface_editing.plane = std::max(ui->plane_count - 1, 0);
+        if (app->interface_view.interface_editing.plane >= ui->plane_count)
+            app->interface_view.interface_editing.plane = std::max(ui->plane_count - 1, 0);
         break;
     case EDITING:
-        ++app->interface_editing.plane;
-        if (app->interface_editing.plane >= ui->plane_count) app->interface_editing.plane = 0;
+        ++app->interface_view.interface_editing.plane;
+        if (app->interface_view.interface_editing.plane >= ui->plane_count)
+            app->interface_view.interface_editing.plane = 0;
         break;
     case CLEAR:
         clear_planes();
@@ -298,7 +300,7 @@ void InterfaceListPanel::new_interface()
 
 void InterfaceListPanel::clear_planes()
 {
-    Interface& ui = *app->interface;
+    Interface& ui = *app->interface_view.interface;
     const std::vector<bool> marks = choose_planes(ui.plane_count, "Clear", font);
     for (size_t p = 0; p < marks.size(); ++p)
         if (marks[p]) empty_plane(ui, int(p));
@@ -306,8 +308,8 @@ void InterfaceListPanel::clear_planes()
 
 void InterfaceListPanel::copy_planes()
 {
-    Interface& ui = *app->interface;
-    Interface& clip = app->interface_clipboard;
+    Interface& ui = *app->interface_view.interface;
+    Interface& clip = app->interface_view.interface_clipboard;
     const std::vector<bool> marks = choose_planes(ui.plane_count, "Copy", font);
     for (size_t i = 0; i < marks.size(); ++i) {
         const int p = int(i);
@@ -321,8 +323,8 @@ void InterfaceListPanel::copy_planes()
 
 void InterfaceListPanel::paste()
 {
-    Interface& ui = *app->interface;
-    const Interface& clip = app->interface_clipboard;
+    Interface& ui = *app->interface_view.interface;
+    const Interface& clip = app->interface_view.interface_clipboard;
     const PasteForm kind = choose_paste(font, [&ui] {
         for (int p = 0; p < planes; ++p) empty_plane(ui, p);
     });
@@ -360,7 +362,7 @@ void InterfaceListPanel::paste()
 void InterfaceListPanel::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    int least = app->interface ? 160 + text_width("DX: 0000", font) : 0;
+    int least = app->interface_view.interface ? 160 + text_width("DX: 0000", font) : 0;
     if (least < 206) least = 214;
     *width = std::max(*width, least);
 }
@@ -376,14 +378,14 @@ void InterfaceListPanel::draw_content(SDL_Surface* cache, int origin_x, int orig
     auto text = [&](const std::string& line, int tx, int ty) {
         draw_text(line.c_str(), font, 255, 255, 255, cache, tx - origin_x, ty - origin_y);
     };
-    text(edit_mode_label(app->interface_editing.edit_mode), 82, 98);
-    text(grid_label(app->interface_editing.grid), 82, 118);
-    const Interface* ui = app->interface;
+    text(edit_mode_label(app->interface_view.interface_editing.edit_mode), 82, 98);
+    text(grid_label(app->interface_view.interface_editing.grid), 82, 118);
+    const Interface* ui = app->interface_view.interface;
     if (!ui) return;
     plane_box->draw(cache, 4 - origin_x, 4 - origin_y, 60, 60);
     text("DX: " + std::to_string(ui->width), 160, 94);
     text("DY: " + std::to_string(ui->height), 160, 104);
-    text("PL " + std::to_string(app->interface_editing.plane), 82, 78);
+    text("PL " + std::to_string(app->interface_view.interface_editing.plane), 82, 78);
 }
 
 }  // namespace qrv2

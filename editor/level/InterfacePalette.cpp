@@ -6,7 +6,7 @@ namespace qrv2 {
 
 InterfacePalette::InterfacePalette(int x, int y, int w, int h, Application* app, TTF_Font* font)
     : PalettePane(x, y, w, h, app, font,
-                  &app->interface_editing,
+                  &app->interface_view.interface_editing,
                   [](const ObjectType&) { return true; }, 220)
 {
 }

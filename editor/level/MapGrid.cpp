@@ -53,8 +53,8 @@ MapGrid::MapGrid(int x, int y, int w, int h, Application* app, TTF_Font* font)
 bool MapGrid::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    if (!app->map) return true;
-    const MapGridGeometry grid(*app->map, TTF_FontHeight(font));
+    if (!app->selection.map) return true;
+    const MapGridGeometry grid(*app->selection.map, TTF_FontHeight(font));
     const bool in_pane = mouse_x > scroll_x && mouse_x < scroll_x + w && mouse_y > scroll_y &&
                          mouse_y < scroll_y + h;
     if (!in_pane || !grid.in_placement_area(mouse_x, mouse_y)) {
@@ -62,7 +62,7 @@ bool MapGrid::cycle(int screen_x, int screen_y)
         marker_shown = false;
         return true;
     }
-    if (app->room_to_place) {
+    if (app->map_view.room_to_place) {
         place(grid);
         return true;
     }
@@ -74,7 +74,7 @@ bool MapGrid::cycle(int screen_x, int screen_y)
 
 void MapGrid::place(const MapGridGeometry& grid)
 {
-    Room& room = *app->room_to_place;
+    Room& room = *app->map_view.room_to_place;
     mark_dirty();
     marker_x = grid.cell_x(mouse_x);
     marker_y = grid.cell_y(mouse_y);
@@ -83,24 +83,24 @@ void MapGrid::place(const MapGridGeometry& grid)
         marker_x = snap_to_step(marker_x, grid_step);
         marker_y = snap_to_step(marker_y, grid_step);
     }
-    marker_free = app->map->area_free(marker_x, marker_y, room.width(), room.height());
+    marker_free = app->selection.map->area_free(marker_x, marker_y, room.width(), room.height());
     if (is_fresh_press(mouse_left) && marker_free) {
         // The first room of a map starts the grid at its origin.
         const bool empty = grid.x0 == grid.x1 && grid.y0 == grid.y1;
         room.grid_x = empty ? 0 : marker_x;
         room.grid_y = empty ? 0 : marker_y;
-        app->room_to_place = nullptr;
+        app->map_view.room_to_place = nullptr;
         marker_shown = false;
         app->mark_all_dirty();
     } else if (is_fresh_press(mouse_right)) {
         marker_shown = false;
-        app->room_to_place = nullptr;
+        app->map_view.room_to_place = nullptr;
     }
 }
 
 void MapGrid::room_menu(const MapGridGeometry& grid)
 {
-    Room* room = app->map->room_at(grid.cell_x(mouse_x), grid.cell_y(mouse_y));
+    Room* room = app->selection.map->room_at(grid.cell_x(mouse_x), grid.cell_y(mouse_y));
     if (!room) return;
     int answer = 0;
     {
@@ -135,9 +135,10 @@ bool MapGrid::event(const SDL_Event& event)
 void MapGrid::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (!app->map) return;
-    const MapGridGeometry grid(*app->map, TTF_FontHeight(font));
-    const std::string heading = std::string("MAP NAME: ") + (app->map->name ? app->map->name : "");
+    if (!app->selection.map) return;
+    const MapGridGeometry grid(*app->selection.map, TTF_FontHeight(font));
+    const std::string heading =
+        std::string("MAP NAME: ") + (app->selection.map->name ? app->selection.map->name : "");
     *width = std::max({*width, grid.inner_width() + 8, text_width(heading.c_str(), font) + 6});
     *height = std::max(*height, grid.fh + grid.inner_height() + 15);
 }
@@ -146,8 +147,8 @@ void MapGrid::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int c
                            int content_height)
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    if (!app->map) return;
-    const Map& map = *app->map;
+    if (!app->selection.map) return;
+    const Map& map = *app->selection.map;
     const MapGridGeometry grid(map, TTF_FontHeight(font));
     const std::string heading = std::string("MAP NAME: ") + (map.name ? map.name : "");
     draw_text(heading.c_str(), font, 255, 255, 255, cache, 3 - origin_x, 3 - origin_y);
@@ -167,14 +168,14 @@ void MapGrid::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int c
         }
     }
     const int px = 2 * grid.uw + 2 - origin_x, py = grid.fh + 2 * grid.uh + 9 - origin_y;
-    if (app->show_miniatures)
+    if (app->selection.show_miniatures)
         map.draw_overview(cache, px, py, grid_zoom);
     else
         map.draw_room_frames(cache, px, py, grid_zoom);
-    if (marker_shown && app->room_to_place)
+    if (marker_shown && app->map_view.room_to_place)
         draw_rect(cache, grid.cell_left(marker_x) - origin_x, grid.cell_top(marker_y) - origin_y,
-                  2 * app->room_to_place->width(), 2 * app->room_to_place->height(),
-                  marker_free ? 0x00FF00 : 0xFF0000);
+                  2 * app->map_view.room_to_place->width(),
+                  2 * app->map_view.room_to_place->height(), marker_free ? 0x00FF00 : 0xFF0000);
 }
 
 bool MapGrid::button(int id)
@@ -191,7 +192,7 @@ bool MapGrid::button(int id)
         }
         mark_dirty();
     } else if (id == FRAMES_MINIATURES) {
-        app->show_miniatures = !app->show_miniatures;
+        app->selection.show_miniatures = !app->selection.show_miniatures;
         app->mark_all_dirty();
     }
     return true;

@@ -109,7 +109,7 @@ void MapList::picture_menu(Map& map, std::vector<Map*>& doomed)
         menu.run();
     }
     if (answer == 1) {
-        app->map = &map;
+        app->selection.map = &map;
         app->view = ViewMode::MAP;
         app->mark_all_dirty();
     } else if (answer == 2) {
@@ -149,7 +149,7 @@ void MapList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int c
         const Map& map = *row.map;
         const int top = row.y - origin_y;
         draw_rect(cache, 3 - origin_x, top, row.width + 4, row.height + 4, 0xFFFFFF);
-        if (app->show_miniatures)
+        if (app->selection.show_miniatures)
             map.draw_overview(cache, 5 - origin_x, top + 2, picture_zoom);
         else
             map.draw_room_frames(cache, 5 - origin_x, top + 2, picture_zoom);
@@ -167,7 +167,7 @@ bool MapList::button(int id)
     switch (id) {
     case NEW_MAP: new_map(); break;
     case FRAMES_MINIATURES:
-        app->show_miniatures = !app->show_miniatures;
+        app->selection.show_miniatures = !app->selection.show_miniatures;
         mark_dirty();
         break;
     case PREVIEW: preview(); break;

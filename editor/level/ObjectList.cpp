@@ -54,8 +54,8 @@ bool ObjectList::cycle(int screen_x, int screen_y)
             mouse_x > text_width(name_of(type), font))
             continue;
         if (left) {
-            app->object_type = &type;
-            app->object_bitmap = -1;
+            app->object_view.object_type = &type;
+            app->object_view.object_bitmap = -1;
             app->mark_all_dirty();
             continue;
         }
@@ -75,7 +75,7 @@ bool ObjectList::cycle(int screen_x, int screen_y)
             app->game->object_types.sort(ObjectType::name_less);
             mark_dirty();
         } else if (answer == 2) {
-            if (app->object_type == &type) app->object_type = nullptr;
+            if (app->object_view.object_type == &type) app->object_view.object_type = nullptr;
             doomed.push_back(&type);
             mark_dirty();
         } else if (answer == 3) {
@@ -120,7 +120,7 @@ void ObjectList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, in
     for (auto* node = app->game->object_types.first(); node; node = node->next(), ++i) {
         const ObjectType& type = *node->item();
         const int top = row_top(i) - origin_y;
-        if (&type == app->object_type) {
+        if (&type == app->object_view.object_type) {
             const int width = text_width(name_of(type), font);
             if (width > 0) {
                 SDL_Rect bar{Sint16(-origin_x), Sint16(top), Uint16(width), Uint16(fh)};

@@ -51,7 +51,7 @@ ObjectPartsPane::ObjectPartsPane(int x, int y, int w, int h, Application* app, T
     add_button(4, 60, 40, 12, "PARTS", PARTS);
 }
 
-ObjectType* ObjectPartsPane::type() const { return app->object_type; }
+ObjectType* ObjectPartsPane::type() const { return app->object_view.object_type; }
 
 void ObjectPartsPane::tile_size(int slot, int* tw, int* th) const
 {
@@ -95,7 +95,7 @@ bool ObjectPartsPane::cycle(int screen_x, int screen_y)
     if (is_fresh_press(mouse_left)) {
         for (int i = 0; i < type()->frame_count; ++i)
             if (is_over_slot(i)) {
-                app->object_bitmap = i;
+                app->object_view.object_bitmap = i;
                 mark_dirty();
             }
     }
@@ -118,7 +118,7 @@ void ObjectPartsPane::slot_menu(int slot)
     }
     switch (choice) {
     case UNASSIGN: type()->frame_tiles[size_t(slot)] = nullptr; break;
-    case ASSIGN: app->object_bitmap = slot; break;
+    case ASSIGN: app->object_view.object_bitmap = slot; break;
     case SET_LINKS: open_links(slot); break;
     default: return;
     }
@@ -163,11 +163,11 @@ bool ObjectPartsPane::button(int id)
     switch (id) {
     case ADD:
         add_bitmap_slot(*type());
-        app->object_bitmap = -1;
+        app->object_view.object_bitmap = -1;
         break;
     case SUB:
         remove_last_bitmap_slot(*type());
-        app->object_bitmap = -1;
+        app->object_view.object_bitmap = -1;
         break;
     case PARTS: open_parts(); break;
     default: break;
@@ -214,7 +214,7 @@ void ObjectPartsPane::draw_content(SDL_Surface* cache, int origin_x, int origin_
             put_pixel(cache, x0 - 2 - origin_x, fh + 22 + hy - origin_y, 0xFFFFFF);
             put_pixel(cache, x0 + 2 + hx - origin_x, fh + 18 - origin_y, 0xFFFFFF);
         }
-        const Uint32 frame = i == app->object_bitmap ? 0xFF0000 : 0xFFFFFF;
+        const Uint32 frame = i == app->object_view.object_bitmap ? 0xFF0000 : 0xFFFFFF;
         draw_rect(cache, x0 - origin_x, fh + 20 - origin_y, tw + 3, th + 3, frame);
     }
 }

@@ -108,7 +108,7 @@ ObjectPropertiesPane::ObjectPropertiesPane(int x, int y, int w, int h, Applicati
     controllable_box = box(20, 360, CHARACTER_BOX);
 }
 
-ObjectType* ObjectPropertiesPane::type() const { return app->object_type; }
+ObjectType* ObjectPropertiesPane::type() const { return app->object_view.object_type; }
 
 void ObjectPropertiesPane::walk_rows(Walk& walk)
 {

@@ -43,9 +43,12 @@ bool PalettePane::button(int id)
 {
     switch (id) {
     case OBJECTS_OR_BITMAPS: choice->palette_objects = !choice->palette_objects; break;
-    case NEXT_BANK: app->tile_bank = (app->tile_bank + 1) % Game::bank_count; break;
+    case NEXT_BANK:
+        app->selection.tile_bank = (app->selection.tile_bank + 1) % Game::bank_count;
+        break;
     case PREVIOUS_BANK:
-        app->tile_bank = (app->tile_bank + Game::bank_count - 1) % Game::bank_count;
+        app->selection.tile_bank =
+            (app->selection.tile_bank + Game::bank_count - 1) % Game::bank_count;
         break;
     default: return true;
     }
@@ -121,8 +124,8 @@ void PalettePane::click_bitmaps(bool left)
 {
     std::vector<Tile*> doomed;
     int top = first_row_y();
-    for (auto* node = app->game->tile_banks[app->tile_bank].first(); node && mouse_y >= top;
-         node = node->next()) {
+    for (auto* node = app->game->tile_banks[app->selection.tile_bank].first();
+         node && mouse_y >= top; node = node->next()) {
         Tile& tile = *node->item();
         const int row = top;
         top += tile.height() + 6;
@@ -164,7 +167,7 @@ void PalettePane::content_size(int* width, int* height)
         }
     } else {
         list_w = text_width("BITMAPS:", font);
-        for (auto* node = app->game->tile_banks[app->tile_bank].first(); node;
+        for (auto* node = app->game->tile_banks[app->selection.tile_bank].first(); node;
              node = node->next()) {
             list_w = std::max(list_w, node->item()->width() + 4);
             list_h += node->item()->height() + 6;
@@ -182,8 +185,8 @@ void PalettePane::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
     const int fh = TTF_FontHeight(font);
     const Uint32 red = SDL_MapRGB(cache->format, 255, 0, 0);
     const Uint32 white = SDL_MapRGB(cache->format, 255, 255, 255);
-    draw_text(std::to_string(app->tile_bank).c_str(), font, 255, 255, 255, cache, 160 - origin_x,
-              3 - origin_y);
+    draw_text(std::to_string(app->selection.tile_bank).c_str(), font, 255, 255, 255, cache,
+              160 - origin_x, 3 - origin_y);
     int top = first_row_y();
     if (choice->palette_objects) {
         draw_text("OBJECTS:", font, 255, 255, 255, cache, -origin_x, 17 - origin_y);
@@ -201,7 +204,8 @@ void PalettePane::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
         return;
     }
     draw_text("BITMAPS:", font, 255, 255, 255, cache, -origin_x, 17 - origin_y);
-    for (auto* node = app->game->tile_banks[app->tile_bank].first(); node; node = node->next()) {
+    for (auto* node = app->game->tile_banks[app->selection.tile_bank].first(); node;
+         node = node->next()) {
         const Tile& tile = *node->item();
         draw_rect(cache, -origin_x, top - 2 - origin_y, tile.width() + 3, tile.height() + 3,
                   &tile == choice->palette_tile ? red : white);

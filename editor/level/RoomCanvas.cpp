@@ -41,7 +41,7 @@ RoomCanvas::RoomCanvas(int x, int y, int w, int h, Application* app, TTF_Font* f
 bool RoomCanvas::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    Room* room = app->room;
+    Room* room = app->selection.room;
     const bool inside = mouse_x > scroll_x && mouse_y > scroll_y && mouse_x < view_right &&
                         mouse_y < view_bottom;
     if (room && inside) {
@@ -56,7 +56,7 @@ bool RoomCanvas::cycle(int screen_x, int screen_y)
         // saved to take it.
         const int plane = editing_plane(*app);
         const int px = mouse_x - 2, py = mouse_y - 2;
-        if (plane >= 0) switch (app->room_editing.edit_mode) {
+        if (plane >= 0) switch (app->room_view.room_editing.edit_mode) {
             case EditMode::ERASE:
                 erase(*room, plane, px, py);
                 break;
@@ -116,9 +116,9 @@ void RoomCanvas::erase(Room& room, int plane, int px, int py)
 
 void RoomCanvas::region(Room& room, int plane, int px, int py)
 {
-    const bool objects = app->room_editing.palette_objects;
-    ObjectType* type = app->room_editing.palette_type;
-    Tile* tile = app->room_editing.palette_tile;
+    const bool objects = app->room_view.room_editing.palette_objects;
+    ObjectType* type = app->room_view.room_editing.palette_type;
+    Tile* tile = app->room_view.room_editing.palette_tile;
     int w = 0, h = 0;
     int text_x = 0, text_y = 0;  // top left of a TEXT type's box at (0, 0)
     if (objects && type && !first_bitmap_size(*type, &w, &h) && type->kind == ObjectKind::TEXT) {
@@ -136,7 +136,7 @@ void RoomCanvas::region(Room& room, int plane, int px, int py)
     if (w == 0 || h == 0) return;
 
     int sx = 0, sy = 0;
-    grid_snap(px, py, w, h, app->room_editing.grid, &sx, &sy);
+    grid_snap(px, py, w, h, app->room_view.room_editing.grid, &sx, &sy);
     if (is_fresh_press(mouse_left) && !region_started) {
         box_x = sx;
         box_y = sy;
@@ -164,7 +164,7 @@ void RoomCanvas::region(Room& room, int plane, int px, int py)
     box_y = sy;
     const PlaneTarget target{room.tile_placements[plane], room.object_placements[plane],
                              app->game.get(), &room, nullptr};
-    fill_region(app->room_editing, target, filled, text_x, text_y);
+    fill_region(app->room_view.room_editing, target, filled, text_x, text_y);
 }
 
 void RoomCanvas::modify(Room& room, int plane, int px, int py)
@@ -185,7 +185,7 @@ void RoomCanvas::modify(Room& room, int plane, int px, int py)
 void RoomCanvas::abscoord(const Room& room, int px, int py)
 {
     int sx = 0, sy = 0;
-    grid_snap(px, py, box_w, box_h, app->room_editing.grid, &sx, &sy);
+    grid_snap(px, py, box_w, box_h, app->room_view.room_editing.grid, &sx, &sy);
     box_x = box_x2 = sx;
     box_y = box_y2 = sy;
     box_w = box_h = 16;
@@ -199,9 +199,9 @@ ObjectPlacement* RoomCanvas::drag_target(Room& room, int plane)
     // Compared by id too: a placement made where a deleted one was is not
     // the one picked.
     for (auto* node = room.object_placements[plane].first(); node && !target; node = node->next())
-        if (node->item() == app->room_editing.dragged && node->item()->id == drag_id)
+        if (node->item() == app->room_view.room_editing.dragged && node->item()->id == drag_id)
             target = node->item();
-    if (!target) app->room_editing.dragged = nullptr;
+    if (!target) app->room_view.room_editing.dragged = nullptr;
     return target;
 }
 
@@ -211,18 +211,19 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     if (!(previous_mouse.buttons & any_button)) {
         box_x = box_x2 = px;
         box_y = box_y2 = py;
-        app->room_editing.dragged = object_at(room.object_placements[plane], px, py, &box);
-        if (!app->room_editing.dragged) {
+        app->room_view.room_editing.dragged =
+            object_at(room.object_placements[plane], px, py, &box);
+        if (!app->room_view.room_editing.dragged) {
             box_x = box_y = -1;
             return;
         }
-        drag_id = app->room_editing.dragged->id;
+        drag_id = app->room_view.room_editing.dragged->id;
         show_box(box.x, box.y, box.w, box.h);
         status = point_text("%i,%i", box_x, box_y);
         return;
     }
     int sx = 0, sy = 0;
-    grid_snap(px, py, box_w, box_h, app->room_editing.grid, &sx, &sy);
+    grid_snap(px, py, box_w, box_h, app->room_view.room_editing.grid, &sx, &sy);
     box_x = box_x2 = sx;
     box_y = box_y2 = sy;
     ObjectPlacement* target = drag_target(room, plane);
@@ -234,7 +235,7 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     mark_dirty();
     if ((current_mouse.buttons & any_button) || !target) return;
     move_dragged(*target, sx, sy);
-    app->room_editing.dragged = nullptr;
+    app->room_view.room_editing.dragged = nullptr;
 }
 
 bool RoomCanvas::event(const SDL_Event& event)
@@ -269,16 +270,16 @@ bool RoomCanvas::event(const SDL_Event& event)
 void RoomCanvas::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (!app->room) return;
-    *width = std::max(*width, app->room->width() * Room::tile_size + 5);
-    *height = std::max(*height, app->room->height() * Room::tile_size + 5);
+    if (!app->selection.room) return;
+    *width = std::max(*width, app->selection.room->width() * Room::tile_size + 5);
+    *height = std::max(*height, app->selection.room->height() * Room::tile_size + 5);
 }
 
 void RoomCanvas::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
                               int content_height)
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
-    Room* room = app->room;
+    Room* room = app->selection.room;
     if (!room) return;
     Uint8 visible[Room::max_planes] = {};
     auto* panel = dynamic_cast<RoomEditPanel*>(app->pane(PaneSlot::room_edit_panel));

@@ -58,8 +58,8 @@ RoomEditPanel::RoomEditPanel(int x, int y, int w, int h, Application* app, TTF_F
 bool RoomEditPanel::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    if (!app->room) return true;
-    follow_plane_count(*plane_list, plane_names, app->room->plane_count);
+    if (!app->selection.room) return true;
+    follow_plane_count(*plane_list, plane_names, app->selection.room->plane_count);
     editing_plane(*app);
     plane_list->cycle(screen_x + 4, screen_y + 4);
     if (plane_list->is_dirty()) app->mark_all_dirty();
@@ -68,9 +68,10 @@ bool RoomEditPanel::cycle(int screen_x, int screen_y)
     if (mouse_x < 160 || mouse_x >= 160 + tw) return true;
     // The rows overlap where the font is taller than their pitch: a press
     // there opens both entries in turn.
-    if (mouse_y >= 4 && mouse_y < fh + 4) enter_size("Enter room width:", &app->room->width_tiles);
+    if (mouse_y >= 4 && mouse_y < fh + 4)
+        enter_size("Enter room width:", &app->selection.room->width_tiles);
     if (mouse_y >= 14 && mouse_y < fh + 14)
-        enter_size("Enter room height:", &app->room->height_tiles);
+        enter_size("Enter room height:", &app->selection.room->height_tiles);
     return true;
 }
 
@@ -89,14 +90,14 @@ void RoomEditPanel::enter_size(const char* title, int* size)
 
 bool RoomEditPanel::button(int id)
 {
-    Room* room = app->room;
+    Room* room = app->selection.room;
     switch (id) {
     case MODE:
-        app->room_editing.step_edit_mode(true);
+        app->room_view.room_editing.step_edit_mode(true);
         app->mark_all_dirty();
         return false;
     case GRID:
-        app->room_editing.step_grid();
+        app->room_view.room_editing.step_grid();
         app->mark_all_dirty();
         return false;
     default:
@@ -118,8 +119,10 @@ bool RoomEditPanel::button(int id)
         break;
     case EDITING:
         // Wraps at the count, and from anywhere past it.
-        app->room_editing.plane =
-            app->room_editing.plane + 1 >= room->plane_count ? 0 : app->room_editing.plane + 1;
+        app->room_view.room_editing.plane =
+            app->room_view.room_editing.plane + 1 >= room->plane_count
+                ? 0
+                : app->room_view.room_editing.plane + 1;
         app->mark_all_dirty();
         break;
     case CLEAR: {
@@ -131,7 +134,7 @@ bool RoomEditPanel::button(int id)
     }
     case COPY: {
         std::vector<bool> chosen = choose_planes(room->plane_count, "Copy", font);
-        Room& clipboard = app->room_clipboard;
+        Room& clipboard = app->room_view.room_clipboard;
         for (size_t p = 0; p < chosen.size(); ++p) {
             clear_plane(clipboard, int(p));
             if (!chosen[p]) continue;
@@ -173,18 +176,18 @@ bool RoomEditPanel::button(int id)
 
 void RoomEditPanel::paste()
 {
-    Room& room = *app->room;
+    Room& room = *app->selection.room;
     const PasteForm form = choose_paste(font, [&room] {
         for (int p = 0; p < Room::max_planes; ++p) clear_plane(room, p);
     });
-    if (form == PasteForm::SINGLE) paste_single(room, app->room_clipboard);
-    if (form == PasteForm::PATTERN) paste_pattern(room, app->room_clipboard);
+    if (form == PasteForm::SINGLE) paste_single(room, app->room_view.room_clipboard);
+    if (form == PasteForm::PATTERN) paste_pattern(room, app->room_view.room_clipboard);
 }
 
 void RoomEditPanel::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (app->room) *width = std::max(*width, 160 + text_width("DX: 0000", font));
+    if (app->selection.room) *width = std::max(*width, 160 + text_width("DX: 0000", font));
 }
 
 void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
@@ -192,18 +195,18 @@ void RoomEditPanel::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     plane_list->draw(cache, 4 - origin_x, 4 - origin_y, 80, 60);
-    if (const char* mode = edit_mode_label(app->room_editing.edit_mode); *mode)
+    if (const char* mode = edit_mode_label(app->room_view.room_editing.edit_mode); *mode)
         draw_text(mode, font, 255, 255, 255, cache, 92 - origin_x, 98 - origin_y);
-    if (const char* grid = grid_label(app->room_editing.grid); *grid)
+    if (const char* grid = grid_label(app->room_view.room_editing.grid); *grid)
         draw_text(grid, font, 255, 255, 255, cache, 92 - origin_x, 118 - origin_y);
-    if (!app->room) return;
+    if (!app->selection.room) return;
     draw_rect(cache, 2 - origin_x, 2 - origin_y, 83, 63, SDL_MapRGB(cache->format, 255, 255, 255));
     char line[32];
-    std::snprintf(line, sizeof line, "DX: %i", app->room->width());
+    std::snprintf(line, sizeof line, "DX: %i", app->selection.room->width());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 4 - origin_y);
-    std::snprintf(line, sizeof line, "DY: %i", app->room->height());
+    std::snprintf(line, sizeof line, "DY: %i", app->selection.room->height());
     draw_text(line, font, 255, 255, 255, cache, 160 - origin_x, 14 - origin_y);
-    std::snprintf(line, sizeof line, "PLANE %i", app->room_editing.plane);
+    std::snprintf(line, sizeof line, "PLANE %i", app->room_view.room_editing.plane);
     draw_text(line, font, 255, 255, 255, cache, 92 - origin_x, 78 - origin_y);
 }
 

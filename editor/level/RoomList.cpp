@@ -43,10 +43,10 @@ RoomList::RoomList(int x, int y, int w, int h, Application* app, TTF_Font* font)
 bool RoomList::cycle(int screen_x, int screen_y)
 {
     Pane::cycle(screen_x, screen_y);
-    if (!app->map || !is_fresh_press(mouse_right) || !is_mouse_in_view()) return true;
+    if (!app->selection.map || !is_fresh_press(mouse_right) || !is_mouse_in_view()) return true;
     const int fh = TTF_FontHeight(font);
     std::vector<Room*> doomed;
-    for (const RoomColumn& column : room_columns(*app->map)) {
+    for (const RoomColumn& column : room_columns(*app->selection.map)) {
         Room* room = column.room;
         if (mouse_y < fh + 6 || mouse_y > fh + 2 * room->height() + 10 || mouse_x < column.x ||
             mouse_x > column.x + 2 * room->width() + 4)
@@ -58,10 +58,10 @@ bool RoomList::cycle(int screen_x, int screen_y)
             menu.run();
         }
         // Every choice ends a placement under way.
-        app->room_to_place = nullptr;
+        app->map_view.room_to_place = nullptr;
         mark_dirty();
         switch (answer) {
-        case 1: app->room_to_place = room; break;
+        case 1: app->map_view.room_to_place = room; break;
         case 2: open_room(*app, room); break;
         case 3: copy_room(*room); break;
         case 4: doomed.push_back(room); break;
@@ -76,10 +76,10 @@ bool RoomList::cycle(int screen_x, int screen_y)
 void RoomList::content_size(int* width, int* height)
 {
     Pane::content_size(width, height);
-    if (!app->map) return;
+    if (!app->selection.map) return;
     const int fh = TTF_FontHeight(font);
     int cw = 4;
-    for (const RoomColumn& column : room_columns(*app->map)) {
+    for (const RoomColumn& column : room_columns(*app->selection.map)) {
         cw += 2 * column.room->width() + 8;
         *height = std::max(*height, fh + 2 * column.room->height() + 12);
     }
@@ -91,16 +91,16 @@ void RoomList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int 
 {
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     const int fh = TTF_FontHeight(font);
-    if (app->map) {
-        for (const RoomColumn& column : room_columns(*app->map)) {
+    if (app->selection.map) {
+        for (const RoomColumn& column : room_columns(*app->selection.map)) {
             Room& room = *column.room;
             const int left = column.x - origin_x;
-            if (app->show_miniatures)
+            if (app->selection.show_miniatures)
                 room.draw(cache, left + 2, fh + 8 - origin_y, list_zoom, nullptr);
             else
                 room.draw_frame(cache, left + 2, fh + 8 - origin_y, list_zoom);
             draw_rect(cache, left, fh + 6 - origin_y, 2 * room.width() + 3, 2 * room.height() + 3,
-                      &room == app->room_to_place ? 0xFF0000 : 0xFFFFFF);
+                      &room == app->map_view.room_to_place ? 0xFF0000 : 0xFFFFFF);
         }
     }
     draw_text("UNPLACED ROOMS:", font, 255, 255, 255, cache, 3 - origin_x, -origin_y);
@@ -108,9 +108,9 @@ void RoomList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int 
 
 bool RoomList::button(int id)
 {
-    if (id == NEW_ROOM && app->map) {
-        app->map->rooms.append(new Room(app->map, 32, 20));
-        app->room_to_place = nullptr;
+    if (id == NEW_ROOM && app->selection.map) {
+        app->selection.map->rooms.append(new Room(app->selection.map, 32, 20));
+        app->map_view.room_to_place = nullptr;
         app->mark_all_dirty();
     }
     return true;

@@ -35,20 +35,21 @@ void scroll_by_key(Pane& pane, const SDL_Event& event)
 
 void forget_room(Application& app, const Room* room)
 {
-    if (app.room == room) app.room = nullptr;
-    if (app.room_to_place == room) app.room_to_place = nullptr;
-    if (!app.room_editing.dragged) return;
+    if (app.selection.room == room) app.selection.room = nullptr;
+    if (app.map_view.room_to_place == room) app.map_view.room_to_place = nullptr;
+    if (!app.room_view.room_editing.dragged) return;
     for (const auto& plane : room->object_placements)
         for (auto* node = plane.first(); node; node = node->next())
-            if (node->item() == app.room_editing.dragged) app.room_editing.dragged = nullptr;
+            if (node->item() == app.room_view.room_editing.dragged)
+                app.room_view.room_editing.dragged = nullptr;
 }
 
 void open_room(Application& app, Room* room)
 {
-    app.room = room;
+    app.selection.room = room;
     app.view = ViewMode::ROOM;
-    app.room_editing.palette_type = nullptr;
-    app.room_editing.palette_tile = nullptr;
+    app.room_view.room_editing.palette_type = nullptr;
+    app.room_view.room_editing.palette_tile = nullptr;
     app.mark_all_dirty();
 }
 
@@ -68,7 +69,7 @@ void delete_room(Application& app, Room* room)
 
 void delete_map(Application& app, Map* map)
 {
-    if (app.map == map) app.map = nullptr;
+    if (app.selection.map == map) app.selection.map = nullptr;
     for (auto* node = map->rooms.first(); node; node = node->next()) forget_room(app, node->item());
     app.game->maps.remove_item(map);
     delete map;

@@ -184,10 +184,11 @@ void clear_plane(Room& room, int plane)
 
 int editing_plane(Application& app)
 {
-    if (!app.room) return -1;
-    const int count = std::min(app.room->plane_count, int(Room::max_planes));
-    app.room_editing.plane = std::clamp(app.room_editing.plane, 0, std::max(count - 1, 0));
-    return count > 0 ? app.room_editing.plane : -1;
+    if (!app.selection.room) return -1;
+    const int count = std::min(app.selection.room->plane_count, int(Room::max_planes));
+    app.room_view.room_editing.plane =
+        std::clamp(app.room_view.room_editing.plane, 0, std::max(count - 1, 0));
+    return count > 0 ? app.room_view.room_editing.plane : -1;
 }
 
 }  // namespace qrv2

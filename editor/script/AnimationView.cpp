@@ -330,12 +330,13 @@ bool AnimationView::delete_menu(Animation& animation)
         return true;
     case 2:
     case 3:
-        app.clipboard_kind = ClipboardKind::ANIMATION;
-        app.clipboard_animation = std::make_unique<Animation>(animation);
+        app.script_clipboard.clipboard_kind = ClipboardKind::ANIMATION;
+        app.script_clipboard.clipboard_animation = std::make_unique<Animation>(animation);
         return answer == 3;
     case 4:
-        if (app.clipboard_kind == ClipboardKind::ANIMATION && app.clipboard_animation) {
-            animation.assign(*app.clipboard_animation);
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::ANIMATION &&
+            app.script_clipboard.clipboard_animation) {
+            animation.assign(*app.script_clipboard.clipboard_animation);
         } else {
             MessageDialog dialog(40, 40, 200, 50, "The clipboard doesn't contain an animation",
                                  "Accept", nullptr, app.font);

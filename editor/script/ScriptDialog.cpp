@@ -41,9 +41,11 @@ ScriptDialog::ScriptDialog(int x, int y, int w, int h, std::unique_ptr<Action>* 
 {
     view = std::make_unique<ScriptView>(
         10, 10, w - 20, h - 60, edited_action.get(), edited_condition.get(), edited_value.get(),
-        application ? application->object_type : nullptr, application ? application->room : nullptr,
-        application ? application->map : nullptr, application ? application->game.get() : nullptr,
-        application ? application->interface : nullptr, application, context, font);
+        application ? application->object_view.object_type : nullptr,
+        application ? application->selection.room : nullptr,
+        application ? application->selection.map : nullptr,
+        application ? application->game.get() : nullptr,
+        application ? application->interface_view.interface : nullptr, application, context, font);
     const struct {
         int id;
         const char* label;

@@ -36,13 +36,14 @@ void value_operation(Value& value, int option, Application& app, TTF_Font* font)
         break;
     case 2:  // copy
     case 3:  // cut
-        app.clipboard_kind = ClipboardKind::VALUE;
-        app.clipboard_value = std::make_unique<Value>(value);
+        app.script_clipboard.clipboard_kind = ClipboardKind::VALUE;
+        app.script_clipboard.clipboard_value = std::make_unique<Value>(value);
         if (option == 3) delete_value(value);
         break;
     case 4:  // paste
-        if (app.clipboard_kind == ClipboardKind::VALUE && app.clipboard_value)
-            value.assign(*app.clipboard_value);
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::VALUE &&
+            app.script_clipboard.clipboard_value)
+            value.assign(*app.script_clipboard.clipboard_value);
         else
             refuse("The clipboard doesn't contain a value", font);
         break;
@@ -87,13 +88,14 @@ void condition_operation(Condition& condition, int option, Application& app, TTF
         break;
     case 7:  // copy
     case 8:  // cut
-        app.clipboard_kind = ClipboardKind::CONDITION;
-        app.clipboard_condition = std::make_unique<Condition>(condition);
+        app.script_clipboard.clipboard_kind = ClipboardKind::CONDITION;
+        app.script_clipboard.clipboard_condition = std::make_unique<Condition>(condition);
         if (option == 8) condition.kind = ConditionKind::DELETED;
         break;
     case 9:  // paste
-        if (app.clipboard_kind == ClipboardKind::CONDITION && app.clipboard_condition)
-            condition.assign(*app.clipboard_condition);
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::CONDITION &&
+            app.script_clipboard.clipboard_condition)
+            condition.assign(*app.script_clipboard.clipboard_condition);
         else
             refuse("The clipboard doesn't contain a condition", font);
         break;
@@ -131,13 +133,14 @@ void action_operation(Action& action, int option, Application& app, TTF_Font* fo
         break;
     case 5:  // copy
     case 6:  // cut
-        app.clipboard_kind = ClipboardKind::ACTION;
-        app.clipboard_action = std::make_unique<Action>(action);
+        app.script_clipboard.clipboard_kind = ClipboardKind::ACTION;
+        app.script_clipboard.clipboard_action = std::make_unique<Action>(action);
         if (option == 6) action.kind = ActionKind::DELETED;
         break;
     case 7:  // paste
-        if (app.clipboard_kind == ClipboardKind::ACTION && app.clipboard_action)
-            action.assign(*app.clipboard_action);
+        if (app.script_clipboard.clipboard_kind == ClipboardKind::ACTION &&
+            app.script_clipboard.clipboard_action)
+            action.assign(*app.script_clipboard.clipboard_action);
         else
             refuse("The clipboard doesn't contain an action", font);
         break;

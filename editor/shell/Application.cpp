@@ -78,24 +78,24 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
         if (loaded->load(file)) game = std::move(loaded);
         std::fclose(file);
     }
-    game_split_x = split(W, 0.65);
-    game_split_y = split(H, 0.5);
-    map_split_x = split(W, 0.7);
-    map_split_y = split(H, 0.833);
-    room_split_x = split(W, 0.725);
-    room_split_y1 = split(H, 0.3);
-    room_split_y2 = split(H, 0.833);
-    object_split_x1 = split(W, 0.3);
-    object_split_x2 = split(W, 0.48);
-    object_split_y = split(H, 0.27);
-    interface_split_x = split(W, 0.725);
-    interface_split_y1 = split(H, 0.3);
-    interface_split_y2 = split(H, 0.75);
+    game_view.game_split_x = split(W, 0.65);
+    game_view.game_split_y = split(H, 0.5);
+    map_view.map_split_x = split(W, 0.7);
+    map_view.map_split_y = split(H, 0.833);
+    room_view.room_split_x = split(W, 0.725);
+    room_view.room_split_y1 = split(H, 0.3);
+    room_view.room_split_y2 = split(H, 0.833);
+    object_view.object_split_x1 = split(W, 0.3);
+    object_view.object_split_x2 = split(W, 0.48);
+    object_view.object_split_y = split(H, 0.27);
+    interface_view.interface_split_x = split(W, 0.725);
+    interface_view.interface_split_y1 = split(H, 0.3);
+    interface_view.interface_split_y2 = split(H, 0.75);
     for (int i = 0; i < pane_slot_count; ++i) {
         // The tabs are built just before the OBJECT view's panes.
         if (PaneSlot(i) == PaneSlot::object_title_bar) {
-            bitmaps_tab = std::make_unique<Button>(4, 20, 80, 12, "BITMAPS", 0);
-            samples_tab = std::make_unique<Button>(108, 20, 80, 12, "SAMPLES", 1);
+            object_view.bitmaps_tab = std::make_unique<Button>(4, 20, 80, 12, "BITMAPS", 0);
+            object_view.samples_tab = std::make_unique<Button>(108, 20, 80, 12, "SAMPLES", 1);
         }
         const PaneMaker& maker = makers.makers[i];
         panes[i] = maker ? maker(this, font) : nullptr;
@@ -146,7 +146,7 @@ Application::~Application()
 {
     // The panes go before the game they point into.
     for (auto& pane : panes) pane.reset();
-    clear_script_clipboard();
+    script_clipboard.clear();
 }
 
 bool Application::cycle()
@@ -169,10 +169,12 @@ bool Application::cycle()
     for (PaneSlot slot : step_order(*this, stepped)) {
         if (slot == PaneSlot::bitmap_list || slot == PaneSlot::samples_pane) {
             if (tab_buttons & SDL_BUTTON_LMASK) {
-                if (inside(*bitmaps_tab, tab_x, tab_y)) bitmaps_shown = true;
-                if (inside(*samples_tab, tab_x, tab_y)) bitmaps_shown = false;
+                if (inside(*object_view.bitmaps_tab, tab_x, tab_y))
+                    object_view.bitmaps_shown = true;
+                if (inside(*object_view.samples_tab, tab_x, tab_y))
+                    object_view.bitmaps_shown = false;
             }
-            slot = bitmaps_shown ? PaneSlot::bitmap_list : PaneSlot::samples_pane;
+            slot = object_view.bitmaps_shown ? PaneSlot::bitmap_list : PaneSlot::samples_pane;
             layout = view_layout(*this, stepped, settings.screen_width, settings.screen_height);
         }
         int x, y;
@@ -209,8 +211,8 @@ void Application::draw(SDL_Surface* screen)
                                       place.rect.h, 0);
     if (layout.has_tabs) {
         SDL_SetClipRect(screen, nullptr);
-        draw_button(screen, *bitmaps_tab, font, bitmaps_shown);
-        draw_button(screen, *samples_tab, font, !bitmaps_shown);
+        draw_button(screen, *object_view.bitmaps_tab, font, object_view.bitmaps_shown);
+        draw_button(screen, *object_view.samples_tab, font, !object_view.bitmaps_shown);
     }
     if (!layout.lines_first) draw_lines();
     SDL_SetClipRect(screen, nullptr);
@@ -253,9 +255,9 @@ void Application::delete_tile(Tile* tile)
         while (bank.remove_item(tile)) {
         }
     drop_clipboard_tile(tile);
-    room_editing.forget(tile);
-    interface_editing.forget(tile);
-    if (regrab_tile == tile) regrab_tile = nullptr;
+    room_view.room_editing.forget(tile);
+    interface_view.interface_editing.forget(tile);
+    if (grabber_view.regrab_tile == tile) grabber_view.regrab_tile = nullptr;
     delete tile;
     mark_all_dirty();
 }
@@ -274,11 +276,11 @@ void Application::delete_object(ObjectType* type)
     }
     game->object_types.remove_item(type);
     drop_clipboard_type(type);
-    room_editing.forget(type);
-    interface_editing.forget(type);
-    if (object_type == type) {
-        object_type = nullptr;
-        object_bitmap = -1;
+    room_view.room_editing.forget(type);
+    interface_view.interface_editing.forget(type);
+    if (object_view.object_type == type) {
+        object_view.object_type = nullptr;
+        object_view.object_bitmap = -1;
     }
     delete type;
     mark_all_dirty();
@@ -288,8 +290,8 @@ void Application::drop_clipboard_tile(const Tile* tile)
 {
     auto names = [tile](const TilePlacement* placement) { return placement->tile == tile; };
     for (int p = 0; p < Room::max_planes; ++p) {
-        remove_placements(room_clipboard.tile_placements[p], names);
-        remove_placements(interface_clipboard.tile_placements[p], names);
+        remove_placements(room_view.room_clipboard.tile_placements[p], names);
+        remove_placements(interface_view.interface_clipboard.tile_placements[p], names);
     }
 }
 
@@ -297,8 +299,8 @@ void Application::drop_clipboard_type(const ObjectType* type)
 {
     auto names = [type](const ObjectPlacement* placement) { return placement->type == type; };
     for (int p = 0; p < Room::max_planes; ++p) {
-        remove_placements(room_clipboard.object_placements[p], names);
-        remove_placements(interface_clipboard.object_placements[p], names);
+        remove_placements(room_view.room_clipboard.object_placements[p], names);
+        remove_placements(interface_view.interface_clipboard.object_placements[p], names);
     }
 }
 
@@ -308,39 +310,30 @@ void Application::mark_all_dirty()
     if (on_mark_all_dirty) on_mark_all_dirty(*this);
 }
 
-void Application::clear_script_clipboard()
-{
-    clipboard_animation.reset();
-    clipboard_action.reset();
-    clipboard_condition.reset();
-    clipboard_value.reset();
-    clipboard_kind = ClipboardKind::NOTHING;
-}
-
 void Application::replace_game(std::unique_ptr<Game> loaded)
 {
     // Everything below may point into the old game.
     view = ViewMode::GAME;
-    map = nullptr;
-    room = nullptr;
-    interface = nullptr;
-    object_type = nullptr;
-    object_bitmap = -1;
-    room_to_place = nullptr;
-    room_editing.palette_type = nullptr;
-    room_editing.palette_tile = nullptr;
-    interface_editing.palette_type = nullptr;
-    interface_editing.palette_tile = nullptr;
-    room_editing.dragged = nullptr;
-    interface_editing.dragged = nullptr;
-    regrab_tile = nullptr;
+    selection.map = nullptr;
+    selection.room = nullptr;
+    interface_view.interface = nullptr;
+    object_view.object_type = nullptr;
+    object_view.object_bitmap = -1;
+    map_view.room_to_place = nullptr;
+    room_view.room_editing.palette_type = nullptr;
+    room_view.room_editing.palette_tile = nullptr;
+    interface_view.interface_editing.palette_type = nullptr;
+    interface_view.interface_editing.palette_tile = nullptr;
+    room_view.room_editing.dragged = nullptr;
+    interface_view.interface_editing.dragged = nullptr;
+    grabber_view.regrab_tile = nullptr;
     for (int p = 0; p < Room::max_planes; ++p) {
-        room_clipboard.tile_placements[p].clear();
-        room_clipboard.object_placements[p].clear();
-        interface_clipboard.tile_placements[p].clear();
-        interface_clipboard.object_placements[p].clear();
+        room_view.room_clipboard.tile_placements[p].clear();
+        room_view.room_clipboard.object_placements[p].clear();
+        interface_view.interface_clipboard.tile_placements[p].clear();
+        interface_view.interface_clipboard.object_placements[p].clear();
     }
-    clear_script_clipboard();
+    script_clipboard.clear();
     game = std::move(loaded);
     if (on_game_replaced) on_game_replaced(*this);
     mark_all_dirty();

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "editor/shell/PaneMakers.h"
-#include "editor/shell/PlaneEditing.h"
+#include "editor/shell/view_states.h"
+#include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
-#include "model/records/Interface.h"
-#include "model/records/Room.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -17,23 +16,12 @@
 
 namespace qrv2 {
 
-class Action;
-class Animation;
-class Button;
-class Condition;
 class Game;
-class Map;
-class ObjectPlacement;
 class ObjectType;
+class Room;
 class Sample;
 class Tile;
-class Value;
 struct RunStatistics;
-
-enum class ViewMode : int { GAME = 0, MAP = 1, ROOM = 2, OBJECT = 3, GRABBER = 4, INTERFACE = 5 };
-constexpr int view_count = 6;
-
-enum class ClipboardKind : int { NOTHING = 0, ANIMATION = 1, ACTION = 2, CONDITION = 3, VALUE = 4 };
 
 // What a script belongs to, for the script editor's menus.
 enum class ScriptContext : int { OBJECT = 0, ROOM = 1, MAP = 2, GAME = 3, INTERFACE = 4, APPLICATION = 5 };
@@ -44,7 +32,8 @@ std::string frame_rate_line(const RunStatistics& stats, int fonts);
 // One instance, made by editor_main (or a test) and living until its loop
 // ends. Owns the game, every pane, the tab buttons, the plane clipboards and
 // the script clipboard; the font belongs to the caller. Panes read and write
-// the fields directly through the pointer they were built with.
+// the fields, grouped by the view they serve, through the pointer they were
+// built with.
 class Application {
 public:
     // Builds every pane through makers (an empty maker gives an empty pane)
@@ -87,40 +76,15 @@ public:
 
     ViewMode view = ViewMode::GAME;
     std::unique_ptr<Game> game;              // never null
-    Map* map = nullptr;                      // current records, the game's
-    Room* room = nullptr;
     TTF_Font* font;                          // not owned
-    bool show_miniatures = true;
-
-    int game_split_x, game_split_y;          // separators, screen pixels
-    int map_split_x, map_split_y;
-    Room* room_to_place = nullptr;
-    int room_split_x, room_split_y1, room_split_y2;
-    PlaneEditing room_editing;                // the ROOM view's palette, plane, mode
-    Room room_clipboard{nullptr};            // the plane clipboard, of no map
-    int object_split_x1, object_split_x2, object_split_y;
-    ViewMode return_view = ViewMode::GAME;
-    ObjectType* object_type = nullptr;
-    int object_bitmap = -1;                  // bitmap slot, -1 for none
-    int tile_bank = 0;                       // 0 to 255
-    Tile* regrab_tile = nullptr;
-    std::unique_ptr<Button> bitmaps_tab;
-    std::unique_ptr<Button> samples_tab;
-    bool bitmaps_shown = true;
-    SurfacePtr grab_image;                   // none possible
-    int grab_grid = 0;                       // 0 to 5, -1 the custom grid
-    int grab_grid_w = 0, grab_grid_h = 0;
-    int grab_step = 0;                       // 0 first corner, 1 second
-    std::string grab_file_name;              // at most 255 characters
-    int interface_split_x, interface_split_y1, interface_split_y2;
-    Interface* interface = nullptr;
-    PlaneEditing interface_editing;           // the INTERFACE view's, no ABSCOORD
-    Interface interface_clipboard;           // the plane clipboard, unnamed
-    ClipboardKind clipboard_kind = ClipboardKind::NOTHING;
-    std::unique_ptr<Animation> clipboard_animation;
-    std::unique_ptr<Action> clipboard_action;
-    std::unique_ptr<Condition> clipboard_condition;
-    std::unique_ptr<Value> clipboard_value;
+    SharedSelection selection;
+    GameViewState game_view;
+    MapViewState map_view;
+    RoomViewState room_view;
+    ObjectViewState object_view;
+    GrabberViewState grabber_view;
+    InterfaceViewState interface_view;
+    ScriptClipboard script_clipboard;
     // Samples taken out of the game: script values and clipboard payloads
     // may still name them, so they are freed only with the Application.
     List<Sample> removed_samples;
@@ -129,7 +93,6 @@ public:
     AnimationEditorMaker animation_editor;
 
 private:
-    void clear_script_clipboard();
     // Drops the clipboards' placements that name the record.
     void drop_clipboard_tile(const Tile* tile);
     void drop_clipboard_type(const ObjectType* type);

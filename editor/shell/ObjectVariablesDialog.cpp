@@ -76,7 +76,7 @@ ObjectVariablesPane::ObjectVariablesPane(int x, int y, int w, int h, Application
 {
 }
 
-ObjectType& ObjectVariablesPane::type() const { return *app->object_type; }
+ObjectType& ObjectVariablesPane::type() const { return *app->object_view.object_type; }
 
 void ObjectVariablesPane::build_lists()
 {
@@ -263,7 +263,7 @@ void ObjectVariablesDialog::draw_content(SDL_Surface* cache, int origin_x, int o
 bool ObjectVariablesDialog::button(int id)
 {
     if (id != ADD) return false;
-    ObjectType& t = *app->object_type;
+    ObjectType& t = *app->object_view.object_type;
     std::string name = "new_variable";
     for (int i = 1; first_variable(t.variables, name.c_str()); ++i)
         name = "new_variable_" + std::to_string(i);

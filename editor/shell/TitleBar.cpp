@@ -101,30 +101,30 @@ void TitleBar::back()
     switch (bar_view) {
     case ViewMode::MAP:
         a.view = ViewMode::GAME;
-        a.room_to_place = nullptr;
+        a.map_view.room_to_place = nullptr;
         break;
     case ViewMode::ROOM:
         a.view = ViewMode::MAP;
-        a.room_to_place = nullptr;
+        a.map_view.room_to_place = nullptr;
         break;
     case ViewMode::OBJECT:
-        a.view = a.return_view;
-        a.room_to_place = nullptr;
-        a.room_editing.palette_type = nullptr;
-        a.room_editing.palette_tile = nullptr;
-        a.object_type = nullptr;
+        a.view = a.selection.return_view;
+        a.map_view.room_to_place = nullptr;
+        a.room_view.room_editing.palette_type = nullptr;
+        a.room_view.room_editing.palette_tile = nullptr;
+        a.object_view.object_type = nullptr;
         break;
     case ViewMode::GRABBER:
         a.view = ViewMode::OBJECT;
-        a.object_type = nullptr;
-        a.object_bitmap = -1;
-        a.grab_image.reset();
+        a.object_view.object_type = nullptr;
+        a.object_view.object_bitmap = -1;
+        a.grabber_view.grab_image.reset();
         break;
     case ViewMode::INTERFACE:
-        a.view = a.return_view;
-        a.interface = nullptr;
-        a.interface_editing.palette_type = nullptr;
-        a.interface_editing.palette_tile = nullptr;
+        a.view = a.selection.return_view;
+        a.interface_view.interface = nullptr;
+        a.interface_view.interface_editing.palette_type = nullptr;
+        a.interface_view.interface_editing.palette_tile = nullptr;
         break;
     case ViewMode::GAME:
         return;
@@ -135,14 +135,14 @@ void TitleBar::back()
 void TitleBar::open_editor(ViewMode target)
 {
     Application& a = *app;
-    a.return_view = a.view;
+    a.selection.return_view = a.view;
     a.view = target;
     if (target == ViewMode::OBJECT) {
-        a.object_type = nullptr;
-        a.object_bitmap = -1;
+        a.object_view.object_type = nullptr;
+        a.object_view.object_bitmap = -1;
     } else {
-        a.interface_editing.palette_type = nullptr;
-        a.interface_editing.palette_tile = nullptr;
+        a.interface_view.interface_editing.palette_type = nullptr;
+        a.interface_view.interface_editing.palette_tile = nullptr;
     }
     a.mark_all_dirty();
 }
@@ -171,7 +171,7 @@ void TitleBar::load()
         message("Error loading file");
         return;
     }
-    if (bar_view == ViewMode::GRABBER) app->grab_image.reset();
+    if (bar_view == ViewMode::GRABBER) app->grabber_view.grab_image.reset();
     app->replace_game(std::move(loaded));
 }
 

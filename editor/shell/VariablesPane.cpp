@@ -209,7 +209,7 @@ void RecordVariablesPane::draw_content(SDL_Surface* cache, int origin_x, int ori
     Pane::draw_content(cache, origin_x, origin_y, content_width, content_height);
     List<Variable>* list = variables();
     if (is_interface && list)
-        if (const char* label = display_mode_label(app->interface->display_mode))
+        if (const char* label = display_mode_label(app->interface_view.interface->display_mode))
             draw_text(label, font, 255, 255, 255, cache, 83 - origin_x, 2 - origin_y);
     draw_text(script_label, font, 255, 255, 255, cache, -origin_x, 3 + top() - origin_y);
     if (list)
@@ -237,7 +237,7 @@ bool RecordVariablesPane::button(int id)
     if (id == NEW_VARIABLE) {
         add_new_variable(*list);
     } else if (id == DISPLAY && is_interface) {
-        int& mode = app->interface->display_mode;
+        int& mode = app->interface_view.interface->display_mode;
         if (++mode > 5) mode = 0;
         mark_dirty();
     }
@@ -260,11 +260,11 @@ MapVariablesPane::MapVariablesPane(int x, int y, int w, int h, Application* app,
 }
 List<Variable>* MapVariablesPane::variables() const
 {
-    return app->map ? &app->map->variables : nullptr;
+    return app->selection.map ? &app->selection.map->variables : nullptr;
 }
 std::unique_ptr<Action>* MapVariablesPane::script() const
 {
-    return app->map ? &app->map->script : nullptr;
+    return app->selection.map ? &app->selection.map->script : nullptr;
 }
 
 RoomVariablesPane::RoomVariablesPane(int x, int y, int w, int h, Application* app,
@@ -275,11 +275,11 @@ RoomVariablesPane::RoomVariablesPane(int x, int y, int w, int h, Application* ap
 }
 List<Variable>* RoomVariablesPane::variables() const
 {
-    return app->room ? &app->room->variables : nullptr;
+    return app->selection.room ? &app->selection.room->variables : nullptr;
 }
 std::unique_ptr<Action>* RoomVariablesPane::script() const
 {
-    return app->room ? &app->room->script : nullptr;
+    return app->selection.room ? &app->selection.room->script : nullptr;
 }
 
 InterfaceVariablesPane::InterfaceVariablesPane(int x, int y, int w, int h, Application* app,
@@ -290,11 +290,11 @@ InterfaceVariablesPane::InterfaceVariablesPane(int x, int y, int w, int h, Appli
 }
 List<Variable>* InterfaceVariablesPane::variables() const
 {
-    return app->interface ? &app->interface->variables : nullptr;
+    return app->interface_view.interface ? &app->interface_view.interface->variables : nullptr;
 }
 std::unique_ptr<Action>* InterfaceVariablesPane::script() const
 {
-    return app->interface ? &app->interface->script : nullptr;
+    return app->interface_view.interface ? &app->interface_view.interface->script : nullptr;
 }
 
 }  // namespace qrv2

@@ -14,7 +14,7 @@ PanePlace place(PaneSlot slot, int x, int y, int w, int h)
 
 PaneSlot object_list_shown(const Application& app)
 {
-    return app.bitmaps_shown ? S::bitmap_list : S::samples_pane;
+    return app.object_view.bitmaps_shown ? S::bitmap_list : S::samples_pane;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
     ViewLayout out;
     switch (view) {
     case ViewMode::GAME: {
-        const int gx = app.game_split_x, gy = app.game_split_y;
+        const int gx = app.game_view.game_split_x, gy = app.game_view.game_split_y;
         out.lines_first = true;
         out.lines = {{gx, 20, gx, H - 4}, {gx + 4, gy, W - 4, gy}};
         out.panes = {place(S::game_variables_pane, gx + 4, 20, W - gx - 4, gy - 20),
@@ -34,7 +34,7 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::MAP: {
-        const int mx = app.map_split_x, my = app.map_split_y;
+        const int mx = app.map_view.map_split_x, my = app.map_view.map_split_y;
         out.lines_first = true;
         out.lines = {{mx, 20, mx, H - 4}, {4, my, mx - 4, my}};
         out.panes = {place(S::map_title_bar, 0, 0, W, 16),
@@ -44,7 +44,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::ROOM: {
-        const int rx = app.room_split_x, ry1 = app.room_split_y1, ry2 = app.room_split_y2;
+        const int rx = app.room_view.room_split_x, ry1 = app.room_view.room_split_y1,
+                  ry2 = app.room_view.room_split_y2;
         out.lines = {{rx, 20, rx, H - 4}, {rx + 4, ry1, W - 4, ry1}, {rx + 4, ry2, W - 4, ry2}};
         out.panes = {place(S::room_title_bar, 0, 0, W, 16),
                      place(S::room_variables_pane, rx + 4, ry2 + 4, W - rx - 4, H - ry2 - 4),
@@ -54,7 +55,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
         break;
     }
     case ViewMode::OBJECT: {
-        const int ox1 = app.object_split_x1, ox2 = app.object_split_x2, oy = app.object_split_y;
+        const int ox1 = app.object_view.object_split_x1, ox2 = app.object_view.object_split_x2,
+                  oy = app.object_view.object_split_y;
         out.has_tabs = true;
         out.lines = {{ox1, 20, ox1, H - 4}, {ox2, 20, ox2, H - 4}, {ox2 + 4, oy, W - 4, oy}};
         out.panes = {place(S::object_title_bar, 0, 0, W, 16),
@@ -70,8 +72,9 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
                      place(S::grabber_grid_bar, 0, 20, W, 30)};
         break;
     case ViewMode::INTERFACE: {
-        const int ix = app.interface_split_x, iy1 = app.interface_split_y1,
-                  iy2 = app.interface_split_y2;
+        const int ix = app.interface_view.interface_split_x,
+                  iy1 = app.interface_view.interface_split_y1,
+                  iy2 = app.interface_view.interface_split_y2;
         out.lines = {{ix, 20, ix, H - 4}, {ix + 4, iy1, W - 4, iy1}, {ix + 4, iy2, W - 4, iy2}};
         out.panes = {place(S::interface_title_bar, 0, 0, W, 16),
                      place(S::interface_variables_pane, ix + 4, iy2 + 4, W - ix - 4, H - iy2 - 4),

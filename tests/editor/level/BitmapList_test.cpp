@@ -39,14 +39,17 @@ public:
     {
         ListsTest::SetUp();
         app->view = ViewMode::OBJECT;
-        app->bitmaps_shown = true;
+        app->object_view.bitmaps_shown = true;
         image = write_image("masks.bmp", 48, 16, masks_image);
         source = new TileSource(image.c_str());
         game().tile_sources.append(source);
         tile = new Tile(0, 0, 16, 16, source->image.get(), source->path);
         game().tile_banks[0].append(tile);
     }
-    int row_y(int i) { return bitmap_rows(game(), app->tile_bank, font_height())[size_t(i)].y; }
+    int row_y(int i)
+    {
+        return bitmap_rows(game(), app->selection.tile_bank, font_height())[size_t(i)].y;
+    }
     void click_row(int i, Uint8 button) { click(S::bitmap_list, 3, row_y(i) + 3, button); }
     void right_click_row(int i, std::vector<DialogAnswer> answers)
     {
@@ -69,14 +72,14 @@ TEST_F(BitmapListTest, the_bank_buttons_wrap_around)
     const Case cases[] = {{255, "+", 0}, {0, "-", 255}, {7, "+", 8}, {7, "-", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + c.label);
-        app->tile_bank = c.from;
+        app->selection.tile_bank = c.from;
         press(S::bitmap_list, c.label);
-        EXPECT_EQ(app->tile_bank, c.to);
+        EXPECT_EQ(app->selection.tile_bank, c.to);
     }
     // The rows are those of the bank shown.
-    app->tile_bank = 1;
+    app->selection.tile_bank = 1;
     EXPECT_TRUE(bitmap_rows(game(), 1, font_height()).empty());
-    app->tile_bank = 0;
+    app->selection.tile_bank = 0;
     EXPECT_EQ(bitmap_rows(game(), 0, font_height()).size(), 1u);
 }
 
@@ -100,8 +103,8 @@ TEST_F(BitmapListTest, a_left_click_fills_the_chosen_slot_of_the_current_type_on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->object_type = c.current;
-        app->object_bitmap = c.slot;
+        app->object_view.object_type = c.current;
+        app->object_view.object_bitmap = c.slot;
         click_row(0, SDL_BUTTON_LMASK);
         EXPECT_EQ(type->frame_tiles, c.frames);
     }
@@ -245,7 +248,7 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
         ScriptedRunner runner(mouse, answers);
         press(S::bitmap_list, "NEW BITMAP");
         EXPECT_EQ(app->view, ViewMode::OBJECT);
-        EXPECT_EQ(app->grab_image, nullptr);
+        EXPECT_EQ(app->grabber_view.grab_image, nullptr);
     }
     // An image that loads: see the GRABBER tests.
 }

@@ -87,22 +87,22 @@ public:
 
 TEST_F(GrabberTest, new_bitmap_opens_the_grabber_waiting_for_a_first_corner)
 {
-    app->grab_step = 1;
+    app->grabber_view.grab_step = 1;
     open_grabber(image);
     EXPECT_EQ(app->view, ViewMode::GRABBER);
-    EXPECT_EQ(app->grab_step, 0);
-    EXPECT_EQ(app->regrab_tile, nullptr);
-    EXPECT_EQ(app->grab_file_name, image);
-    ASSERT_NE(app->grab_image, nullptr);
-    EXPECT_EQ(app->grab_image->w, 64);
-    EXPECT_EQ(app->grab_image->h, 32);
-    EXPECT_EQ(app->grab_image->flags & SDL_SRCALPHA, 0u);
+    EXPECT_EQ(app->grabber_view.grab_step, 0);
+    EXPECT_EQ(app->grabber_view.regrab_tile, nullptr);
+    EXPECT_EQ(app->grabber_view.grab_file_name, image);
+    ASSERT_NE(app->grabber_view.grab_image, nullptr);
+    EXPECT_EQ(app->grabber_view.grab_image->w, 64);
+    EXPECT_EQ(app->grabber_view.grab_image->h, 32);
+    EXPECT_EQ(app->grabber_view.grab_image->flags & SDL_SRCALPHA, 0u);
 }
 
 TEST_F(GrabberTest, the_cursor_snaps_to_the_nearest_grid_line_and_the_bar_shows_it)
 {
     open_grabber(image);
-    app->grab_grid = 4;  // 16 pixels
+    app->grabber_view.grab_grid = 4;  // 16 pixels
     struct Case {
         int ix, iy;
         int x, y;  // -1: off the image
@@ -132,11 +132,11 @@ TEST_F(GrabberTest, the_cursor_snaps_to_the_nearest_grid_line_and_the_bar_shows_
 
 TEST_F(GrabberTest, two_clicks_in_either_order_cut_one_bitmap_into_the_shown_bank)
 {
-    app->tile_bank = 7;
+    app->selection.tile_bank = 7;
     open_grabber(image);
-    app->grab_grid = 4;
+    app->grabber_view.grab_grid = 4;
     grab(0, 0, 32, 16);
-    EXPECT_EQ(app->grab_step, 0);
+    EXPECT_EQ(app->grabber_view.grab_step, 0);
     grab(33, 17, 1, 1);  // snaps to (32, 16) and (0, 0)
     ASSERT_EQ(game().tile_banks[7].length(), 2);
     for (int i : {0, 1}) {
@@ -154,8 +154,8 @@ TEST_F(GrabberTest, an_image_chosen_by_its_absolute_path_is_one_tile_source_with
     for (const std::string& chosen : {image, dir.file(image)}) {
         SCOPED_TRACE(chosen);
         open_grabber(chosen);
-        EXPECT_EQ(app->grab_file_name, image);
-        app->grab_grid = 4;
+        EXPECT_EQ(app->grabber_view.grab_file_name, image);
+        app->grabber_view.grab_grid = 4;
         grab(0, 0, 16, 16);
     }
     EXPECT_EQ(game().tile_banks[0].length(), 2);
@@ -166,20 +166,20 @@ TEST_F(GrabberTest, an_image_chosen_by_its_absolute_path_is_one_tile_source_with
     SurfacePtr picture(SDL_CreateRGBSurface(0, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0));
     ASSERT_EQ(SDL_SaveBMP(picture.get(), elsewhere.file("far.bmp").c_str()), 0);
     open_grabber(elsewhere.file("far.bmp"));
-    EXPECT_EQ(app->grab_file_name, elsewhere.file("far.bmp"));
+    EXPECT_EQ(app->grabber_view.grab_file_name, elsewhere.file("far.bmp"));
 }
 
 TEST_F(GrabberTest, a_grab_without_an_inside_makes_no_bitmap_and_asks_nothing)
 {
     open_grabber(image);
-    app->grab_grid = 4;
+    app->grabber_view.grab_grid = 4;
     grab(16, 0, 16, 16, nullptr);
     grab(0, 16, 32, 16, nullptr);
     EXPECT_EQ(game().tile_banks[0].length(), 0);
-    EXPECT_EQ(app->grab_step, 0);
+    EXPECT_EQ(app->grabber_view.grab_step, 0);
     // A click off the image starts nothing.
     click_image(80, 3);
-    EXPECT_EQ(app->grab_step, 0);
+    EXPECT_EQ(app->grabber_view.grab_step, 0);
 }
 
 TEST_F(GrabberTest, regrab_replaces_the_picture_of_the_same_bitmap_everywhere_it_is_used)
@@ -202,8 +202,8 @@ TEST_F(GrabberTest, regrab_replaces_the_picture_of_the_same_bitmap_everywhere_it
     const int row_y = bitmap_rows(game(), 0, font_height())[0].y;
     open_grabber(image, row_y);
     EXPECT_EQ(app->view, ViewMode::GRABBER);
-    EXPECT_EQ(app->regrab_tile, tile);
-    app->grab_grid = 4;
+    EXPECT_EQ(app->grabber_view.regrab_tile, tile);
+    app->grabber_view.grab_grid = 4;
     grab(16, 0, 48, 16, "CANCEL");
     expect_region(*tile, 16, 0, 32, 16);
     grab(0, 16, 16, 32);
@@ -237,9 +237,9 @@ TEST_F(GrabberTest, grid_and_custom_grids)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         custom(c.x_keys, c.y_keys);
-        EXPECT_EQ(app->grab_grid, -1);
-        EXPECT_EQ(app->grab_grid_w, c.w);
-        EXPECT_EQ(app->grab_grid_h, c.h);
+        EXPECT_EQ(app->grabber_view.grab_grid, -1);
+        EXPECT_EQ(app->grabber_view.grab_grid_w, c.w);
+        EXPECT_EQ(app->grabber_view.grab_grid_h, c.h);
         hover(c.w + (c.w + 1) / 2, c.h + (c.h + 1) / 2);  // snaps up
         EXPECT_EQ(canvas().cursor_x, 2 * c.w);
         EXPECT_EQ(canvas().cursor_y, 2 * c.h);
@@ -255,7 +255,7 @@ TEST_F(GrabberTest, grid_and_custom_grids)
     const int expected[] = {0, 1, 2, 3, 4, 5, 0};
     for (int grid : expected) {
         press(S::grabber_grid_bar, "GRID");
-        EXPECT_EQ(app->grab_grid, grid);
+        EXPECT_EQ(app->grabber_view.grab_grid, grid);
     }
 }
 

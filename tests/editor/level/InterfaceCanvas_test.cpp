@@ -25,8 +25,8 @@ public:
         at(-50, -50, 0);  // off the canvas: the panel lists the interfaces
         interface_list_panel(*app).interface_box->select(0);
         at(-50, -50, 0);  // and makes the selected one current
-        ASSERT_EQ(app->interface, ui);
-        app->interface_editing.grid = 0;
+        ASSERT_EQ(app->interface_view.interface, ui);
+        app->interface_view.interface_editing.grid = 0;
     }
     InterfaceCanvas& canvas() { return static_cast<InterfaceCanvas&>(*app->pane(canvas_slot)); }
     // One step with the mouse at interface point (X, Y).
@@ -65,8 +65,8 @@ public:
 
 TEST_F(InterfaceCanvasTest, region_fills_whole_items_counted_from_the_anchor_either_way)
 {
-    app->interface_editing.palette_tile = new_tile(16, 16);
-    app->interface_editing.grid = 4;
+    app->interface_view.interface_editing.palette_tile = new_tile(16, 16);
+    app->interface_view.interface_editing.grid = 4;
     struct Case {
         const char* name;
         int x1, y1, x2, y2;
@@ -88,8 +88,8 @@ TEST_F(InterfaceCanvasTest, region_fills_whole_items_counted_from_the_anchor_eit
 
 TEST_F(InterfaceCanvasTest, region_past_the_right_edge_or_without_a_plane_places_nothing)
 {
-    app->interface_editing.palette_tile = new_tile(16, 16);
-    app->interface_editing.grid = 4;
+    app->interface_view.interface_editing.palette_tile = new_tile(16, 16);
+    app->interface_view.interface_editing.grid = 4;
     region_drag(360, 40, 400, 40);  // the far corner reaches x 400
     EXPECT_TRUE(tile_spots().empty());
     region_drag(360, 40, 390, 40);  // it stops at 384
@@ -103,10 +103,11 @@ TEST_F(InterfaceCanvasTest, region_past_the_right_edge_or_without_a_plane_places
     // Likewise without a palette choice, or with a type whose first slot
     // is empty.
     ui->plane_count = 2;
-    app->interface_editing.palette_tile = nullptr;
+    app->interface_view.interface_editing.palette_tile = nullptr;
     region_drag(40, 40, 72, 56);
-    app->interface_editing.palette_objects = true;
-    app->interface_editing.palette_type = new_type("hollow", ObjectKind::STANDARD, nullptr);
+    app->interface_view.interface_editing.palette_objects = true;
+    app->interface_view.interface_editing.palette_type =
+        new_type("hollow", ObjectKind::STANDARD, nullptr);
     region_drag(40, 40, 72, 56);
     EXPECT_TRUE(tile_spots().empty());
     EXPECT_TRUE(ui->object_placements[0].is_empty());
@@ -123,9 +124,9 @@ TEST_F(InterfaceCanvasTest, a_text_type_lands_with_its_text_box_on_the_grid)
     text->text_bounds(0, 0, &bx0, &by0, &bx1, &by1, app->game.get());
     ASSERT_GT(bx1 - bx0, 0);
     ASSERT_TRUE(bx0 != 0 || by0 != 0) << "the box does not start at the position";
-    app->interface_editing.palette_objects = true;
-    app->interface_editing.palette_type = text;
-    app->interface_editing.grid = 3;
+    app->interface_view.interface_editing.palette_objects = true;
+    app->interface_view.interface_editing.palette_type = text;
+    app->interface_view.interface_editing.grid = 3;
     region_drag(60, 60, 60, 60);
     ASSERT_EQ(ui->object_placements[0].length(), 1);
     const ObjectPlacement& placed = *ui->object_placements[0].get(0);
@@ -138,7 +139,7 @@ TEST_F(InterfaceCanvasTest, a_text_type_lands_with_its_text_box_on_the_grid)
 
 TEST_F(InterfaceCanvasTest, erase_takes_the_object_then_the_tile_under_it)
 {
-    app->interface_editing.edit_mode = EditMode::ERASE;
+    app->interface_view.interface_editing.edit_mode = EditMode::ERASE;
     place(ui, 0, new_tile(16, 16), 10, 10);
     place(ui, 0, new_type("small", ObjectKind::STANDARD, new_tile(8, 8)), 12, 12);
     place(ui, 1, new_tile(16, 16), 10, 10);  // another plane: untouched
@@ -179,7 +180,7 @@ TEST_F(InterfaceCanvasTest, each_mode_picks_objects_by_kind_and_first_frame)
         t->gw_dy = t->menu_dy = 16;
         ObjectPlacement* placed = place(ui, 0, t, 100, 50);
 
-        app->interface_editing.edit_mode = EditMode::MODIFY;
+        app->interface_view.interface_editing.edit_mode = EditMode::MODIFY;
         {
             std::vector<DialogAnswer> answers;
             if (c.modify) answers.push_back(DialogAnswer("", {}, {"ACCEPT"}));
@@ -187,7 +188,7 @@ TEST_F(InterfaceCanvasTest, each_mode_picks_objects_by_kind_and_first_frame)
             press(108, 58);
         }
 
-        app->interface_editing.edit_mode = EditMode::DRAG;
+        app->interface_view.interface_editing.edit_mode = EditMode::DRAG;
         at(108, 58, 0);
         at(108, 58, L);
         at(150, 90, L);
@@ -195,7 +196,7 @@ TEST_F(InterfaceCanvasTest, each_mode_picks_objects_by_kind_and_first_frame)
         EXPECT_EQ(placed->x, c.drag ? 142 : 100);
         EXPECT_EQ(placed->y, c.drag ? 82 : 50);
 
-        app->interface_editing.edit_mode = EditMode::ERASE;
+        app->interface_view.interface_editing.edit_mode = EditMode::ERASE;
         press(placed->x + 8, placed->y + 8);
         EXPECT_EQ(ui->object_placements[0].length(), c.erase ? 0 : 1);
         ui->object_placements[0].clear();
@@ -204,7 +205,7 @@ TEST_F(InterfaceCanvasTest, each_mode_picks_objects_by_kind_and_first_frame)
 
 TEST_F(InterfaceCanvasTest, modify_opens_the_variables_dialog_left_of_the_mouse)
 {
-    app->interface_editing.edit_mode = EditMode::MODIFY;
+    app->interface_view.interface_editing.edit_mode = EditMode::MODIFY;
     ObjectType* t = new_type("t", ObjectKind::STANDARD, new_tile(16, 16));
     place(ui, 0, t, 300, 100);
     place(ui, 0, t, 0, 0);
@@ -223,25 +224,25 @@ TEST_F(InterfaceCanvasTest, modify_opens_the_variables_dialog_left_of_the_mouse)
 
 TEST_F(InterfaceCanvasTest, a_drag_released_off_the_canvas_never_reaches_a_deleted_object)
 {
-    app->interface_editing.edit_mode = EditMode::DRAG;
+    app->interface_view.interface_editing.edit_mode = EditMode::DRAG;
     ObjectType* t = new_type("t", ObjectKind::STANDARD, new_tile(16, 16));
     ObjectPlacement* placed = place(ui, 0, t, 100, 50);
     at(108, 58, 0);
     at(108, 58, L);
-    EXPECT_EQ(app->interface_editing.dragged, placed);
+    EXPECT_EQ(app->interface_view.interface_editing.dragged, placed);
     sample_screen(700, 300, L);  // over the palette
     sample_screen(700, 300, 0);
     ui->object_placements[0].clear();  // deleted elsewhere
     sample_screen(700, 300, L);        // a press outside
     at(50, 50, L);                     // comes in with the button held
     at(50, 50, 0);
-    EXPECT_EQ(app->interface_editing.dragged, nullptr);
+    EXPECT_EQ(app->interface_view.interface_editing.dragged, nullptr);
     EXPECT_TRUE(ui->object_placements[0].is_empty());
 }
 
 TEST_F(InterfaceCanvasTest, the_frame_the_planes_shown_and_the_highlight_are_drawn)
 {
-    app->interface_editing.edit_mode = EditMode::ERASE;
+    app->interface_view.interface_editing.edit_mode = EditMode::ERASE;
     place(ui, 0, new_tile(16, 16), 10, 10);
     place(ui, 1, new_tile(16, 16), 100, 10);
     at(12, 12, 0);
@@ -269,10 +270,10 @@ TEST_F(InterfaceCanvasTest, the_frame_the_planes_shown_and_the_highlight_are_dra
 
 TEST_F(InterfaceCanvasTest, without_an_interface_the_canvas_is_black_and_takes_no_press)
 {
-    app->interface_editing.palette_tile = new_tile(16, 16);
+    app->interface_view.interface_editing.palette_tile = new_tile(16, 16);
     interface_list_panel(*app).interface_box->select(-1);
     at(-50, -50, 0);
-    ASSERT_EQ(app->interface, nullptr);
+    ASSERT_EQ(app->interface_view.interface, nullptr);
     region_drag(40, 40, 72, 56);
     EXPECT_TRUE(tile_spots().empty());
     EXPECT_EQ(screen_pixel(0, 20), 0u);
@@ -281,11 +282,11 @@ TEST_F(InterfaceCanvasTest, without_an_interface_the_canvas_is_black_and_takes_n
 
 TEST_F(InterfaceCanvasTest, an_interface_without_area_draws_and_fills_nothing)
 {
-    app->interface_editing.palette_tile = new_tile(16, 16);
+    app->interface_view.interface_editing.palette_tile = new_tile(16, 16);
     for (int width : {0, -30}) {
         SCOPED_TRACE(width);
         ui->width = width;
-        place(ui, 0, app->interface_editing.palette_tile, 0, 0);
+        place(ui, 0, app->interface_view.interface_editing.palette_tile, 0, 0);
         region_drag(4, 4, 4, 4);
         EXPECT_EQ(ui->tile_placements[0].length(), 1);
         EXPECT_EQ(screen_pixel(0, 20), 0u);

@@ -38,7 +38,7 @@ public:
     void choose(int i)
     {
         press_line(i);
-        ASSERT_EQ(app->interface, app->game->interfaces.get(i));
+        ASSERT_EQ(app->interface_view.interface, app->game->interfaces.get(i));
     }
     Interface* add_interface(const char* name)
     {
@@ -64,7 +64,7 @@ TEST_F(InterfaceListPanelTest, new_makes_numbered_interfaces_and_leaves_none_cur
 {
     choose(0);
     press_button(panel_slot, "NEW");
-    EXPECT_EQ(app->interface, nullptr);
+    EXPECT_EQ(app->interface_view.interface, nullptr);
     EXPECT_EQ(panel().interface_box->selected_index(), -1);
     press_button(panel_slot, "NEW");
     EXPECT_EQ(interface_names(*app->game),
@@ -73,7 +73,7 @@ TEST_F(InterfaceListPanelTest, new_makes_numbered_interfaces_and_leaves_none_cur
     EXPECT_EQ(made.width, 640);
     EXPECT_EQ(made.height, 480);
     EXPECT_EQ(made.plane_count, 2);
-    EXPECT_EQ(app->interface, nullptr);
+    EXPECT_EQ(app->interface_view.interface, nullptr);
     EXPECT_EQ(texts_of(panel().interface_names), interface_names(*app->game));
 }
 
@@ -98,7 +98,7 @@ TEST_F(InterfaceListPanelTest, duplicate_makes_numbered_deep_copies)
         EXPECT_EQ(object.interface, &copy);
         EXPECT_NE(copy.variables.get(0), ui->variables.get(0));
     }
-    EXPECT_EQ(app->interface, nullptr) << "a right press selects nothing";
+    EXPECT_EQ(app->interface_view.interface, nullptr) << "a right press selects nothing";
 }
 
 TEST_F(InterfaceListPanelTest, deleting_the_current_interface_makes_the_next_one_current)
@@ -112,7 +112,7 @@ TEST_F(InterfaceListPanelTest, deleting_the_current_interface_makes_the_next_one
     }
     sample(panel_slot, 0, 0, 0);
     EXPECT_EQ(interface_names(*app->game), (std::vector<std::string>{"hud", "third"}));
-    EXPECT_EQ(app->interface, third);
+    EXPECT_EQ(app->interface_view.interface, third);
     EXPECT_EQ(panel().interface_box->selected_text(), std::string("third"));
     (void)second;
     // The last one: none is current, and none becomes current when the
@@ -121,12 +121,12 @@ TEST_F(InterfaceListPanelTest, deleting_the_current_interface_makes_the_next_one
         ScriptedRunner runner(mouse, {menu("Delete"), menu("Duplicate")});
         press_line(1, SDL_BUTTON_RMASK);
         sample(panel_slot, 0, 0, 0);
-        EXPECT_EQ(app->interface, nullptr);
+        EXPECT_EQ(app->interface_view.interface, nullptr);
         press_line(0, SDL_BUTTON_RMASK);
     }
     sample(panel_slot, 0, 0, 0);
     EXPECT_EQ(interface_names(*app->game), (std::vector<std::string>{"hud", "interf copy"}));
-    EXPECT_EQ(app->interface, nullptr);
+    EXPECT_EQ(app->interface_view.interface, nullptr);
     EXPECT_EQ(panel().interface_box->selected_index(), -1);
 }
 
@@ -179,7 +179,7 @@ TEST_F(InterfaceListPanelTest, plane_buttons_keep_the_count_and_the_edited_plane
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui->plane_count = c.count;
-        app->interface_editing.plane = c.plane;
+        app->interface_view.interface_editing.plane = c.plane;
         for (int p = 0; p < 16; ++p) {
             ui->tile_placements[p].clear();
             ui->object_placements[p].clear();
@@ -189,7 +189,7 @@ TEST_F(InterfaceListPanelTest, plane_buttons_keep_the_count_and_the_edited_plane
         choose(0);
         press_button(panel_slot, c.button);
         EXPECT_EQ(ui->plane_count, c.count_after);
-        EXPECT_EQ(app->interface_editing.plane, c.plane_after);
+        EXPECT_EQ(app->interface_view.interface_editing.plane, c.plane_after);
         // SUB empties the plane it drops; nothing else changes.
         for (int p = 0; p < 16; ++p) {
             const bool dropped = std::string(c.button) == "SUB" && c.count > 0 && p == c.count - 1;
@@ -209,17 +209,17 @@ TEST_F(InterfaceListPanelTest, the_edited_plane_stays_within_the_count_of_the_in
     small->plane_count = 2;
     ui->plane_count = 4;
     choose(0);
-    app->interface_editing.plane = 3;
+    app->interface_view.interface_editing.plane = 3;
     choose(1);
-    EXPECT_EQ(app->interface_editing.plane, 1);
+    EXPECT_EQ(app->interface_view.interface_editing.plane, 1);
     // The canvas edits that plane: an ERASE press takes its object.
     place(small, 1, new_type("box", ObjectKind::STANDARD, new_tile(8, 8)), 10, 10);
-    app->interface_editing.edit_mode = EditMode::ERASE;
+    app->interface_view.interface_editing.edit_mode = EditMode::ERASE;
     click(PaneSlot::interface_canvas, 2 + 12, 2 + 12);
     EXPECT_EQ(small->object_placements[1].length(), 0);
     small->plane_count = 0;
     sample(panel_slot, 0, 0, 0);
-    EXPECT_EQ(app->interface_editing.plane, 0);
+    EXPECT_EQ(app->interface_view.interface_editing.plane, 0);
 }
 
 TEST_F(InterfaceListPanelTest, mode_and_grid_step_around_without_an_interface)
@@ -228,15 +228,15 @@ TEST_F(InterfaceListPanelTest, mode_and_grid_step_around_without_an_interface)
     const std::pair<M, M> modes[] = {
         {M::ERASE, M::REGION}, {M::REGION, M::MODIFY}, {M::MODIFY, M::DRAG}, {M::DRAG, M::ERASE}};
     for (auto [before, after] : modes) {
-        app->interface_editing.edit_mode = before;
+        app->interface_view.interface_editing.edit_mode = before;
         press_button(panel_slot, "MODE");
-        EXPECT_EQ(app->interface_editing.edit_mode, after);
+        EXPECT_EQ(app->interface_view.interface_editing.edit_mode, after);
     }
     const std::pair<int, int> grids[] = {{0, 1}, {4, 5}, {5, 0}};
     for (auto [before, after] : grids) {
-        app->interface_editing.grid = before;
+        app->interface_view.interface_editing.grid = before;
         press_button(panel_slot, "GRID");
-        EXPECT_EQ(app->interface_editing.grid, after);
+        EXPECT_EQ(app->interface_view.interface_editing.grid, after);
     }
     const std::pair<M, const char*> mode_labels[] = {
         {M(0), ""},        {M::ERASE, "ERASE"}, {M::REGION, "REGION"}, {M::MODIFY, "MODIFY"},
@@ -315,21 +315,21 @@ TEST_F(InterfaceListPanelTest, copy_of_unmarked_planes_empties_the_clipboard_pla
     Tile* green = new_tile(8, 8);
     place(ui, 0, green, 1, 1);
     place(ui, 1, green, 2, 2);
-    place(&app->interface_clipboard, 0, green, 9, 9);
-    place(&app->interface_clipboard, 7, green, 7, 7);  // above the count: kept
+    place(&app->interface_view.interface_clipboard, 0, green, 9, 9);
+    place(&app->interface_view.interface_clipboard, 7, green, 7, 7);  // above the count: kept
     choose(0);
     {
         ScriptedRunner runner(mouse, {planes({1}, "Copy")});
         press_button(panel_slot, "COPY");
     }
-    EXPECT_EQ(placements(app->interface_clipboard),
+    EXPECT_EQ(placements(app->interface_view.interface_clipboard),
               (std::vector<std::string>{"1 tile 2,2", "7 tile 7,7"}));
 }
 
 TEST_F(InterfaceListPanelTest, paste_pattern_tiles_the_interface_with_the_clipboard_box)
 {
     Tile* wide = new_tile(32, 16);
-    place(&app->interface_clipboard, 0, wide, 10, 10);
+    place(&app->interface_view.interface_clipboard, 0, wide, 10, 10);
     choose(0);
     {
         ScriptedRunner runner(mouse, {menu("Paste over"), menu("Paste pattern")});
@@ -355,19 +355,20 @@ TEST_F(InterfaceListPanelTest, paste_pattern_pastes_nothing_without_a_measurable
         {"frameless TEXT objects",
          [](InterfaceListPanelTest& t) {
              ObjectType* text = t.new_frameless_type("label", ObjectKind::TEXT);
-             t.place(&t.app->interface_clipboard, 0, text, 0, 0);
-             t.place(&t.app->interface_clipboard, 1, text, 40, 40);
+             t.place(&t.app->interface_view.interface_clipboard, 0, text, 0, 0);
+             t.place(&t.app->interface_view.interface_clipboard, 1, text, 40, 40);
          }},
         {"a type whose first slot is empty",
          [](InterfaceListPanelTest& t) {
-             t.place(&t.app->interface_clipboard, 0,
+             t.place(&t.app->interface_view.interface_clipboard, 0,
                      t.new_type("hollow", ObjectKind::STANDARD, nullptr), 0, 0);
          }},
         {"an empty clipboard", [](InterfaceListPanelTest&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int p = 0; p < 16; ++p) app->interface_clipboard.object_placements[p].clear();
+        for (int p = 0; p < 16; ++p)
+            app->interface_view.interface_clipboard.object_placements[p].clear();
         c.fill(*this);
         choose(0);
         {
@@ -413,7 +414,7 @@ TEST_F(InterfaceListPanelTest, clipboard_survives_the_deletion_of_what_it_copied
 TEST_F(InterfaceListPanelTest, cancelled_menus_paste_nothing_but_replacing_has_emptied)
 {
     Tile* green = new_tile(8, 8);
-    place(&app->interface_clipboard, 0, green, 1, 1);
+    place(&app->interface_view.interface_clipboard, 0, green, 1, 1);
     place(ui, 0, green, 5, 5);
     choose(0);
     {
@@ -436,7 +437,7 @@ TEST_F(InterfaceListPanelTest, a_loaded_game_leaves_no_interface_current)
     app->replace_game(std::move(loaded));
     app->view = ViewMode::INTERFACE;
     sample(panel_slot, 0, 0, 0);
-    EXPECT_EQ(app->interface, nullptr);
+    EXPECT_EQ(app->interface_view.interface, nullptr);
     EXPECT_EQ(texts_of(panel().interface_names), (std::vector<std::string>{"other"}));
     choose(0);
 }

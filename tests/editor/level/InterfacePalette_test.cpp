@@ -33,47 +33,47 @@ TEST_F(InterfacePaletteTest, the_bank_buttons_wrap_around_255_and_0)
     const Case cases[] = {{255, "+", 0}, {0, "-", 255}, {7, "+", 8}, {7, "-", 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bank) + c.button);
-        app->tile_bank = c.bank;
+        app->selection.tile_bank = c.bank;
         press_button(palette, c.button);
-        EXPECT_EQ(app->tile_bank, c.after);
+        EXPECT_EQ(app->selection.tile_bank, c.after);
     }
     press_button(palette, "OBJECTS/BITMAPS");
-    EXPECT_TRUE(app->interface_editing.palette_objects);
+    EXPECT_TRUE(app->interface_view.interface_editing.palette_objects);
     press_button(palette, "OBJECTS/BITMAPS");
-    EXPECT_FALSE(app->interface_editing.palette_objects);
+    EXPECT_FALSE(app->interface_view.interface_editing.palette_objects);
 }
 
 TEST_F(InterfacePaletteTest, a_left_press_picks_a_type_and_marks_it_red)
 {
-    app->interface_editing.palette_objects = true;
+    app->interface_view.interface_editing.palette_objects = true;
     ObjectType* ball = new_type("ball", ObjectKind::STANDARD, nullptr);  // crate, ball
     click(palette, 3, row_y(1));
-    EXPECT_EQ(app->interface_editing.palette_type, ball);
+    EXPECT_EQ(app->interface_view.interface_editing.palette_type, ball);
     EXPECT_EQ(palette_pixel(1, row_y(1)), 0xFF0000u);
     EXPECT_EQ(palette_pixel(1, row_y(0)), 0u);
     // Right of the name, and under the last row, nothing is picked.
     click(palette, text_width("crate", font) + 2, row_y(0));
     click(palette, 3, row_y(2));
-    EXPECT_EQ(app->interface_editing.palette_type, ball);
+    EXPECT_EQ(app->interface_view.interface_editing.palette_type, ball);
 }
 
 TEST_F(InterfacePaletteTest, a_left_press_picks_a_bitmap_of_the_shown_bank_with_a_red_outline)
 {
     new_tile(20, 10, 3);
     Tile* second = new_tile(20, 10, 3);
-    app->tile_bank = 3;
+    app->selection.tile_bank = 3;
     click(palette, 5, bitmap_y(1, 10) + 12);  // within tile height + 4
-    EXPECT_EQ(app->interface_editing.palette_tile, second);
+    EXPECT_EQ(app->interface_view.interface_editing.palette_tile, second);
     EXPECT_EQ(palette_pixel(0, bitmap_y(1, 10) - 2), 0xFF0000u);
     EXPECT_EQ(palette_pixel(0, bitmap_y(0, 10) - 2), 0xFFFFFFu);
     EXPECT_EQ(palette_pixel(3, bitmap_y(1, 10) + 1), 0x00FF00u);  // the picture at x 2
     click(palette, 24, bitmap_y(0, 10) + 1);  // right of the row
-    EXPECT_EQ(app->interface_editing.palette_tile, second);
+    EXPECT_EQ(app->interface_view.interface_editing.palette_tile, second);
 }
 
 TEST_F(InterfacePaletteTest, edit_name_renames_a_type_even_to_a_name_another_has)
 {
-    app->interface_editing.palette_objects = true;
+    app->interface_view.interface_editing.palette_objects = true;
     new_type("ball", ObjectKind::STANDARD, nullptr);
     struct Case {
         const char* name;
@@ -124,8 +124,8 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
         app->game->object_types.remove_item(doomed_type);
         app->game->object_types.prepend(doomed_type);  // row 0
         Tile* doomed_tile = new_tile(16, 16, 9);
-        app->tile_bank = 9;
-        app->interface_editing.palette_objects = c.objects;
+        app->selection.tile_bank = 9;
+        app->interface_view.interface_editing.palette_objects = c.objects;
         if (c.used_by == 1) {
             if (c.objects)
                 room->object_placements[0].append(
@@ -138,8 +138,8 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
             else
                 place(ui, 1, doomed_tile, 0, 0);
         }
-        app->interface_editing.palette_type = c.chosen ? doomed_type : type;
-        app->interface_editing.palette_tile = c.chosen ? doomed_tile : nullptr;
+        app->interface_view.interface_editing.palette_type = c.chosen ? doomed_type : type;
+        app->interface_view.interface_editing.palette_tile = c.chosen ? doomed_tile : nullptr;
         std::vector<DialogAnswer> answers = {DialogAnswer("Choose action:", {}, {"Delete"})};
         if (c.used_by)
             answers.push_back(DialogAnswer(c.objects ? "This OBJECT is still being used."
@@ -153,9 +153,10 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
                                     : app->game->tile_banks[9].contains(doomed_tile);
         EXPECT_EQ(kept, c.used_by != 0);
         if (c.objects) {
-            EXPECT_EQ(app->interface_editing.palette_type, c.chosen ? nullptr : type);
+            EXPECT_EQ(app->interface_view.interface_editing.palette_type,
+                      c.chosen ? nullptr : type);
         } else {
-            EXPECT_EQ(app->interface_editing.palette_tile, nullptr);
+            EXPECT_EQ(app->interface_view.interface_editing.palette_tile, nullptr);
         }
         // Undo the use, so that the next case starts from a clean game.
         for (int p = 0; p < 16; ++p) {
@@ -166,7 +167,7 @@ TEST_F(InterfacePaletteTest, delete_refuses_a_type_or_bitmap_still_placed_and_cl
         }
         if (app->game->object_types.contains(doomed_type)) app->delete_object(doomed_type);
         if (app->game->tile_banks[9].contains(doomed_tile)) app->delete_tile(doomed_tile);
-        app->interface_editing.palette_type = nullptr;
+        app->interface_view.interface_editing.palette_type = nullptr;
     }
 }
 

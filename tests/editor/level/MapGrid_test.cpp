@@ -22,7 +22,7 @@ public:
         ListsTest::SetUp();
         map = new Map("m", &game());
         game().maps.append(map);
-        app->map = map;
+        app->selection.map = map;
         app->view = ViewMode::MAP;
     }
     Room* add_room(int gx, int gy, int w, int h)
@@ -93,11 +93,11 @@ TEST_F(MapGridTest, the_first_room_placed_goes_to_the_origin_wherever_it_is_clic
         ScriptedRunner runner(mouse, {menu("Choose action:", "Place in map")});
         click_listed(0);
     }
-    EXPECT_EQ(app->room_to_place, room);
+    EXPECT_EQ(app->map_view.room_to_place, room);
     EXPECT_EQ(pixel(S::room_list, 4, font_height() + 6), 0xFF0000u);  // outlined in red
     click_cell(12, 8, SDL_BUTTON_LMASK);
     EXPECT_EQ(rooms(), std::vector<Placed>{Placed(0, 0, 32, 20)});
-    EXPECT_EQ(app->room_to_place, nullptr);
+    EXPECT_EQ(app->map_view.room_to_place, nullptr);
     EXPECT_FALSE(grid().marker_shown);
 }
 
@@ -106,7 +106,7 @@ TEST_F(MapGridTest, the_marker_snaps_to_the_nearest_grid_line_halfway_toward_zer
     EXPECT_EQ(snap_to_step(12, 8), 8);
     EXPECT_EQ(snap_to_step(13, 8), 16);
     add_room(0, 0, 8, 8);
-    app->room_to_place = add_unplaced(8, 8);  // margins of 8 tiles
+    app->map_view.room_to_place = add_unplaced(8, 8);  // margins of 8 tiles
     struct Case {
         int gx, gy;
         bool grid_on;
@@ -133,7 +133,7 @@ TEST_F(MapGridTest, an_overlapping_marker_is_red_and_places_nothing_while_touchi
 {
     add_room(0, 0, 8, 8);
     Room* placing = add_unplaced(4, 4);
-    app->room_to_place = placing;
+    app->map_view.room_to_place = placing;
     grid().grid_on = false;
     const MapGridGeometry g = geometry();
     hover(6, 6);
@@ -142,24 +142,24 @@ TEST_F(MapGridTest, an_overlapping_marker_is_red_and_places_nothing_while_touchi
     const std::string before = saved();
     click_cell(6, 6, SDL_BUTTON_LMASK);
     EXPECT_EQ(saved(), before);
-    EXPECT_EQ(app->room_to_place, placing);
+    EXPECT_EQ(app->map_view.room_to_place, placing);
 
     hover(8, 0);
     EXPECT_TRUE(grid().marker_free);
     EXPECT_EQ(pixel(S::map_grid, g.cell_left(8), g.cell_top(0)), 0x00FF00u);
     click_cell(8, 0, SDL_BUTTON_LMASK);
     EXPECT_EQ(rooms(), (std::vector<Placed>{{0, 0, 8, 8}, {8, 0, 4, 4}}));
-    EXPECT_EQ(app->room_to_place, nullptr);
+    EXPECT_EQ(app->map_view.room_to_place, nullptr);
 }
 
 TEST_F(MapGridTest, a_right_click_over_the_grid_cancels_a_placement)
 {
     add_room(0, 0, 8, 8);
-    app->room_to_place = add_unplaced(4, 4);
+    app->map_view.room_to_place = add_unplaced(4, 4);
     const std::string before = saved();
     ScriptedRunner runner(mouse, {});  // and opens no menu
     click_cell(2, 2, SDL_BUTTON_RMASK);
-    EXPECT_EQ(app->room_to_place, nullptr);
+    EXPECT_EQ(app->map_view.room_to_place, nullptr);
     EXPECT_EQ(saved(), before);
 }
 
@@ -193,9 +193,9 @@ TEST_F(MapGridTest, the_room_menus_of_both_panes)
         Room* target = add_room(0, 0, 8, 8);
         add_room(0, 8, 8, 8);
         Room* clicked = c.on_grid ? target : listed;
-        app->room = clicked;  // the room last opened
+        app->selection.room = clicked;  // the room last opened
         app->view = ViewMode::MAP;
-        app->room_editing.palette_tile = nullptr;
+        app->room_view.room_editing.palette_tile = nullptr;
         {
             ScriptedRunner runner(mouse, {menu("Choose action:", c.choice)});
             if (c.on_grid)
@@ -205,7 +205,7 @@ TEST_F(MapGridTest, the_room_menus_of_both_panes)
         }
         EXPECT_EQ(rooms(), c.after);
         const bool deleted = std::string(c.choice) == "Delete";
-        EXPECT_EQ(app->room, deleted ? nullptr : clicked);
+        EXPECT_EQ(app->selection.room, deleted ? nullptr : clicked);
         EXPECT_EQ(app->view, c.opened ? ViewMode::ROOM : ViewMode::MAP);
     }
 }
@@ -217,17 +217,17 @@ TEST_F(MapGridTest, every_room_list_menu_ends_a_placement_under_way)
     Room* second = add_unplaced(4, 4);
     for (const char* choice : {"CANCEL", "Copy"}) {
         SCOPED_TRACE(choice);
-        app->room_to_place = first;
+        app->map_view.room_to_place = first;
         ScriptedRunner runner(mouse, {menu("Choose action:", choice)});
         click_listed(1);
-        EXPECT_EQ(app->room_to_place, nullptr);
+        EXPECT_EQ(app->map_view.room_to_place, nullptr);
     }
-    app->room_to_place = first;
+    app->map_view.room_to_place = first;
     {
         ScriptedRunner runner(mouse, {menu("Choose action:", "Place in map")});
         click_listed(1);
     }
-    EXPECT_EQ(app->room_to_place, second);
+    EXPECT_EQ(app->map_view.room_to_place, second);
     // While placing, a right click on a room of the grid opens no menu.
     ScriptedRunner runner(mouse, {});
     click_cell(2, 2, SDL_BUTTON_RMASK);
@@ -269,9 +269,9 @@ TEST_F(MapGridTest, new_room_adds_an_unplaced_32_by_20_room_and_the_margins_foll
     const int bottom = font_height() + 7 + after.inner_height() + 3;
     EXPECT_EQ(pixel(S::map_grid, 0, bottom), 0xFFFFFFu);
     // It also ends a placement under way.
-    app->room_to_place = map->rooms.get(0);
+    app->map_view.room_to_place = map->rooms.get(0);
     press(S::room_list, "NEW ROOM");
-    EXPECT_EQ(app->room_to_place, nullptr);
+    EXPECT_EQ(app->map_view.room_to_place, nullptr);
     EXPECT_EQ(map->rooms.length(), 2);
 }
 

@@ -182,7 +182,7 @@ TEST_F(MapListTest, edit_map_opens_the_map_view_on_it)
     Map* second = add_map(game(), "second");
     ScriptedRunner runner(mouse, {menu("Choose action:", "Edit map")});
     click(S::map_list, 20, row(1).y + 20, SDL_BUTTON_RMASK);
-    EXPECT_EQ(app->map, second);
+    EXPECT_EQ(app->selection.map, second);
     EXPECT_EQ(app->view, ViewMode::MAP);
 }
 
@@ -202,8 +202,8 @@ TEST_F(MapListTest, delete_from_either_menu_removes_the_map_and_what_pointed_int
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app->map = nullptr;
-        app->room = nullptr;
+        app->selection.map = nullptr;
+        app->selection.room = nullptr;
         game().maps.clear();
         Map* kept = add_map(game(), "kept");
         Room* kept_room = add_room(*kept, 0, 0, 8, 8);
@@ -211,9 +211,9 @@ TEST_F(MapListTest, delete_from_either_menu_removes_the_map_and_what_pointed_int
         doomed->variables.append(new Variable("v", 1));
         Room* placed = add_room(*doomed, 0, 0, 8, 8);
         Room* unplaced = add_room(*doomed, Room::unplaced, Room::unplaced, 4, 4);
-        app->map = c.current ? doomed : kept;
-        app->room = c.current ? placed : kept_room;
-        app->room_to_place = c.current ? unplaced : nullptr;
+        app->selection.map = c.current ? doomed : kept;
+        app->selection.room = c.current ? placed : kept_room;
+        app->map_view.room_to_place = c.current ? unplaced : nullptr;
         const std::string before = saved();
         {
             ScriptedRunner runner(mouse, {menu("Choose action:", c.choice)});
@@ -222,7 +222,7 @@ TEST_F(MapListTest, delete_from_either_menu_removes_the_map_and_what_pointed_int
         }
         if (std::string(c.choice) == "Cancel") {
             EXPECT_EQ(saved(), before);
-            EXPECT_EQ(app->map, doomed);
+            EXPECT_EQ(app->selection.map, doomed);
             continue;
         }
         // The same game without the doomed map, saved alike.
@@ -231,9 +231,9 @@ TEST_F(MapListTest, delete_from_either_menu_removes_the_map_and_what_pointed_int
         expected.maps.append(copy);
         add_room(*copy, 0, 0, 8, 8);
         EXPECT_EQ(saved(), saved_text(expected, 1));
-        EXPECT_EQ(app->map, c.current ? nullptr : kept);
-        EXPECT_EQ(app->room, c.current ? nullptr : kept_room);
-        EXPECT_EQ(app->room_to_place, nullptr);
+        EXPECT_EQ(app->selection.map, c.current ? nullptr : kept);
+        EXPECT_EQ(app->selection.room, c.current ? nullptr : kept_room);
+        EXPECT_EQ(app->map_view.room_to_place, nullptr);
     }
 }
 
@@ -244,15 +244,15 @@ TEST_F(MapListTest, frames_and_miniatures_switch_the_pictures_style)
     // A flat frame fills the room's box with its light border colour.
     const MapRow r = row(0);
     const int px = 5 + 1, py = r.y + 2 + 1;
-    EXPECT_TRUE(app->show_miniatures);
+    EXPECT_TRUE(app->selection.show_miniatures);
     const Uint32 miniature = pixel(S::map_list, px, py);
     press(S::map_list, "FRAMES/MINIATURES");
-    EXPECT_FALSE(app->show_miniatures);
+    EXPECT_FALSE(app->selection.show_miniatures);
     const Uint32 frame = pixel(S::map_list, px, py);
     EXPECT_NE(frame, miniature);
     EXPECT_EQ(pixel(S::map_list, 3, r.y), 0xFFFFFFu);  // the white outline
     press(S::map_list, "FRAMES/MINIATURES");
-    EXPECT_TRUE(app->show_miniatures);
+    EXPECT_TRUE(app->selection.show_miniatures);
     EXPECT_EQ(pixel(S::map_list, px, py), miniature);
 }
 

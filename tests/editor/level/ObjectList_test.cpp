@@ -42,7 +42,7 @@ public:
     }
     void set_types(const std::vector<std::string>& names)
     {
-        app->object_type = nullptr;
+        app->object_view.object_type = nullptr;
         game().object_types.clear();
         for (const std::string& name : names) add_type(name.c_str());
     }
@@ -72,19 +72,19 @@ TEST_F(ObjectListTest, new_object_is_sorted_in_under_the_first_free_name_and_not
     EXPECT_EQ(names(), (std::vector<std::string>{"apple", "new_object", "zebra"}));
     press(S::object_list, "NEW OBJECT");
     EXPECT_EQ(names(), (std::vector<std::string>{"apple", "new_object", "new_object_1", "zebra"}));
-    EXPECT_EQ(app->object_type, nullptr);
+    EXPECT_EQ(app->object_view.object_type, nullptr);
 }
 
 TEST_F(ObjectListTest, a_left_click_chooses_the_type_and_no_bitmap_slot)
 {
     set_types({"apple", "melon", "zebra"});
-    app->object_bitmap = 3;
+    app->object_view.object_bitmap = 3;
     click_row(1, SDL_BUTTON_LMASK);
-    EXPECT_EQ(app->object_type, game().object_types.get(1));
-    EXPECT_EQ(app->object_bitmap, -1);
+    EXPECT_EQ(app->object_view.object_type, game().object_types.get(1));
+    EXPECT_EQ(app->object_view.object_bitmap, -1);
     // Below the last row nothing is chosen.
     click_row(3, SDL_BUTTON_LMASK);
-    EXPECT_EQ(app->object_type, game().object_types.get(1));
+    EXPECT_EQ(app->object_view.object_type, game().object_types.get(1));
 }
 
 TEST_F(ObjectListTest, edit_name_renames_and_sorts_again)
@@ -164,11 +164,11 @@ TEST_F(ObjectListTest, deleting_the_current_type_leaves_none_even_when_refused)
             room->object_placements[0].append(
                 new ObjectPlacement(8, 8, crate, &game(), room, nullptr));
         }
-        app->object_type = crate;
+        app->object_view.object_type = crate;
         std::vector<DialogAnswer> answers = {menu("Choose action:", "Delete")};
         if (placed) answers.push_back(menu("This OBJECT is still being used.", "Accept"));
         right_click_row(1, answers);
-        EXPECT_EQ(app->object_type, nullptr);
+        EXPECT_EQ(app->object_view.object_type, nullptr);
         EXPECT_EQ(names(), placed ? (std::vector<std::string>{"apple", "crate"})
                                   : std::vector<std::string>{"apple"});
     }
@@ -194,8 +194,8 @@ TEST_F(ObjectListTest, a_game_file_with_two_equal_names_lists_both)
     app->view = ViewMode::OBJECT;
     EXPECT_EQ(names(), (std::vector<std::string>{"twin", "twin"}));
     click_row(1, SDL_BUTTON_LMASK);
-    ASSERT_NE(app->object_type, nullptr);
-    EXPECT_EQ(app->object_type->walking_speed, 222);
+    ASSERT_NE(app->object_view.object_type, nullptr);
+    EXPECT_EQ(app->object_view.object_type->walking_speed, 222);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(ObjectPartsPaneTest, assign_chooses_the_slot_the_bitmap_list_fills_and_ad
 {
     for (int i = 0; i < 2; ++i) press_add();
     slot_menu(1, "Assign");
-    EXPECT_EQ(app->object_bitmap, 1);
+    EXPECT_EQ(app->object_view.object_bitmap, 1);
     EXPECT_EQ(colour(painted(), pane->column_x(1), font_height() + 20), 0xFF0000u);
     // The bitmap list fills the chosen slot with the tile clicked there.
     Tile* picture = add_picture(16, 16);
@@ -90,13 +90,13 @@ TEST_F(ObjectPartsPaneTest, assign_chooses_the_slot_the_bitmap_list_fills_and_ad
     EXPECT_EQ(colour(painted(), pane->column_x(1) + 2 + 5, font_height() + 22 + 5), 0x00FF00u);
     // A left press on a slot's picture chooses it too.
     press(*pane, pane->column_x(0) + 1, font_height() + 23);
-    EXPECT_EQ(app->object_bitmap, 0);
+    EXPECT_EQ(app->object_view.object_bitmap, 0);
     press_add();
-    EXPECT_EQ(app->object_bitmap, -1);
+    EXPECT_EQ(app->object_view.object_bitmap, -1);
     EXPECT_EQ(colour(painted(), pane->column_x(1), font_height() + 20), 0xFFFFFFu);
     slot_menu(2, "Assign");
     press_sub();
-    EXPECT_EQ(app->object_bitmap, -1);
+    EXPECT_EQ(app->object_view.object_bitmap, -1);
 }
 
 TEST_F(ObjectPartsPaneTest, unassign_keeps_the_hot_spots)

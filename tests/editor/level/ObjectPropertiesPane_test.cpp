@@ -404,7 +404,7 @@ TEST_F(ObjectPropertiesPaneTest, variables_and_drawing_mode_open_their_dialogs)
                   .size(),
               1u);
     // Without a current type nothing reacts.
-    app->object_type = nullptr;
+    app->object_view.object_type = nullptr;
     EXPECT_TRUE(click(variables.first, variables.second, {}).empty());
     press_at(cons);
 }

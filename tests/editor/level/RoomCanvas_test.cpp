@@ -30,8 +30,8 @@ public:
         Tile* crate_bitmap = solid_colour_tile(16, 16, 255, 0, 0);
         app->game->tile_banks[1].append(crate_bitmap);
         add_bitmap(*type, crate_bitmap);
-        app->room_editing.palette_tile = grass;
-        app->room_editing.grid = 4;
+        app->room_view.room_editing.palette_tile = grass;
+        app->room_view.room_editing.grid = 4;
     }
     // Press at one room point, release at another (the mouse held between).
     void drag_between(int px, int py, int qx, int qy)
@@ -79,7 +79,7 @@ TEST_F(RoomCanvasTest, region_box_snaps_to_the_grid)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.grid) + ": " + std::to_string(c.px) + "," +
                      std::to_string(c.py));
-        app->room_editing.grid = c.grid;
+        app->room_view.room_editing.grid = c.grid;
         canvas_step(c.px, c.py, 0);
         EXPECT_EQ(canvas().box_x, c.box_x);
         EXPECT_EQ(canvas().box_y, c.box_y);
@@ -89,18 +89,18 @@ TEST_F(RoomCanvasTest, region_box_snaps_to_the_grid)
 
 TEST_F(RoomCanvasTest, region_places_one_cell_per_point_and_counts_cells_leftward)
 {
-    app->room_editing.grid = 0;
+    app->room_view.room_editing.grid = 0;
     std::string expected = expected_room(
         [&](Room& r) { r.tile_placements[0].append(new TilePlacement(15, 1, grass)); });
     drag_between(23, 9, 23, 9);
     EXPECT_EQ(room_now(), expected);
 
     room->tile_placements[0].clear();
-    app->room_editing.grid = 4;
+    app->room_view.room_editing.grid = 4;
     expected = expected_room([&](Room& r) {
         for (int x : {0, 16, 32}) r.tile_placements[1].append(new TilePlacement(x, 0, grass));
     });
-    app->room_editing.plane = 1;
+    app->room_view.room_editing.plane = 1;
     canvas_step(40, 8, 0);
     canvas_step(40, 8, SDL_BUTTON_LMASK);
     canvas_step(8, 8, SDL_BUTTON_LMASK);
@@ -132,9 +132,9 @@ TEST_F(RoomCanvasTest, region_lands_a_text_type_by_its_text_box)
     text->text_bounds(0, 0, &x1, &y1, &x2, &y2, app->game.get());
     ASSERT_GT(x2 - x1, 0);
     ASSERT_NE(x1, 0) << "a box that starts at the origin shows no fault";
-    app->room_editing.palette_objects = true;
-    app->room_editing.palette_type = text;
-    app->room_editing.grid = 3;
+    app->room_view.room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_type = text;
+    app->room_view.room_editing.grid = 3;
     drag_between(20, 20, 20, 20);
     ASSERT_EQ(room->object_placements[0].length(), 1);
     int sx = 0, sy = 0;
@@ -147,7 +147,7 @@ TEST_F(RoomCanvasTest, region_lands_a_text_type_by_its_text_box)
 
 TEST_F(RoomCanvasTest, erase_takes_the_later_object_then_the_tile_never_another_plane)
 {
-    app->room_editing.edit_mode = EditMode::ERASE;
+    app->room_view.room_editing.edit_mode = EditMode::ERASE;
     room->tile_placements[0].append(new TilePlacement(0, 0, grass));
     place_object(0, 0, 0);
     ObjectPlacement* later = place_object(0, 4, 4);
@@ -178,7 +178,7 @@ TEST_F(RoomCanvasTest, erase_takes_the_later_object_then_the_tile_never_another_
 
 TEST_F(RoomCanvasTest, modify_opens_the_variables_dialog_of_the_later_object_at_the_mouse)
 {
-    app->room_editing.edit_mode = EditMode::MODIFY;
+    app->room_view.room_editing.edit_mode = EditMode::MODIFY;
     room->width_tiles = room->height_tiles = 20;
     place_object(0, 200, 290);
     ObjectPlacement* later = place_object(0, 202, 292);
@@ -201,32 +201,32 @@ TEST_F(RoomCanvasTest, modify_opens_the_variables_dialog_of_the_later_object_at_
 
 TEST_F(RoomCanvasTest, abscoord_shows_map_pixels_of_the_grid_point)
 {
-    app->room_editing.edit_mode = EditMode::ABSCOORD;
+    app->room_view.room_editing.edit_mode = EditMode::ABSCOORD;
     room->grid_x = 3;
     room->grid_y = 2;
-    app->room_editing.grid = 3;
+    app->room_view.room_editing.grid = 3;
     canvas_step(40, 20, 0);
     EXPECT_EQ(canvas().status, "88,56");
 }
 
 TEST_F(RoomCanvasTest, drag_moves_the_placement_to_the_snapped_point)
 {
-    app->room_editing.edit_mode = EditMode::DRAG;
+    app->room_view.room_editing.edit_mode = EditMode::DRAG;
     ObjectPlacement* crate = place_object(0, 0, 0);
     ObjectType* text = text_type();
     ObjectPlacement* label = place_object(1, 30, 40, text);
     drag_between(4, 4, 40, 24);
     EXPECT_EQ(crate->x, 32);
     EXPECT_EQ(crate->y, 16);
-    EXPECT_EQ(app->room_editing.dragged, nullptr);
+    EXPECT_EQ(app->room_view.room_editing.dragged, nullptr);
 
     // A TEXT placement lands with its text box's corner on the point.
-    app->room_editing.plane = 1;
+    app->room_view.room_editing.plane = 1;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     label->text_bounds(&x1, &y1, &x2, &y2);
-    app->room_editing.grid = 0;
+    app->room_view.room_editing.grid = 0;
     canvas_step(x1 + 1, y1 + 1, 0);
-    ASSERT_EQ(app->room_editing.dragged, label);
+    ASSERT_EQ(app->room_view.room_editing.dragged, label);
     canvas_step(x1 + 1, y1 + 1, SDL_BUTTON_LMASK);
     canvas_step(10, 12, SDL_BUTTON_LMASK);
     const int sx = canvas().box_x, sy = canvas().box_y;
@@ -239,7 +239,7 @@ TEST_F(RoomCanvasTest, drag_moves_the_placement_to_the_snapped_point)
 
 TEST_F(RoomCanvasTest, drag_released_outside_the_canvas_moves_nothing)
 {
-    app->room_editing.edit_mode = EditMode::DRAG;
+    app->room_view.room_editing.edit_mode = EditMode::DRAG;
     ObjectPlacement* crate = place_object(0, 0, 0);
     canvas_step(4, 4, 0);
     canvas_step(4, 4, SDL_BUTTON_LMASK);
@@ -253,7 +253,7 @@ TEST_F(RoomCanvasTest, drag_released_outside_the_canvas_moves_nothing)
 
 TEST_F(RoomCanvasTest, a_drag_target_deleted_before_the_release_is_dropped)
 {
-    app->room_editing.edit_mode = EditMode::DRAG;
+    app->room_view.room_editing.edit_mode = EditMode::DRAG;
     place_object(0, 0, 0);
     canvas_step(4, 4, 0);
     canvas_step(4, 4, SDL_BUTTON_LMASK);
@@ -264,7 +264,7 @@ TEST_F(RoomCanvasTest, a_drag_target_deleted_before_the_release_is_dropped)
     canvas_step(40, 24, 0);
     EXPECT_EQ(newcomer->x, 8);
     EXPECT_EQ(newcomer->y, 8);
-    EXPECT_EQ(app->room_editing.dragged, nullptr);
+    EXPECT_EQ(app->room_view.room_editing.dragged, nullptr);
 }
 
 TEST_F(RoomCanvasTest, region_after_the_chosen_type_is_deleted_places_nothing)
@@ -272,8 +272,8 @@ TEST_F(RoomCanvasTest, region_after_the_chosen_type_is_deleted_places_nothing)
     auto* doomed = new ObjectType("doomed");
     add_bitmap(*doomed, grass);
     app->game->object_types.append(doomed);
-    app->room_editing.palette_objects = true;
-    app->room_editing.palette_type = doomed;
+    app->room_view.room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_type = doomed;
     app->delete_object(doomed);  // as the OBJECT view's list deletes it
     drag_between(8, 8, 8, 8);
     EXPECT_TRUE(room->object_placements[0].is_empty());
@@ -285,10 +285,10 @@ TEST_F(RoomCanvasTest, the_current_plane_is_held_below_the_plane_count_of_the_ro
     smaller->plane_count = 2;
     map->rooms.append(smaller);
     room->plane_count = 4;
-    app->room_editing.plane = 3;
-    app->room = smaller;
+    app->room_view.room_editing.plane = 3;
+    app->selection.room = smaller;
     drag_between(8, 8, 8, 8);
-    EXPECT_EQ(app->room_editing.plane, 1);
+    EXPECT_EQ(app->room_view.room_editing.plane, 1);
     EXPECT_EQ(smaller->tile_placements[1].length(), 1);
     EXPECT_TRUE(smaller->tile_placements[3].is_empty());
 
@@ -340,7 +340,7 @@ TEST_F(RoomCanvasTest, draws_the_frame_the_visible_planes_and_the_box)
     EXPECT_EQ(canvas_pixel(35, 35), black) << "a hidden plane";
     EXPECT_EQ(canvas_pixel(3, 3), green);
 
-    app->room = nullptr;
+    app->selection.room = nullptr;
     canvas().mark_dirty();
     app->draw(screen);
     SDL_Surface* cache = canvas().cache.get();

@@ -75,7 +75,7 @@ TEST_F(RoomEditPanelTest, add_and_sub_keep_the_count_between_0_and_16)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + (c.button.y == ADD.y ? " ADD" : " SUB"));
         room->plane_count = c.before;
-        app->room_editing.plane = 0;
+        app->room_view.room_editing.plane = 0;
         press(c.button);
         EXPECT_EQ(room->plane_count, c.after);
         EXPECT_EQ(panel().plane_names.length(), c.after);
@@ -86,9 +86,9 @@ TEST_F(RoomEditPanelTest, sub_drops_the_highest_plane_and_add_brings_it_back_emp
 {
     room->plane_count = 3;
     place_on_planes({0, 1, 2});
-    app->room_editing.plane = 2;
+    app->room_view.room_editing.plane = 2;
     press(EDITING);  // a step first, so that the list has its three lines
-    app->room_editing.plane = 2;
+    app->room_view.room_editing.plane = 2;
     panel().plane_list->unmark_at(2);
     const std::string expected = expected_room([](Room& r) {
         r.plane_count = 2;
@@ -97,7 +97,7 @@ TEST_F(RoomEditPanelTest, sub_drops_the_highest_plane_and_add_brings_it_back_emp
     });
     press(SUB);
     EXPECT_EQ(room_now(), expected);
-    EXPECT_EQ(app->room_editing.plane, 1) << "the current plane follows the count down";
+    EXPECT_EQ(app->room_view.room_editing.plane, 1) << "the current plane follows the count down";
     press(ADD);
     EXPECT_EQ(room->plane_count, 3);
     EXPECT_TRUE(room->tile_placements[2].is_empty());
@@ -111,30 +111,30 @@ TEST_F(RoomEditPanelTest, editing_cycles_through_the_planes_and_wraps_from_past_
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         press(EDITING);
-        seen.push_back(app->room_editing.plane);
+        seen.push_back(app->room_view.room_editing.plane);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
     EXPECT_TRUE(shows(92, 78, "PLANE 1"));
-    app->room_editing.plane = 7;
+    app->room_view.room_editing.plane = 7;
     press(EDITING);
-    EXPECT_EQ(app->room_editing.plane, 0);
+    EXPECT_EQ(app->room_view.room_editing.plane, 0);
 }
 
 TEST_F(RoomEditPanelTest, mode_and_grid_cycle_with_their_words_also_without_a_room)
 {
-    app->room = nullptr;
+    app->selection.room = nullptr;
     const std::vector<const char*> modes{"MODIFY", "ABSCOORD", "DRAG", "ERASE", "REGION"};
     for (const char* word : modes) {
         press(MODE);
         EXPECT_TRUE(shows(92, 98, word)) << word;
     }
-    EXPECT_EQ(app->room_editing.edit_mode, EditMode::REGION);
+    EXPECT_EQ(app->room_view.room_editing.edit_mode, EditMode::REGION);
     const std::vector<const char*> grids{"2x2", "4x4", "8x8", "16x16", "32x32", "1x1"};
     for (const char* word : grids) {
         press(GRID);
         EXPECT_TRUE(shows(92, 118, word)) << word;
     }
-    EXPECT_EQ(app->room_editing.grid, 0);
+    EXPECT_EQ(app->room_view.room_editing.grid, 0);
 }
 
 TEST_F(RoomEditPanelTest, clear_deletes_the_chosen_planes_only)
@@ -158,7 +158,7 @@ TEST_F(RoomEditPanelTest, a_cancelled_copy_empties_the_clipboard_planes_below_th
 {
     room->plane_count = 3;
     place_on_planes({0, 1});
-    Room& clipboard = app->room_clipboard;
+    Room& clipboard = app->room_view.room_clipboard;
     for (int p : {0, 5}) clipboard.tile_placements[p].append(new TilePlacement(1, 1, tile));
     {
         ScriptedRunner runner(mouse, {choose({0, 1}, "CANCEL")});
@@ -197,7 +197,7 @@ TEST_F(RoomEditPanelTest, paste_single_adds_copies_with_new_object_ids)
 TEST_F(RoomEditPanelTest, paste_replacing_then_cancel_leaves_no_placement_on_any_plane)
 {
     place_on_planes({0, 1, 7});
-    app->room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
+    app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
     ScriptedRunner runner(mouse, {DialogAnswer("Choose action:", {}, {"Paste replacing"}),
                                   DialogAnswer("Choose action:", {}, {"CANCEL"})});
     press(PASTE);
@@ -209,7 +209,7 @@ TEST_F(RoomEditPanelTest, paste_pattern_fills_the_room_with_the_copied_tile)
     room->width_tiles = 3;
     room->height_tiles = 2;
     tile->w = tile->h = 16;
-    app->room_clipboard.tile_placements[0].append(new TilePlacement(40, 24, tile));
+    app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(40, 24, tile));
     const std::string expected = expected_room([&](Room& r) {
         for (int x : {0, 16, 32})
             for (int y : {0, 16}) r.tile_placements[0].append(new TilePlacement(x, y, tile));

@@ -34,21 +34,21 @@ TEST_F(RoomPaletteTest, lists_object_types_but_gwindow_ones_which_still_take_hei
     app->game->object_types.append(window);
     auto* barrel = new ObjectType("barrel");
     app->game->object_types.append(barrel);
-    app->room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_objects = true;
 
     int w = 0, h = 0;
     palette().content_size(&w, &h);
     EXPECT_EQ(h, fh() + 3 * (fh() + 2) + 25);
     // The second row listed is the barrel's: the window takes none.
     press_type_row(1);
-    EXPECT_EQ(app->room_editing.palette_type, barrel);
+    EXPECT_EQ(app->room_view.room_editing.palette_type, barrel);
     // Its row is marked red under the name (the name has no descenders).
     const int right = text_width("barrel", font) - 1, bottom = row_top(1) + fh() - 1;
     EXPECT_EQ(palette_pixel(right, bottom), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(palette_pixel(right + 2, bottom), (Rgba{0, 0, 0, 255}));
     // Nothing is picked below the last row.
     press_type_row(2);
-    EXPECT_EQ(app->room_editing.palette_type, barrel);
+    EXPECT_EQ(app->room_view.room_editing.palette_type, barrel);
 }
 
 TEST_F(RoomPaletteTest, bank_buttons_step_through_the_256_banks_and_wrap)
@@ -62,12 +62,12 @@ TEST_F(RoomPaletteTest, bank_buttons_step_through_the_256_banks_and_wrap)
     const Case cases[] = {{255, "+", 180, 0}, {0, "-", 136, 255}, {7, "+", 180, 8}, {7, "-", 136, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + c.label);
-        app->tile_bank = c.before;
+        app->selection.tile_bank = c.before;
         click(S::room_palette, c.cx, 4);
-        EXPECT_EQ(app->tile_bank, c.after);
+        EXPECT_EQ(app->selection.tile_bank, c.after);
     }
     click(S::room_palette, 10, 4);
-    EXPECT_TRUE(app->room_editing.palette_objects);
+    EXPECT_TRUE(app->room_view.room_editing.palette_objects);
 }
 
 TEST_F(RoomPaletteTest, a_left_press_picks_a_tile_and_its_outline_turns_red)
@@ -77,13 +77,13 @@ TEST_F(RoomPaletteTest, a_left_press_picks_a_tile_and_its_outline_turns_red)
     tile->w = tile->h = 10;  // the fixture's tile, without a picture
     const int second_top = fh() + 25 + 10 + 6;
     click(S::room_palette, 3, second_top + 3);
-    EXPECT_EQ(app->room_editing.palette_tile, second);
+    EXPECT_EQ(app->room_view.room_editing.palette_tile, second);
     EXPECT_EQ(palette_pixel(0, second_top - 2), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(palette_pixel(0, fh() + 25 - 2), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(palette_pixel(5, second_top + 4), (Rgba{0, 0, 255, 255}));
     // Between the rows nothing is picked.
     click(S::room_palette, 3, second_top - 2);
-    EXPECT_EQ(app->room_editing.palette_tile, second);
+    EXPECT_EQ(app->room_view.room_editing.palette_tile, second);
 }
 
 TEST_F(RoomPaletteTest, the_tile_menu_stays_inside_the_palette_lower_right)
@@ -101,28 +101,28 @@ TEST_F(RoomPaletteTest, the_tile_menu_stays_inside_the_palette_lower_right)
 
 TEST_F(RoomPaletteTest, deleting_the_chosen_type_clears_the_choice_even_when_refused)
 {
-    app->room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_objects = true;
     for (bool placed : {true, false}) {
         SCOPED_TRACE(placed ? "placed, refused" : "not placed, deleted");
         room->object_placements[0].clear();
         if (placed)
             room->object_placements[0].append(
                 new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr));
-        app->room_editing.palette_type = type;
+        app->room_view.room_editing.palette_type = type;
         std::vector<DialogAnswer> answers{DialogAnswer("Choose action:", {}, {"Delete"})};
         if (placed) answers.emplace_back("This OBJECT is still being used.",
                                          std::vector<SDL_Event>{},
                                          std::vector<std::string>{"Accept"});
         ScriptedRunner runner(mouse, answers);
         press_type_row(0, SDL_BUTTON_RMASK);
-        EXPECT_EQ(app->room_editing.palette_type, nullptr);
+        EXPECT_EQ(app->room_view.room_editing.palette_type, nullptr);
         EXPECT_EQ(app->game->object_types.length(), placed ? 1 : 0);
     }
 }
 
 TEST_F(RoomPaletteTest, rename_takes_forty_typed_characters_and_no_blank)
 {
-    app->room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_objects = true;
     struct Case {
         const char* name;
         std::string stored;

@@ -31,25 +31,26 @@ TEST_F(EditorListsTest, each_list_answers_its_own_button_in_its_view)
         {ViewMode::GAME, S::map_list, "NEW MAP", [&] { return game().maps.length(); }},
         {ViewMode::MAP, S::room_list, "NEW ROOM", [&] { return map->rooms.length(); }},
         {ViewMode::MAP, S::map_grid, "FRAMES/MINIATURES",
-         [&] { return app->show_miniatures ? 0 : 1; }},
+         [&] { return app->selection.show_miniatures ? 0 : 1; }},
         {ViewMode::OBJECT, S::object_list, "NEW OBJECT",
          [&] { return game().object_types.length(); }},
-        {ViewMode::OBJECT, S::bitmap_list, "+", [&] { return app->tile_bank; }},
-        {ViewMode::GRABBER, S::grabber_grid_bar, "GRID", [&] { return app->grab_grid; }},
+        {ViewMode::OBJECT, S::bitmap_list, "+", [&] { return app->selection.tile_bank; }},
+        {ViewMode::GRABBER, S::grabber_grid_bar, "GRID",
+         [&] { return app->grabber_view.grab_grid; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         app->view = c.view;
-        app->map = map;
+        app->selection.map = map;
         const int before = c.count();
         press(c.slot, c.label);
         EXPECT_EQ(c.count(), before + 1);
     }
     // The canvas takes the first corner of a grab.
     app->view = ViewMode::GRABBER;
-    app->grab_image.reset(create_surface(0, 16, 16, true));
+    app->grabber_view.grab_image.reset(create_surface(0, 16, 16, true));
     click(S::grabber_canvas, 2, 2);
-    EXPECT_EQ(app->grab_step, 1);
+    EXPECT_EQ(app->grabber_view.grab_step, 1);
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ TEST_F(EditorPanesTest, every_view_steps_and_draws_with_its_records_chosen_or_no
     ScriptedRunner runner(mouse, {});  // no pane may open a dialog unasked
     for (bool chosen : {false, true}) {
         SCOPED_TRACE(chosen);
-        app->map = chosen ? map : nullptr;
-        app->room = chosen ? room : nullptr;
-        app->interface = chosen ? ui : nullptr;
-        app->object_type = chosen ? type : nullptr;
+        app->selection.map = chosen ? map : nullptr;
+        app->selection.room = chosen ? room : nullptr;
+        app->interface_view.interface = chosen ? ui : nullptr;
+        app->object_view.object_type = chosen ? type : nullptr;
         for (ViewMode view : all_views) {
             SCOPED_TRACE(int(view));
             app->view = view;
@@ -57,8 +57,8 @@ void draw_after_clearing(Application& app, SDL_Surface* screen)
         app.pane(place.slot)->draw(screen, place.rect.x, place.rect.y, place.rect.w, place.rect.h);
     if (layout.has_tabs) {
         SDL_SetClipRect(screen, nullptr);
-        draw_button(screen, *app.bitmaps_tab, app.font, app.bitmaps_shown);
-        draw_button(screen, *app.samples_tab, app.font, !app.bitmaps_shown);
+        draw_button(screen, *app.object_view.bitmaps_tab, app.font, app.object_view.bitmaps_shown);
+        draw_button(screen, *app.object_view.samples_tab, app.font, !app.object_view.bitmaps_shown);
     }
     if (!layout.lines_first) lines();
     SDL_SetClipRect(screen, nullptr);
@@ -73,10 +73,10 @@ void draw_after_clearing(Application& app, SDL_Surface* screen)
 TEST_F(EditorPanesTest, every_view_repaints_each_pixel_as_a_frame_that_cleared_the_screen)
 {
     start(editor_pane_makers());
-    app->map = map;
-    app->room = room;
-    app->interface = ui;
-    app->object_type = type;
+    app->selection.map = map;
+    app->selection.room = room;
+    app->interface_view.interface = ui;
+    app->object_view.object_type = type;
     auto pixels = [&] {
         std::vector<Uint32> out;
         for (int py = 0; py < screen->h; ++py)

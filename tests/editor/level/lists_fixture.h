@@ -163,7 +163,7 @@ public:
     void open_grabber(const std::string& name, int regrab_row_y = -1)
     {
         app->view = ViewMode::OBJECT;
-        app->bitmaps_shown = true;
+        app->object_view.bitmaps_shown = true;
         if (regrab_row_y < 0) {
             ScriptedRunner runner(mouse, {chosen_file(name)});
             press(PaneSlot::bitmap_list, "NEW BITMAP");

@@ -15,7 +15,7 @@ public:
     {
         ShellTest::SetUp();
         start(editor_pane_makers());
-        app->object_type = type;
+        app->object_view.object_type = type;
         app->view = ViewMode::OBJECT;
     }
 };
@@ -23,7 +23,7 @@ public:
 TEST_F(EditorObjectView, the_samples_tab_shows_the_games_samples)
 {
     app->game->samples.append(new Sample("jump", "jump.wav"));
-    app->bitmaps_shown = false;
+    app->object_view.bitmaps_shown = false;
     app->draw(screen);
     int w = 0, h = 0;
     app->pane(PaneSlot::samples_pane)->content_size(&w, &h);

@@ -17,7 +17,7 @@ public:
     {
         ShellTest::SetUp();
         start();
-        app->object_type = type;
+        app->object_view.object_type = type;
     }
 
     // A press of held at content point (cx, cy) of a pane shown at (px, py)

@@ -54,8 +54,8 @@ public:
     {
         ShellTest::SetUp();
         start(editor_pane_makers());
-        app->map = map;
-        app->room = room;
+        app->selection.map = map;
+        app->selection.room = room;
         app->view = ViewMode::ROOM;
     }
 

@@ -309,7 +309,7 @@ TEST_F(AnimationDialogTest, delete_on_the_root_then_accept_stores_a_none_animati
     EXPECT_FALSE(press(*dialog, "ACCEPT"));
     EXPECT_EQ(*slot, edited);
     EXPECT_EQ(animation_text(**slot), "NONE");
-    EXPECT_EQ(animation_text(*app->clipboard_animation),
+    EXPECT_EQ(animation_text(*app->script_clipboard.clipboard_animation),
               "GSEQ ( NONE , SINGLE ( 2 , " + frame_text(3) + " ) )");
 }
 

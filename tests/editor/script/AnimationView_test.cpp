@@ -476,9 +476,9 @@ TEST_F(AnimationViewTest, copy_cut_and_paste_go_through_the_animation_clipboard)
         ScriptedRunner runner(mouse, {DialogAnswer("Delete command?:", {}, {"Copy"})});
         click(*view, 5, 5, SDL_BUTTON_RMASK);
     }
-    EXPECT_EQ(app->clipboard_kind, ClipboardKind::ANIMATION);
-    ASSERT_TRUE(app->clipboard_animation);
-    EXPECT_EQ(animation_text(*app->clipboard_animation), seq_text);
+    EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::ANIMATION);
+    ASSERT_TRUE(app->script_clipboard.clipboard_animation);
+    EXPECT_EQ(animation_text(*app->script_clipboard.clipboard_animation), seq_text);
     EXPECT_EQ(animation_text(*seq), seq_text);
 
     auto gloop = parse("GLOOP ( NONE , NONE )");
@@ -490,7 +490,7 @@ TEST_F(AnimationViewTest, copy_cut_and_paste_go_through_the_animation_clipboard)
     }
     EXPECT_EQ(animation_text(*gloop), "GLOOP ( " + seq_text + " , NONE )");
     // The payload stays for further pastes, apart from what was pasted.
-    EXPECT_NE(app->clipboard_animation.get(), gloop->children.first()->item());
+    EXPECT_NE(app->script_clipboard.clipboard_animation.get(), gloop->children.first()->item());
 
     // Cut of the second sub-animation: copied, then removed.
     PieceBox second = box_of(*gloop, P::ANIMATION, 2);
@@ -499,16 +499,16 @@ TEST_F(AnimationViewTest, copy_cut_and_paste_go_through_the_animation_clipboard)
         click(v, second.x + 1, second.y + 1, SDL_BUTTON_RMASK);
     }
     EXPECT_EQ(animation_text(*gloop), "GLOOP ( " + seq_text + " )");
-    EXPECT_EQ(animation_text(*app->clipboard_animation), "NONE");
+    EXPECT_EQ(animation_text(*app->script_clipboard.clipboard_animation), "NONE");
 }
 
 TEST_F(AnimationViewTest, paste_after_a_script_copy_shows_the_message_and_keeps_the_payload)
 {
     auto kept = parse("SINGLE ( 3 , " + frame_text(4) + " )");
-    app->clipboard_animation = std::make_unique<Animation>(*kept);
+    app->script_clipboard.clipboard_animation = std::make_unique<Animation>(*kept);
     // What the script editor's Copy leaves: its own kind and payload.
-    app->clipboard_kind = ClipboardKind::ACTION;
-    app->clipboard_action = std::make_unique<Action>();
+    app->script_clipboard.clipboard_kind = ClipboardKind::ACTION;
+    app->script_clipboard.clipboard_action = std::make_unique<Action>();
 
     auto target = parse("NONE");
     view_of(*target);
@@ -519,8 +519,8 @@ TEST_F(AnimationViewTest, paste_after_a_script_copy_shows_the_message_and_keeps_
     EXPECT_EQ(animation_text(*target), "NONE");
     EXPECT_EQ(runner.seen[1].rect.x, 40);
     EXPECT_EQ(runner.seen[1].rect.w, 200);
-    ASSERT_TRUE(app->clipboard_animation);
-    EXPECT_EQ(animation_text(*app->clipboard_animation), animation_text(*kept));
+    ASSERT_TRUE(app->script_clipboard.clipboard_animation);
+    EXPECT_EQ(animation_text(*app->script_clipboard.clipboard_animation), animation_text(*kept));
 }
 
 }  // namespace

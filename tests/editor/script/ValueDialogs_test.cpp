@@ -132,7 +132,7 @@ TEST_F(ValueDialogsTest, the_variable_chooser_changes_the_value_only_with_a_choi
         EXPECT_NE(chooser.pane->selected, nullptr);
         return true;
     };
-    app->object_type = type;
+    app->object_view.object_type = type;
     view.reset();
     apply(*sum, "variable", ScriptContext::ROOM, {DialogAnswer("", {}, {"ACCEPT"}, choose_lives)});
     EXPECT_EQ(print(*sum), "VARIABLE 3 lives");

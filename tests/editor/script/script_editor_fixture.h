@@ -40,9 +40,10 @@ protected:
     ScriptView& show_nodes(Action* action, Condition* condition, Value* value,
                            ScriptContext context, int w = 620, int h = 420)
     {
-        view = std::make_unique<ScriptView>(10, 10, w, h, action, condition, value, app->object_type,
-                                            app->room, app->map, app->game.get(), app->interface,
-                                            app.get(), context, font);
+        view = std::make_unique<ScriptView>(
+            10, 10, w, h, action, condition, value, app->object_view.object_type,
+            app->selection.room, app->selection.map, app->game.get(), app->interface_view.interface,
+            app.get(), context, font);
         paint();
         return *view;
     }

@@ -74,7 +74,7 @@ TEST_F(ScriptEditorsTest, the_game_views_script_line_opens_the_script_dialog)
 
 TEST_F(ScriptEditorsTest, an_object_state_row_opens_the_script_dialog_on_its_condition)
 {
-    app->object_type = type;
+    app->object_view.object_type = type;
     add_special_state(*type);
     Condition* before = type->special_state_conditions[0];
     ObjectPropertiesPane pane(0, 0, 0, 0, app.get(), font);

@@ -189,9 +189,9 @@ TEST_F(ScriptOperationsTest, the_clipboard_keeps_each_class_and_refuses_the_othe
 
     operate(*script, operand(1), "Delete value?:", "cut");
     EXPECT_EQ(print(*script), "IF ( TRUE ) SET VARIABLE 3 lives = INTEGER 0 ELSE NONE");
-    EXPECT_EQ(app->clipboard_kind, ClipboardKind::VALUE);
-    ASSERT_NE(app->clipboard_value, nullptr);
-    EXPECT_EQ(print(*app->clipboard_value), "ADD ( INTEGER 1 , INTEGER 2 )");
+    EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::VALUE);
+    ASSERT_NE(app->script_clipboard.clipboard_value, nullptr);
+    EXPECT_EQ(print(*app->script_clipboard.clipboard_value), "ADD ( INTEGER 1 , INTEGER 2 )");
 
     // Pasting into an action or a condition is refused; the payload stays.
     operate(*script, root_action(), "Operation", "paste",
@@ -206,12 +206,12 @@ TEST_F(ScriptOperationsTest, the_clipboard_keeps_each_class_and_refuses_the_othe
     EXPECT_EQ(print(*script),
               "IF ( TRUE ) SET ADD ( INTEGER 1 , INTEGER 2 ) = ADD ( INTEGER 1 , INTEGER 2 ) ELSE "
               "NONE");
-    EXPECT_EQ(print(*app->clipboard_value), "ADD ( INTEGER 1 , INTEGER 2 )");
+    EXPECT_EQ(print(*app->script_clipboard.clipboard_value), "ADD ( INTEGER 1 , INTEGER 2 )");
 
     // A copied action replaces the kind but not the value payload.
     operate(*script, root_action(), "Operation", "copy");
-    EXPECT_EQ(app->clipboard_kind, ClipboardKind::ACTION);
-    EXPECT_NE(app->clipboard_value, nullptr);
+    EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::ACTION);
+    EXPECT_NE(app->script_clipboard.clipboard_value, nullptr);
     operate(*script, operand(0), "Delete value?:", "paste",
             {DialogAnswer("The clipboard doesn't contain a value", {}, {"Accept"})});
     operate(*script, root_condition(), "Operation:", "paste",
@@ -220,8 +220,8 @@ TEST_F(ScriptOperationsTest, the_clipboard_keeps_each_class_and_refuses_the_othe
     // A value copied after it: the action still held is not pasted, the kind
     // decides.
     operate(*script, operand(1), "Delete value?:", "copy");
-    EXPECT_EQ(app->clipboard_kind, ClipboardKind::VALUE);
-    ASSERT_NE(app->clipboard_action, nullptr);
+    EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::VALUE);
+    ASSERT_NE(app->script_clipboard.clipboard_action, nullptr);
     const std::string before = print(*script);
     operate(*script, child_at(0), "Operation", "paste",
             {DialogAnswer("The clipboard doesn't contain an action", {}, {"Accept"})});

@@ -432,8 +432,8 @@ TEST_F(CommandMenuTest, a_left_click_offers_the_list_of_its_place_and_cancel_cha
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         type->kind = row.kind;
-        app->object_type = type;
-        app->interface = row.interface ? ui : nullptr;
+        app->object_view.object_type = type;
+        app->interface_view.interface = row.interface ? ui : nullptr;
         auto script = tree<Action>(text);
         show(script.get(), row.context);
         const std::pair<ScriptNode, size_t> clicks[] = {

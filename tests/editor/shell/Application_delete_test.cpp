@@ -54,18 +54,22 @@ public:
     // Names both records from every place that is cleared, not refused.
     void name_everywhere()
     {
-        app->room_clipboard.tile_placements[1].append(new TilePlacement(0, 0, tile));
-        app->room_clipboard.tile_placements[1].append(new TilePlacement(16, 0, other_tile));
-        app->interface_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
-        app->room_clipboard.object_placements[0].append(
-            new ObjectPlacement(0, 0, type, app->game.get(), &app->room_clipboard, nullptr));
-        app->interface_clipboard.object_placements[2].append(new ObjectPlacement(
-            0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
-        app->room_editing.palette_tile = app->interface_editing.palette_tile = tile;
-        app->regrab_tile = tile;
-        app->room_editing.palette_type = app->interface_editing.palette_type = type;
-        app->object_type = type;
-        app->object_bitmap = 2;
+        app->room_view.room_clipboard.tile_placements[1].append(new TilePlacement(0, 0, tile));
+        app->room_view.room_clipboard.tile_placements[1].append(
+            new TilePlacement(16, 0, other_tile));
+        app->interface_view.interface_clipboard.tile_placements[0].append(
+            new TilePlacement(0, 0, tile));
+        app->room_view.room_clipboard.object_placements[0].append(new ObjectPlacement(
+            0, 0, type, app->game.get(), &app->room_view.room_clipboard, nullptr));
+        app->interface_view.interface_clipboard.object_placements[2].append(new ObjectPlacement(
+            0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
+        app->room_view.room_editing.palette_tile =
+            app->interface_view.interface_editing.palette_tile = tile;
+        app->grabber_view.regrab_tile = tile;
+        app->room_view.room_editing.palette_type =
+            app->interface_view.interface_editing.palette_type = type;
+        app->object_view.object_type = type;
+        app->object_view.object_bitmap = 2;
     }
 
     std::vector<std::string> log;
@@ -113,8 +117,8 @@ TEST_F(DeleteTest, a_tile_in_use_anywhere_is_refused_and_stays)
         }
         EXPECT_EQ(saved_text(*app->game, 0), before);
         EXPECT_EQ(app->game->tile_banks[4].get(0), tile);
-        EXPECT_EQ(app->room_editing.palette_tile, tile);
-        EXPECT_EQ(app->room_clipboard.tile_placements[1].length(), 2);
+        EXPECT_EQ(app->room_view.room_editing.palette_tile, tile);
+        EXPECT_EQ(app->room_view.room_clipboard.tile_placements[1].length(), 2);
     }
 }
 
@@ -126,14 +130,14 @@ TEST_F(DeleteTest, an_unused_tile_leaves_every_bank_the_clipboards_and_the_field
     app->delete_tile(tile);
     for (int bank : {4, 7, 255}) EXPECT_FALSE(app->game->tile_banks[bank].contains(tile));
     EXPECT_EQ(app->game->tile_banks[0].length(), 1);  // the other tile stays
-    ASSERT_EQ(app->room_clipboard.tile_placements[1].length(), 1);
-    EXPECT_EQ(app->room_clipboard.tile_placements[1].get(0)->tile, other_tile);
-    EXPECT_TRUE(app->interface_clipboard.tile_placements[0].is_empty());
-    EXPECT_EQ(app->room_editing.palette_tile, nullptr);
-    EXPECT_EQ(app->interface_editing.palette_tile, nullptr);
-    EXPECT_EQ(app->regrab_tile, nullptr);
+    ASSERT_EQ(app->room_view.room_clipboard.tile_placements[1].length(), 1);
+    EXPECT_EQ(app->room_view.room_clipboard.tile_placements[1].get(0)->tile, other_tile);
+    EXPECT_TRUE(app->interface_view.interface_clipboard.tile_placements[0].is_empty());
+    EXPECT_EQ(app->room_view.room_editing.palette_tile, nullptr);
+    EXPECT_EQ(app->interface_view.interface_editing.palette_tile, nullptr);
+    EXPECT_EQ(app->grabber_view.regrab_tile, nullptr);
     // The object placements naming the type are untouched.
-    EXPECT_EQ(app->room_clipboard.object_placements[0].length(), 1);
+    EXPECT_EQ(app->room_view.room_clipboard.object_placements[0].length(), 1);
 }
 
 TEST_F(DeleteTest, a_placed_object_type_is_refused_and_an_unplaced_one_removed)
@@ -169,13 +173,14 @@ TEST_F(DeleteTest, a_placed_object_type_is_refused_and_an_unplaced_one_removed)
         const bool kept = bool(c.place);
         EXPECT_EQ(app->game->object_types.contains(type), kept);
         EXPECT_TRUE(app->game->object_types.contains(other_type));
-        EXPECT_EQ(app->room_editing.palette_type == type, kept);
-        EXPECT_EQ(app->interface_editing.palette_type == type, kept);
-        EXPECT_EQ(app->object_type == type, kept);
-        EXPECT_EQ(app->object_bitmap, kept ? 2 : -1);
-        EXPECT_EQ(app->room_clipboard.object_placements[0].length(), kept ? 1 : 0);
-        EXPECT_EQ(app->interface_clipboard.object_placements[2].length(), kept ? 1 : 0);
-        EXPECT_EQ(app->room_clipboard.tile_placements[1].length(), 2);
+        EXPECT_EQ(app->room_view.room_editing.palette_type == type, kept);
+        EXPECT_EQ(app->interface_view.interface_editing.palette_type == type, kept);
+        EXPECT_EQ(app->object_view.object_type == type, kept);
+        EXPECT_EQ(app->object_view.object_bitmap, kept ? 2 : -1);
+        EXPECT_EQ(app->room_view.room_clipboard.object_placements[0].length(), kept ? 1 : 0);
+        EXPECT_EQ(app->interface_view.interface_clipboard.object_placements[2].length(),
+                  kept ? 1 : 0);
+        EXPECT_EQ(app->room_view.room_clipboard.tile_placements[1].length(), 2);
     }
 }
 

@@ -38,11 +38,13 @@ protected:
 TEST_F(ApplicationTest, splits_and_pane_rectangles_follow_the_800_by_600_screen)
 {
     Application app(font);
-    EXPECT_EQ((std::vector<int>{app.game_split_x, app.game_split_y, app.map_split_x,
-                                app.map_split_y, app.room_split_x, app.room_split_y1,
-                                app.room_split_y2, app.object_split_x1, app.object_split_x2,
-                                app.object_split_y, app.interface_split_x,
-                                app.interface_split_y1, app.interface_split_y2}),
+    EXPECT_EQ((std::vector<int>{
+                  app.game_view.game_split_x, app.game_view.game_split_y, app.map_view.map_split_x,
+                  app.map_view.map_split_y, app.room_view.room_split_x, app.room_view.room_split_y1,
+                  app.room_view.room_split_y2, app.object_view.object_split_x1,
+                  app.object_view.object_split_x2, app.object_view.object_split_y,
+                  app.interface_view.interface_split_x, app.interface_view.interface_split_y1,
+                  app.interface_view.interface_split_y2}),
               (std::vector<int>{520, 300, 560, 499, 580, 180, 499, 240, 384, 162, 580, 180, 450}));
     struct Case {
         ViewMode view;
@@ -169,13 +171,13 @@ TEST_F(ApplicationTest, a_held_left_button_over_a_tab_switches_the_object_list)
     app.view = ViewMode::OBJECT;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app.bitmaps_shown = c.shown_before;
+        app.object_view.bitmaps_shown = c.shown_before;
         // Held already at the step before: no fresh press is needed.
         mouse.x = c.x, mouse.y = c.y, mouse.buttons = c.held;
         app.cycle();
         log.clear();
         app.cycle();
-        EXPECT_EQ(app.bitmaps_shown, c.shown_after);
+        EXPECT_EQ(app.object_view.bitmaps_shown, c.shown_after);
         EXPECT_EQ(logged("cycle")[1], c.shown_after ? "bitmap_list 0,40" : "samples_pane 0,40");
     }
 }

@@ -21,7 +21,7 @@ public:
     {
         ShellTest::SetUp();
         start();
-        app->object_type = type;
+        app->object_view.object_type = type;
     }
 
     // The object section's lines as the dialog shows them after a cycle.

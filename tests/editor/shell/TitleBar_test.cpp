@@ -80,31 +80,33 @@ public:
     {
         Application& a = *app;
         a.view = view;
-        a.return_view = return_view;
-        a.map = map;
-        a.room = a.room_to_place = room;
-        a.room_editing.palette_type = a.interface_editing.palette_type = a.object_type = type;
-        a.room_editing.palette_tile = a.interface_editing.palette_tile = a.regrab_tile = tile;
-        a.object_bitmap = 3;
-        a.interface = ui;
-        a.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
+        a.selection.return_view = return_view;
+        a.selection.map = map;
+        a.selection.room = a.map_view.room_to_place = room;
+        a.room_view.room_editing.palette_type = a.interface_view.interface_editing.palette_type =
+            a.object_view.object_type = type;
+        a.room_view.room_editing.palette_tile = a.interface_view.interface_editing.palette_tile =
+            a.grabber_view.regrab_tile = tile;
+        a.object_view.object_bitmap = 3;
+        a.interface_view.interface = ui;
+        a.grabber_view.grab_image.reset(SDL_CreateRGBSurface(0, 8, 8, 32, 0, 0, 0, 0));
     }
     ViewState state() const
     {
         const Application& a = *app;
         return {a.view,
-                a.return_view,
-                a.map,
-                a.room,
-                a.room_to_place,
-                a.room_editing.palette_type,
-                a.room_editing.palette_tile,
-                a.object_type,
-                a.object_bitmap,
-                a.interface,
-                a.interface_editing.palette_type,
-                a.interface_editing.palette_tile,
-                bool(a.grab_image)};
+                a.selection.return_view,
+                a.selection.map,
+                a.selection.room,
+                a.map_view.room_to_place,
+                a.room_view.room_editing.palette_type,
+                a.room_view.room_editing.palette_tile,
+                a.object_view.object_type,
+                a.object_view.object_bitmap,
+                a.interface_view.interface,
+                a.interface_view.interface_editing.palette_type,
+                a.interface_view.interface_editing.palette_tile,
+                bool(a.grabber_view.grab_image)};
     }
     // The chooser answered as a user does it: the pattern "*.qv2" erased,
     // the name typed, a step of the chooser's loop, then Return.
@@ -198,8 +200,8 @@ TEST_F(TitleBarTest, object_editor_then_back_returns_to_the_room_it_came_from)
     click(object_editor);
     click(quit_or_back);
     EXPECT_EQ(app->view, ViewMode::ROOM);
-    EXPECT_EQ(app->room, room);
-    EXPECT_EQ(app->map, map);
+    EXPECT_EQ(app->selection.room, room);
+    EXPECT_EQ(app->selection.map, map);
 }
 
 TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
@@ -258,15 +260,15 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
     for (int v = 0; v < view_count; ++v) {
         SCOPED_TRACE(v);
         fill(ViewMode(v), ViewMode::MAP);
-        app->room_editing.dragged =
+        app->room_view.room_editing.dragged =
             new ObjectPlacement(0, 0, type, app->game.get(), room, nullptr);
-        room->object_placements[0].append(app->room_editing.dragged);
-        app->room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
-        app->interface_clipboard.object_placements[1].append(
-            new ObjectPlacement(0, 0, type, app->game.get(), nullptr, &app->interface_clipboard));
-        app->clipboard_action = std::make_unique<Action>();
-        app->clipboard_animation = std::make_unique<Animation>();
-        app->clipboard_kind = ClipboardKind::ACTION;
+        room->object_placements[0].append(app->room_view.room_editing.dragged);
+        app->room_view.room_clipboard.tile_placements[0].append(new TilePlacement(0, 0, tile));
+        app->interface_view.interface_clipboard.object_placements[1].append(new ObjectPlacement(
+            0, 0, type, app->game.get(), nullptr, &app->interface_view.interface_clipboard));
+        app->script_clipboard.clipboard_action = std::make_unique<Action>();
+        app->script_clipboard.clipboard_animation = std::make_unique<Animation>();
+        app->script_clipboard.clipboard_kind = ClipboardKind::ACTION;
         {
             ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
             click(load);
@@ -279,15 +281,16 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
              {(void*)s.map, (void*)s.room, (void*)s.room_to_place, (void*)s.room_palette_type,
               (void*)s.room_palette_tile, (void*)s.object_type, (void*)s.interface,
               (void*)s.interface_palette_type, (void*)s.interface_palette_tile,
-              (void*)app->room_editing.dragged, (void*)app->interface_editing.dragged,
-              (void*)app->regrab_tile})
+              (void*)app->room_view.room_editing.dragged,
+              (void*)app->interface_view.interface_editing.dragged,
+              (void*)app->grabber_view.regrab_tile})
             EXPECT_EQ(field, nullptr);
         EXPECT_EQ(s.has_grab_image, ViewMode(v) != ViewMode::GRABBER);
-        EXPECT_TRUE(app->room_clipboard.tile_placements[0].is_empty());
-        EXPECT_TRUE(app->interface_clipboard.object_placements[1].is_empty());
-        EXPECT_EQ(app->clipboard_action, nullptr);
-        EXPECT_EQ(app->clipboard_animation, nullptr);
-        EXPECT_EQ(app->clipboard_kind, ClipboardKind::NOTHING);
+        EXPECT_TRUE(app->room_view.room_clipboard.tile_placements[0].is_empty());
+        EXPECT_TRUE(app->interface_view.interface_clipboard.object_placements[1].is_empty());
+        EXPECT_EQ(app->script_clipboard.clipboard_action, nullptr);
+        EXPECT_EQ(app->script_clipboard.clipboard_animation, nullptr);
+        EXPECT_EQ(app->script_clipboard.clipboard_kind, ClipboardKind::NOTHING);
         EXPECT_EQ(replaced, v + 1);
         // The next case works on records of the new game.
         add_records();

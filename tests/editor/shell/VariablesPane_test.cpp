@@ -172,7 +172,7 @@ TEST_F(VariablesPaneTest, clicks_beside_the_lines_open_nothing)
 TEST_F(VariablesPaneTest, display_steps_through_the_modes_and_past_an_unknown_one)
 {
     app->view = ViewMode::INTERFACE;
-    app->interface = ui;
+    app->interface_view.interface = ui;
     const std::pair<int, int> cases[] = {{0, 1}, {4, 5}, {5, 0}, {7, 0}, {-3, -2}};
     for (auto [before, after] : cases) {
         SCOPED_TRACE(before);
@@ -197,9 +197,9 @@ TEST_F(VariablesPaneTest, the_interface_pane_without_an_interface_ignores_everyt
 
 TEST_F(VariablesPaneTest, script_lines_open_the_script_editor_on_their_slot_and_context)
 {
-    app->map = map;
-    app->room = room;
-    app->interface = ui;
+    app->selection.map = map;
+    app->selection.room = room;
+    app->interface_view.interface = ui;
     Game& game = *app->game;
     game.state_scripts.push_back(std::make_unique<Action>());
     struct Case {

@@ -251,10 +251,10 @@ TEST(RoomInstance, the_grid_lists_each_object_once_per_cell_it_covers)
 
     room.cycle(nullptr, 0);
     auto cell = [&](int c, int r) { return r * room.grid_columns + c; };
-    EXPECT_EQ(items_of(room.origin_cells[cell(1, 3)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.top_cells[cell(2, 3)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.left_cells[cell(1, 4)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.inner_cells[cell(2, 4)]), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.origin_cells[cell(1, 3)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.top_cells[cell(2, 3)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.left_cells[cell(1, 4)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.inner_cells[cell(2, 4)].items(), (std::vector<ObjectInstance*>{spanning}));
     EXPECT_TRUE(room.origin_cells[cell(0, 0)].contains(passive));
     int entries = 0;
     for (int i = 0; i < room.cell_count; ++i)

@@ -372,17 +372,20 @@ public:
     std::vector<ObjectInstance*> independent_draw_order;  // not owned
     std::vector<ObjectInstance*> glued_draw_order;        // not owned
     int draw_rank = -1;
-    // CHARACTER kind: running copies of the built-in states' animations, by
-    // part, then state; null for other kinds.
-    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
-    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
     std::vector<std::unique_ptr<Action>> user_state_scripts;
     bool user_script_done = false;  // not run again until the state restarts
-    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
     std::vector<std::unique_ptr<Action>> special_state_scripts;
     std::vector<std::unique_ptr<Condition>> special_state_conditions;
     int state_before_special = 0;  // where the last exclusive special state returns to
     std::vector<bool> special_active;  // per special state: it runs
+    // The animations by part last, the built-in states' the very last: large
+    // blocks of which most objects read a row or none, so that the fields
+    // every cycle reads stay close.
+    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
+    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
+    // CHARACTER kind: running copies of the built-in states' animations, by
+    // part, then state; null for other kinds.
+    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.
     ObjectId identity;

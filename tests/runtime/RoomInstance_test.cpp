@@ -302,6 +302,9 @@ TEST(RoomInstance, the_grid_keeps_counts_from_a_file_usable)
         {"a negative size", -4, -4, 16, 16, 8, {5, 5, 9, 9}, 1, 1, {0, 0, 0, 0}},
         {"far boxes", 4, 4, 16, 16, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 16, 16,
          {0, 0, 15, 15}},
+        // Cells of 4 pixels: a side on a cell's first pixel is in that cell.
+        {"cell edges", 4, 4, 16, 16, 0, {3, 4, 4, 7}, 16, 16, {0, 1, 1, 1}},
+        {"a negative margin", 4, 4, 16, 16, -4, {8, 8, 12, 12}, 16, 16, {3, 3, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,13 +24,14 @@ int pixels_of(int tiles)
     return static_cast<int>(std::clamp<std::int64_t>(pixels, 0, INT_MAX));
 }
 
-// The cell of a coordinate, truncated towards zero and kept in the grid.
-// In 64 bits: a position from two ints and a positive size divide exactly.
-int cell_index(long long position, long long cell_size, int count)
+// The cell of a coordinate, truncated towards zero and kept in the grid;
+// clamped before the conversion so that far positions stay defined.
+int cell_index(double position, double cell_size, int count)
 {
-    if (position < cell_size) return 0;
-    const long long index = position / cell_size;
-    return index >= count - 1 ? count - 1 : static_cast<int>(index);
+    double index = position / cell_size;
+    if (index < 1) return 0;
+    if (index >= count - 1) return count - 1;
+    return static_cast<int>(index);
 }
 
 }  // namespace
@@ -88,9 +89,9 @@ void RoomInstance::cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, in
                             int* r1) const
 {
     // At least a pixel, so that a room of size 0 never divides by zero.
-    const long long cell_w = std::max(1, width_pixels() / grid_columns);
-    const long long cell_h = std::max(1, height_pixels() / grid_rows);
-    const long long margin = definition->collision_tolerance;
+    const double cell_w = std::max(1, width_pixels() / grid_columns);
+    const double cell_h = std::max(1, height_pixels() / grid_rows);
+    const double margin = definition->collision_tolerance;
     *c0 = cell_index(x0 - margin, cell_w, grid_columns);
     *r0 = cell_index(y0 - margin, cell_h, grid_rows);
     *c1 = cell_index(x1 + margin, cell_w, grid_columns);

@@ -167,11 +167,9 @@ public:
     }
 
 private:
-    // Left unset in the array beyond count: a test places its parts
-    // afresh, and most place one.
     struct Placed {
-        const CollisionMask* mask;
-        long long x, y;
+        const CollisionMask* mask = nullptr;
+        long long x = 0, y = 0;
     };
     // Most trees have few parts: those stay out of the heap.
     static constexpr int INLINE_PARTS = 16;

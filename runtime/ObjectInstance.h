@@ -146,13 +146,22 @@ public:
                                            ObjectRef* foreign_slot, bool with_children);
     bool collides_with_previous(int at_x, int at_y, int mask_x, int mask_y, CollisionMask* mask,
                                 int own_mask, bool with_children);
-    // The box around the collision masks of the parts with their current
-    // frames, at the object's total scale and angle, relative to its
-    // position (right and bottom one past); *any is false when no part has
-    // a mask. False when it is not kept (a child, or an angle that
-    // total_angle would fold): then the parts are to be placed one by one.
-    bool masks_box(long long* left, long long* top, long long* right, long long* bottom,
-                   bool* any);
+    // The kept boxes whose masks (masks, any_mask) hold the box around the
+    // collision masks of the parts with their current frames, at the
+    // object's total scale and angle, relative to its position (right and
+    // bottom one past); any_mask is false when no part has a mask. Null
+    // when it is not kept (a child, or an angle that total_angle would
+    // fold): then the parts are to be placed one by one. Inline: every
+    // candidate of a collision test asks it.
+    struct FrameBoxes;
+    const FrameBoxes* masks_box()
+    {
+        const FrameBoxes& kept = frame_boxes;
+        if (kept.masks_kept && kept.scale == scale && kept.angle == angle && !parent &&
+            frames_kept())
+            return &kept;
+        return place_masks();
+    }
     // Boxes of the current frames, unscaled and unturned; right and bottom
     // one past the last pixel.
     void bounding_box(int* left, int* top, int* right, int* bottom,
@@ -211,53 +220,20 @@ public:
     // and pan -100 to 100, heard from the object's place in its room.
     void request_sound(Sample* sample, int volume, int pan);
 
-    // Data, in the order of the running object's data model
-    List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
-    List<ObjectInstance> copies{not_owning};    // its linked copies; every member lists all others
-    List<ObjectInstance> created{not_owning};   // created by it in this cycle; follow its moves
-    ObjectInstance* parent = nullptr;           // not owned; null for a top-level object
-    List<ObjectInstance> independent_children;  // owned (CREATECHILD)
-    List<ObjectInstance> glued_children;        // owned (CREATEGLUEDCHILD)
-    int glue_part = 0;                          // glued child: the parent's part
-    int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
-    int glue_dx = 0;                            // never set; shown by the debugger
-    int glue_dy = 0;
-    int relative_precedence = 0;  // drawing precedence among the parent's parts and children
-    int placement_id = -1;        // the placement it stands for, or -1
-    int input_index = -1;         // the InputState driving a player character, or -1
-    int previous_x = 0;           // position at the start of the cycle
-    int previous_y = 0;
+    // Data, in the order of the running object's data model, but for the
+    // fields that a collision test reads of every object it meets: those
+    // come first, side by side, so that a test touches few cache lines of
+    // each of the many objects of a step.
+    ObjectType* type = nullptr;       // the game's, not owned; never null
+    RoomInstance* room = nullptr;     // not owned; null for an interface object
+    ObjectInstance* parent = nullptr;  // not owned; null for a top-level object
     int x = 0;
     int y = 0;
-    int wrap_x = 0;  // times it wrapped round a circular room; places its linked copies
-    int wrap_y = 0;
-    int remainder_x = 0;  // -99 to 99, with the sign of the movement
-    int remainder_y = 0;
-    RoomInstance* room = nullptr;            // not owned; null for an interface object
-    InterfaceInstance* interface = nullptr;  // not owned; null for a room object
-    bool test_collision = false;   // the type's flag, refreshed every cycle
-    bool terminated = false;       // removed and deleted at the end of its owner's cycle
-    bool state_restart = false;    // a script set the state: restart its animations and script
-    bool state_requested = false;  // the STATE action ran: the running event ends
-    List<Variable> variables;      // owned: the type's user variables, overrides applied
-    // One slot per user state, then per special state, then one for the
-    // invincibility script: the foreign slot each script runs with.
-    std::vector<ObjectRef> foreign_slots;  // not owned
-    int damage = 0;
-    int object_plane = -1;  // cached plane 0 to 15; -1 not known yet
-    // A user state index, or user state count + i while exclusive special
-    // state i runs; a CHARACTER: 0 to 22, or 23 + i.
-    int state = 0;
-    int previous_state = 0;  // at the start of the CHARACTER cycle
-    int state_timer = 0;     // cycles in the current state
-    int frames[MAX_PARTS] = {};           // frame shown by each part
-    int previous_frames[MAX_PARTS] = {};  // at the start of the cycle
-    int part_precedence[MAX_PARTS] = {};  // from each part's running animation
-    int object_precedence = 0;            // from part 0's running animation
-    float previous_total_scale = 1.0f;    // at the start of the cycle
-    float previous_total_angle = 0.0f;    // radians, at the start of the cycle
-    int scale = 100;                      // percent
-    int angle = 0;                        // degrees, 0 to 359
+    int scale = 100;  // percent
+    int angle = 0;    // degrees, 0 to 359
+    List<ObjectInstance> independent_children;  // owned (CREATECHILD)
+    List<ObjectInstance> glued_children;        // owned (CREATEGLUEDCHILD)
+    int frames[MAX_PARTS] = {};  // frame shown by each part
     // What the boxes work out from the type and the current frames (and,
     // for the masks' box, the scale and angle), kept until one of those
     // differs from what it was worked out from, so that the many tests of a
@@ -275,6 +251,43 @@ public:
         int box[4] = {};  // bounding_box at (0, 0)
     };
     mutable FrameBoxes frame_boxes;  // derived; see current_boxes
+    List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
+    List<ObjectInstance> copies{not_owning};    // its linked copies; every member lists all others
+    List<ObjectInstance> created{not_owning};   // created by it in this cycle; follow its moves
+    int glue_part = 0;                          // glued child: the parent's part
+    int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
+    int glue_dx = 0;                            // never set; shown by the debugger
+    int glue_dy = 0;
+    int relative_precedence = 0;  // drawing precedence among the parent's parts and children
+    int placement_id = -1;        // the placement it stands for, or -1
+    int input_index = -1;         // the InputState driving a player character, or -1
+    int previous_x = 0;           // position at the start of the cycle
+    int previous_y = 0;
+    int wrap_x = 0;  // times it wrapped round a circular room; places its linked copies
+    int wrap_y = 0;
+    int remainder_x = 0;  // -99 to 99, with the sign of the movement
+    int remainder_y = 0;
+    InterfaceInstance* interface = nullptr;  // not owned; null for a room object
+    bool test_collision = false;   // the type's flag, refreshed every cycle
+    bool terminated = false;       // removed and deleted at the end of its owner's cycle
+    bool state_restart = false;    // a script set the state: restart its animations and script
+    bool state_requested = false;  // the STATE action ran: the running event ends
+    List<Variable> variables;      // owned: the type's user variables, overrides applied
+    // One slot per user state, then per special state, then one for the
+    // invincibility script: the foreign slot each script runs with.
+    std::vector<ObjectRef> foreign_slots;  // not owned
+    int damage = 0;
+    int object_plane = -1;  // cached plane 0 to 15; -1 not known yet
+    // A user state index, or user state count + i while exclusive special
+    // state i runs; a CHARACTER: 0 to 22, or 23 + i.
+    int state = 0;
+    int previous_state = 0;  // at the start of the CHARACTER cycle
+    int state_timer = 0;     // cycles in the current state
+    int previous_frames[MAX_PARTS] = {};  // at the start of the cycle
+    int part_precedence[MAX_PARTS] = {};  // from each part's running animation
+    int object_precedence = 0;            // from part 0's running animation
+    float previous_total_scale = 1.0f;    // at the start of the cycle
+    float previous_total_angle = 0.0f;    // radians, at the start of the cycle
     int energy = 0;
     int key_left = 0;  // key codes, in KeySlot order
     int key_right = 0;
@@ -359,26 +372,41 @@ public:
     std::vector<ObjectInstance*> independent_draw_order;  // not owned
     std::vector<ObjectInstance*> glued_draw_order;        // not owned
     int draw_rank = -1;
-    ObjectType* type = nullptr;  // the game's, not owned; never null
-    // CHARACTER kind: running copies of the built-in states' animations, by
-    // part, then state; null for other kinds.
-    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
-    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
     std::vector<std::unique_ptr<Action>> user_state_scripts;
     bool user_script_done = false;  // not run again until the state restarts
-    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
     std::vector<std::unique_ptr<Action>> special_state_scripts;
     std::vector<std::unique_ptr<Condition>> special_state_conditions;
     int state_before_special = 0;  // where the last exclusive special state returns to
     std::vector<bool> special_active;  // per special state: it runs
+    // The animations by part last, the built-in states' the very last: large
+    // blocks of which most objects read a row or none, so that the fields
+    // every cycle reads stay close.
+    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
+    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
+    // CHARACTER kind: running copies of the built-in states' animations, by
+    // part, then state; null for other kinds.
+    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.
     ObjectId identity;
 
 private:
+    // The kept boxes hold for the type and the current frames.
+    bool frames_kept() const
+    {
+        const FrameBoxes& kept = frame_boxes;
+        if (kept.type != type) return false;
+        const int parts = type->part_count;
+        if (parts < 0 || parts > MAX_PARTS) return false;
+        for (int p = 0; p < parts; ++p)
+            if (kept.frames[p] != frames[p]) return false;
+        return true;
+    }
     // The kept boxes, brought up to date with the type and frames; null
     // when the type has a part count outside 0 to MAX_PARTS.
-    FrameBoxes* current_boxes() const;
+    FrameBoxes* current_boxes() const { return frames_kept() ? &frame_boxes : refresh_boxes(); }
+    FrameBoxes* refresh_boxes() const;
+    const FrameBoxes* place_masks();  // masks_box when the kept one does not hold
 
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).

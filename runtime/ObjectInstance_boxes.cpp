@@ -12,16 +12,11 @@
 
 namespace qrv2 {
 
-ObjectInstance::FrameBoxes* ObjectInstance::current_boxes() const
+ObjectInstance::FrameBoxes* ObjectInstance::refresh_boxes() const
 {
     const int parts = type->part_count;
     if (parts < 0 || parts > MAX_PARTS) return nullptr;
     FrameBoxes& kept = frame_boxes;
-    // Only the parts' frames place the parts; most types have one or two,
-    // too few for a call to compare them.
-    bool same = kept.type == type;
-    for (int p = 0; same && p < parts; ++p) same = kept.frames[p] == frames[p];
-    if (same) return &kept;
     kept.type = type;
     std::copy(frames, frames + parts, kept.frames);
     int* box = kept.box;
@@ -33,14 +28,13 @@ ObjectInstance::FrameBoxes* ObjectInstance::current_boxes() const
     return &kept;
 }
 
-bool ObjectInstance::masks_box(long long* left, long long* top, long long* right,
-                               long long* bottom, bool* any)
+const ObjectInstance::FrameBoxes* ObjectInstance::place_masks()
 {
     // total_angle folds an angle beyond 0 to 360: the parts are placed
     // through it then, so that the fold happens where it always did.
-    if (parent || angle < 0 || angle > 360) return false;
+    if (parent || angle < 0 || angle > 360) return nullptr;
     FrameBoxes* kept = current_boxes();
-    if (!kept) return false;
+    if (!kept) return nullptr;
     if (!kept->masks_kept || kept->scale != scale || kept->angle != angle) {
         // As total_scale and total_angle work them out for a top-level object.
         const float s = scale / 100.0f;
@@ -76,12 +70,7 @@ bool ObjectInstance::masks_box(long long* left, long long* top, long long* right
         kept->scale = scale;
         kept->angle = angle;
     }
-    *any = kept->any_mask;
-    *left = kept->masks[0];
-    *top = kept->masks[1];
-    *right = kept->masks[2];
-    *bottom = kept->masks[3];
-    return true;
+    return kept;
 }
 
 void ObjectInstance::bounding_box(int* left, int* top, int* right, int* bottom,
@@ -111,6 +100,7 @@ void ObjectInstance::bounding_box_with_children(int* left, int* top, int* right,
                                                 BoxSpace space, BoxChildren children) const
 {
     bounding_box(left, top, right, bottom, space);
+    if (!independent_children.first() && !glued_children.first()) return;
     auto add = [&](const List<ObjectInstance>& list) {
         for (ListNode<ObjectInstance>* c = list.first(); c; c = c->next()) {
             const ObjectInstance* child = c->item();

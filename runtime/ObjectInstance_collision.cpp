@@ -66,17 +66,7 @@ bool tree_meets(const PlacedParts& own, const ObjectInstance& self, ObjectInstan
                 int other_mask)
 {
     ++run_statistics().collision_tests;
-    // An object whose root shows nothing offers none of its own parts.
-    if (other.type->has_frame(other.frames[0])) {
-        long long ox = 0, oy = 0;
-        room_origin(other, &ox, &oy);
-        auto hit = [&](const CollisionMask* mask, long long x, long long y) {
-            return own.meets(mask, x, y);
-        };
-        if (own.may_meet(other, ox + other.x, oy + other.y, other_mask) &&
-            any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit))
-            return true;
-    }
+    if (own.meets_parts(other, other_mask)) return true;
     for (List<ObjectInstance>* children : {&other.independent_children, &other.glued_children})
         for (ListNode<ObjectInstance>* n = children->first(); n; n = n->next())
             if (n->item() != &self && tree_meets(own, self, *n->item(), other_mask)) return true;

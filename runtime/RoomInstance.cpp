@@ -16,12 +16,7 @@
 namespace qrv2 {
 namespace {
 
-std::unique_ptr<List<ObjectInstance>[]> make_cells(int count)
-{
-    std::unique_ptr<List<ObjectInstance>[]> cells(new List<ObjectInstance>[count]);
-    for (int i = 0; i < count; ++i) cells[i].own_nodes_only();
-    return cells;
-}
+std::unique_ptr<GridCell[]> make_cells(int count) { return std::make_unique<GridCell[]>(count); }
 
 int pixels_of(int tiles)
 {
@@ -74,6 +69,16 @@ RoomInstance::~RoomInstance()
 {
     // No game window or character list may keep an object deleted here.
     if (game) game->forget_planes(objects, admitted);
+}
+
+void GridCell::remove_item(const ObjectInstance* object)
+{
+    entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
+}
+
+bool GridCell::contains(const ObjectInstance* object) const
+{
+    return std::find(entries.begin(), entries.end(), object) != entries.end();
 }
 
 int RoomInstance::width_pixels() const { return pixels_of(definition->width()); }

@@ -37,6 +37,24 @@ struct HotSpotBox {
     Uint16 h = 0;
 };
 
+// The objects listed in one cell of a room's collision grid, in the order
+// the grid was filled. The grid is filled afresh at every cycle: the entries
+// keep their memory from cycle to cycle, so that once they have grown a
+// fill allocates nothing, and a test reads them side by side. Not owning.
+class GridCell {
+public:
+    void append(ObjectInstance* object) { entries.push_back(object); }
+    void clear() { entries.clear(); }
+    void remove_item(const ObjectInstance* object);  // every entry of it; order kept
+    bool contains(const ObjectInstance* object) const;
+    int length() const { return static_cast<int>(entries.size()); }
+    bool is_empty() const { return entries.empty(); }
+    const std::vector<ObjectInstance*>& items() const { return entries; }
+
+private:
+    std::vector<ObjectInstance*> entries;
+};
+
 // A running room. A plain class, owned by its map's active or inactive room
 // list. Refers to its Room record without owning it; owns its variables, its
 // script copy, its background buffers, its draw commands and every object
@@ -160,11 +178,11 @@ public:
     // cell (c, r) is index r * grid_columns + c. An object is listed in
     // each cell its widened box covers: in origin_cells at its first column
     // and row, top_cells further along its first row, left_cells further
-    // down its first column, inner_cells elsewhere. Lists not owning.
-    std::unique_ptr<List<ObjectInstance>[]> origin_cells;
-    std::unique_ptr<List<ObjectInstance>[]> top_cells;
-    std::unique_ptr<List<ObjectInstance>[]> left_cells;
-    std::unique_ptr<List<ObjectInstance>[]> inner_cells;
+    // down its first column, inner_cells elsewhere.
+    std::unique_ptr<GridCell[]> origin_cells;
+    std::unique_ptr<GridCell[]> top_cells;
+    std::unique_ptr<GridCell[]> left_cells;
+    std::unique_ptr<GridCell[]> inner_cells;
     int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
     bool grid_filled = false;  // the cells have been filled at a cycle's start
     // The Room's column and row counts kept within 1 to W (H), and to at

@@ -2,6 +2,7 @@
 
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
+#include "runtime/ApplicationInstance.h"
 #include "runtime/BackgroundMask.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/collision_parts.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -60,9 +62,12 @@ bool visit_grid(const RoomInstance& room, const ObjectInstance& object, Visit&& 
     int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
     room.cells_of(clamp_int(left + dx), clamp_int(top + dy), clamp_int(right + dx),
                   clamp_int(bottom + dy), &c0, &r0, &c1, &r1);
-    auto each = [&](const List<ObjectInstance>& cell) {
-        for (ListNode<ObjectInstance>* n = cell.first(); n; n = n->next())
-            if (visit(n->item())) return true;
+    // By index, read afresh: nothing a visit runs may make it read beyond
+    // the entries.
+    auto each = [&](const GridCell& cell) {
+        const std::vector<ObjectInstance*>& entries = cell.items();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (visit(entries[i])) return true;
         return false;
     };
     for (int c = c0; c <= c1; ++c) {
@@ -115,6 +120,7 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
         return solid;
 
     int flags = 0;
+    Uint64& tests = run_statistics().collision_tests;
     auto test = [&](ObjectInstance* candidate) {
         if (candidate == &object || object.copies.contains(candidate)) return false;
         // A kind that neither the candidate nor a child of it has is not
@@ -122,12 +128,18 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
         const int kind = kind_of(*candidate);
         const bool parent = candidate->independent_children.first() ||
                             candidate->glued_children.first();
-        if ((parent || (kind & solid)) && tree_meets(own, object, *candidate, solid)) {
+        // Most candidates have no children: their own parts answer, without
+        // the walk of a tree.
+        auto meets = [&](int other_mask) {
+            if (parent) return tree_meets(own, object, *candidate, other_mask);
+            ++tests;
+            return own.meets_parts(*candidate, other_mask);
+        };
+        if ((parent || (kind & solid)) && meets(solid)) {
             flags |= solid;
             return true;
         }
-        if (!(flags & solid_surface) && (parent || (kind & solid_surface)) &&
-            tree_meets(own, object, *candidate, solid_surface))
+        if (!(flags & solid_surface) && (parent || (kind & solid_surface)) && meets(solid_surface))
             flags |= solid_surface;
         return false;
     };

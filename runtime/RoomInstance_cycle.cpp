@@ -63,7 +63,7 @@ void RoomInstance::fill_grid()
             cells_of(left, top, right, bottom, &c0, &r0, &c1, &r1);
             for (int c = c0; c <= c1; ++c) {
                 for (int r = r0; r <= r1; ++r) {
-                    List<ObjectInstance>* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
+                    GridCell* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
                                                          : (c > c0 ? top_cells : origin_cells).get();
                     cells[r * grid_columns + c].append(object);
                 }

@@ -132,10 +132,27 @@ public:
     bool may_meet(ObjectInstance& other, long long at_x, long long at_y, int kinds) const
     {
         if (!(static_cast<int>(other.type->collision_kind) & kinds) || count == 0) return false;
-        long long l = 0, t = 0, r = 0, b = 0;
-        bool any = false;
-        if (!other.masks_box(&l, &t, &r, &b, &any)) return true;
-        return any && at_x + l < right && at_y + t < bottom && at_x + r > left && at_y + b > top;
+        const ObjectInstance::FrameBoxes* kept = other.masks_box();
+        if (!kept) return true;
+        const long long* box = kept->masks;
+        return kept->any_mask && at_x + box[0] < right && at_y + box[1] < bottom &&
+               at_x + box[2] > left && at_y + box[3] > top;
+    }
+
+    // Whether some part of other's own (not its children's) whose kinds
+    // share a bit with other_mask, with its current frames and only while
+    // its root shows a frame, meets the parts.
+    bool meets_parts(ObjectInstance& other, int other_mask) const
+    {
+        // An object whose root shows nothing offers none of its own parts.
+        if (!other.type->has_frame(other.frames[0])) return false;
+        long long ox = 0, oy = 0;
+        room_origin(other, &ox, &oy);
+        auto hit = [&](const CollisionMask* mask, long long x, long long y) {
+            return meets(mask, x, y);
+        };
+        return may_meet(other, ox + other.x, oy + other.y, other_mask) &&
+               any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit);
     }
 
     // hit (mask, x, y) for each part in order; true at the first true.

@@ -248,10 +248,10 @@ TEST(RoomInstance, the_grid_lists_each_object_once_per_cell_it_covers)
 
     room.cycle(nullptr, 0);
     auto cell = [&](int c, int r) { return r * room.grid_columns + c; };
-    EXPECT_EQ(items_of(room.origin_cells[cell(1, 3)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.top_cells[cell(2, 3)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.left_cells[cell(1, 4)]), (std::vector<ObjectInstance*>{spanning}));
-    EXPECT_EQ(items_of(room.inner_cells[cell(2, 4)]), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.origin_cells[cell(1, 3)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.top_cells[cell(2, 3)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.left_cells[cell(1, 4)].items(), (std::vector<ObjectInstance*>{spanning}));
+    EXPECT_EQ(room.inner_cells[cell(2, 4)].items(), (std::vector<ObjectInstance*>{spanning}));
     EXPECT_TRUE(room.origin_cells[cell(0, 0)].contains(passive));
     int entries = 0;
     for (int i = 0; i < room.cell_count; ++i)
@@ -299,6 +299,9 @@ TEST(RoomInstance, the_grid_keeps_counts_from_a_file_usable)
         {"a negative size", -4, -4, 16, 16, 8, {5, 5, 9, 9}, 1, 1, {0, 0, 0, 0}},
         {"far boxes", 4, 4, 16, 16, INT_MAX, {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 16, 16,
          {0, 0, 15, 15}},
+        // Cells of 4 pixels: a side on a cell's first pixel is in that cell.
+        {"cell edges", 4, 4, 16, 16, 0, {3, 4, 4, 7}, 16, 16, {0, 1, 1, 1}},
+        {"a negative margin", 4, 4, 16, 16, -4, {8, 8, 12, 12}, 16, 16, {3, 3, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

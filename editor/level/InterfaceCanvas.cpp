@@ -264,25 +264,22 @@ void InterfaceCanvas::region(int mx, int my)
 
 ObjectPlacement* InterfaceCanvas::dragged()
 {
-    ObjectPlacement* placement = app->interface_view.interface_editing.dragged;
+    PlaneEditing& editing = app->interface_view.interface_editing;
     const Interface* ui = app->interface_view.interface;
-    const int plane = app->interface_view.interface_editing.plane;
-    if (placement && ui && plane >= 0 && plane < Interface::max_planes &&
-        ui->object_placements[plane].contains(placement))
-        return placement;
-    app->interface_view.interface_editing.dragged = nullptr;
+    if (ui && editing.plane >= 0 && editing.plane < Interface::max_planes)
+        return dragged_in(editing, ui->object_placements[editing.plane]);
+    pick_dragged(editing, nullptr);
     return nullptr;
 }
 
 void InterfaceCanvas::drag(int mx, int my)
 {
     if (previous_mouse.buttons == 0) {
-        app->interface_view.interface_editing.dragged = nullptr;
         const InterfaceItem item =
             item_at(*app->interface_view.interface, app->interface_view.interface_editing.plane, mx,
                     my, PickRule::DRAG);
         highlight(item);
-        app->interface_view.interface_editing.dragged = item.object;
+        pick_dragged(app->interface_view.interface_editing, item.object);
         return;
     }
     const int g = grid_size(app->interface_view.interface_editing.grid);
@@ -299,7 +296,7 @@ void InterfaceCanvas::drag(int mx, int my)
     mark_dirty();
     if (current_mouse.buttons != 0 || !placement) return;
     move_dragged(*placement, sx, sy);
-    app->interface_view.interface_editing.dragged = nullptr;
+    pick_dragged(app->interface_view.interface_editing, nullptr);
 }
 
 bool InterfaceCanvas::event(const SDL_Event& event)

@@ -193,31 +193,18 @@ void RoomCanvas::abscoord(const Room& room, int px, int py)
                         room.pos_y() * Room::tile_size + sy);
 }
 
-ObjectPlacement* RoomCanvas::drag_target(Room& room, int plane)
-{
-    ObjectPlacement* target = nullptr;
-    // Compared by id too: a placement made where a deleted one was is not
-    // the one picked.
-    for (auto* node = room.object_placements[plane].first(); node && !target; node = node->next())
-        if (node->item() == app->room_view.room_editing.dragged && node->item()->id == drag_id)
-            target = node->item();
-    if (!target) app->room_view.room_editing.dragged = nullptr;
-    return target;
-}
-
 void RoomCanvas::drag(Room& room, int plane, int px, int py)
 {
     PixelBox box;
     if (!(previous_mouse.buttons & any_button)) {
         box_x = box_x2 = px;
         box_y = box_y2 = py;
-        app->room_view.room_editing.dragged =
-            object_at(room.object_placements[plane], px, py, &box);
+        pick_dragged(app->room_view.room_editing,
+                     object_at(room.object_placements[plane], px, py, &box));
         if (!app->room_view.room_editing.dragged) {
             box_x = box_y = -1;
             return;
         }
-        drag_id = app->room_view.room_editing.dragged->id;
         show_box(box.x, box.y, box.w, box.h);
         status = point_text("%i,%i", box_x, box_y);
         return;
@@ -226,7 +213,8 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     grid_snap(px, py, box_w, box_h, app->room_view.room_editing.grid, &sx, &sy);
     box_x = box_x2 = sx;
     box_y = box_y2 = sy;
-    ObjectPlacement* target = drag_target(room, plane);
+    ObjectPlacement* target =
+        dragged_in(app->room_view.room_editing, room.object_placements[plane]);
     if (target && placement_box(*target, &box)) {
         box_w = box.w;
         box_h = box.h;
@@ -235,7 +223,7 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     mark_dirty();
     if ((current_mouse.buttons & any_button) || !target) return;
     move_dragged(*target, sx, sy);
-    app->room_view.room_editing.dragged = nullptr;
+    pick_dragged(app->room_view.room_editing, nullptr);
 }
 
 bool RoomCanvas::event(const SDL_Event& event)

@@ -43,12 +43,7 @@ private:
     void modify(Room& room, int plane, int px, int py);
     void abscoord(const Room& room, int px, int py);
     void drag(Room& room, int plane, int px, int py);
-    // The drag target while it is still the placement picked and lies in
-    // the plane; otherwise null, and the target is dropped.
-    ObjectPlacement* drag_target(Room& room, int plane);
     void show_box(int bx, int by, int bw, int bh);
-
-    int drag_id = -1;  // id of the placement picked for DRAG
 };
 
 }  // namespace qrv2

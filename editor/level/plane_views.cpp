@@ -123,6 +123,23 @@ void open_placement_variables(ObjectPlacement* object, TTF_Font* font)
     dialog.run();
 }
 
+void pick_dragged(PlaneEditing& editing, ObjectPlacement* object)
+{
+    editing.dragged = object;
+    editing.dragged_id = object ? object->id : -1;
+}
+
+ObjectPlacement* dragged_in(PlaneEditing& editing, const List<ObjectPlacement>& objects)
+{
+    // Only compared as addresses until found in the list: the dragged
+    // placement may be gone.
+    if (editing.dragged && objects.contains(editing.dragged) &&
+        editing.dragged->id == editing.dragged_id)
+        return editing.dragged;
+    pick_dragged(editing, nullptr);
+    return nullptr;
+}
+
 void move_dragged(ObjectPlacement& object, int x, int y)
 {
     if (object.type && object.type->kind == ObjectKind::TEXT) {

@@ -83,6 +83,13 @@ void draw_plane_mark(SDL_Surface* cache, TTF_Font* font, int origin_x, int origi
 // MODIFY: the placed-object variables dialog of object, 200 by 300 near the
 // mouse, run to its end.
 void open_placement_variables(ObjectPlacement* object, TTF_Font* font);
+// DRAG's pick: object (null for none) becomes the dragged placement.
+void pick_dragged(PlaneEditing& editing, ObjectPlacement* object);
+// The dragged placement while it still lies in objects and is the one
+// picked, its id unchanged: a placement made after the dragged one was
+// deleted can get its address. Otherwise the dragged placement is dropped
+// and null is returned.
+ObjectPlacement* dragged_in(PlaneEditing& editing, const List<ObjectPlacement>& objects);
 // The end of a DRAG: the object's position becomes the grid point (x, y),
 // for a TEXT object the corner of its text box.
 void move_dragged(ObjectPlacement& object, int x, int y);

@@ -31,6 +31,7 @@ struct PlaneEditing {
     EditMode edit_mode = EditMode::REGION;
     int grid = 0;                        // 0 to 5: 1 to 32 pixels
     ObjectPlacement* dragged = nullptr;  // the placement DRAG moves
+    int dragged_id = -1;                 // its id at the pick
 };
 
 // "ERASE" ... "DRAG" for a mode, "1x1" ... "32x32" for a grid index 0 to 5;

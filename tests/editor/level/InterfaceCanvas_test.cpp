@@ -5,6 +5,7 @@
 #include "editor/ui/mouse.h"
 #include "foundation/text.h"
 #include "tests/editor/level/interface_view_fixture.h"
+#include "tests/editor/level/placement_reuse.h"
 
 namespace qrv2::test {
 namespace {
@@ -238,6 +239,21 @@ TEST_F(InterfaceCanvasTest, a_drag_released_off_the_canvas_never_reaches_a_delet
     at(50, 50, 0);
     EXPECT_EQ(app->interface_view.interface_editing.dragged, nullptr);
     EXPECT_TRUE(ui->object_placements[0].is_empty());
+}
+
+TEST_F(InterfaceCanvasTest, a_placement_made_where_the_dragged_one_was_deleted_is_not_moved)
+{
+    app->interface_view.interface_editing.edit_mode = EditMode::DRAG;
+    ObjectType* t = new_type("t", ObjectKind::STANDARD, new_tile(16, 16));
+    ObjectPlacement* placed = place(ui, 0, t, 100, 50);
+    at(108, 58, 0);
+    at(108, 58, L);
+    ObjectPlacement* newcomer = remake_in_place(placed, 200, 80);
+    at(50, 50, L);
+    at(50, 50, 0);
+    EXPECT_EQ(newcomer->x, 200);
+    EXPECT_EQ(newcomer->y, 80);
+    EXPECT_EQ(app->interface_view.interface_editing.dragged, nullptr);
 }
 
 TEST_F(InterfaceCanvasTest, the_frame_the_planes_shown_and_the_highlight_are_drawn)

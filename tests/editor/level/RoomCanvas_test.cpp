@@ -3,6 +3,7 @@
 #include "editor/level/room_editing.h"
 #include "editor/shell/InstanceVariablesDialog.h"
 #include "foundation/text.h"
+#include "tests/editor/level/placement_reuse.h"
 #include "tests/editor/level/room_fixture.h"
 #include "tests/model/records/test_media.h"
 
@@ -260,6 +261,20 @@ TEST_F(RoomCanvasTest, a_drag_target_deleted_before_the_release_is_dropped)
     clear_plane(*room, 0);
     // What is made next may reuse the deleted placement's memory.
     ObjectPlacement* newcomer = place_object(0, 8, 8);
+    canvas_step(40, 24, SDL_BUTTON_LMASK);
+    canvas_step(40, 24, 0);
+    EXPECT_EQ(newcomer->x, 8);
+    EXPECT_EQ(newcomer->y, 8);
+    EXPECT_EQ(app->room_view.room_editing.dragged, nullptr);
+}
+
+TEST_F(RoomCanvasTest, a_placement_made_where_the_drag_target_was_deleted_is_not_moved)
+{
+    app->room_view.room_editing.edit_mode = EditMode::DRAG;
+    ObjectPlacement* picked = place_object(0, 0, 0);
+    canvas_step(4, 4, 0);
+    canvas_step(4, 4, SDL_BUTTON_LMASK);
+    ObjectPlacement* newcomer = remake_in_place(picked, 8, 8);
     canvas_step(40, 24, SDL_BUTTON_LMASK);
     canvas_step(40, 24, 0);
     EXPECT_EQ(newcomer->x, 8);

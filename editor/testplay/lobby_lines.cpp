@@ -19,7 +19,7 @@ std::string quoted(const char* text) { return std::string("\"") + (text ? text :
 void fill_address(Computer& computer)
 {
     if (computer.address[0] || !computer.socket) return;
-    IPaddress* peer = SDLNet_TCP_GetPeerAddress(computer.socket);
+    IPaddress* peer = SDLNet_TCP_GetPeerAddress(computer.socket.get());
     if (!peer) return;
     Uint32 host = SDLNet_Read32(&peer->host);
     std::snprintf(computer.address, sizeof computer.address, "%i.%i.%i.%i", int(host >> 24),

@@ -13,13 +13,13 @@ ClientLobby::ClientLobby(Network* session, const List<ObjectType>* types)
 bool ClientLobby::start(const char* address)
 {
     if (SDLNet_Init() < 0) return false;
-    if (!network->socket_set) network->socket_set = SDLNet_AllocSocketSet(257);
+    if (!network->socket_set) network->socket_set.reset(SDLNet_AllocSocketSet(257));
     if (!network->socket_set) return false;
     IPaddress server;
     if (SDLNet_ResolveHost(&server, address, static_cast<Uint16>(network->port)) < 0) return false;
-    network->socket = SDLNet_TCP_Open(&server);
+    network->socket.reset(SDLNet_TCP_Open(&server));
     if (!network->socket) return false;
-    if (SDLNet_TCP_AddSocket(network->socket_set, network->socket) < 0) return false;
+    if (SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0) return false;
     state = SEND_JOIN;
     return true;
 }
@@ -28,10 +28,10 @@ bool ClientLobby::read(bool* got)
 {
     *got = false;
     MessageReceiver& receiver = network->receiver;
-    if (!receiver.has_message() && (SDLNet_CheckSockets(network->socket_set, 0) <= 0 ||
-                                    !SDLNet_SocketReady(network->socket)))
+    if (!receiver.has_message() && (SDLNet_CheckSockets(network->socket_set.get(), 0) <= 0 ||
+                                    !SDLNet_SocketReady(network->socket.get())))
         return true;
-    MessageReceiver::Status status = receiver.receive(network->socket);
+    MessageReceiver::Status status = receiver.receive(network->socket.get());
     if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
         return fail(network_finalized);
     if (status == MessageReceiver::COMPLETE) {
@@ -44,7 +44,7 @@ bool ClientLobby::read(bool* got)
 bool ClientLobby::step()
 {
     Computer* local = network->local;
-    TCPsocket server = network->socket;
+    TCPsocket server = network->socket.get();
     switch (state) {
     case SEND_JOIN: {
         std::uint8_t words[join_request_size];
@@ -118,7 +118,7 @@ bool ClientLobby::handle_waiting(const MessageHeader& header)
         if (header.type != MSG_PLAYER_ID_GRANTED) return fail(network_finalized);
         Player* player = local->players.at(player_index);
         player->id = header.argument;
-        if (!send_player(network->socket, local->id, *player)) return fail(network_finalized);
+        if (!send_player(network->socket.get(), local->id, *player)) return fail(network_finalized);
         ++player_index;
         state = NEXT_PLAYER;
         return true;

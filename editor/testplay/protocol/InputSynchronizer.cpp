@@ -127,7 +127,7 @@ void InputSynchronizer::sample()
 
     // A failed send shows as a broken connection in the next network step.
     if (!is_server())
-        send_message(network->socket, {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
+        send_message(network->socket.get(), {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
                      payload.data(), payload.size());
     next_cycle = wrap(next_cycle + 1);
 }
@@ -179,15 +179,15 @@ bool InputSynchronizer::server_step()
     for (bool more = true; more;) {
         more = false;
         bool ready = network->socket_set &&
-                     SDLNet_CheckSockets(network->socket_set, static_cast<Uint32>(poll_wait)) > 0;
+                     SDLNet_CheckSockets(network->socket_set.get(), static_cast<Uint32>(poll_wait)) > 0;
         for (int slot = 0; slot < count; ++slot) {
             Computer* computer = client_of(slot);
             if (!computer || !computer->socket) continue;
             // Messages the lobby read ahead come first.
             MessageReceiver& receiver = computer->receiver;
             bool buffered = receiver.has_message();
-            if (!buffered && !(ready && SDLNet_SocketReady(computer->socket))) continue;
-            MessageReceiver::Status status = receiver.receive(computer->socket);
+            if (!buffered && !(ready && SDLNet_SocketReady(computer->socket.get()))) continue;
+            MessageReceiver::Status status = receiver.receive(computer->socket.get());
             more = more || (!buffered && receiver.read_was_full());
             for (;;) {
                 if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
@@ -197,7 +197,7 @@ bool InputSynchronizer::server_step()
                 if (status != MessageReceiver::COMPLETE) break;
                 serve_message(slot, computer);
                 if (!computer->socket || !receiver.has_message()) break;
-                status = receiver.receive(computer->socket);
+                status = receiver.receive(computer->socket.get());
             }
         }
     }
@@ -219,7 +219,7 @@ void InputSynchronizer::serve_message(int slot, Computer* computer)
     case MSG_SESSION_JOIN:
         if (active[slot] || left[slot]) return;  // a repeated join gets no second welcome
         active[slot] = 1;
-        if (!send_message(computer->socket,
+        if (!send_message(computer->socket.get(),
                           {MSG_SESSION_WELCOME, static_cast<std::uint16_t>(wrap(last_cycle + 1))}))
             drop_client(slot, "the welcome was not sent");
         return;
@@ -283,9 +283,8 @@ void InputSynchronizer::drop_client(int slot, const std::string& why)
     drop_reasons[slot] = why;
     std::fprintf(stderr, "network session: computer %i dropped: %s\n", ids[slot], why.c_str());
     end_participation(slot);
-    SDLNet_TCP_DelSocket(network->socket_set, computer->socket);
-    SDLNet_TCP_Close(computer->socket);
-    computer->socket = nullptr;
+    SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
+    computer->socket.reset();
     computer->receiver = MessageReceiver();
 }
 
@@ -329,7 +328,7 @@ void InputSynchronizer::run_ready_server_cycles()
         for (int slot = 0; slot < count; ++slot) {
             Computer* computer = client_of(slot);
             if (!computer || !active[slot] || !computer->socket) continue;
-            if (!send_bytes(computer->socket, outgoing)) drop_client(slot, "an input was not sent");
+            if (!send_bytes(computer->socket.get(), outgoing)) drop_client(slot, "an input was not sent");
         }
         run_cycle(records.data(), count, cycle);
         record_cycle(records.data(), count);
@@ -345,7 +344,7 @@ void InputSynchronizer::run_ready_server_cycles()
 
 bool InputSynchronizer::client_step()
 {
-    TCPsocket server = network->socket;
+    TCPsocket server = network->socket.get();
     if (!server) return fail("no connection to the server");
     MessageReceiver& receiver = network->receiver;
     // Whole messages already read come first; the socket is polled again
@@ -357,7 +356,7 @@ bool InputSynchronizer::client_step()
         if (receiver.has_message()) return true;
         if (!poll || reads >= max_reads_per_step) return false;
         poll = false;
-        return socket_ready(network->socket_set, server, poll_wait);
+        return socket_ready(network->socket_set.get(), server, poll_wait);
     };
     auto read = [&] {
         bool buffered = receiver.has_message();

@@ -1,6 +1,7 @@
 #include "editor/testplay/protocol/LobbyMachine.h"
 
 #include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/start_place.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -16,22 +17,6 @@ const char* const network_finalized = "Network connection finalized";
 const char* const network_finalized_map_error = "Network connection finalized: Map error";
 
 namespace {
-
-Map* map_named(const Game& game, const char* name)
-{
-    for (int i = 0; i < game.maps.length(); ++i)
-        if (game.maps.at(i)->has_name(name)) return game.maps.at(i);
-    return nullptr;
-}
-
-Room* room_at(const Map& map, int column, int row)
-{
-    for (int i = 0; i < map.rooms.length(); ++i) {
-        Room* room = map.rooms.at(i);
-        if (room->pos_x() == column && room->pos_y() == row) return room;
-    }
-    return nullptr;
-}
 
 // The last one of that name, as the launcher's list may hold equal names.
 ObjectType* avatar_named(const List<ObjectType>& types, const char* name)
@@ -133,7 +118,7 @@ PlayerFault LobbyMachine::take_player(int owner_id, const std::vector<std::uint8
     // A player that could not be created would stop the session's start on
     // this computer alone.
     Map* map = map_named(*network->game, block.map);
-    Room* room = map ? room_at(*map, block.column, block.row) : nullptr;
+    Room* room = map ? room_placed_at(*map, block.column, block.row) : nullptr;
     ObjectType* avatar = avatar_types ? avatar_named(*avatar_types, block.avatar) : nullptr;
     if (!room || !avatar) return PlayerFault::MAP_ERROR;
 

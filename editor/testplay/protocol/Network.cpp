@@ -6,10 +6,7 @@ namespace qrv2 {
 
 Computer::Computer() = default;
 
-Computer::~Computer()
-{
-    if (socket) SDLNet_TCP_Close(socket);
-}
+Computer::~Computer() = default;
 
 Player* Computer::find_player(int wanted) const
 {
@@ -28,14 +25,9 @@ Network::Network(Game* game_model)
     std::strcpy(local->name, "my_computer");
 }
 
-Network::~Network()
-{
-    if (socket_set) SDLNet_FreeSocketSet(socket_set);
-    remote_server.reset();
-    // The list owns every computer but the local one, which a client lists.
-    computers.remove_item(local);
-    local_computer.reset();
-}
+// The list owns every computer but the local one, which a client lists:
+// close() takes it out before it clears the list.
+Network::~Network() { close(); }
 
 Computer* Network::set_remote_server(std::unique_ptr<Computer> computer)
 {
@@ -50,10 +42,9 @@ void Network::close()
     remote_server.reset();
     computers.remove_item(local);
     computers.clear();
-    if (socket_set) SDLNet_FreeSocketSet(socket_set);
-    socket_set = nullptr;
-    if (socket) SDLNet_TCP_Close(socket);
-    socket = nullptr;
+    // The sockets of the computers, then the set, then the network's own.
+    socket_set.reset();
+    socket.reset();
     receiver = MessageReceiver();
     local->id = -1;
     for (int i = 0; i < local->players.length(); i++) local->players.at(i)->id = -1;

@@ -3,10 +3,9 @@
 // the lobby and the input synchroniser all read it.
 #pragma once
 
+#include "editor/testplay/protocol/SocketPtr.h"
 #include "editor/testplay/protocol/net_messages.h"
 #include "foundation/List.h"
-
-#include <SDL/SDL_net.h>
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +37,7 @@ struct Player {
 class Computer {
 public:
     Computer();  // no players, empty name and address, no socket; id set by the creator
-    ~Computer();  // closes the socket, then deletes the players
+    ~Computer();  // closes the socket, then deletes the players (member order)
     Computer(const Computer&) = delete;
     Computer& operator=(const Computer&) = delete;
 
@@ -50,17 +49,18 @@ public:
     int id = -1;                 // "LVK_ID"; -1 while no network runs
     char name[80] = {};          // at most 40 characters as edited
     char address[80] = {};       // peer address as "%i.%i.%i.%i"
-    TCPsocket socket = nullptr;  // the server's connection to this client
+    SocketPtr socket;            // the server's connection to this client
     MessageReceiver receiver;    // what arrived on socket, for the lobby and the session
 };
 
 // Every computer of one session. Owns the local computer, the `computers`
-// list and, on a client, its record of the server; `local` and `server`
-// only point at computers. Lives as long as the test-play launcher.
+// list, on a client its record of the server, the socket set and the
+// socket; `local` and `server` only point at computers. Lives as long as
+// the test-play launcher.
 class Network {
 public:
     explicit Network(Game* game);
-    ~Network();
+    ~Network();  // closes as close() does
     Network(const Network&) = delete;
     Network& operator=(const Network&) = delete;
 
@@ -87,8 +87,8 @@ public:
 
     Game* game;                             // not owned
     int port = 32123;
-    SDLNet_SocketSet socket_set = nullptr;  // 257 sockets while a network runs
-    TCPsocket socket = nullptr;             // server: listening; client: to the server
+    SocketSetPtr socket_set;                // 257 sockets while a network runs
+    SocketPtr socket;                       // server: listening; client: to the server
     MessageReceiver receiver;               // client: what arrived from the server
     List<Computer> computers;               // remote ones; on a client also `local`
     Computer* server = nullptr;             // `local` on the server, `remote_server` on a client

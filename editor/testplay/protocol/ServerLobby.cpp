@@ -15,22 +15,22 @@ ServerLobby::ServerLobby(Network* session, const List<ObjectType>* types)
 
 ServerLobby::~ServerLobby()
 {
+    // Out of the set before closed; the set goes after them.
     while (!pending.empty()) close_pending(pending.size() - 1);
-    if (pending_set) SDLNet_FreeSocketSet(pending_set);
 }
 
 bool ServerLobby::start()
 {
     if (SDLNet_Init() < 0) return false;
-    if (!network->socket_set) network->socket_set = SDLNet_AllocSocketSet(257);
+    if (!network->socket_set) network->socket_set.reset(SDLNet_AllocSocketSet(257));
     if (!network->socket_set) return false;
-    if (!pending_set) pending_set = SDLNet_AllocSocketSet(pending_limit);
+    if (!pending_set) pending_set.reset(SDLNet_AllocSocketSet(pending_limit));
     if (!pending_set) return false;
     IPaddress address;
     if (SDLNet_ResolveHost(&address, nullptr, static_cast<Uint16>(network->port)) < 0) return false;
-    network->socket = SDLNet_TCP_Open(&address);
+    network->socket.reset(SDLNet_TCP_Open(&address));
     if (!network->socket) return false;
-    if (SDLNet_TCP_AddSocket(network->socket_set, network->socket) < 0) return false;
+    if (SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0) return false;
     Computer* local = network->local;
     network->server = local;
     local->id = 0;
@@ -54,7 +54,7 @@ bool ServerLobby::step()
 
 bool ServerLobby::idle()
 {
-    bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set, 0) > 0;
+    bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set.get(), 0) > 0;
     watch_clients();
     if (ready) accept_connections();
     return serve_pending();
@@ -72,8 +72,8 @@ void ServerLobby::watch_clients()
             continue;
         }
         MessageReceiver& receiver = client->receiver;
-        if (!receiver.has_message() && !SDLNet_SocketReady(client->socket)) continue;
-        MessageReceiver::Status status = receiver.receive(client->socket);
+        if (!receiver.has_message() && !SDLNet_SocketReady(client->socket.get())) continue;
+        MessageReceiver::Status status = receiver.receive(client->socket.get());
         if (status == MessageReceiver::INCOMPLETE) continue;
         if (status == MessageReceiver::COMPLETE) {
             last_message = receiver.header().type;
@@ -92,27 +92,24 @@ void ServerLobby::watch_clients()
 
 void ServerLobby::accept_connections()
 {
-    if (!network->socket || !SDLNet_SocketReady(network->socket)) return;
-    TCPsocket connection = SDLNet_TCP_Accept(network->socket);
+    if (!network->socket || !SDLNet_SocketReady(network->socket.get())) return;
+    SocketPtr connection(SDLNet_TCP_Accept(network->socket.get()));
     if (!connection) return;
     // The oldest waiting connection makes room: strangers that hold every
     // place cannot keep an honest join out, which sends at once.
     if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) close_pending(0);
-    if (SDLNet_TCP_AddSocket(pending_set, connection) < 0) {
-        SDLNet_TCP_Close(connection);
-        return;
-    }
-    pending.push_back(Pending{connection, MessageReceiver(), ui_ticks()});
+    if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
+    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks()});
 }
 
 bool ServerLobby::serve_pending()
 {
     if (pending.empty()) return true;
-    bool ready = SDLNet_CheckSockets(pending_set, 0) > 0;
+    bool ready = SDLNet_CheckSockets(pending_set.get(), 0) > 0;
     for (std::size_t i = 0; i < pending.size();) {
         Pending& connection = pending[i];
-        if (ready && SDLNet_SocketReady(connection.socket)) {
-            MessageReceiver::Status status = connection.receiver.receive(connection.socket);
+        if (ready && SDLNet_SocketReady(connection.socket.get())) {
+            MessageReceiver::Status status = connection.receiver.receive(connection.socket.get());
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 if (connection.receiver.header().type == MSG_JOIN_REQUEST) return admit(i);
@@ -141,29 +138,26 @@ bool ServerLobby::admit(std::size_t index)
     const Game& game = *network->game;
     bool same_game = id_low == game.id_low && id_high == game.id_high;
     if (!same_game || network->computers.length() >= max_clients) {
-        send_plain(connection.socket, MSG_JOIN_REFUSED, 0);
+        send_plain(connection.socket.get(), MSG_JOIN_REFUSED, 0);
         close_pending(index);
         return true;
     }
-    TCPsocket socket = connection.socket;
+    SDLNet_TCP_DelSocket(pending_set.get(), connection.socket.get());
+    SocketPtr socket = std::move(connection.socket);
     MessageReceiver receiver = std::move(connection.receiver);
-    SDLNet_TCP_DelSocket(pending_set, socket);
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
     int id = network->free_computer_id();
-    if (!send_plain(socket, MSG_JOIN_ACCEPTED, id)) {
-        SDLNet_TCP_Close(socket);  // gone already: only itself is lost
-        return true;
-    }
-    auto* computer = new Computer;
+    // Gone already: only itself is lost, closed on the return.
+    if (!send_plain(socket.get(), MSG_JOIN_ACCEPTED, id)) return true;
+    auto computer = std::make_unique<Computer>();
     computer->id = id;
-    computer->socket = socket;
+    computer->socket = std::move(socket);
     computer->receiver = std::move(receiver);  // with whatever came after the join request
-    if (SDLNet_TCP_AddSocket(network->socket_set, socket) < 0) {
-        delete computer;
+    if (SDLNet_TCP_AddSocket(network->socket_set.get(), computer->socket.get()) < 0) {
         set_full = true;
         return fail(network_finalized);
     }
-    network->computers.append(computer);
+    network->computers.append(computer.release());
     newcomer = network->computers.length() - 1;
     granted.clear();
     newcomer_players = 0;
@@ -174,8 +168,7 @@ bool ServerLobby::admit(std::size_t index)
 
 void ServerLobby::close_pending(std::size_t index)
 {
-    SDLNet_TCP_DelSocket(pending_set, pending[index].socket);
-    SDLNet_TCP_Close(pending[index].socket);
+    SDLNet_TCP_DelSocket(pending_set.get(), pending[index].socket.get());
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -183,10 +176,10 @@ bool ServerLobby::introduce()
 {
     Computer* client = newcomer_computer();
     const Computer& local = *network->local;
-    bool sent = send_name(client->socket, MSG_SERVER_INTRO, local.id, local.name);
+    bool sent = send_name(client->socket.get(), MSG_SERVER_INTRO, local.id, local.name);
     for (int i = 0; sent && i < local.players.length(); ++i)
-        sent = send_player(client->socket, local.id, *local.players.at(i));
-    if (sent) sent = send_plain(client->socket, MSG_COMPUTER_DATA_END, local.id);
+        sent = send_player(client->socket.get(), local.id, *local.players.at(i));
+    if (sent) sent = send_plain(client->socket.get(), MSG_COMPUTER_DATA_END, local.id);
     if (!sent) {
         drop_newcomer(false);
         return true;
@@ -201,8 +194,9 @@ bool ServerLobby::receive()
     Computer* client = newcomer_computer();
     MessageReceiver& receiver = client->receiver;
     if (receiver.has_message() ||
-        (SDLNet_CheckSockets(network->socket_set, 0) > 0 && SDLNet_SocketReady(client->socket))) {
-        MessageReceiver::Status status = receiver.receive(client->socket);
+        (SDLNet_CheckSockets(network->socket_set.get(), 0) > 0 &&
+         SDLNet_SocketReady(client->socket.get()))) {
+        MessageReceiver::Status status = receiver.receive(client->socket.get());
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
             drop_newcomer(false);
             return true;
@@ -222,7 +216,7 @@ bool ServerLobby::receive()
             case MSG_PLAYER_ID_REQUEST: {
                 if (newcomer_players >= max_players) break;
                 int id = grantable_player_id();
-                if (!send_plain(client->socket, MSG_PLAYER_ID_GRANTED, id)) break;
+                if (!send_plain(client->socket.get(), MSG_PLAYER_ID_GRANTED, id)) break;
                 granted.push_back(id);
                 ++newcomer_players;
                 restart_allowance();
@@ -273,13 +267,13 @@ bool ServerLobby::announce()
     Computer* client = newcomer_computer();
     for (int i = 0; i < network->computers.length(); ++i) {
         Computer* other = network->computers.at(i);
-        if (other != client && !send_computer(other->socket, *client)) return fail(network_finalized);
+        if (other != client && !send_computer(other->socket.get(), *client)) return fail(network_finalized);
     }
     // The newcomer learns the earlier clients only now that it is joined:
     // before, it would take their players for a broken conversation.
     for (int i = 0; i < network->computers.length(); ++i) {
         Computer* other = network->computers.at(i);
-        if (other != client && !send_computer(client->socket, *other)) {
+        if (other != client && !send_computer(client->socket.get(), *other)) {
             drop_newcomer(true);
             return true;
         }
@@ -296,8 +290,8 @@ void ServerLobby::drop(Computer* computer, bool tell_others)
     network->computers.remove_item(computer);
     if (tell_others)
         for (int i = 0; i < network->computers.length(); ++i)
-            send_plain(network->computers.at(i)->socket, MSG_COMPUTER_LEFT, computer->id);
-    if (computer->socket) SDLNet_TCP_DelSocket(network->socket_set, computer->socket);
+            send_plain(network->computers.at(i)->socket.get(), MSG_COMPUTER_LEFT, computer->id);
+    if (computer->socket) SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
     delete computer;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/testplay/protocol/LobbyMachine.h"
+#include "editor/testplay/protocol/SocketPtr.h"
 
 #include <vector>
 
@@ -46,7 +47,7 @@ private:
     // A connection accepted but not admitted: it has the allowance from its
     // accept on to send a whole join request, and nothing else.
     struct Pending {
-        TCPsocket socket;
+        SocketPtr socket;  // in pending_set
         MessageReceiver receiver;
         Uint32 since;  // ui_ticks of the accept
     };
@@ -72,8 +73,9 @@ private:
     // to the newcomer already.
     int grantable_player_id() const;
 
-    std::vector<Pending> pending;           // in accept order
-    SDLNet_SocketSet pending_set = nullptr;  // pending_limit sockets
+    // The set before the connections in it, so that it goes after them.
+    SocketSetPtr pending_set;     // pending_limit sockets
+    std::vector<Pending> pending;  // in accept order
     bool set_full = false;
     std::vector<int> granted;        // player ids granted to the newcomer and not used yet
     int newcomer_players = 0;        // ids granted to the newcomer

@@ -2,6 +2,7 @@
 
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/replay_file.h"
+#include "editor/testplay/protocol/start_place.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
@@ -23,24 +24,6 @@ void set_keys(ObjectInstance* character, const int keys[8])
                       &character->key_down,  &character->key_fire1, &character->key_fire2,
                       &character->key_fire3, &character->key_fire4};
     for (int i = 0; i < 8; i++) *fields[i] = keys[i];
-}
-
-Map* find_map(Game* definition, const std::string& name)
-{
-    for (int i = 0; i < definition->maps.length(); i++) {
-        Map* map = definition->maps.at(i);
-        if (map->has_name(name.c_str())) return map;
-    }
-    return nullptr;
-}
-
-Room* find_room(Map* map, int column, int row)
-{
-    for (int i = 0; i < map->rooms.length(); i++) {
-        Room* room = map->rooms.at(i);
-        if (room->pos_x() == column && room->pos_y() == row) return room;
-    }
-    return nullptr;
 }
 
 Interface* find_interface(Game* definition, const std::string& name)
@@ -116,8 +99,8 @@ void TestRun::read_replay_header(const char* file_name, Game* definition)
     for (int i = 0; i < players; i++) {
         ReplayPlayer block;
         if (!read_replay_player(replay_file.get(), &block)) return;
-        Map* map = find_map(definition, block.map);
-        Room* room = map ? find_room(map, block.room_x, block.room_y) : nullptr;
+        Map* map = map_named(*definition, block.map.c_str());
+        Room* room = map ? room_placed_at(*map, block.room_x, block.room_y) : nullptr;
         Interface* interface = block.has_interface ? find_interface(definition, block.interface)
                                                    : nullptr;
         if (!room || (block.has_interface && !interface)) return;

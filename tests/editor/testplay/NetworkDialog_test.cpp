@@ -310,7 +310,7 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
     click(325, 226);
     EXPECT_TRUE(started.empty()) << "no session announced yet";
 
-    TCPsocket to_client = peer.network.computers.at(0)->socket;
+    TCPsocket to_client = peer.network.computers.at(0)->socket.get();
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
     for (int i = 0; i < 2000 && dialog->lobby_state() != ClientLobby::SESSION; ++i) {
         cycle();
@@ -331,7 +331,7 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
 TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)
 {
     ASSERT_NO_FATAL_FAILURE(join_peer_server());
-    ASSERT_TRUE(send_message(peer.network.computers.at(0)->socket, {MSG_COMPUTER_LEFT, 0}));
+    ASSERT_TRUE(send_message(peer.network.computers.at(0)->socket.get(), {MSG_COMPUTER_LEFT, 0}));
     {
         ScriptedRunner runner(mouse,
                               {DialogAnswer("Network connection finalized", {}, {"Accept"})});

@@ -126,8 +126,7 @@ protected:
         for (int attempt = 0; attempt < 200; ++attempt) {
             server->network.port = next_test_port(attempt);
             if (server_lobby->start()) break;
-            if (server->network.socket_set) SDLNet_FreeSocketSet(server->network.socket_set);
-            server->network.socket_set = nullptr;
+            server->network.socket_set.reset();
         }
         ASSERT_NE(server->network.socket, nullptr);
         port = server->network.port;

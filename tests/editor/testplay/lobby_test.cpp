@@ -253,7 +253,7 @@ TEST_F(LobbyTest, hostile_connections_close_only_themselves)
         EXPECT_EQ(known(clients[client]->network).size(), 2u) << "nobody else was announced";
     }
     // The client still joins sessions: the server's announcement reaches it.
-    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket, {MSG_SESSION_START, 0}));
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket.get(), {MSG_SESSION_START, 0}));
     EXPECT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
 }
 
@@ -370,7 +370,7 @@ TEST_F(LobbyTest, a_session_after_a_leave_plays_in_lock_step)
     int c = add_client({"c"});
     join(c, 2);
     ASSERT_TRUE(step_until([&] { return known(clients[c]->network).size() == 3; }));
-    ASSERT_TRUE(send_message(clients[b]->network.socket, {MSG_COMPUTER_LEFT, 1}));
+    ASSERT_TRUE(send_message(clients[b]->network.socket.get(), {MSG_COMPUTER_LEFT, 1}));
     results[b] = false;
     ASSERT_TRUE(step_until([&] { return server_idle_with(1) && known(clients[c]->network).size() == 2; }));
 
@@ -423,19 +423,18 @@ TEST_F(LobbyTest, idle_server_keeps_a_client_that_ended_its_session_and_drops_on
     ASSERT_TRUE(step_until([&] { return known(clients[stays]->network).size() == 5; }));
     // A session dropped computer 4: its connection is closed and gone.
     Computer* gone = server->network.find_computer(4);
-    SDLNet_TCP_DelSocket(server->network.socket_set, gone->socket);
-    SDLNet_TCP_Close(gone->socket);
-    gone->socket = nullptr;
+    SDLNet_TCP_DelSocket(server->network.socket_set.get(), gone->socket.get());
+    gone->socket.reset();
     results[dropped] = false;
 
-    TCPsocket stays_socket = clients[stays]->network.socket;
+    TCPsocket stays_socket = clients[stays]->network.socket.get();
     ASSERT_TRUE(send_message(stays_socket, {MSG_CYCLE_INPUT, 4}, std::vector<std::uint8_t>{0, 1, 0, 9}.data(), 4));
     ASSERT_TRUE(send_message(stays_socket, {MSG_SESSION_END, 0}));
-    ASSERT_TRUE(send_message(clients[leaves]->network.socket, {MSG_COMPUTER_LEFT, 2}));
+    ASSERT_TRUE(send_message(clients[leaves]->network.socket.get(), {MSG_COMPUTER_LEFT, 2}));
     results[leaves] = false;  // stepped no more
-    SDLNet_TCP_DelSocket(clients[closes]->network.socket_set, clients[closes]->network.socket);
-    SDLNet_TCP_Close(clients[closes]->network.socket);
-    clients[closes]->network.socket = nullptr;
+    Network& closing = clients[closes]->network;
+    SDLNet_TCP_DelSocket(closing.socket_set.get(), closing.socket.get());
+    closing.socket.reset();
     results[closes] = false;
 
     ASSERT_TRUE(step_until([&] { return server_idle_with(1); }));
@@ -449,7 +448,7 @@ TEST_F(LobbyTest, client_leaves_the_session_state_when_the_session_ends)
 {
     int client = add_client({"a"});
     join(client, 1);
-    TCPsocket to_client = server->network.computers.at(0)->socket;
+    TCPsocket to_client = server->network.computers.at(0)->socket.get();
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
     ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_END, 0}));

@@ -226,7 +226,7 @@ TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)
                     server.local_step();
                     server.network_step();
                     if (++steps == 40)
-                        send_message(server_network->computers.at(0)->socket, {MSG_SESSION_END, 0});
+                        send_message(server_network->computers.at(0)->socket.get(), {MSG_SESSION_END, 0});
                 }
                 SDL_Delay(1);
                 return Uint32(20 * read);

@@ -116,7 +116,7 @@ TEST(InputSynchronizer, a_lost_join_is_sent_again_after_a_second_and_a_second_jo
     ASSERT_EQ(client.join_state, 1);
     // The join never reaches the server's synchroniser.
     MessageReceiver lost;
-    ASSERT_EQ(test::Loopback::receive(session.networks[0]->computers.at(0)->socket, &lost),
+    ASSERT_EQ(test::Loopback::receive(session.networks[0]->computers.at(0)->socket.get(), &lost),
               MessageReceiver::COMPLETE);
     EXPECT_EQ(lost.header().type, MSG_SESSION_JOIN);
 
@@ -133,9 +133,9 @@ TEST(InputSynchronizer, a_lost_join_is_sent_again_after_a_second_and_a_second_jo
     EXPECT_EQ(client.next_cycle, 0);
     EXPECT_EQ(client.last_cycle, 255);
 
-    ASSERT_TRUE(send_message(session.networks[1]->socket, {MSG_SESSION_JOIN, 0}));
+    ASSERT_TRUE(send_message(session.networks[1]->socket.get(), {MSG_SESSION_JOIN, 0}));
     EXPECT_TRUE(server.network_step());
-    SDLNet_SocketSet set = session.networks[1]->socket_set;
+    SDLNet_SocketSet set = session.networks[1]->socket_set.get();
     EXPECT_EQ(SDLNet_CheckSockets(set, 20), 0) << "no second welcome";
 }
 
@@ -149,7 +149,7 @@ TEST(InputSynchronizer, the_welcome_after_cycle_255_names_cycle_0)
     session.computers[1]->network_step();
     server.network_step();
     MessageReceiver welcome;
-    ASSERT_EQ(test::Loopback::receive(session.networks[1]->socket, &welcome),
+    ASSERT_EQ(test::Loopback::receive(session.networks[1]->socket.get(), &welcome),
               MessageReceiver::COMPLETE);
     EXPECT_EQ(welcome.header().type, MSG_SESSION_WELCOME);
     EXPECT_EQ(welcome.header().argument, 0);
@@ -173,7 +173,7 @@ TEST(InputSynchronizer, the_servers_session_end_ends_every_client)
     LockStep<> session(2);
     for (int step = 0; step < 20; ++step) ASSERT_TRUE(session.step());
     for (int id = 1; id <= 2; ++id)
-        ASSERT_TRUE(send_message(session.networks[0]->computers.at(id - 1)->socket, {MSG_SESSION_END, 0}));
+        ASSERT_TRUE(send_message(session.networks[0]->computers.at(id - 1)->socket.get(), {MSG_SESSION_END, 0}));
     for (int id = 1; id <= 2; ++id) {
         EXPECT_FALSE(session.computers[id]->network_step());
         EXPECT_EQ(session.computers[id]->failure(), "the server ended the session");
@@ -211,7 +211,7 @@ TEST(InputSynchronizer, a_client_that_ends_its_session_no_longer_holds_the_other
     // Client 2 holds a key, then leaves as its view would.
     session.keys[2]->hold(std::array<int, 1>{50});
     session.step();
-    ASSERT_TRUE(send_message(session.networks[2]->socket, {MSG_SESSION_END, 0}));
+    ASSERT_TRUE(send_message(session.networks[2]->socket.get(), {MSG_SESSION_END, 0}));
     session.running[2] = false;
     std::size_t before = session.computers[0]->cycles.size();
     for (int step = 30; step < 100; ++step) {
@@ -330,7 +330,7 @@ TEST(InputSynchronizer, a_client_refuses_what_no_honest_server_sends)
             session.computers[0]->network_step();
         }
         client.local_step();
-        TCPsocket server = session.networks[0]->computers.at(0)->socket;
+        TCPsocket server = session.networks[0]->computers.at(0)->socket.get();
         ASSERT_TRUE(send_bytes(server, c.bytes));
         bool ok = true;
         for (int i = 0; i < 100 && ok; ++i) ok = client.network_step();
@@ -392,7 +392,7 @@ TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lo
         SCOPED_TRACE(c.name);
         LockStep<> session(3);
         session.running[3] = false;
-        TCPsocket hostile = session.networks[3]->socket;
+        TCPsocket hostile = session.networks[3]->socket.get();
         Recorder& server = *session.computers[0];
         for (int step = 0; step < 5; ++step) ASSERT_TRUE(session.step());
         if (!c.bytes.empty()) {
@@ -400,9 +400,8 @@ TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lo
                       static_cast<int>(c.bytes.size()));
         }
         if (c.close_after) {
-            SDLNet_TCP_DelSocket(session.networks[3]->socket_set, hostile);
-            SDLNet_TCP_Close(hostile);
-            session.networks[3]->socket = nullptr;
+            SDLNet_TCP_DelSocket(session.networks[3]->socket_set.get(), hostile);
+            session.networks[3]->socket.reset();
         }
         // A pause longer than any allowance, with steps before and after.
         for (int step = 0; step < 310; ++step) {
@@ -433,7 +432,7 @@ TEST(InputSynchronizer, a_dropped_client_keeps_the_keys_of_the_last_cycle_that_r
     for (int step = 0; step < 20; ++step) ASSERT_TRUE(session.step());
     session.running[2] = false;
     Bytes garbage = {0, MSG_CYCLE_INPUT, 0, 3, 0, 2, 0};
-    ASSERT_EQ(SDLNet_TCP_Send(session.networks[2]->socket, garbage.data(), 7), 7);
+    ASSERT_EQ(SDLNet_TCP_Send(session.networks[2]->socket.get(), garbage.data(), 7), 7);
     for (int step = 0; step < 60; ++step) ASSERT_TRUE(session.step());
     Recorder& server = *session.computers[0];
     ASSERT_TRUE(server.is_dropped(2));

@@ -1,4 +1,5 @@
 #include "editor/testplay/protocol/Network.h"
+#include "tests/editor/testplay/protocol/lock_step.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,23 @@ TEST(Network, closing_leaves_the_local_players_unnumbered)
     EXPECT_EQ(network.player_count(), 2);
     EXPECT_EQ(network.find_computer(1), nullptr);
     EXPECT_EQ(network.free_player_id(), 0);
+}
+
+// Going without close() closes as close() does: the other ends see their
+// connections end, a client's to its server as well as the server's own.
+TEST(Network, a_network_that_goes_closes_its_connections)
+{
+    test::Loopback net(2);
+    auto server = test::lobby_network(net, 2, 0, nullptr);
+    auto leaving = test::lobby_network(net, 2, 1, nullptr);
+    auto staying = test::lobby_network(net, 2, 2, nullptr);
+    MessageReceiver at_server, at_client;
+
+    leaving.reset();
+    EXPECT_EQ(test::Loopback::receive(server->find_computer(1)->socket.get(), &at_server),
+              MessageReceiver::BROKEN);
+    server.reset();
+    EXPECT_EQ(test::Loopback::receive(staying->socket.get(), &at_client), MessageReceiver::BROKEN);
 }
 
 }  // namespace

@@ -67,23 +67,23 @@ inline std::unique_ptr<Network> lobby_network(Loopback& net, int clients, int id
     auto is_gone = [&gone](int c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); };
     auto network = std::make_unique<Network>(game);
     network->local->id = id;
-    network->socket_set = SDLNet_AllocSocketSet(257);
+    network->socket_set.reset(SDLNet_AllocSocketSet(257));
     if (id == 0) {
         network->server = network->local;
         for (int c = 1; c <= clients; ++c) {
             if (is_gone(c)) continue;
             auto* computer = new Computer;
             computer->id = c;
-            computer->socket = net.take_server_side(c);
-            SDLNet_TCP_AddSocket(network->socket_set, computer->socket);
+            computer->socket.reset(net.take_server_side(c));
+            SDLNet_TCP_AddSocket(network->socket_set.get(), computer->socket.get());
             network->computers.append(computer);
         }
         return network;
     }
     network->set_remote_server(std::make_unique<Computer>());
     network->server->id = 0;
-    network->socket = net.take_client(id);
-    SDLNet_TCP_AddSocket(network->socket_set, network->socket);
+    network->socket.reset(net.take_client(id));
+    SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get());
     // A client learns of the others in its own order, not the server's.
     for (int c = clients; c >= 1; --c) {
         if (is_gone(c)) continue;

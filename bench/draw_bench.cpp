@@ -164,7 +164,7 @@ struct BareBlits {
         for (const Frame::Placed& p : frame.background) {
             SDL_Rect at = {static_cast<Sint16>(16 * p.column), static_cast<Sint16>(16 * p.row), 0,
                            0};
-            SDL_BlitSurface(p.tile->picture, nullptr, background.get(), &at);
+            SDL_BlitSurface(p.tile->picture.get(), nullptr, background.get(), &at);
         }
     }
     void draw(SDL_Surface* screen) const
@@ -175,12 +175,12 @@ struct BareBlits {
             for (const Frame::Placed& p : frame.background) {
                 SDL_Rect at = {static_cast<Sint16>(16 * p.column),
                                static_cast<Sint16>(16 * p.row), 0, 0};
-                SDL_BlitSurface(p.tile->picture, nullptr, screen, &at);
+                SDL_BlitSurface(p.tile->picture.get(), nullptr, screen, &at);
             }
         }
         for (auto [x, y] : frame.positions) {
             SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-            SDL_BlitSurface(frame.sprite->picture, nullptr, screen, &at);
+            SDL_BlitSurface(frame.sprite->picture.get(), nullptr, screen, &at);
         }
     }
     const Frame& frame;

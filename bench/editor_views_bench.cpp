@@ -3,7 +3,8 @@
 // pane is set against a frame with nothing changed, and both against a bare
 // blit of a screen-sized surface measured in the same run: with working
 // pane caches, the panes of a frame with nothing changed cost about one such
-// blit (the shell adds a clear of the screen and its frame-rate text).
+// blit (the shell adds black where no pane paints, its separator lines,
+// the pointer and its frame-rate text).
 #include "editor/app/editor_panes.h"
 #include "editor/shell/Application.h"
 #include "editor/shell/view_layout.h"

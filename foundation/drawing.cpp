@@ -371,6 +371,43 @@ void surface_bicolor(SDL_Surface* surface, float strength, int red1, int green1,
     });
 }
 
+namespace {
+
+// Surfaces whose pixels may be written as 32-bit words without locking.
+bool is_plain_32_bit(const SDL_Surface* surface)
+{
+    return surface->pixels && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+}
+
+// Fills area, already cut to where put_pixel may write, of a plain 32-bit
+// surface.
+void fill_area(SDL_Surface* surface, const Area& area, Uint32 pixel)
+{
+    if (area.is_empty()) return;
+    const auto width = static_cast<size_t>(area.x1 - area.x0);
+    const Uint8 byte = Uint8(pixel);
+    const bool bytes_equal = Uint32(byte) * 0x01010101u == pixel;
+    for (int y = area.y0; y < area.y1; ++y) {
+        if (bytes_equal)
+            std::memset(pixel32(surface, area.x0, y), byte, width * 4);
+        else
+            std::fill_n(pixel32(surface, area.x0, y), width, pixel);
+    }
+}
+
+}  // namespace
+
+void fill_rect(SDL_Surface* surface, const SDL_Rect* rect, Uint32 pixel)
+{
+    if (!surface) return;
+    if (!is_plain_32_bit(surface)) {
+        SDL_Rect cut = rect ? *rect : surface->clip_rect;
+        SDL_FillRect(surface, &cut, pixel);
+        return;
+    }
+    fill_area(surface, intersect(writable_area(surface), rect_area(surface, rect)), pixel);
+}
+
 void fill_outside(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect* rects, int count,
                   Uint32 pixel)
 {
@@ -392,7 +429,7 @@ void fill_outside(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect* re
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     auto fill = [&](int x0, int y0, int x1, int y1) {
         SDL_Rect r{Sint16(x0), Sint16(y0), Uint16(x1 - x0), Uint16(y1 - y0)};
-        SDL_FillRect(surface, &r, pixel);
+        fill_rect(surface, &r, pixel);
     };
     // Each band between two edges has one cover along x: fill its gaps.
     std::vector<std::pair<int, int>> spans;
@@ -426,6 +463,15 @@ void draw_rect_clipped(SDL_Surface* surface, int x, int y, int w, int h, Uint32 
 
 void draw_line(SDL_Surface* surface, int x1, int y1, int x2, int y2, Uint32 pixel)
 {
+    // Rows and columns, such as the editor's separators at every frame, are
+    // one fill of the same pixels.
+    if (surface && (x1 == x2 || y1 == y2) && is_plain_32_bit(surface)) {
+        const Area line{std::min(x1, x2), std::min(y1, y2),
+                        clamp_to_int(std::int64_t(std::max(x1, x2)) + 1),
+                        clamp_to_int(std::int64_t(std::max(y1, y2)) + 1)};
+        fill_area(surface, intersect(writable_area(surface), line), pixel);
+        return;
+    }
     draw_thick_line(surface, x1, y1, x2, y2, pixel, 1);
 }
 

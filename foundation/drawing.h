@@ -65,6 +65,10 @@ void draw_rect_clipped(SDL_Surface* surface, int x, int y, int w, int h, Uint32 
                        const SDL_Rect* clip);
 // One-pixel line, both end points drawn.
 void draw_line(SDL_Surface* surface, int x1, int y1, int x2, int y2, Uint32 pixel);
+// SDL_FillRect's result (rect cut to the surface's clip rectangle; null for
+// the whole clip rectangle) written row by row on unlocked 32-bit surfaces,
+// where it costs about a third of SDL's own fill; other surfaces go to SDL.
+void fill_rect(SDL_Surface* surface, const SDL_Rect* rect, Uint32 pixel);
 // Fills the parts of area (cut to the surface) that none of the count
 // rectangles covers, with as few fills as bands of equal cover allow: a
 // frame repaints what nothing else paints without clearing the rest.

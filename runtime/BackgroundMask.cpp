@@ -34,7 +34,7 @@ std::vector<Drawing> solid_drawings(const Room& room)
         for (ListNode<TilePlacement>* n = room.tile_placements[p].first(); n; n = n->next()) {
             const TilePlacement* tile = n->item();
             if (!tile || !tile->tile || !tile->tile->collision_surface) continue;
-            const SDL_Surface* surface = tile->tile->collision_surface;
+            const SDL_Surface* surface = tile->tile->collision_surface.get();
             drawings.push_back({tile->x, tile->y, (long long)tile->x + surface->w,
                                 (long long)tile->y + surface->h,
                                 [tile](int ox, int oy, SDL_Surface* target) {

@@ -79,8 +79,8 @@ void draw_commands(const List<DrawCommand>& commands, SDL_Surface* target, int o
         if (c.kind == DrawCommandKind::BITMAP) {
             lock.reset();
             const Tile* tile = game ? game->find_tile(c.x2 % 256, c.y2) : nullptr;
-            if (tile && tile->picture) blit_at(tile->picture, target, clamp_to_int(x1),
-                                               clamp_to_int(y1));
+            if (tile && tile->picture)
+                blit_at(tile->picture.get(), target, clamp_to_int(x1), clamp_to_int(y1));
             continue;
         }
         if (!lock) lock.emplace(target);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace qrv2 {
 
@@ -77,18 +79,16 @@ void GrabberCanvas::grab()
         source = new TileSource(app->grabber_view.grab_file_name.c_str());
         game.tile_sources.append(source);
     }
-    Tile* cut = new Tile(left, top, right - left, bottom - top, source->image.get(), source->path);
-    Tile* tile = cut;
+    auto cut = std::make_unique<Tile>(left, top, right - left, bottom - top, source->image.get(),
+                                      source->path);
+    Tile* tile = cut.get();
     if (app->grabber_view.regrab_tile) {
         // The bitmap keeps its identity, so every frame and placement that
         // shows it shows the new picture.
         tile = app->grabber_view.regrab_tile;
-        tile->free_images();
-        tile->assign(*cut);
-        cut->clear();
-        delete cut;
+        *tile = std::move(*cut);
     } else {
-        game.tile_banks[app->selection.tile_bank].append(cut);
+        game.tile_banks[app->selection.tile_bank].append(cut.release());
     }
     assign_transparency(*tile, ask_mask(transparency_options, font), source->image.get());
     app->mark_all_dirty();

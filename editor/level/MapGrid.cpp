@@ -134,13 +134,17 @@ bool MapGrid::event(const SDL_Event& event)
 
 void MapGrid::content_size(int* width, int* height)
 {
-    Pane::content_size(width, height);
-    if (!app->selection.map) return;
-    const MapGridGeometry grid(*app->selection.map, TTF_FontHeight(font));
-    const std::string heading =
-        std::string("MAP NAME: ") + (app->selection.map->name ? app->selection.map->name : "");
-    *width = std::max({*width, grid.inner_width() + 8, text_width(heading.c_str(), font) + 6});
-    *height = std::max(*height, grid.fh + grid.inner_height() + 15);
+    // The map, its name and its rooms' places and sizes change only where
+    // the grid is marked dirty (or all panes are, as every view switch does).
+    measure_when_dirty(width, height, [this](int* cw, int* ch) {
+        Pane::content_size(cw, ch);
+        if (!app->selection.map) return;
+        const MapGridGeometry grid(*app->selection.map, TTF_FontHeight(font));
+        const std::string heading =
+            std::string("MAP NAME: ") + (app->selection.map->name ? app->selection.map->name : "");
+        *cw = std::max({*cw, grid.inner_width() + 8, text_width(heading.c_str(), font) + 6});
+        *ch = std::max(*ch, grid.fh + grid.inner_height() + 15);
+    });
 }
 
 void MapGrid::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,

@@ -75,15 +75,19 @@ bool RoomList::cycle(int screen_x, int screen_y)
 
 void RoomList::content_size(int* width, int* height)
 {
-    Pane::content_size(width, height);
-    if (!app->selection.map) return;
-    const int fh = TTF_FontHeight(font);
-    int cw = 4;
-    for (const RoomColumn& column : room_columns(*app->selection.map)) {
-        cw += 2 * column.room->width() + 8;
-        *height = std::max(*height, fh + 2 * column.room->height() + 12);
-    }
-    *width = std::max(*width, cw);
+    // The unplaced rooms change only where the list is marked dirty (or all
+    // panes are).
+    measure_when_dirty(width, height, [this](int* cw, int* ch) {
+        Pane::content_size(cw, ch);
+        if (!app->selection.map) return;
+        const int fh = TTF_FontHeight(font);
+        int columns_width = 4;
+        for (const RoomColumn& column : room_columns(*app->selection.map)) {
+            columns_width += 2 * column.room->width() + 8;
+            *ch = std::max(*ch, fh + 2 * column.room->height() + 12);
+        }
+        *cw = std::max(*cw, columns_width);
+    });
 }
 
 void RoomList::draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,

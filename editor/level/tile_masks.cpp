@@ -32,8 +32,7 @@ bool assign_transparency(Tile& tile, int answer, SDL_Surface* source)
     const auto mode = TileTransparency(answer - 1);
     if (mode == TileTransparency::BITMAP && !source) return false;
     tile.set_transparency(mode, source);
-    if (tile.alpha_image) SDL_FreeSurface(tile.alpha_image);
-    tile.alpha_image = nullptr;
+    tile.alpha_image.reset();
     return true;
 }
 

@@ -18,7 +18,7 @@ void fill(SDL_Surface* surface, int x, int y, int w, int h, Uint32 pixel)
 {
     if (!surface || w <= 0 || h <= 0) return;
     SDL_Rect rect{Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
-    SDL_FillRect(surface, &rect, pixel);
+    fill_rect(surface, &rect, pixel);
 }
 
 // Where a thumb starts and how long it is along a track: the shown part's
@@ -156,7 +156,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
         if (!ensure_cache(cw, ch)) return count;
         if (dirty) {
             dirty = false;
-            SDL_FillRect(cache.get(), nullptr, 0);
+            fill_rect(cache.get(), nullptr, 0);
             draw_content(cache.get(), 0, 0, cw, ch);
         }
         scroll_x = -1;
@@ -177,7 +177,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
     view_bottom = scroll_y + h - 12;
     if (dirty) {
         dirty = false;
-        SDL_FillRect(cache.get(), nullptr, 0);
+        fill_rect(cache.get(), nullptr, 0);
         draw_content(cache.get(), scroll_x, scroll_y, cw, ch);
     }
     if (target && w > 12 && h > 12) {

@@ -88,6 +88,23 @@ public:
     List<Button> buttons;   // owning, in the order added
     TTF_Font* font;         // interface font, not owned
 
+protected:
+    // For panes whose measure walks much of the game: the size of the last
+    // measure while the pane is clean, else measure's answer. Every change
+    // that alters such a content must mark the pane dirty anyway, since its
+    // picture changes too.
+    template <class Measure>
+    void measure_when_dirty(int* width, int* height, Measure measure)
+    {
+        if (dirty || measured_width < 0) {
+            measure(width, height);
+            measured_width = *width;
+            measured_height = *height;
+        }
+        *width = measured_width;
+        *height = measured_height;
+    }
+
 private:
     void clamp_scroll();
     // Makes the cache w by h unless it is that already; false when it
@@ -96,6 +113,9 @@ private:
     // The drawing of draw; answers how many of the rectangles in painted
     // (at most three: the content and the two bars) it painted opaquely.
     int paint(SDL_Surface* target, int x, int y, int w, int h, SDL_Rect painted[3]);
+
+    int measured_width = -1;  // of measure_when_dirty; -1 before the first
+    int measured_height = -1;
 };
 
 }  // namespace qrv2

@@ -22,10 +22,10 @@ double to_degrees(float angle) { return angle * 180 / 3.141592654; }
 // A surface of the tile's size; null for an empty rectangle (a 0 read from a
 // file), as for one too large for SDL, so that such a tile has no picture and
 // no collision data rather than surfaces without pixels.
-SDL_Surface* tile_surface(Uint32 flags, int w, int h, bool with_alpha)
+SurfacePtr tile_surface(Uint32 flags, int w, int h, bool with_alpha)
 {
     if (w == 0 || h == 0) return nullptr;
-    return create_surface(flags, w, h, with_alpha);
+    return SurfacePtr(create_surface(flags, w, h, with_alpha));
 }
 
 // Null for an empty surface (a rectangle of width or height 0 read from a
@@ -131,19 +131,17 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
     picture = tile_surface(SDL_HWSURFACE, this->w, this->h, true);
     if (picture) {
         SDL_Rect from = region();
-        if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
+        if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
     set_transparency(TileTransparency::OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
-    if (collision_surface) SDL_FillRect(collision_surface, nullptr, 0);
+    if (collision_surface) SDL_FillRect(collision_surface.get(), nullptr, 0);
     rebuild_collision_mask();
 }
 
-Tile::~Tile()
-{
-    free_images();
-    free_text(read_path);
-}
+Tile::~Tile() = default;
+Tile::Tile(Tile&& other) noexcept = default;
+Tile& Tile::operator=(Tile&& other) noexcept = default;
 
 bool Tile::save(std::FILE* file) const
 {
@@ -186,14 +184,14 @@ bool Tile::load(std::FILE* file, const Game* game)
         source_path = source->path;
         source_image = source->image.get();
     } else {
-        replace_text(&read_path, token.c_str());
+        read_path.reset(copy_text(token.c_str()));
     }
 
     picture = tile_surface(SDL_HWSURFACE, w, h, true);
     if (picture) {
-        SDL_SetAlpha(picture, 0, 255);
+        SDL_SetAlpha(picture.get(), 0, 255);
         SDL_Rect from = region();
-        if (source_image) SDL_BlitSurface(source_image, &from, picture, nullptr);
+        if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
     set_transparency(transparency, source_image);
     set_collision_mode(collision_mode, source_image);
@@ -204,7 +202,7 @@ int Tile::width() const { return picture ? picture->w : w; }
 
 int Tile::height() const { return picture ? picture->h : h; }
 
-const char* Tile::path() const { return source_path ? source_path : read_path; }
+const char* Tile::path() const { return source_path ? source_path : read_path.get(); }
 
 SDL_Rect Tile::region() const
 {
@@ -222,16 +220,16 @@ void Tile::set_transparency(TileTransparency mode, SDL_Surface* source_image)
     if (!picture) return;
     switch (mode) {
     case TileTransparency::OPAQUE:
-        SDL_SetAlpha(picture, 0, 255);
-        make_opaque(picture);
+        SDL_SetAlpha(picture.get(), 0, 255);
+        make_opaque(picture.get());
         break;
     case TileTransparency::AUTOMATIC:
-        SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
-        surface_alpha_from_black(picture);
+        SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);
+        surface_alpha_from_black(picture.get());
         break;
     case TileTransparency::BITMAP:
-        SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
-        if (source_image) surface_alpha_from_surface(picture, source_image, x + w, y);
+        SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);
+        if (source_image) surface_alpha_from_surface(picture.get(), source_image, x + w, y);
         break;
     default:
         break;
@@ -250,40 +248,37 @@ void Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_im
 {
     if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return;
-    SDL_FillRect(collision_surface, nullptr, mode == TileCollisionMode::FULL ? 0xffffffff : 0);
+    SDL_FillRect(collision_surface.get(), nullptr,
+                 mode == TileCollisionMode::FULL ? 0xffffffff : 0);
     if ((mode == TileCollisionMode::BITMAP || mode == TileCollisionMode::TRANSPARENCY) &&
         source_image) {
         SDL_Rect from = region();
         from.x = static_cast<Sint16>(x + (mode == TileCollisionMode::BITMAP ? 2 : 1) * w);
-        SDL_BlitSurface(source_image, &from, collision_surface, nullptr);
+        SDL_BlitSurface(source_image, &from, collision_surface.get(), nullptr);
     }
 }
 
 void Tile::rebuild_collision_mask()
 {
     if (!collision_surface) return;
-    surface_alpha_from_black(collision_surface);
-    collision_mask_free(collision_mask);
-    collision_mask = collision_mask_create(collision_surface);
+    surface_alpha_from_black(collision_surface.get());
+    collision_mask.reset(collision_mask_create(collision_surface.get()));
     // Transformed masks of the old collision data would be stale.
     free_transformed();
 }
 
 void Tile::free_transformed()
 {
-    for (TransformedMask& entry : transformed) {
-        collision_mask_free(entry.mask);
-        entry = TransformedMask();
-    }
+    for (TransformedMask& entry : transformed) entry = TransformedMask();
 }
 
-void Tile::draw(int x, int y, SDL_Surface* target) const { blit_at(picture, target, x, y); }
+void Tile::draw(int x, int y, SDL_Surface* target) const { blit_at(picture.get(), target, x, y); }
 
 void Tile::draw_shaded(int x, int y, SDL_Surface* target, int factor, int r, int g, int b,
                        int a) const
 {
     if (!picture) return;
-    SurfacePtr copy(SDL_DisplayFormatAlpha(picture));
+    SurfacePtr copy(SDL_DisplayFormatAlpha(picture.get()));
     surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
     blit_and_free(std::move(copy), target, x, y);
 }
@@ -292,20 +287,20 @@ void Tile::draw_bicolor(int x, int y, SDL_Surface* target, int factor, int r1, i
                         int a1, int r2, int g2, int b2, int a2) const
 {
     if (!picture) return;
-    SurfacePtr copy(SDL_DisplayFormatAlpha(picture));
+    SurfacePtr copy(SDL_DisplayFormatAlpha(picture.get()));
     surface_bicolor(copy.get(), factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
     blit_and_free(std::move(copy), target, x, y);
 }
 
 void Tile::draw_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const
 {
-    blit_and_free(rotozoom(picture, scale, angle, SMOOTHING_ON), target, x, y);
+    blit_and_free(rotozoom(picture.get(), scale, angle, SMOOTHING_ON), target, x, y);
 }
 
 void Tile::draw_shaded_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
                                int factor, int r, int g, int b, int a) const
 {
-    SurfacePtr copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    SurfacePtr copy = rotozoom(picture.get(), scale, angle, SMOOTHING_ON);
     surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
     blit_and_free(std::move(copy), target, x, y);
 }
@@ -314,7 +309,7 @@ void Tile::draw_bicolor_rotated(int x, int y, SDL_Surface* target, float scale, 
                                 int factor, int r1, int g1, int b1, int a1, int r2, int g2, int b2,
                                 int a2) const
 {
-    SurfacePtr copy = rotozoom(picture, scale, angle, SMOOTHING_ON);
+    SurfacePtr copy = rotozoom(picture.get(), scale, angle, SMOOTHING_ON);
     surface_bicolor(copy.get(), factor / 100.0f, r1, g1, b1, a1, r2, g2, b2, a2, nullptr);
     blit_and_free(std::move(copy), target, x, y);
 }
@@ -325,7 +320,7 @@ void Tile::draw_reflection(int x, int y, SDL_Surface* target, int kh, int kv, in
     if (!picture) return;
     SurfacePtr layer = reflection_layer(picture->w, picture->h, y, target, kh, kv, oh, ov,
                                         wave_height, centre_x, centre_y);
-    blit_at(picture, target, x, y);
+    blit_at(picture.get(), target, x, y);
     blend_and_free(std::move(layer), target, x, y, factor);
 }
 
@@ -345,7 +340,7 @@ void Tile::draw_refraction(int x, int y, SDL_Surface* target, int distance, int 
     if (!picture) return;
     SurfacePtr layer = refraction_layer(x, y, picture->w, picture->h, target, distance, kh, kv,
                                         oh, ov, wave_height);
-    blit_at(picture, target, x, y);
+    blit_at(picture.get(), target, x, y);
     blend_and_free(std::move(layer), target, x, y, factor);
 }
 
@@ -362,40 +357,40 @@ void Tile::draw_refraction_rotated(int x, int y, SDL_Surface* target, float scal
 void Tile::draw_collision(int x, int y, SDL_Surface* target) const
 {
     if (!picture) return;
-    blit_at(collision_surface, target, x, y);
+    blit_at(collision_surface.get(), target, x, y);
 }
 
 void Tile::draw_collision_rotated(int x, int y, SDL_Surface* target, float scale,
                                   float angle) const
 {
     if (!picture) return;
-    blit_and_free(rotozoom(collision_surface, scale, angle, SMOOTHING_OFF), target, x, y);
+    blit_and_free(rotozoom(collision_surface.get(), scale, angle, SMOOTHING_OFF), target, x, y);
 }
 
 void Tile::draw_alpha(int x, int y, SDL_Surface* target)
 {
     if (!picture) return;
     if (!alpha_image) {
-        alpha_image = create_surface(SDL_HWSURFACE, w, h, false);
+        alpha_image.reset(create_surface(SDL_HWSURFACE, w, h, false));
         if (!alpha_image) return;
-        SDL_LockSurface(picture);
-        SDL_LockSurface(alpha_image);
+        SDL_LockSurface(picture.get());
+        SDL_LockSurface(alpha_image.get());
         for (int row = 0; row < picture->h; ++row) {
             for (int column = 0; column < picture->w; ++column) {
                 Uint8 r, g, b, a;
-                SDL_GetRGBA(get_pixel(picture, column, row), picture->format, &r, &g, &b, &a);
-                put_pixel(alpha_image, column, row, SDL_MapRGB(alpha_image->format, a, a, a));
+                SDL_GetRGBA(get_pixel(picture.get(), column, row), picture->format, &r, &g, &b, &a);
+                put_pixel(alpha_image.get(), column, row, SDL_MapRGB(alpha_image->format, a, a, a));
             }
         }
-        SDL_UnlockSurface(alpha_image);
-        SDL_UnlockSurface(picture);
+        SDL_UnlockSurface(alpha_image.get());
+        SDL_UnlockSurface(picture.get());
     }
-    blit_at(alpha_image, target, x, y);
+    blit_at(alpha_image.get(), target, x, y);
 }
 
 CollisionMask* Tile::mask_for(float scale, float angle)
 {
-    if (scale == 1.0f && angle == 0) return collision_mask;
+    if (scale == 1.0f && angle == 0) return collision_mask.get();
     // Least recently asked for last: a hit moves to the front, a new mask
     // pushes the oldest out.
     int slot = MASK_CACHE_SIZE - 1;
@@ -406,56 +401,16 @@ CollisionMask* Tile::mask_for(float scale, float angle)
             break;
         }
     }
-    TransformedMask found = transformed[slot];
+    TransformedMask found = std::move(transformed[slot]);
     if (!(found.mask && found.scale == scale && found.angle == angle)) {
-        collision_mask_free(found.mask);
-        SurfacePtr copy = rotozoom(collision_surface, scale, angle, SMOOTHING_OFF);
-        found.mask = collision_mask_create(copy.get());
+        SurfacePtr copy = rotozoom(collision_surface.get(), scale, angle, SMOOTHING_OFF);
+        found.mask.reset(collision_mask_create(copy.get()));
         found.scale = scale;
         found.angle = angle;
     }
-    for (int i = slot; i > 0; --i) transformed[i] = transformed[i - 1];
-    transformed[0] = found;
-    return found.mask;
-}
-
-void Tile::free_images()
-{
-    if (picture) SDL_FreeSurface(picture);
-    if (alpha_image) SDL_FreeSurface(alpha_image);
-    if (collision_surface) SDL_FreeSurface(collision_surface);
-    collision_mask_free(collision_mask);
-    free_transformed();
-    picture = alpha_image = collision_surface = nullptr;
-    collision_mask = nullptr;
-}
-
-void Tile::assign(const Tile& other)
-{
-    x = other.x;
-    y = other.y;
-    w = other.w;
-    h = other.h;
-    picture = other.picture;
-    alpha_image = other.alpha_image;
-    collision_surface = other.collision_surface;
-    collision_mask = other.collision_mask;
-    // With their transforms, so that a shared mask is only found for its own.
-    for (int i = 0; i < MASK_CACHE_SIZE; ++i) transformed[i] = other.transformed[i];
-    source_path = other.source_path;
-    if (read_path != other.read_path) free_text(read_path);
-    read_path = other.read_path;
-    transparency = other.transparency;
-    collision_mode = other.collision_mode;
-}
-
-void Tile::clear()
-{
-    picture = alpha_image = collision_surface = nullptr;
-    collision_mask = nullptr;
-    for (TransformedMask& entry : transformed) entry = TransformedMask();
-    source_path = nullptr;
-    read_path = nullptr;
+    for (int i = slot; i > 0; --i) transformed[i] = std::move(transformed[i - 1]);
+    transformed[0] = std::move(found);
+    return transformed[0].mask.get();
 }
 
 }  // namespace qrv2

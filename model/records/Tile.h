@@ -3,13 +3,17 @@
 // game draws.
 #pragma once
 
+#include "foundation/CollisionMask.h"
+#include "foundation/SurfacePtr.h"
+#include "foundation/text.h"
+
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace qrv2 {
 
-struct CollisionMask;
 class Game;
 
 // How a tile's alpha channel is made; the numbers are stored in game files,
@@ -42,6 +46,12 @@ public:
     ~Tile();
     Tile(const Tile&) = delete;
     Tile& operator=(const Tile&) = delete;
+    // Moving hands over the pictures, masks and paths; the moved-from tile
+    // is left without them. Assigning frees what the target held: the
+    // editor's regrab moves a new tile into the old one, so that every
+    // reference to the old tile shows the new picture.
+    Tile(Tile&& other) noexcept;
+    Tile& operator=(Tile&& other) noexcept;
 
     // Three lines: the source path, x y w h, transparency and collision mode.
     bool save(std::FILE* file) const;  // always true
@@ -103,24 +113,17 @@ public:
     // at several scales and angles do not rebuild them on every test.
     CollisionMask* mask_for(float scale, float angle);
 
-    // Regrab: build a new tile, free_images on the old one, old.assign(new),
-    // new.clear(), delete the new one. Every reference to the old tile stays
-    // valid and shows the new picture.
-    void free_images();
-    void assign(const Tile& other);  // shallow: pictures, masks and paths are shared
-    void clear();                    // forgets them without freeing
-
     Sint16 x = 0;  // the region in the tile source image
     Sint16 y = 0;
     Uint16 w = 0;
     Uint16 h = 0;
-    SDL_Surface* picture = nullptr;            // owned, w by h, 32 bits
-    SDL_Surface* alpha_image = nullptr;        // owned, built by draw_alpha
-    SDL_Surface* collision_surface = nullptr;  // owned
-    CollisionMask* collision_mask = nullptr;   // owned
+    SurfacePtr picture;            // w by h, 32 bits
+    SurfacePtr alpha_image;        // built by draw_alpha
+    SurfacePtr collision_surface;
+    std::unique_ptr<CollisionMask> collision_mask;
     // A scaled and turned collision mask with the transform it was built for.
     struct TransformedMask {
-        CollisionMask* mask = nullptr;  // owned, or null for an unused entry
+        std::unique_ptr<CollisionMask> mask;  // null for an unused entry
         float scale = 0;
         float angle = 0;  // radians
     };
@@ -128,7 +131,7 @@ public:
     // The masks mask_for built, the most recently asked for first.
     TransformedMask transformed[MASK_CACHE_SIZE];
     const char* source_path = nullptr;  // the tile source's text, not owned
-    char* read_path = nullptr;  // owned: the path read when no tile source had it
+    TextPtr read_path;  // the path read when no tile source had it
     TileTransparency transparency = TileTransparency::OPAQUE;
     TileCollisionMode collision_mode = TileCollisionMode::NONE;
 

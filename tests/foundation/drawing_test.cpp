@@ -3,6 +3,7 @@
 #include "foundation/Button.h"
 #include "foundation/SurfacePtr.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/surface_pixels.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -198,6 +199,55 @@ TEST(Drawing, lines_respect_the_clip_rectangle)
     SDL_SetClipRect(s.get(), &clip);
     draw_line(s.get(), 0, 1, 4, 1, 1);
     EXPECT_EQ(picture(s.get()), (std::vector<std::string>{".....", ".##..", "....."}));
+}
+
+// The editor's frame fills and separator lines take these faster forms:
+// their pixels are SDL's fill and the point-by-point line, at every depth.
+TEST(Drawing, fills_and_straight_lines_write_the_pixels_of_sdl_fill_and_the_point_walk)
+{
+    struct Case {
+        const char* name;
+        SDL_Rect rect;  // w 0 stands for a null rectangle
+        bool clipped;   // clip rectangle {2, 1, 5, 4}
+    };
+    const Case cases[] = {
+        {"inside", {1, 1, 3, 2}, false},          {"over the top left", {-2, -3, 4, 5}, false},
+        {"over the bottom right", {6, 4, 9, 9}, false}, {"whole surface", {0, 0, 0, 0}, false},
+        {"outside", {20, 1, 3, 3}, false},         {"cut by the clip", {0, 0, 6, 6}, true},
+        {"whole clip", {0, 0, 0, 0}, true},
+    };
+    for (int depth : {32, 16}) {
+        for (Uint32 ink : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + " depth " + std::to_string(depth) + " ink " +
+                             std::to_string(ink));
+                Surface ours = make_surface(9, 7, 0x00ABCDEF, depth);
+                Surface sdl = make_surface(9, 7, 0x00ABCDEF, depth);
+                const SDL_Rect clip{2, 1, 5, 4};
+                for (SDL_Surface* s : {ours.get(), sdl.get()})
+                    SDL_SetClipRect(s, c.clipped ? &clip : nullptr);
+                SDL_Rect rect = c.rect;
+                const bool whole = c.rect.w == 0;
+                fill_rect(ours.get(), whole ? nullptr : &c.rect, ink);
+                SDL_FillRect(sdl.get(), whole ? nullptr : &rect, ink);
+                EXPECT_EQ(test::surface_pixels(ours.get()), test::surface_pixels(sdl.get()));
+                if (whole) continue;
+                // A row and a column along the rectangle's edges, each in
+                // both directions.
+                const int x0 = c.rect.x, y0 = c.rect.y;
+                const int x1 = x0 + c.rect.w - 1, y1 = y0 + c.rect.h - 1;
+                struct Line {
+                    int x1, y1, x2, y2;
+                };
+                for (const Line& l : {Line{x0, y0, x1, y0}, Line{x1, y1, x0, y1},
+                                      Line{x0, y1, x0, y0}}) {
+                    draw_line(ours.get(), l.x1, l.y1, l.x2, l.y2, ~ink);
+                    draw_thick_line(sdl.get(), l.x1, l.y1, l.x2, l.y2, ~ink, 1);
+                    EXPECT_EQ(test::surface_pixels(ours.get()), test::surface_pixels(sdl.get()));
+                }
+            }
+        }
+    }
 }
 
 TEST(Drawing, rectangles_outline_their_last_row_and_column)

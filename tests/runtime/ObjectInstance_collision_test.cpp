@@ -178,9 +178,9 @@ TEST_F(ObjectCollision, previous_frames_are_tested_and_the_condition_picks_the_o
     // The mask form too takes the frames of the start of the cycle.
     int bx = 0, by = 0;
     b->map_position(&bx, &by);
-    EXPECT_TRUE(a->collides_with_previous(bx - 4, by - 4, bx, by, square->collision_mask, 127,
+    EXPECT_TRUE(a->collides_with_previous(bx - 4, by - 4, bx, by, square->collision_mask.get(), 127,
                                           false));
-    EXPECT_FALSE(a->collides_with_mask(bx - 4, by - 4, bx, by, square->collision_mask, 127,
+    EXPECT_FALSE(a->collides_with_mask(bx - 4, by - 4, bx, by, square->collision_mask.get(), 127,
                                        false));
 
     // Shown now, blank before: the current tests meet, the previous not.

@@ -175,10 +175,10 @@ TEST(ObjectDraw, collision_pictures_follow_the_kind_mask_through_the_children)
 {
     Family family;
     Tile* tile = family.world.game.tile_banks[2].get(0);
-    SDL_FreeSurface(tile->collision_surface);  // the tile's own, of no collision
-    tile->collision_surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00,
-                                                   0xFF, 0);
-    SDL_FillRect(tile->collision_surface, nullptr, 0xFFFFFF);
+    // In place of the tile's own, of no collision.
+    tile->collision_surface.reset(
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    SDL_FillRect(tile->collision_surface.get(), nullptr, 0xFFFFFF);
     family.parent->type->collision_kind = CollisionKind::SOLID;
     ObjectInstance* child = family.child(family.parent->type, true, 0);
     child->x = 20;

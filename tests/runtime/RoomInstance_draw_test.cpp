@@ -272,7 +272,7 @@ TEST(RoomDraw, equal_keys_keep_the_draw_order_of_the_last_frame)
 ObjectType* soft_static_type(DrawingWorld& world)
 {
     Tile* tile = test::add_tile(world.game, 2, 8, 8, 0xFF0000);
-    SDL_Surface* picture = tile->picture;
+    SDL_Surface* picture = tile->picture.get();
     SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 255, 0, 0, 128));
     SDL_SetAlpha(picture, SDL_SRCALPHA, 255);
     return test::add_type(world.game, "soft", tile);
@@ -320,8 +320,8 @@ TEST(RoomDraw, the_cache_draws_a_static_object_once_and_follows_it_when_moved_or
     // A soft-edged tile of plane 0 comes out of the cache as it would be
     // drawn straight onto the view.
     Tile* glass = test::add_tile(world.game, 1, 8, 8, 0);
-    SDL_FillRect(glass->picture, nullptr, SDL_MapRGBA(glass->picture->format, 0, 0, 255, 64));
-    SDL_SetAlpha(glass->picture, SDL_SRCALPHA, 255);
+    SDL_FillRect(glass->picture.get(), nullptr, SDL_MapRGBA(glass->picture->format, 0, 0, 255, 64));
+    SDL_SetAlpha(glass->picture.get(), SDL_SRCALPHA, 255);
     world.room->tile_placements[0].append(new TilePlacement(40, 40, glass));
 
     ObjectRefList followed;

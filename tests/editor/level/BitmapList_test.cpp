@@ -125,10 +125,10 @@ TEST_F(BitmapListTest, mask_choices_remake_the_alpha_channel_and_the_collision_s
          [](Tile& t) {
              EXPECT_EQ(t.transparency, TileTransparency::AUTOMATIC);
              EXPECT_NE(t.picture->flags & SDL_SRCALPHA, 0u);
-             EXPECT_EQ(alpha_at(t.picture, 0, 0), 0);
-             EXPECT_EQ(alpha_at(t.picture, 7, 15), 0);
-             EXPECT_EQ(alpha_at(t.picture, 8, 0), 255);
-             EXPECT_EQ(alpha_at(t.picture, 12, 5), 255);
+             EXPECT_EQ(alpha_at(t.picture.get(), 0, 0), 0);
+             EXPECT_EQ(alpha_at(t.picture.get(), 7, 15), 0);
+             EXPECT_EQ(alpha_at(t.picture.get(), 8, 0), 255);
+             EXPECT_EQ(alpha_at(t.picture.get(), 12, 5), 255);
          }},
         {"From Bitmap: the grey of the area right of the tile", "Assign Mask", "From Bitmap",
          nothing,
@@ -136,7 +136,8 @@ TEST_F(BitmapListTest, mask_choices_remake_the_alpha_channel_and_the_collision_s
              EXPECT_EQ(t.transparency, TileTransparency::BITMAP);
              for (auto [x, y] : {std::pair{0, 0}, std::pair{5, 9}, std::pair{15, 15}}) {
                  const Uint32 c = masks_image(16 + x, y);
-                 EXPECT_EQ(alpha_at(t.picture, x, y), ((c >> 16) + (c >> 8 & 255) + (c & 255)) / 3);
+                 EXPECT_EQ(alpha_at(t.picture.get(), x, y),
+                           ((c >> 16) + (c >> 8 & 255) + (c & 255)) / 3);
              }
          }},
         {"No Mask", "Assign Mask", "No Mask",
@@ -148,29 +149,28 @@ TEST_F(BitmapListTest, mask_choices_remake_the_alpha_channel_and_the_collision_s
         {"Full collision creates an all-set surface of the tile's size", "Assign Collision Mask",
          "Full collision",
          [](Tile& t) {
-             SDL_FreeSurface(t.collision_surface);
-             t.collision_surface = nullptr;
+             t.collision_surface.reset();
          },
          [](Tile& t) {
              EXPECT_EQ(t.collision_mode, TileCollisionMode::FULL);
-             ASSERT_NE(t.collision_surface, nullptr);
+             ASSERT_NE(t.collision_surface.get(), nullptr);
              EXPECT_EQ(t.collision_surface->w, 16);
              EXPECT_EQ(t.collision_surface->h, 16);
-             EXPECT_EQ(get_pixel(t.collision_surface, 0, 0), 0xFFFFFFFFu);
-             EXPECT_EQ(get_pixel(t.collision_surface, 15, 15), 0xFFFFFFFFu);
+             EXPECT_EQ(get_pixel(t.collision_surface.get(), 0, 0), 0xFFFFFFFFu);
+             EXPECT_EQ(get_pixel(t.collision_surface.get(), 15, 15), 0xFFFFFFFFu);
          }},
         {"collision From Bitmap: the area two widths right", "Assign Collision Mask",
          "From Bitmap", nothing,
          [](Tile& t) {
              EXPECT_EQ(t.collision_mode, TileCollisionMode::BITMAP);
-             EXPECT_EQ(get_pixel(t.collision_surface, 0, 0) & 0xFFFFFF, masks_image(32, 0));
-             EXPECT_EQ(get_pixel(t.collision_surface, 1, 0) & 0xFFFFFF, masks_image(33, 0));
+             EXPECT_EQ(get_pixel(t.collision_surface.get(), 0, 0) & 0xFFFFFF, masks_image(32, 0));
+             EXPECT_EQ(get_pixel(t.collision_surface.get(), 1, 0) & 0xFFFFFF, masks_image(33, 0));
          }},
         {"Same as Transparency: the area one width right", "Assign Collision Mask",
          "Same as Transparency", nothing,
          [](Tile& t) {
              EXPECT_EQ(t.collision_mode, TileCollisionMode::TRANSPARENCY);
-             EXPECT_EQ(get_pixel(t.collision_surface, 3, 4) & 0xFFFFFF, masks_image(19, 4));
+             EXPECT_EQ(get_pixel(t.collision_surface.get(), 3, 4) & 0xFFFFFF, masks_image(19, 4));
          }},
         {"CANCEL", "Assign Mask", "CANCEL", nothing,
          [](Tile& t) { EXPECT_EQ(t.transparency, TileTransparency::OPAQUE); }},

@@ -54,10 +54,10 @@ public:
         EXPECT_EQ(tile.y, y);
         EXPECT_EQ(tile.w, w);
         EXPECT_EQ(tile.h, h);
-        ASSERT_NE(tile.picture, nullptr);
+        ASSERT_NE(tile.picture.get(), nullptr);
         for (auto [px, py] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, 1}}) {
             Uint8 r, g, b;
-            SDL_GetRGB(get_pixel(tile.picture, px, py), tile.picture->format, &r, &g, &b);
+            SDL_GetRGB(get_pixel(tile.picture.get(), px, py), tile.picture->format, &r, &g, &b);
             EXPECT_EQ(Uint32(r) << 16 | Uint32(g) << 8 | b, gradient(x + px, y + py));
         }
     }

@@ -6,6 +6,8 @@
 #include "model/records/Room.h"
 #include "tests/editor/level/lists_fixture.h"
 
+#include <functional>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -273,6 +275,92 @@ TEST_F(MapGridTest, new_room_adds_an_unplaced_32_by_20_room_and_the_margins_foll
     press(S::room_list, "NEW ROOM");
     EXPECT_EQ(app->map_view.room_to_place, nullptr);
     EXPECT_EQ(map->rooms.length(), 2);
+}
+
+// The grid and the room list keep their measure between frames; after every
+// change of the map's rooms, sizes or of the map itself, the next frame
+// shows them as panes that measure afresh do.
+TEST_F(MapGridTest, after_every_change_of_the_map_a_frame_shows_what_fresh_panes_draw)
+{
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    Map* other = new Map("other map with a longer name", &game());
+    game().maps.append(other);
+    auto place_at = [this](int gx, int gy) {
+        click_listed(0);
+        hover(gx, gy);
+        click_cell(gx, gy, SDL_BUTTON_LMASK);
+    };
+    struct Case {
+        const char* name;
+        std::vector<DialogAnswer> answers;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"placed from the list", {menu("Choose action:", "Place in map")},
+         [&] { place_at(40, 0); }},
+        {"removed from the map", {menu("Choose action:", "Remove from map")},
+         [&] { click_cell(3, 4, SDL_BUTTON_RMASK); }},
+        {"copied on the grid", {menu("Choose action:", "Copy")},
+         [&] { click_cell(3, 4, SDL_BUTTON_RMASK); }},
+        {"deleted on the grid", {menu("Choose action:", "Delete")},
+         [&] { click_cell(3, 4, SDL_BUTTON_RMASK); }},
+        {"copied in the list", {menu("Choose action:", "Copy")}, [&] { click_listed(0); }},
+        {"deleted in the list", {menu("Choose action:", "Delete")}, [&] { click_listed(0); }},
+        {"new room", {}, [&] { press(S::room_list, "NEW ROOM"); }},
+        {"resized in the ROOM view", {menu("Choose action:", "Edit room")},
+         [&] {
+             click_cell(3, 4, SDL_BUTTON_RMASK);
+             app->selection.room->width_tiles = 60;
+             app->selection.room->height_tiles = 50;
+             press(S::room_title_bar, "BACK");
+         }},
+        {"another map", {}, [&] {
+             press(S::map_title_bar, "BACK");
+             app->selection.map = other;
+             app->view = ViewMode::MAP;
+             app->mark_all_dirty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->selection.map = map;
+        app->view = ViewMode::MAP;
+        app->selection.room = app->map_view.room_to_place = nullptr;
+        map->rooms.clear();
+        add_unplaced(12, 10);
+        add_room(0, 0, 8, 8);
+        add_room(0, 8, 8, 8);
+        app->mark_all_dirty();
+        app->draw(screen);
+        {
+            ScriptedRunner runner(mouse, c.answers);
+            c.change();
+            EXPECT_EQ(runner.seen.size(), c.answers.size());
+        }
+        EXPECT_EQ(app->view, ViewMode::MAP);
+        app->draw(screen);
+        // Each pane as drawn against one just made, which measures afresh.
+        auto same_as_fresh = [&](PaneSlot slot, auto* made) {
+            std::unique_ptr<Pane> fresh(made);
+            const Pane& shown = *app->pane(slot);
+            fresh->scroll_x = shown.scroll_x;
+            fresh->scroll_y = shown.scroll_y;
+            fresh->mouse_x = shown.mouse_x;  // for the buttons' highlight
+            fresh->mouse_y = shown.mouse_y;
+            const SDL_Rect at = place_of(slot);
+            SurfacePtr drawn(create_surface(0, 800, 600, false));
+            // Twice, as a highlight needs the visible bounds of a draw before.
+            fresh->draw_filled(drawn.get(), at.x, at.y, at.w, at.h, 0);
+            fresh->mark_dirty();
+            fresh->draw_filled(drawn.get(), at.x, at.y, at.w, at.h, 0);
+            for (int y = at.y; y < at.y + at.h; ++y)
+                for (int x = at.x; x < at.x + at.w; ++x)
+                    if (get_pixel(screen, x, y) != get_pixel(drawn.get(), x, y)) return false;
+            return true;
+        };
+        EXPECT_TRUE(same_as_fresh(S::map_grid, new MapGrid(0, 0, 1, 1, app.get(), font)));
+        EXPECT_TRUE(same_as_fresh(S::room_list, new RoomList(0, 0, 1, 1, app.get(), font)));
+    }
 }
 
 }  // namespace

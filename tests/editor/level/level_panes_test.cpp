@@ -48,9 +48,10 @@ void draw_after_clearing(Application& app, SDL_Surface* screen)
 {
     SDL_FillRect(screen, nullptr, 0);
     const ViewLayout layout = view_layout(app, app.view, screen->w, screen->h);
+    // Lines point by point, as they were drawn then.
     auto lines = [&] {
         for (const SeparatorLine& line : layout.lines)
-            draw_line(screen, line.x1, line.y1, line.x2, line.y2, 0xFFFFFF);
+            draw_thick_line(screen, line.x1, line.y1, line.x2, line.y2, 0xFFFFFF, 1);
     };
     if (layout.lines_first) lines();
     for (const PanePlace& place : layout.panes)
@@ -77,12 +78,6 @@ TEST_F(EditorPanesTest, every_view_repaints_each_pixel_as_a_frame_that_cleared_t
     app->selection.room = room;
     app->interface_view.interface = ui;
     app->object_view.object_type = type;
-    auto pixels = [&] {
-        std::vector<Uint32> out;
-        for (int py = 0; py < screen->h; ++py)
-            for (int px = 0; px < screen->w; ++px) out.push_back(get_pixel(screen, px, py));
-        return out;
-    };
     for (ViewMode view : all_views) {
         SCOPED_TRACE(int(view));
         app->view = view;
@@ -91,10 +86,10 @@ TEST_F(EditorPanesTest, every_view_repaints_each_pixel_as_a_frame_that_cleared_t
         for (Uint32 stale : {0x00FF00FFu, 0x00123456u}) {  // first frame, then idle
             SCOPED_TRACE(stale);
             draw_after_clearing(*app, screen);
-            const std::vector<Uint32> expected = pixels();
+            const std::vector<Uint32> expected = surface_pixels(screen);
             SDL_FillRect(screen, nullptr, stale);
             app->draw(screen);
-            const std::vector<Uint32> drawn = pixels();
+            const std::vector<Uint32> drawn = surface_pixels(screen);
             EXPECT_EQ(std::mismatch(drawn.begin(), drawn.end(), expected.begin()).first - drawn.begin(),
                       static_cast<long>(drawn.size()));
         }

@@ -11,6 +11,7 @@
 #include "foundation/clock.h"
 #include "runtime/sdl_start.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/surface_pixels.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>

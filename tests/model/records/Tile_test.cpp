@@ -90,17 +90,17 @@ TEST_F(TileTest, modes_two_two_take_alpha_and_collision_from_the_strip)
     auto tile = strip_tile(2, 2);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->source_path, game.tile_sources.get(0)->path);
-    ASSERT_NE(tile->picture, nullptr);
+    ASSERT_NE(tile->picture.get(), nullptr);
     EXPECT_EQ(tile->width(), 16);
     EXPECT_EQ(tile->height(), 16);
     EXPECT_NE(tile->picture->flags & SDL_SRCALPHA, 0u);
-    ASSERT_NE(tile->collision_mask, nullptr);
+    ASSERT_NE(tile->collision_mask.get(), nullptr);
     for (int y = 0; y < 16; y += 5) {
         for (int x = 0; x < 16; ++x) {
             Rgba expected = test::strip_picture_colour(x, y);
             expected.a = 16 * x;
-            EXPECT_EQ(pixel_at(tile->picture, x, y), expected) << x << "," << y;
-            EXPECT_EQ(mask_bit(tile->collision_mask, x, y), x >= 8) << x << "," << y;
+            EXPECT_EQ(pixel_at(tile->picture.get(), x, y), expected) << x << "," << y;
+            EXPECT_EQ(mask_bit(tile->collision_mask.get(), x, y), x >= 8) << x << "," << y;
         }
     }
 }
@@ -111,8 +111,8 @@ TEST_F(TileTest, modes_one_three_make_alpha_from_black_and_collide_like_the_grey
     ASSERT_TRUE(tile);
     for (int y = 0; y < 16; y += 5) {
         for (int x = 0; x < 16; ++x) {
-            EXPECT_EQ(pixel_at(tile->picture, x, y).a, x < 4 ? 0 : 255) << x << "," << y;
-            EXPECT_EQ(mask_bit(tile->collision_mask, x, y), x >= 1) << x << "," << y;
+            EXPECT_EQ(pixel_at(tile->picture.get(), x, y).a, x < 4 ? 0 : 255) << x << "," << y;
+            EXPECT_EQ(mask_bit(tile->collision_mask.get(), x, y), x >= 1) << x << "," << y;
         }
     }
 }
@@ -136,11 +136,11 @@ TEST_F(TileTest, each_mode_pair_gives_its_alpha_and_mask)
         EXPECT_EQ(static_cast<int>(tile->collision_mode), c.collision);
         EXPECT_EQ((tile->picture->flags & SDL_SRCALPHA) != 0, c.srcalpha);
         if (c.set_bits < 0) {
-            EXPECT_EQ(tile->collision_mask, nullptr);
-            EXPECT_EQ(tile->collision_surface, nullptr);
+            EXPECT_EQ(tile->collision_mask.get(), nullptr);
+            EXPECT_EQ(tile->collision_surface.get(), nullptr);
         } else {
-            ASSERT_NE(tile->collision_mask, nullptr);
-            EXPECT_EQ(mask_count(tile->collision_mask), c.set_bits);
+            ASSERT_NE(tile->collision_mask.get(), nullptr);
+            EXPECT_EQ(mask_count(tile->collision_mask.get()), c.set_bits);
         }
     }
 }
@@ -158,7 +158,7 @@ TEST_F(TileTest, the_record_reads_alike_on_one_line_or_many_and_saves_back)
         ASSERT_TRUE(tile);
         EXPECT_EQ(tile->x, 16);
         EXPECT_EQ(tile->source_path, game.tile_sources.get(0)->path);
-        EXPECT_EQ(pixel_at(tile->picture, 5, 0), (Rgba{80, 80, 80, 255}));
+        EXPECT_EQ(pixel_at(tile->picture.get(), 5, 0), (Rgba{80, 80, 80, 255}));
         std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
         EXPECT_TRUE(tile->save(out));
         std::fclose(out);
@@ -180,10 +180,10 @@ TEST_F(TileTest, a_tile_without_tile_source_is_blank_and_saves_the_path_it_was_r
     auto tile = read_tile("Other\\Pics.PNG -4 300 8 4 2 3\n");
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->source_path, nullptr);
-    ASSERT_NE(tile->picture, nullptr);
-    EXPECT_EQ(pixel_at(tile->picture, 3, 2), (Rgba{0, 0, 0, 0}));
-    ASSERT_NE(tile->collision_mask, nullptr);
-    EXPECT_EQ(mask_count(tile->collision_mask), 0);
+    ASSERT_NE(tile->picture.get(), nullptr);
+    EXPECT_EQ(pixel_at(tile->picture.get(), 3, 2), (Rgba{0, 0, 0, 0}));
+    ASSERT_NE(tile->collision_mask.get(), nullptr);
+    EXPECT_EQ(mask_count(tile->collision_mask.get()), 0);
     std::FILE* out = std::fopen(dir.file("saved.txt").c_str(), "wb");
     tile->save(out);
     std::fclose(out);
@@ -219,8 +219,8 @@ TEST_F(TileTest, an_empty_or_oversized_rectangle_from_the_file_draws_and_collide
         SCOPED_TRACE(record);
         auto tile = read_tile(record);
         ASSERT_TRUE(tile);
-        EXPECT_EQ(tile->picture, nullptr);
-        EXPECT_EQ(tile->collision_mask, nullptr);
+        EXPECT_EQ(tile->picture.get(), nullptr);
+        EXPECT_EQ(tile->collision_mask.get(), nullptr);
         tile->draw(0, 0, target);
         tile->draw_shaded(0, 0, target, 50, 255, 0, 0, 255);
         tile->draw_rotated(0, 0, target, 2.0f, 0.5f);
@@ -251,7 +251,7 @@ TEST_F(TileTest, draw_blits_the_picture_with_its_transparency)
 TEST_F(TileTest, shaded_and_bicolour_drawing_recolour_a_copy_only)
 {
     auto tile = strip_tile(0, 0);
-    Rgba before = pixel_at(tile->picture, 9, 3);
+    Rgba before = pixel_at(tile->picture.get(), 9, 3);
     tile->draw_shaded(0, 0, target, 100, 255, 0, 0, 255);
     tile->draw_shaded(20, 0, target, 0, 255, 0, 0, 255);
     tile->draw_bicolor(40, 0, target, 100, 0, 255, 0, 255, 0, 255, 0, 255);
@@ -259,7 +259,7 @@ TEST_F(TileTest, shaded_and_bicolour_drawing_recolour_a_copy_only)
     EXPECT_EQ(pixel_at(target, 29, 3), before);
     EXPECT_EQ(pixel_at(target, 49, 3), (Rgba{0, 255, 0, 255}));
     EXPECT_EQ(pixel_at(target, 56, 3), blue);
-    EXPECT_EQ(pixel_at(tile->picture, 9, 3), before);
+    EXPECT_EQ(pixel_at(tile->picture.get(), 9, 3), before);
 }
 
 TEST_F(TileTest, rotated_drawing_blits_the_transformed_copy_with_its_own_size)
@@ -329,7 +329,7 @@ TEST_F(TileTest, an_opaque_tile_from_an_image_with_alpha_is_opaque_in_every_form
         {"read", tile.get()}, {"grabbed", &grabbed}, {"switched back", switched.get()}};
     for (auto [tile_name, t] : tiles) {
         SCOPED_TRACE(tile_name);
-        EXPECT_EQ(pixel_at(t->picture, 3, 3).a, 255);
+        EXPECT_EQ(pixel_at(t->picture.get(), 3, 3).a, 255);
         for (const Form& form : forms) {
             SCOPED_TRACE(form.name);
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 255));
@@ -355,10 +355,10 @@ TEST_F(TileTest, collision_and_alpha_views_show_the_masks)
     tile->draw_alpha(0, 40, target);
     EXPECT_EQ(pixel_at(target, 5, 40), (Rgba{80, 80, 80, 255}));
     EXPECT_EQ(pixel_at(target, 0, 40), black);
-    SDL_Surface* built = tile->alpha_image;
+    SDL_Surface* built = tile->alpha_image.get();
     ASSERT_NE(built, nullptr);
     tile->draw_alpha(20, 40, target);
-    EXPECT_EQ(tile->alpha_image, built);  // kept
+    EXPECT_EQ(tile->alpha_image.get(), built);  // kept
     EXPECT_EQ(pixel_at(target, 25, 40), (Rgba{80, 80, 80, 255}));
 }
 
@@ -480,8 +480,8 @@ TEST_F(TileTest, rotated_reflection_and_refraction_draw_the_effect_alone)
 TEST_F(TileTest, mask_for_keeps_the_masks_of_recent_transforms)
 {
     auto tile = strip_tile(0, 1);
-    EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask);
-    EXPECT_EQ(tile->transformed[0].mask, nullptr);
+    EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask.get());
+    EXPECT_EQ(tile->transformed[0].mask.get(), nullptr);
 
     CollisionMask* doubled = tile->mask_for(2.0f, 0);
     ASSERT_NE(doubled, nullptr);
@@ -498,7 +498,7 @@ TEST_F(TileTest, mask_for_keeps_the_masks_of_recent_transforms)
     EXPECT_EQ(tile->mask_for(2.0f, 0.5f), turned);
     EXPECT_EQ(tile->mask_for(2.0f, 0), doubled);
     EXPECT_EQ(tile->mask_for(1.0f, 0.5f), other);
-    EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask);
+    EXPECT_EQ(tile->mask_for(1.0f, 0), tile->collision_mask.get());
 
     // Past the cache's size the least recently asked for goes first.
     for (int i = 1; i < Tile::MASK_CACHE_SIZE - 2; ++i) tile->mask_for(1.0f + i / 64.0f, 0);
@@ -517,7 +517,7 @@ TEST_F(TileTest, a_new_collision_mode_drops_the_transformed_mask_of_the_old_one)
     auto tile = strip_tile(0, 0);
     EXPECT_EQ(mask_count(tile->mask_for(2.0f, 0)), 0);
     tile->set_collision_mode(TileCollisionMode::FULL, source_image());
-    EXPECT_EQ(mask_count(tile->collision_mask), 256);
+    EXPECT_EQ(mask_count(tile->collision_mask.get()), 256);
     EXPECT_EQ(mask_count(tile->mask_for(2.0f, 0)), 32 * 32);
 }
 
@@ -527,13 +527,13 @@ TEST_F(TileTest, the_grabber_cuts_a_tile_that_does_not_collide)
     EXPECT_EQ(tile.source_path, game.tile_sources.get(0)->path);
     EXPECT_EQ(tile.transparency, TileTransparency::OPAQUE);
     EXPECT_EQ(tile.collision_mode, TileCollisionMode::NONE);
-    EXPECT_EQ(pixel_at(tile.picture, 5, 0), (Rgba{80, 80, 80, 255}));
+    EXPECT_EQ(pixel_at(tile.picture.get(), 5, 0), (Rgba{80, 80, 80, 255}));
     EXPECT_EQ(tile.picture->flags & SDL_SRCALPHA, 0u);
-    ASSERT_NE(tile.collision_mask, nullptr);
-    EXPECT_EQ(mask_count(tile.collision_mask), 0);
+    ASSERT_NE(tile.collision_mask.get(), nullptr);
+    EXPECT_EQ(mask_count(tile.collision_mask.get()), 0);
     tile.set_transparency(TileTransparency::AUTOMATIC, source_image());
-    EXPECT_EQ(pixel_at(tile.picture, 0, 0).a, 0);
-    EXPECT_EQ(pixel_at(tile.picture, 5, 0).a, 255);
+    EXPECT_EQ(pixel_at(tile.picture.get(), 0, 0).a, 0);
+    EXPECT_EQ(pixel_at(tile.picture.get(), 5, 0).a, 255);
 }
 
 TEST_F(TileTest, regrab_gives_the_old_tile_the_new_picture)
@@ -545,15 +545,13 @@ TEST_F(TileTest, regrab_gives_the_old_tile_the_new_picture)
 
     auto* fresh = new Tile(32, 0, 16, 16, source_image(), game.tile_sources.get(0)->path);
     fresh->set_collision_mode(TileCollisionMode::FULL, source_image());
-    in_bank->free_images();
-    in_bank->assign(*fresh);
-    fresh->clear();
+    *in_bank = std::move(*fresh);
     delete fresh;
 
     EXPECT_EQ(in_bank->x, 32);
     EXPECT_EQ(in_bank->collision_mode, TileCollisionMode::FULL);
-    EXPECT_EQ(mask_count(in_bank->collision_mask), 256);
-    EXPECT_EQ(in_bank->alpha_image, nullptr);
+    EXPECT_EQ(mask_count(in_bank->collision_mask.get()), 256);
+    EXPECT_EQ(in_bank->alpha_image.get(), nullptr);
     in_bank->draw(0, 0, target);
     EXPECT_EQ(pixel_at(target, 12, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixel_at(target, 2, 0), black);
@@ -564,9 +562,7 @@ TEST_F(TileTest, regrab_of_a_tile_without_tile_source_frees_its_path_once)
     auto old_tile = read_tile("nowhere.png 0 0 4 4 0 0");
     ASSERT_TRUE(old_tile);
     auto* fresh = new Tile(0, 0, 16, 16, source_image(), game.tile_sources.get(0)->path);
-    old_tile->free_images();
-    old_tile->assign(*fresh);
-    fresh->clear();
+    *old_tile = std::move(*fresh);
     delete fresh;
     EXPECT_STREQ(old_tile->path(), "gfx/tiles.bmp");
 }

@@ -21,8 +21,9 @@ std::string saved(const qrv2::Game& game)
     });
 }
 
-// The disk as the loads see it: empty, so that no input's image paths cost
-// a look at the real one (the fuzzer runs in an empty folder all the same).
+// The disk as the loads see it: empty, so that no input's image or sound
+// paths cost a look at the real one (the fuzzer runs in an empty folder all
+// the same).
 qrv2::FolderListing no_files{std::map<std::string, std::vector<std::string>>()};
 
 bool load(qrv2::Game& game, std::FILE* file) { return game.load(file, &no_files); }

@@ -56,9 +56,9 @@ public:
     // SDL's tick count, as the editor's save does. load reads a game file
     // into this game, fresh from the constructor; false means a short or
     // malformed file, and the game is to be deleted (callers keep their own
-    // game until a load succeeds). The tile sources' images are found
-    // through listing, or through a listing of the disk made for this load
-    // when it is null.
+    // game until a load succeeds). The images of the tile sources and the
+    // sounds of the samples are found through listing, or through a listing
+    // of the disk made for this load when it is null.
     bool save(std::FILE* file, std::uint32_t low_word) const;
     bool save(std::FILE* file) const;
     bool load(std::FILE* file, FolderListing* listing = nullptr);

@@ -210,7 +210,7 @@ bool Game::load(std::FILE* file, FolderListing* listing)
             return false;
     }
     if (!load_section(file, samples, [] { return new Sample(); },
-                      [&](Sample* sample) { return sample->load(file); }))
+                      [&](Sample* sample) { return sample->load(file, listing); }))
         return false;
     if (!load_section(file, object_types, [] { return new ObjectType(); },
                       [&](ObjectType* type) { return type->load(file, this); }))

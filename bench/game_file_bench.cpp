@@ -164,7 +164,7 @@ double spawn_load_once(const char* path, int* exit_code, std::string* line, doub
     struct rusage usage {};
     bool ok = spawned == 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status);
     const auto end = std::chrono::steady_clock::now();
-    char text[32] = {};
+    char text[64] = {};
     if (read(out[0], text, sizeof text - 1) < 0) text[0] = 0;
     close(out[0]);
     if (!ok) return -1;
@@ -177,9 +177,12 @@ double spawn_load_once(const char* path, int* exit_code, std::string* line, doub
 // A first load as the player and the editor make it: a fresh process that
 // opens the file, loads it once and ends, timed whole (start, page faults of
 // a new heap, load, deletion of the game, exit). The child reports the
-// memory that the loaded game takes, set against the file's size. Each run
-// is paired with one of the same program on a missing file, which shows
-// what starting and ending a process costs on this machine at that time.
+// memory that the loaded game takes, set against the file's size, and the
+// time of the load and the deletion alone (load_MB_per_s): the start of a
+// process linked with SDL and its 90 libraries is of the same order as the
+// load. Each run is paired with one of the same program on a missing file,
+// which shows what starting and ending a process costs on this machine at
+// that time.
 void BM_FirstLoadLargeGame(benchmark::State& state)
 {
     LargeGameFile file;
@@ -188,7 +191,7 @@ void BM_FirstLoadLargeGame(benchmark::State& state)
         return;
     }
     const std::string missing = file.path + ".missing";
-    double faults = 0, start_seconds = 0;
+    double faults = 0, start_seconds = 0, load_seconds = 0;
     size_t memory = 0;
     for (auto _ : state) {
         int code = -1;
@@ -201,7 +204,9 @@ void BM_FirstLoadLargeGame(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         faults += run_faults;
-        memory = std::strtoull(line.c_str(), nullptr, 10);
+        char* rest = nullptr;
+        memory = std::strtoull(line.c_str(), &rest, 10);
+        load_seconds += std::strtod(rest, nullptr);
         double unused = 0;
         start_seconds += spawn_load_once(missing.c_str(), &code, &line, &unused);
     }
@@ -211,6 +216,8 @@ void BM_FirstLoadLargeGame(benchmark::State& state)
     state.counters["memory_per_file"] = static_cast<double>(memory) / static_cast<double>(file.bytes);
     state.counters["page_faults"] = faults / n;
     state.counters["bare_process_ms"] = start_seconds / n * 1000;
+    state.counters["load_ms"] = load_seconds / n * 1000;
+    state.counters["load_MB_per_s"] = static_cast<double>(file.bytes) / 1e6 / (load_seconds / n);
 }
 BENCHMARK(BM_FirstLoadLargeGame)->UseManualTime()->Unit(benchmark::kMillisecond);
 

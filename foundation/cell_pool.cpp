@@ -32,7 +32,9 @@ constexpr std::size_t class_count = largest_cell / granule;
 // Blocks are aligned to their size, so a cell finds its block by masking.
 constexpr std::size_t block_bytes = 64 * 1024;
 // Regions of blocks: a small first one (a small game or a test pays
-// little), then larger ones (a large game takes few).
+// little), then larger ones (a large game takes few). The larger ones are
+// one huge page each, aligned to it: a first load of a large game otherwise
+// spends more on the faults of its small pages than on reading.
 constexpr std::size_t first_region = 256 * 1024;
 constexpr std::size_t later_region = 2 * 1024 * 1024;
 
@@ -109,8 +111,11 @@ void new_region()
 {
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
-    void* memory = std::aligned_alloc(block_bytes, bytes);
+    void* memory = std::aligned_alloc(bytes == later_region ? later_region : block_bytes, bytes);
     if (!memory) throw std::bad_alloc();
+    // Only a hint: where the kernel has no huge page to give, the blocks
+    // fault in as small pages.
+    if (bytes == later_region) madvise(memory, bytes, MADV_HUGEPAGE);
     if (!regions) regions = new std::vector<void*>();
     regions->push_back(memory);
     reserved += bytes;

@@ -11,9 +11,9 @@ namespace qrv2 {
 
 namespace cell_pool {
 
-// Cells are kept for sizes up to this many bytes; larger requests go to the
-// general allocator. Cells are 8-byte aligned.
-constexpr std::size_t largest_cell = 128;
+// Cells are kept for sizes up to this many bytes (an animation fits);
+// larger requests go to the general allocator. Cells are 8-byte aligned.
+constexpr std::size_t largest_cell = 144;
 
 // A cell of at least size bytes; throws std::bad_alloc as operator new does.
 void* take(std::size_t size);

@@ -188,7 +188,15 @@ bool scan_int(int c, Next next, int* first_unused, int* out)
     }
     long long value = 0;
     bool overflow = false;
-    for (;; c = next()) {
+    constexpr long long beyond = static_cast<long long>(INT_MAX) + 2;  // stays out of range
+    // Decimal numbers, nearly every number of a file, take a loop of their
+    // own without the letter digits.
+    for (; base == 10 && c >= '0' && c <= '9'; c = next()) {
+        digits = true;
+        value = value * 10 + (c - '0');
+        if (value >= beyond) overflow = true, value = beyond;
+    }
+    for (; base != 10; c = next()) {
         int d;
         if (c >= '0' && c <= '9') d = c - '0';
         else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
@@ -197,8 +205,7 @@ bool scan_int(int c, Next next, int* first_unused, int* out)
         if (d >= base) break;
         digits = true;
         value = value * base + d;
-        if (value > static_cast<long long>(INT_MAX) + 1) overflow = true;
-        if (overflow) value = static_cast<long long>(INT_MAX) + 2;
+        if (value >= beyond) overflow = true, value = beyond;
     }
     *first_unused = c;
     if (!digits || overflow) return false;

@@ -21,11 +21,25 @@ std::string saved(const qrv2::Game& game)
     });
 }
 
-// The disk as the loads see it: empty, so that no input's image paths cost
-// a look at the real one (the fuzzer runs in an empty folder all the same).
+// The disk as the loads see it: empty, so that no input's image or sound
+// paths cost a look at the real one (the fuzzer runs in an empty folder all
+// the same).
 qrv2::FolderListing no_files{std::map<std::string, std::vector<std::string>>()};
 
-bool load(qrv2::Game& game, std::FILE* file) { return game.load(file, &no_files); }
+// The loads' diagnostics (a line per tile source whose image is missing,
+// which is every one here) would cost a write to the terminal each, more
+// than the load itself: stdio's stderr is a buffered sink while a load runs.
+// Sanitizer and fuzzer reports write to the descriptor itself, so a crash
+// inside a load still shows in full.
+bool load(qrv2::Game& game, std::FILE* file)
+{
+    static std::FILE* const sink = std::fopen("/dev/null", "w");
+    std::FILE* const terminal = stderr;
+    if (sink) stderr = sink;
+    bool ok = game.load(file, &no_files);
+    stderr = terminal;
+    return ok;
+}
 
 }  // namespace
 

@@ -40,7 +40,7 @@ struct AnimationFrame {
 // An animation: its definition (kind, period, frames, sub-animations) and its
 // playback state. Owned by an object type or a running object; owns its
 // frames and children, never a sample.
-class Animation {
+class Animation : public PoolAllocated {
 public:
     // Construction. A copy takes the definition, the last tile and the
     // current sample; call reset before playing it.

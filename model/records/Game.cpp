@@ -81,7 +81,17 @@ Sample* Game::find_sample(const char* name) const
 Tile* Game::find_tile(int bank, int index) const
 {
     if (bank < 0 || bank >= bank_count || index < 0) return nullptr;
-    return tile_banks[bank].get(index);
+    if (!load_index) return tile_banks[bank].get(index);
+    const std::vector<Tile*>& tiles = load_index->tiles[bank];
+    return static_cast<size_t>(index) < tiles.size() ? tiles[index] : nullptr;
+}
+
+ObjectType* Game::object_type_at(int index) const
+{
+    if (index < 0) return nullptr;
+    if (!load_index) return object_types.get(index);
+    const std::vector<ObjectType*>& types = load_index->object_types;
+    return static_cast<size_t>(index) < types.size() ? types[index] : nullptr;
 }
 
 void Game::locate_tile(const Tile* tile, int* bank, int* index) const

@@ -56,9 +56,9 @@ public:
     // SDL's tick count, as the editor's save does. load reads a game file
     // into this game, fresh from the constructor; false means a short or
     // malformed file, and the game is to be deleted (callers keep their own
-    // game until a load succeeds). The tile sources' images are found
-    // through listing, or through a listing of the disk made for this load
-    // when it is null.
+    // game until a load succeeds). The images of the tile sources and the
+    // sounds of the samples are found through listing, or through a listing
+    // of the disk made for this load when it is null.
     bool save(std::FILE* file, std::uint32_t low_word) const;
     bool save(std::FILE* file) const;
     bool load(std::FILE* file, FolderListing* listing = nullptr);
@@ -73,6 +73,9 @@ public:
     Sample* find_sample(const char* name) const;
     // The tile of that bank and index; null when either is out of range.
     Tile* find_tile(int bank, int index) const;
+    // The object type at that place of the list (the files' reference);
+    // null when the index is out of range.
+    ObjectType* object_type_at(int index) const;
     // Where a tile stands: the first bank that holds it and its index there;
     // bank 255 and index -1, the files' marker of a tile in no bank, when no
     // bank does (or there is no tile). find_tile reads the marker as no tile.
@@ -103,7 +106,16 @@ public:
     List<CachedFont> font_cache;       // never saved
 
 private:
+    // While load runs, the records read so far that later ones refer to by
+    // index, in list order: each placement then finds its tile or type at
+    // once rather than by walking a bank or the type list.
+    struct LoadIndex {
+        std::vector<Tile*> tiles[bank_count];
+        std::vector<ObjectType*> object_types;
+    };
+
     int next_placement_id = 0;  // the id the next placement of the game takes
+    std::unique_ptr<LoadIndex> load_index;  // only while load runs
 };
 
 }  // namespace qrv2

@@ -148,7 +148,7 @@ bool ObjectPlacement::load(std::FILE* file, Game* game, Room* room, Interface* i
     if (id == -1) id = take_placement_id(game, room, interface);
     if (!read_int(file, &x) || !read_int(file, &y) || !read_int(file, &index)) return false;
     // An index outside the list, the writer's -1 included, gives no type.
-    type = (game && index >= 0) ? game->object_types.get(index) : nullptr;
+    type = game ? game->object_type_at(index) : nullptr;
     this->game = game;
     this->room = room;
     this->interface = interface;

@@ -4,6 +4,7 @@
 #include "foundation/text.h"
 
 #include <cstring>
+#include <string>
 
 namespace qrv2 {
 
@@ -28,7 +29,7 @@ bool Sample::save(std::FILE* file) const
     return true;
 }
 
-bool Sample::load(std::FILE* file)
+bool Sample::load(std::FILE* file, FolderListing* listing)
 {
     free_text(name);
     name = nullptr;
@@ -36,7 +37,7 @@ bool Sample::load(std::FILE* file)
     free_text(path);
     path = nullptr;
     if (!read_quoted(file, &path)) return false;
-    load_sound();
+    load_sound(listing);
     return true;
 }
 
@@ -47,12 +48,14 @@ bool Sample::has_name(const char* text) const
     return name && text && std::strcmp(name, text) == 0;
 }
 
-void Sample::load_sound()
+void Sample::load_sound(FolderListing* listing)
 {
     if (sound) Mix_FreeChunk(sound);
     sound = nullptr;
     if (!path) return;
-    SDL_RWops* stream = SDL_RWFromFile(resolve_path(path).c_str(), "rb");
+    bool found;
+    const std::string file = resolve_path(path, listing, &found);
+    SDL_RWops* stream = found ? SDL_RWFromFile(file.c_str(), "rb") : nullptr;
     // The mixer closes the stream itself (freesrc 1).
     if (stream) sound = Mix_LoadWAV_RW(stream, 1);
 }

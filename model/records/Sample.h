@@ -9,6 +9,8 @@
 
 namespace qrv2 {
 
+class FolderListing;
+
 // A sound effect with its name and file path. Owned by the game's list of
 // samples; owns its name, its path and its sound.
 class Sample {
@@ -24,9 +26,10 @@ public:
 
     // The game file record: the quoted name and the quoted path, one a line
     bool save(std::FILE* file) const;  // always true
-    // Reads the record into an empty sample and loads the sound; false when
-    // either quoted text is missing. True whether or not the sound loaded.
-    bool load(std::FILE* file);
+    // Reads the record into an empty sample and loads the sound, finding its
+    // file through listing (the disk when null); false when either quoted
+    // text is missing. True whether or not the sound loaded.
+    bool load(std::FILE* file, FolderListing* listing = nullptr);
 
     // Names: exact, case-sensitive
     void rename(const char* text);
@@ -37,7 +40,7 @@ public:
     Mix_Chunk* sound = nullptr;  // owned, null when the file did not load
 
 private:
-    void load_sound();
+    void load_sound(FolderListing* listing = nullptr);
 };
 
 }  // namespace qrv2

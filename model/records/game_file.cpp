@@ -209,12 +209,23 @@ bool Game::load(std::FILE* file, FolderListing* listing)
                           [&](Tile* tile) { return tile->load(file, this); }))
             return false;
     }
+    // The index goes however the load ends.
+    struct DropIndex {
+        std::unique_ptr<LoadIndex>& index;
+        ~DropIndex() { index.reset(); }
+    } drop_index{load_index};
+    load_index = std::make_unique<LoadIndex>();
+    for (int b = 0; b < bank_count; ++b)
+        for (ListNode<Tile>* n = tile_banks[b].first(); n; n = n->next())
+            load_index->tiles[b].push_back(n->item());
     if (!load_section(file, samples, [] { return new Sample(); },
-                      [&](Sample* sample) { return sample->load(file); }))
+                      [&](Sample* sample) { return sample->load(file, listing); }))
         return false;
     if (!load_section(file, object_types, [] { return new ObjectType(); },
                       [&](ObjectType* type) { return type->load(file, this); }))
         return false;
+    for (ListNode<ObjectType>* n = object_types.first(); n; n = n->next())
+        load_index->object_types.push_back(n->item());
     if (!read_keyed(file, &count) || !load_variables(file, count, game_variables)) return false;
     if (!load_section(file, maps, [this] { return new Map(this); },
                       [&](Map* map) { return map->load(file, this); }))

@@ -15,7 +15,7 @@ namespace qrv2 {
 // identity, so that a variable whose object has gone reads as no object.
 // Only the field that matches the type is meaningful; setters leave the
 // other fields alone.
-class Variable {
+class Variable : public PoolAllocated {
 public:
     // Construction (each copies the texts it is given) and destruction
     Variable();  // no name, INTEGER 0: the record readers fill it with load

@@ -154,7 +154,8 @@ TEST(Text, readers_take_words_and_numbers_of_any_size)
         int value;
     } cases[] = {{"12", true, 12},   {"-0", true, 0},          {"", false, 0},
                  {"-", false, 0},    {"12a", false, 0},        {"2147483648", false, 0},
-                 {"-2147483648", true, -2147483647 - 1},
+                 {"-2147483648", true, -2147483647 - 1}, {"-2147483649", false, 0},
+                 {"123456789012345678901234567890", false, 0}, {"0007", true, 7},
                  {"0x1F", true, 31},  {"-0x10", true, -16},       {"010", true, 8},
                  {"08", false, 0},     {"0x", false, 0},          {"0xg", false, 0},    {"0", true, 0}};
     for (const Case& c : cases) {

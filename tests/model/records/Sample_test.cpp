@@ -1,12 +1,16 @@
 #include "model/records/Sample.h"
 
+#include "foundation/paths.h"
+
 #include "tests/model/records/test_media.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -80,6 +84,34 @@ TEST_F(SampleTest, load_reads_the_two_quoted_lines)
         else EXPECT_EQ(sample.name, nullptr);
         if (c.path) EXPECT_STREQ(sample.path, c.path);
         else EXPECT_EQ(sample.path, nullptr);
+        EXPECT_EQ(sample.sound != nullptr, c.sound);
+    }
+}
+
+// A game file's load hands its listing on: the sound is looked for in it
+// alone, and a listing that does not hold the file leaves the sample silent
+// though the disk has it.
+TEST_F(SampleTest, load_finds_the_sound_through_the_listing_it_is_given)
+{
+    WorkingDir cwd(dir.path());
+    struct Case {
+        const char* name;
+        std::map<std::string, std::vector<std::string>> folders;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"holds the file", {{"", {"snd"}}, {"snd", {"boom.wav"}}}, true},
+        {"holds the folder only", {{"", {"snd"}}, {"snd", {}}}, false},
+        {"holds nothing", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderListing listing(c.folders);
+        const std::string record = dir.write("record.txt", "\"boom\"\n\"snd/boom.wav\"\n");
+        std::FILE* in = std::fopen(record.c_str(), "rb");
+        Sample sample;
+        EXPECT_TRUE(sample.load(in, &listing));
+        std::fclose(in);
         EXPECT_EQ(sample.sound != nullptr, c.sound);
     }
 }

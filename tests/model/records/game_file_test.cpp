@@ -7,6 +7,7 @@
 #include "model/records/ObjectPlacement.h"
 #include "model/records/Room.h"
 #include "model/records/Sample.h"
+#include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
 #include "model/records/TileSource.h"
 #include "model/script/Action.h"
@@ -542,6 +543,41 @@ TEST(GameFile, object_types_end_up_sorted_by_name)
     EXPECT_EQ(first_alpha, game.object_types.get(0));
     EXPECT_EQ(second_alpha, game.object_types.get(1));
     EXPECT_EQ(beta, game.object_types.get(2));
+}
+
+// Placements name tiles by bank and index and types by their place in the
+// file; a reference past a list's end (or the marker of no bank) gives none.
+// After the load the lists alone answer, so a tile added later is found.
+TEST(GameFile, placements_find_tiles_and_types_by_index)
+{
+    Game scratch;
+    Sections sections;
+    const std::string tile = "\"\"\n0 0 16 16\n0 0\n";
+    sections.banks.clear();
+    for (int b = 0; b < Game::bank_count; ++b)
+        sections.banks += b == 2 ? "TILES 3\n" + tile + tile + tile : "TILES 0\n";
+    sections.objects = "OBJECTS 1\n" + object_type_record(scratch, "only");
+    sections.maps = "MAPS 1\nNAME m\nVARIABLES 0\nROOMS 1\nVARIABLES 0\nPOS 0 0\nSIZE 1 1\n1\n"
+                    "4\n0 0 2 2\n0 0 2 3\n0 0 255 -1\n0 0 -1 0\n"
+                    "3\n0 0 0\n0\n0 0 1\n0\n0 0 -1\n0\n0\nH\nV\n16 16 8\nNONE\n" +
+                    plane_speeds() + "NONE\n";
+    Game game;
+    ASSERT_TRUE(loads(sections.text(), game));
+    Room* room = game.maps.get(0)->rooms.get(0);
+    List<TilePlacement>& tiles = room->tile_placements[0];
+    ASSERT_EQ(tiles.length(), 4);
+    EXPECT_EQ(tiles.get(0)->tile, game.tile_banks[2].get(2));
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(tiles.get(i)->tile, nullptr) << i;
+    List<ObjectPlacement>& objects = room->object_placements[0];
+    ASSERT_EQ(objects.length(), 3);
+    EXPECT_EQ(objects.get(0)->type, game.object_types.get(0));
+    EXPECT_EQ(objects.get(1)->type, nullptr);
+    EXPECT_EQ(objects.get(2)->type, nullptr);
+
+    game.tile_banks[2].append(new Tile());
+    EXPECT_EQ(game.find_tile(2, 3), game.tile_banks[2].get(3));
+    EXPECT_EQ(game.object_type_at(0), game.object_types.get(0));
+    EXPECT_EQ(game.object_type_at(1), nullptr);
 }
 
 TEST(GameFile, load_fails_without_the_state_script_count)

@@ -129,17 +129,18 @@ void BM_character_step(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     PlatformLevel level(count);
     for (int i = 0; i < 240; ++i) level.step();  // spread them over every kind of move
-    const RunStatistics before = run_statistics();
+    const CollisionCounters& counters = level.running.collision_counters;
+    const CollisionCounters before = counters;
     for (auto _ : state) level.step();
     state.SetItemsProcessed(state.iterations() * count);
     // Collision work per character and step: object-to-object pixel tests
     // and tests against the room's background mask.
     const double character_steps = static_cast<double>(state.iterations()) * count;
     state.counters["object_tests"] =
-        static_cast<double>(run_statistics().collision_tests - before.collision_tests) /
+        static_cast<double>(counters.collision_tests - before.collision_tests) /
         character_steps;
     state.counters["mask_tests"] =
-        static_cast<double>(run_statistics().mask_comparisons - before.mask_comparisons) /
+        static_cast<double>(counters.mask_comparisons - before.mask_comparisons) /
         character_steps;
     // Seconds per character and step.
     state.counters["per_character"] = benchmark::Counter(

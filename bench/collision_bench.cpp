@@ -139,7 +139,7 @@ void BM_collision_step(benchmark::State& state)
 {
     CollidingRooms world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          static_cast<int>(state.range(2)), state.range(3) != 0);
-    RunStatistics& statistics = run_statistics();
+    const CollisionCounters& statistics = world.running.collision_counters;
     const Uint64 comparisons = statistics.mask_comparisons;
     const Uint64 tests = statistics.collision_tests;
     long steps = 0;

@@ -64,14 +64,14 @@ void BM_player_loop_demo_second(benchmark::State& state)
             }
             return now;
         };
-        run_statistics() = RunStatistics{};
-        run_statistics().second_start = start;
+        RunStatistics statistics;
+        statistics.second_start = start;
         const double cpu0 = cpu_seconds();
         const Uint32 wall0 = SDL_GetTicks();
-        application.run();
+        application.run(statistics);
         cpu += cpu_seconds() - cpu0;
         wall += (SDL_GetTicks() - wall0) / 1000.0;
-        frames += run_statistics().frames_per_second + run_statistics().frames_this_second;
+        frames += statistics.frames_per_second + statistics.frames_this_second;
     }
     state.counters["cpu_s_per_play_s"] = cpu / wall;
     state.counters["waiting_share"] = 1 - cpu / wall;

@@ -87,7 +87,7 @@ bool choose_game(List<char>& games, std::string* chosen)
 }
 
 // Reads and plays one game file; 0 when it ran, 1 after its failure line.
-int play(const std::string& name)
+int play(const std::string& name, RunStatistics& statistics)
 {
     std::FILE* probe = std::fopen(name.c_str(), "r");
     if (!probe) {
@@ -105,7 +105,7 @@ int play(const std::string& name)
     bool ran;
     {
         ApplicationInstance application(game.get());
-        ran = application.run();
+        ran = application.run(statistics);
     }
     return ran ? 0 : 1;
 }
@@ -128,7 +128,8 @@ int player_main()
         chosen = games.get(0);
     else if (!choose_game(games, &chosen))
         status = 1;
-    if (!chosen.empty()) status = play(chosen);
+    RunStatistics statistics;  // the program's steps and frames per second
+    if (!chosen.empty()) status = play(chosen, statistics);
     shutdown_sdl();
     return status;
 }

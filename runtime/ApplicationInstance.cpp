@@ -63,25 +63,6 @@ constexpr int default_fps = 25;
 
 }  // namespace
 
-void RunStatistics::count_step(Uint32 now)
-{
-    ++steps_this_second;
-    if (now - second_start > 1000) {
-        second_start = now;
-        steps_per_second = steps_this_second;
-        frames_per_second = frames_this_second;
-        steps_this_second = 0;
-        frames_this_second = 0;
-    }
-}
-
-RunStatistics& run_statistics()
-{
-    // The program's one set: every loop continues the same seconds.
-    static RunStatistics statistics;
-    return statistics;
-}
-
 ApplicationInstance::ApplicationInstance(Game* definition, std::unique_ptr<InputDevices> devices)
     : input(devices ? std::move(devices) : sdl_input_devices()), input_states{&input}
 {

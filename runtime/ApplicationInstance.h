@@ -11,6 +11,7 @@
 #include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
 #include "runtime/InputState.h"
+#include "runtime/RunStatistics.h"
 #include "runtime/SoundRequest.h"
 #include "runtime/music.h"
 
@@ -27,29 +28,6 @@ class Game;
 class GameInstance;
 class ObjectInstance;
 class Variable;
-
-// The program-wide counters of steps and frames per second that every loop
-// updates and the frame-rate lines show. Main thread only.
-struct RunStatistics {
-    int steps_this_second = 0;
-    int frames_this_second = 0;
-    int steps_per_second = 0;   // of the last full second
-    int frames_per_second = 0;
-    Uint32 second_start = 0;    // SDL ticks at which the current second began
-    // Collision work since the program started: objects tested by the pixel
-    // tests, and comparisons of two collision masks. Read by benchmarks and
-    // overlays; nothing depends on them.
-    Uint64 collision_tests = 0;
-    Uint64 mask_comparisons = 0;
-
-    // Counts a step at now (SDL ticks); more than 1000 ms after
-    // second_start the second rolls over.
-    void count_step(Uint32 now);
-    void count_frame() { ++frames_this_second; }
-};
-
-// The program's one set of counters; the loops continue its seconds.
-RunStatistics& run_statistics();
 
 // A running application. Built from a Game, which outlives it; run at most
 // once and deleted by its builder. Owns the running game and everything else
@@ -71,8 +49,8 @@ public:
     // then the program's own video mode again (see sdl_start.h). When the
     // game's mode cannot be set it says so on the standard error stream and
     // answers false without a step (or at once, at Alt+Return). Reads the
-    // time through clock.
-    bool run();
+    // time through clock; counts its steps and frames in statistics.
+    bool run(RunStatistics& statistics);
     // A key press becomes an InputEvent of the first input state; other
     // events are ignored. Always true.
     bool on_event(const SDL_Event& event);

@@ -21,7 +21,7 @@ bool is_key_press(const SDL_Event& event, SDLKey key)
 
 }  // namespace
 
-bool ApplicationInstance::run()
+bool ApplicationInstance::run(RunStatistics& statistics)
 {
     DisplayState& display = display_state();
     const Uint32 step = static_cast<Uint32>(step_length());
@@ -41,7 +41,6 @@ bool ApplicationInstance::run()
     const bool sound = !quit && display.sound_open;
     if (sound) install_music_hook(this);
 
-    RunStatistics& statistics = run_statistics();
     Uint32 last = quit ? 0 : clock();
     while (!quit) {
         SDL_Event event;

@@ -8,7 +8,7 @@
 #include "model/records/Room.h"
 #include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
-#include "runtime/ApplicationInstance.h"
+#include "runtime/CollisionCounters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -122,7 +122,8 @@ const CollisionMask* BackgroundMask::chunk(int column, int row) const
     return chunks[std::size_t(row) * columns + column].get();
 }
 
-bool BackgroundMask::collides(const CollisionMask* mask, long long x, long long y) const
+bool BackgroundMask::collides(const CollisionMask* mask, long long x, long long y,
+                              CollisionCounters& counters) const
 {
     if (!mask || columns == 0 || rows == 0) return false;
     const long long right = x + mask->w, bottom = y + mask->h;
@@ -134,7 +135,7 @@ bool BackgroundMask::collides(const CollisionMask* mask, long long x, long long 
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             if (masks_collide(mask, x, y, chunk(c, r), (long long)c * CHUNK_SIDE,
-                              (long long)r * CHUNK_SIDE))
+                              (long long)r * CHUNK_SIDE, counters))
                 return true;
     return false;
 }
@@ -149,10 +150,11 @@ bool BackgroundMask::is_set(int x, int y) const
 }
 
 bool masks_collide(const CollisionMask* first, long long x1, long long y1,
-                   const CollisionMask* second, long long x2, long long y2)
+                   const CollisionMask* second, long long x2, long long y2,
+                   CollisionCounters& counters)
 {
     if (!first || !second) return false;
-    ++run_statistics().mask_comparisons;
+    ++counters.mask_comparisons;
     // Masks are at most 32767 pixels a side, so masks further apart than
     // that cannot meet, and nearer ones compare the same from the origin.
     const long long dx = x2 - x1, dy = y2 - y1;

@@ -9,6 +9,7 @@
 namespace qrv2 {
 
 class Room;
+struct CollisionCounters;
 struct CollisionMask;
 
 // The background mask of one room, built once from its Room record and
@@ -31,8 +32,10 @@ public:
     BackgroundMask& operator=(const BackgroundMask&) = delete;
 
     // True when some bit of mask, its top left pixel at (x, y) in the room's
-    // pixels, lies on a set pixel of the background.
-    bool collides(const CollisionMask* mask, long long x, long long y) const;
+    // pixels, lies on a set pixel of the background. Counts its mask
+    // comparisons in counters.
+    bool collides(const CollisionMask* mask, long long x, long long y,
+                  CollisionCounters& counters) const;
     bool is_set(int x, int y) const;  // false outside the room
     bool is_refused() const { return refused; }
 
@@ -50,8 +53,9 @@ private:
 // Whether two masks placed at two positions (their top left pixels) share a
 // set pixel, as collision_mask_collide, at any distance: only the positions'
 // difference reaches the 16-bit comparison. Null masks never collide.
-// Counts the comparison in the run statistics.
+// Counts the comparison in counters.
 bool masks_collide(const CollisionMask* first, long long x1, long long y1,
-                   const CollisionMask* second, long long x2, long long y2);
+                   const CollisionMask* second, long long x2, long long y2,
+                   CollisionCounters& counters);
 
 }  // namespace qrv2

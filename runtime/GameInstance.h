@@ -6,6 +6,7 @@
 #include "foundation/RandomGenerator.h"
 #include "model/script/ObjectRef.h"
 #include "model/script/ValueType.h"
+#include "runtime/CollisionCounters.h"
 #include "runtime/Viewport.h"
 
 #include <SDL/SDL.h>
@@ -132,6 +133,7 @@ public:
     // the walk over the viewports ends (delete_retiring_viewports).
     List<Viewport> retiring_viewports{not_owning};
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
+    CollisionCounters collision_counters;
 
 private:
     // The CHARACTER type a new player gets (see add_player); null when the

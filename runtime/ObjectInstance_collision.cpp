@@ -23,8 +23,10 @@ bool tree_meets_mask(ObjectInstance& self, long long at_x, long long at_y, const
                      const CollisionMask* mask, long long mask_x, long long mask_y, int own_mask,
                      bool with_children)
 {
+    CollisionCounters spare;
+    CollisionCounters& counters = collision_counters(self, spare);
     auto hit = [&](const CollisionMask* part, long long x, long long y) {
-        return masks_collide(part, x, y, mask, mask_x, mask_y);
+        return masks_collide(part, x, y, mask, mask_x, mask_y, counters);
     };
     return any_part_of_tree(self, at_x, at_y, own_frames, own_mask, with_children, hit);
 }
@@ -35,7 +37,7 @@ ObjectInstance* first_previous_hit(const PlacedParts& own, const ObjectInstance&
                                    ObjectInstance& other, int other_mask, Condition* condition,
                                    const ExecutionContext& asked)
 {
-    ++run_statistics().collision_tests;
+    ++own.counters().collision_tests;
     ObjectRef* slot = asked.foreign_slot;
     if (other.type->has_frame(other.previous_frames[0])) {
         long long ox = 0, oy = 0;
@@ -65,7 +67,7 @@ ObjectInstance* first_previous_hit(const PlacedParts& own, const ObjectInstance&
 bool tree_meets(const PlacedParts& own, const ObjectInstance& self, ObjectInstance& other,
                 int other_mask)
 {
-    ++run_statistics().collision_tests;
+    ++own.counters().collision_tests;
     if (own.meets_parts(other, other_mask)) return true;
     for (List<ObjectInstance>* children : {&other.independent_children, &other.glued_children})
         for (ListNode<ObjectInstance>* n = children->first(); n; n = n->next())

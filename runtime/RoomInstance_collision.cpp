@@ -2,7 +2,6 @@
 
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
-#include "runtime/ApplicationInstance.h"
 #include "runtime/BackgroundMask.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/collision_parts.h"
@@ -115,12 +114,12 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
     const PlacedParts own(object, origin_x + x, origin_y + y, object.frames, kinds, with_children);
     const BackgroundMask& background = *room.background_mask;
     if (own.any([&](const CollisionMask* mask, long long mx, long long my) {
-            return background.collides(mask, mx - origin_x, my - origin_y);
+            return background.collides(mask, mx - origin_x, my - origin_y, own.counters());
         }))
         return solid;
 
     int flags = 0;
-    Uint64& tests = run_statistics().collision_tests;
+    Uint64& tests = own.counters().collision_tests;
     auto test = [&](ObjectInstance* candidate) {
         if (candidate == &object || object.copies.contains(candidate)) return false;
         // A kind that neither the candidate nor a child of it has is not

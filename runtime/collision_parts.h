@@ -8,6 +8,7 @@
 #include "model/records/Room.h"
 #include "model/records/Tile.h"
 #include "runtime/BackgroundMask.h"
+#include "runtime/GameInstance.h"
 #include "runtime/ObjectInstance.h"
 #include "runtime/RoomInstance.h"
 
@@ -24,6 +25,15 @@ inline void room_origin(const ObjectInstance& object, long long* x, long long* y
     if (!object.room) return;
     *x = (long long)Room::tile_size * object.room->definition->pos_x();
     *y = (long long)Room::tile_size * object.room->definition->pos_y();
+}
+
+// The counters of the object's game; an object outside a game counts into
+// spare.
+inline CollisionCounters& collision_counters(const ObjectInstance& object,
+                                             CollisionCounters& spare)
+{
+    GameInstance* game = object.game();
+    return game ? game->collision_counters : spare;
 }
 
 // Calls hit (mask, x, y) for each part of object, in part order, whose frame
@@ -85,11 +95,15 @@ bool any_part_of_tree(ObjectInstance& object, long long at_x, long long at_y,
 
 // The masks of one object's tree placed for one test (as any_part_of_tree
 // places them), collected once so that every candidate is compared with
-// them without placing them again.
+// them without placing them again. The tests made with them count in the
+// object's game.
 class PlacedParts {
 public:
+    PlacedParts(const PlacedParts&) = delete;
+    PlacedParts& operator=(const PlacedParts&) = delete;
     PlacedParts(ObjectInstance& object, long long at_x, long long at_y, const int* own_frames,
                 int kinds, bool with_children)
+        : counted(&collision_counters(object, spare))
     {
         auto collect = [&](const CollisionMask* mask, long long x, long long y) {
             if (!mask) return false;
@@ -121,7 +135,7 @@ public:
             y + mask->h <= top)
             return false;
         return any([&](const CollisionMask* part, long long px, long long py) {
-            return masks_collide(part, px, py, mask, x, y);
+            return masks_collide(part, px, py, mask, x, y, *counted);
         });
     }
 
@@ -155,6 +169,8 @@ public:
                any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit);
     }
 
+    CollisionCounters& counters() const { return *counted; }
+
     // hit (mask, x, y) for each part in order; true at the first true.
     template <class Hit>
     bool any(Hit&& hit) const
@@ -177,6 +193,8 @@ private:
     std::vector<Placed> more_parts;
     int count = 0;
     long long left = 0, top = 0, right = 0, bottom = 0;  // the masks' union
+    CollisionCounters spare;  // counted into when the object has no game
+    CollisionCounters* counted;  // the game's, or spare
 };
 
 // Whether other or one of its descendants other than self meets own (self's

@@ -217,7 +217,7 @@ void Application::draw(SDL_Surface* screen)
     if (!layout.lines_first) draw_lines();
     SDL_SetClipRect(screen, nullptr);
     draw_mouse_cursor(screen);
-    const std::string line = frame_rate_line(run_statistics(), game->font_cache.length());
+    const std::string line = frame_rate_line(statistics, game->font_cache.length());
     if (!rate_line || line != rate_line_text) {
         rate_line.reset(render_text(line.c_str(), font, 255, 255, 255));
         rate_line_text = line;

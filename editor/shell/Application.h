@@ -7,6 +7,7 @@
 #include "editor/shell/view_states.h"
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
+#include "runtime/RunStatistics.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -21,7 +22,6 @@ class ObjectType;
 class Room;
 class Sample;
 class Tile;
-struct RunStatistics;
 
 // What a script belongs to, for the script editor's menus.
 enum class ScriptContext : int { OBJECT = 0, ROOM = 1, MAP = 2, GAME = 3, INTERFACE = 4, APPLICATION = 5 };
@@ -74,6 +74,9 @@ public:
     // The six views' panes, in the order the Application builds them.
     Pane* pane(PaneSlot slot) const { return panes[int(slot)].get(); }
 
+    // The editor's steps and frames per second: its loop, its test runs and
+    // its previews continue the same seconds.
+    RunStatistics statistics;
     ViewMode view = ViewMode::GAME;
     std::unique_ptr<Game> game;              // never null
     TTF_Font* font;                          // not owned

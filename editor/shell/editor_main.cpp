@@ -37,7 +37,7 @@ int lost_screen()
 int run_editor_loop(Application& app)
 {
     const int step = display_state().settings->loop_step;
-    RunStatistics& stats = run_statistics();
+    RunStatistics& stats = app.statistics;
     Uint32 last = ui_ticks();
     bool quit = false;
     while (!quit) {
@@ -77,10 +77,7 @@ int run_editor_loop(Application& app)
 int editor_main(const PaneMakers& makers)
 {
     if (!init_sdl(editor_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
-    RunStatistics& stats = run_statistics();
-    stats.steps_this_second = stats.frames_this_second = 0;
-    stats.steps_per_second = stats.frames_per_second = 0;
-    stats.second_start = ui_ticks();
+    const Uint32 started = ui_ticks();
     std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(interface_font, 10));
     if (!font) {
         std::fprintf(stderr, "%s: cannot open the interface font %s: %s\n", program,
@@ -91,6 +88,7 @@ int editor_main(const PaneMakers& makers)
     int status;
     {
         Application app(font.get(), makers);
+        app.statistics.second_start = started;
         status = run_editor_loop(app);
     }
     font.reset();

@@ -207,10 +207,10 @@ std::vector<std::string> inspector_lines(const ObjectInstance* selected)
     return lines;
 }
 
-DebugGameView::DebugGameView(int width, int height, TTF_Font* view_font, Game* definition,
-                             ReplayMode mode, bool fps, const char* replay_file_name,
+DebugGameView::DebugGameView(int width, int height, TTF_Font* view_font,
+                             RunStatistics& statistics, Game* definition, ReplayMode mode, bool fps, const char* replay_file_name,
                              const List<Player>& players, std::unique_ptr<InputDevices> devices)
-    : GameView(width, height, view_font, definition, mode, false, fps, replay_file_name, players,
+    : GameView(width, height, view_font, statistics, definition, mode, false, fps, replay_file_name, players,
                std::move(devices)),
       state_pane(new ScriptStatePane(tabs_x, state_pane_y, width - tabs_x, height - state_pane_y,
                                      nullptr, view_font))

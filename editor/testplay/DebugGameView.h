@@ -53,7 +53,8 @@ public:
     static constexpr int tabs_x = 300;
     static constexpr int state_pane_y = 350;
 
-    DebugGameView(int width, int height, TTF_Font* font, Game* definition, ReplayMode replay_mode,
+    DebugGameView(int width, int height, TTF_Font* font, RunStatistics& statistics,
+                  Game* definition, ReplayMode replay_mode,
                   bool show_fps, const char* replay_file_name, const List<Player>& players,
                   std::unique_ptr<InputDevices> devices = nullptr);
     ~DebugGameView() override;

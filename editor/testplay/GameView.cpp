@@ -37,11 +37,12 @@ int room_cycled_count(const RoomInstance* room, int plane)
 
 }  // namespace
 
-GameView::GameView(int width, int height, TTF_Font* view_font, Game* definition,
-                   ReplayMode mode, bool messages, bool fps, const char* replay_file_name,
-                   const List<Player>& players, std::unique_ptr<InputDevices> devices)
+GameView::GameView(int width, int height, TTF_Font* view_font, RunStatistics& run_statistics,
+                   Game* definition, ReplayMode mode, bool messages, bool fps,
+                   const char* replay_file_name, const List<Player>& players, std::unique_ptr<InputDevices> devices)
     : Dialog(0, 0, width, height, view_font),
       TestRun(definition, mode, replay_file_name, players, std::move(devices)),
+      statistics(run_statistics),
       show_messages(messages),
       show_fps(fps)
 {
@@ -64,11 +65,11 @@ bool GameView::event(const SDL_Event& event)
     return true;
 }
 
-bool take_run_step(Uint32* last)
+bool take_run_step(Uint32* last, RunStatistics& statistics)
 {
     Uint32 now = ui_ticks();
     if (now - *last < step_ms) return false;
-    run_statistics().count_step(now);
+    statistics.count_step(now);
     *last += step_ms;
     if (now - *last > max_backlog_ms) *last = now;
     return true;
@@ -109,7 +110,6 @@ void GameView::run()
     }
     focused_pane = this;
     bool ended = !set_test_video_mode();
-    RunStatistics& statistics = run_statistics();
     Uint32 last = ui_ticks();
     while (!ended) {
         SDL_Event event;
@@ -128,7 +128,7 @@ void GameView::run()
                 ended = true;
             }
         }
-        if (!ended && take_run_step(&last)) {
+        if (!ended && take_run_step(&last, statistics)) {
             poll_mouse();
             if (!cycle(x, y))
                 ended = true;
@@ -155,7 +155,6 @@ void GameView::draw_run_frame(SDL_Surface* screen)
 
 void GameView::draw_fps_line(SDL_Surface* screen)
 {
-    const RunStatistics& statistics = run_statistics();
     char line[64];
     std::snprintf(line, sizeof line, "FPS: %i/%i", statistics.steps_per_second,
                   statistics.frames_per_second);

@@ -9,6 +9,7 @@
 #include "editor/ui/Dialog.h"
 #include "foundation/List.h"
 #include "runtime/InputState.h"
+#include "runtime/RunStatistics.h"
 
 #include <SDL/SDL.h>
 
@@ -28,8 +29,9 @@ public:
     // players is only read. replay_file_name is the file to read in LOAD
     // REPLAY and to write in SAVE REPLAY. devices, when given, is where
     // input record 0 reads the keys (the SDL keyboard and joysticks
-    // otherwise).
-    GameView(int width, int height, TTF_Font* font, Game* definition, ReplayMode replay_mode,
+    // otherwise). statistics, the program's, outlives the view.
+    GameView(int width, int height, TTF_Font* font, RunStatistics& statistics,
+             Game* definition, ReplayMode replay_mode,
              bool show_messages, bool show_fps, const char* replay_file_name,
              const List<Player>& players, std::unique_ptr<InputDevices> devices = nullptr);
 
@@ -56,15 +58,16 @@ public:
     void draw_overlays(SDL_Surface* screen);
     void draw_fps_line(SDL_Surface* screen);  // "FPS: steps/frames" at the top left
 
+    RunStatistics& statistics;  // the program's; its seconds go on in the run
     bool show_messages;
     bool show_fps;
 };
 
 // Shared with the network views
 // The fixed 40 ms step of the test-run loops on the toolkit's clock: true
-// when one is due since *last; it is then counted in the run statistics
-// and *last moves on by 40 ms, or to now when more than 8 steps behind.
-bool take_run_step(Uint32* last);
+// when one is due since *last; it is then counted in statistics and *last
+// moves on by 40 ms, or to now when more than 8 steps behind.
+bool take_run_step(Uint32* last, RunStatistics& statistics);
 // The run's video mode after a restart of the video subsystem: width by
 // height with the extra video-mode flags, full screen while the editor's
 // flag says so. False when no mode could be had (no screen is left then).

@@ -55,9 +55,10 @@ void draw_white(const std::string& text, TTF_Font* font, SDL_Surface* surface, i
 }  // namespace
 
 NetworkDialog::NetworkDialog(int x, int y, int w, int h, ReplayMode mode, const char* file,
-                             Network* session, const List<ObjectType>* types, TTF_Font* font)
+                             Network* session, const List<ObjectType>* types, TTF_Font* font,
+                             RunStatistics& run_statistics)
     : Dialog(x, y, w, h, font), replay_mode(mode), replay_file(file), network(session),
-      avatar_types(types)
+      avatar_types(types), statistics(run_statistics)
 {
     add_button(20, h - 20, 70, 12, "ACCEPT", accept_id);
     add_button(110, h - 20, 70, 12, "CANCEL", cancel_id);
@@ -272,7 +273,7 @@ void NetworkDialog::run_session_view(int id)
     if (id == test_id) {
         int dx = 0, dy = 0;
         place_at_mouse(240, 160, &dx, &dy);
-        NetworkTestDialog view(dx, dy, 240, 160, network, font);
+        NetworkTestDialog view(dx, dy, 240, 160, network, font, statistics);
         view.run();
         return;
     }
@@ -281,7 +282,7 @@ void NetworkDialog::run_session_view(int id)
     display.base_video_flags = network->hardware_render ? hardware_flags : 0;
     {
         NetworkGameView view(network->width, network->height, replay_mode, replay_file, network,
-                             font);
+                             font, statistics);
         view.run();
     }
     display.base_video_flags = saved;

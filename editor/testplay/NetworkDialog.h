@@ -44,10 +44,12 @@ public:
     // runs the real views, which run loops of their own.
     using SessionStarter = std::function<void(NetworkDialog& dialog, int button)>;
 
-    // replay_file is kept by reference; network and avatar_types (the game's
-    // object types of collision kind CHARACTER) outlive the dialog.
+    // replay_file is kept by reference; network, avatar_types (the game's
+    // object types of collision kind CHARACTER) and statistics (the
+    // program's, counted in by the session views) outlive the dialog.
     NetworkDialog(int x, int y, int w, int h, ReplayMode replay_mode, const char* replay_file,
-                  Network* network, const List<ObjectType>* avatar_types, TTF_Font* font);
+                  Network* network, const List<ObjectType>* avatar_types, TTF_Font* font,
+                  RunStatistics& statistics);
     // Closes a running network and says so.
     ~NetworkDialog() override;
 
@@ -81,6 +83,7 @@ public:
     int role = DISABLED;
     Network* network;                       // not owned
     const List<ObjectType>* avatar_types;   // not owned
+    RunStatistics& statistics;              // not owned
     Computer* selected = nullptr;           // behind the list's selected line; cleared after drawing
     char server_address[80] = "0.0.0.0";
     List<char> computer_names;              // owned lines of the computer list

@@ -37,10 +37,11 @@ std::vector<LagSegment> lag_bar_segments(int width, int lead)
 
 NetworkGameView::NetworkGameView(int width, int height, ReplayMode replay_mode,
                                  const char* replay_file, Network* network, TTF_Font* font,
-                                 std::unique_ptr<InputDevices> keys)
+                                 RunStatistics& run_statistics, std::unique_ptr<InputDevices> keys)
     : Dialog(0, 0, width, height, font),
       session(std::make_unique<NetworkGameSession>(network, static_cast<int>(replay_mode),
-                                                   replay_file, std::move(keys)))
+                                                   replay_file, std::move(keys))),
+      statistics(run_statistics)
 {
 }
 
@@ -88,13 +89,12 @@ void NetworkGameView::run()
     }
     focused_pane = this;
     bool done = !set_run_video_mode(w, h);
-    RunStatistics& statistics = run_statistics();
     Uint32 last = ui_ticks();
     while (!done) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
             if (!handle_event(event)) done = true;
-        if (!done && take_run_step(&last)) {
+        if (!done && take_run_step(&last, statistics)) {
             poll_mouse();
             mark_dirty();
             if (!paused && !cycle(x, y)) done = true;
@@ -119,7 +119,6 @@ void NetworkGameView::draw_frame(SDL_Surface* screen)
 
 void NetworkGameView::draw_overlay(SDL_Surface* screen)
 {
-    const RunStatistics& statistics = run_statistics();
     char line[128];
     std::snprintf(line, sizeof line, "FPS: %i/%i    CYCLE: %i/%i", statistics.steps_per_second,
                   statistics.frames_per_second, session->next_cycle, session->last_cycle);

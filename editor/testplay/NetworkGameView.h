@@ -34,9 +34,11 @@ std::vector<LagSegment> lag_bar_segments(int width, int lead);
 class NetworkGameView : public Dialog {
 public:
     // A dialog at 0, 0 of the run's size. keys: where the local computer's
-    // samples read the keyboard; null: SDL's.
+    // samples read the keyboard; null: SDL's. statistics, the program's,
+    // outlives the view.
     NetworkGameView(int width, int height, ReplayMode replay_mode, const char* replay_file,
-                    Network* network, TTF_Font* font, std::unique_ptr<InputDevices> keys = nullptr);
+                    Network* network, TTF_Font* font, RunStatistics& statistics,
+                    std::unique_ptr<InputDevices> keys = nullptr);
 
     // The view's own loop at the run's video mode, on the toolkit's clock;
     // returns when the session ends here or at the server, with the
@@ -56,6 +58,7 @@ public:
     void draw_overlay(SDL_Surface* screen);
 
     std::unique_ptr<NetworkGameSession> session;
+    RunStatistics& statistics;  // the program's; its seconds go on in the run
     bool paused = false;  // no samples while set
 };
 

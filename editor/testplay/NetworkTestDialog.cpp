@@ -20,9 +20,11 @@ std::string network_key_line(const Computer& computer, const InputState& record)
 }
 
 NetworkTestDialog::NetworkTestDialog(int x, int y, int w, int h, Network* network,
-                                     TTF_Font* font, std::unique_ptr<InputDevices> keys)
+                                     TTF_Font* font, RunStatistics& run_statistics,
+                                     std::unique_ptr<InputDevices> keys)
     : Dialog(x, y, w, h, font),
       synchronizer(std::make_unique<InputSynchronizer>(network, 0, nullptr, std::move(keys))),
+      statistics(run_statistics),
       last_step(ui_ticks())
 {
     add_button(20, h - 20, 80, 12, "BACK", back_id);
@@ -33,8 +35,8 @@ bool NetworkTestDialog::cycle(int screen_x, int screen_y)
     bool open = Dialog::cycle(screen_x, screen_y);
     mark_dirty();
     if (!synchronizer->network_step()) open = false;
-    if (take_run_step(&last_step)) synchronizer->local_step();
-    run_statistics().count_frame();
+    if (take_run_step(&last_step, statistics)) synchronizer->local_step();
+    statistics.count_frame();
     return open;
 }
 
@@ -58,7 +60,6 @@ std::vector<PlacedLine> NetworkTestDialog::lines() const
                       sync.last_cycle, sync.join_state);
     }
     std::vector<PlacedLine> out{{10, 10, text}};
-    const RunStatistics& statistics = run_statistics();
     std::snprintf(text, sizeof text, "%i/%i", statistics.steps_per_second,
                   statistics.frames_per_second);
     out.push_back({w - 50, h - 10, text});

@@ -7,6 +7,7 @@
 #include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/ui/Dialog.h"
 #include "runtime/InputState.h"
+#include "runtime/RunStatistics.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,9 @@ public:
     static constexpr int back_id = 1;
 
     // keys: where the local computer's samples read the keyboard; null:
-    // SDL's.
+    // SDL's. statistics, the program's, outlives the dialog.
     NetworkTestDialog(int x, int y, int w, int h, Network* network, TTF_Font* font,
-                      std::unique_ptr<InputDevices> keys = nullptr);
+                      RunStatistics& statistics, std::unique_ptr<InputDevices> keys = nullptr);
 
     // The pane's cycle, the network, a 40 ms local step when due; false
     // when the session ended.
@@ -45,6 +46,7 @@ public:
     std::vector<PlacedLine> lines() const;
 
     std::unique_ptr<InputSynchronizer> synchronizer;
+    RunStatistics& statistics;  // the program's; its seconds go on here
     Uint32 last_step;  // toolkit clock of the last 40 ms step
 };
 

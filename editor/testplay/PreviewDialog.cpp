@@ -40,8 +40,9 @@ void PreviewDialog::player_button_position(int k, int* x, int* y)
 }
 
 PreviewDialog::PreviewDialog(int x, int y, int w, int h, Game* game_in, Map* map_in,
-                             Room* room_in, TTF_Font* font)
-    : Dialog(x, y, w, h, font), game(game_in), map(map_in), room(room_in)
+                             Room* room_in, TTF_Font* font, RunStatistics& run_statistics)
+    : Dialog(x, y, w, h, font), game(game_in), map(map_in), room(room_in),
+      statistics(run_statistics)
 {
     add_button(20, h - 40, 80, 12, "PREVIEW", preview_id);
     add_button(20, h - 20, 80, 12, "BACK", back_id);
@@ -234,11 +235,11 @@ void PreviewDialog::preview()
     const List<Player>& players = network->local->players;
     std::unique_ptr<GameView> view;
     if (debug)
-        view.reset(new DebugGameView(network->width, network->height, font, game, replay_mode, fps,
-                                     replay_name().c_str(), players));
+        view.reset(new DebugGameView(network->width, network->height, font, statistics, game,
+                                     replay_mode, fps, replay_name().c_str(), players));
     else
-        view.reset(new GameView(network->width, network->height, font, game, replay_mode, msg,
-                                fps, replay_name().c_str(), players));
+        view.reset(new GameView(network->width, network->height, font, statistics, game,
+                                replay_mode, msg, fps, replay_name().c_str(), players));
     view->run();
     view.reset();
     display.base_video_flags = saved_flags;
@@ -255,7 +256,7 @@ void PreviewDialog::open_network()
     int nx = 0, ny = 0;
     place_at_mouse(400, 240, &nx, &ny);
     NetworkDialog dialog(nx, ny, 400, 240, replay_mode, save_name.c_str(), network.get(),
-                         &avatar_types, font);
+                         &avatar_types, font, statistics);
     dialog.run();
     mark_dirty();
 }

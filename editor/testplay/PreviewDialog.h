@@ -36,9 +36,11 @@ public:
     static constexpr int first_player_id = 10;
 
     // game, map and room are the editor's current ones and outlive the
-    // dialog; map and room are every new player's start. Opens with one
+    // dialog; map and room are every new player's start. The runs count in
+    // statistics, the program's, which outlives the dialog. Opens with one
     // player.
-    PreviewDialog(int x, int y, int w, int h, Game* game, Map* map, Room* room, TTF_Font* font);
+    PreviewDialog(int x, int y, int w, int h, Game* game, Map* map, Room* room, TTF_Font* font,
+                  RunStatistics& statistics);
     ~PreviewDialog() override;
 
     bool cycle(int screen_x, int screen_y) override;
@@ -56,6 +58,7 @@ public:
     Game* game;                             // not owned
     Map* map;                               // not owned
     Room* room;                             // not owned
+    RunStatistics& statistics;              // not owned
     List<ObjectType> avatar_types{not_owning};  // the game's CHARACTER types, in its order
     std::unique_ptr<Network> network;
     bool debug = false;                     // the DEBUG box

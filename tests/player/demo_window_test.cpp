@@ -71,7 +71,8 @@ std::vector<std::uint64_t> play_in_window(const test::XvfbDisplay& display,
             keys->hold(test::demo_recording[next++].keys);
         return static_cast<Uint32>(step * (frame + 1));
     };
-    application.run();
+    RunStatistics statistics;
+    application.run(statistics);
     return hashes;
 }
 

@@ -62,10 +62,10 @@ struct DrivenRun {
         first_variable(game.application_variables, "fps")->set_int(fps);
         application = std::make_unique<ApplicationInstance>(&game);
         ticks = std::move(clock_ticks);
-        run_statistics() = RunStatistics{};
-        run_statistics().second_start = ticks.front();
+        statistics = RunStatistics{};
+        statistics.second_start = ticks.front();
         application->clock = [this] { return read_clock(); };
-        ran = application->run();
+        ran = application->run(statistics);
     }
 
     Uint32 read_clock()
@@ -98,6 +98,7 @@ struct DrivenRun {
     }
 
     bool screen_ok = false;
+    RunStatistics statistics;
     bool ran = false;  // what run answered
     Game game;
     std::unique_ptr<ApplicationInstance> application;
@@ -159,8 +160,8 @@ TEST(ApplicationInstance_run, ends_on_f12_or_a_close_request_after_the_due_steps
         driven.run({0, 10, 200, 240});
         EXPECT_EQ(driven.reads, 3u);
         EXPECT_EQ(driven.application->cycles, 5);  // the steps due at 200 ms still ran
-        EXPECT_EQ(run_statistics().frames_this_second, 1);
-        EXPECT_EQ(run_statistics().steps_this_second, 5);
+        EXPECT_EQ(driven.statistics.frames_this_second, 1);
+        EXPECT_EQ(driven.statistics.steps_this_second, 5);
     }
 }
 
@@ -171,7 +172,7 @@ TEST(ApplicationInstance_run, ends_when_the_state_script_finishes_before_any_lat
     driven.run({0, 20, 40, 80});
     EXPECT_EQ(driven.reads, 3u);
     EXPECT_EQ(driven.application->cycles, 1);
-    EXPECT_EQ(run_statistics().frames_this_second, 1);  // the pass before the first step
+    EXPECT_EQ(driven.statistics.frames_this_second, 1);  // the pass before the first step
 }
 
 TEST(ApplicationInstance_run, sets_the_games_mode_and_gives_the_programs_own_back)
@@ -257,7 +258,7 @@ TEST(ApplicationInstance_run, rolls_the_second_over_twice_with_the_steps_and_fra
     for (Uint32 t = 0; t <= 2080; t += 40) ticks.push_back(t);
     driven.run(ticks);
     // A step is counted before the rollover it causes, the pass's frame after.
-    const RunStatistics& statistics = run_statistics();
+    const RunStatistics& statistics = driven.statistics;
     EXPECT_EQ(statistics.second_start, 2080u);
     EXPECT_EQ(statistics.steps_per_second, 26);   // 1080 .. 2080
     EXPECT_EQ(statistics.frames_per_second, 26);  // the passes of 1040 .. 2040

@@ -220,8 +220,6 @@ TEST(RunStatistics, the_second_rolls_over_after_more_than_1000_ms)
     EXPECT_EQ(statistics.frames_per_second, 2);
     EXPECT_EQ(statistics.steps_this_second, 0);
     EXPECT_EQ(statistics.frames_this_second, 0);
-
-    EXPECT_EQ(&run_statistics(), &run_statistics());
 }
 
 

@@ -135,10 +135,11 @@ TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)
     ObjectInstance* tested = scene.put(CHARACTER, 20, 20);
     scene.put(SOLID_SFC, 30, 22);
     scene.start_cycle();
-    const Uint64 before = run_statistics().collision_tests;
+    const Uint64& tests = scene.world.running.collision_counters.collision_tests;
+    const Uint64 before = tests;
     EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), 0);
     // One test, for surfaces.
-    EXPECT_EQ(run_statistics().collision_tests - before, 1u);
+    EXPECT_EQ(tests - before, 1u);
 }
 
 TEST(RoomCollision, first_collision_takes_the_first_of_the_kinds_the_condition_accepts)

@@ -64,7 +64,7 @@ void draw_after_clearing(Application& app, SDL_Surface* screen)
     if (!layout.lines_first) lines();
     SDL_SetClipRect(screen, nullptr);
     draw_mouse_cursor(screen);
-    draw_text(frame_rate_line(run_statistics(), app.game->font_cache.length()).c_str(), app.font,
+    draw_text(frame_rate_line(app.statistics, app.game->font_cache.length()).c_str(), app.font,
               255, 255, 255, screen, screen->w - 100, screen->h - 10);
 }
 

@@ -70,8 +70,9 @@ protected:
     {
         auto held = std::make_unique<test::HeldKeys>();
         keys = held.get();
-        auto made = std::make_unique<DebugGameView>(640, 480, font, &world.game, mode, false,
-                                                    path.c_str(), world.players, std::move(held));
+        auto made = std::make_unique<DebugGameView>(640, 480, font, statistics, &world.game, mode,
+                                                    false, path.c_str(), world.players,
+                                                    std::move(held));
         focused_pane = made.get();
         return made;
     }
@@ -121,6 +122,7 @@ protected:
     int cycles() const { return view->application->cycle_count(); }
 
     test::TestPlayGame world;
+    RunStatistics statistics;
     std::unique_ptr<DebugGameView> view;
     test::HeldKeys* keys = nullptr;
 };

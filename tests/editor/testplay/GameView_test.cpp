@@ -45,8 +45,9 @@ protected:
     {
         auto keys = std::make_unique<HeldKeys>();
         if (held) *held = keys.get();
-        auto view = std::make_unique<GameView>(640, 480, font, &world.game, mode, false, false,
-                                               path.c_str(), world.players, std::move(keys));
+        auto view = std::make_unique<GameView>(640, 480, font, statistics, &world.game, mode,
+                                               false, false, path.c_str(), world.players,
+                                               std::move(keys));
         focused_pane = view.get();
         return view;
     }
@@ -85,6 +86,7 @@ protected:
     }
 
     TestPlayGame world;
+    RunStatistics statistics;
 };
 
 int count_of(const std::string& text, const std::string& word)
@@ -111,7 +113,7 @@ TEST_F(GameViewTest, recorded_run_plays_back_to_the_same_world_at_every_cycle)
     EXPECT_EQ(play_back(path), recorded);
 
     // The keys matter: without them the worlds part.
-    GameView idle(640, 480, font, &world.game, ReplayMode::NORMAL, false, false, "",
+    GameView idle(640, 480, font, statistics, &world.game, ReplayMode::NORMAL, false, false, "",
                   world.players, std::make_unique<HeldKeys>());
     std::vector<std::uint64_t> without_keys;
     for (int c = 0; c < cycles; c++) {

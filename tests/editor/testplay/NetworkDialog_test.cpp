@@ -54,7 +54,7 @@ protected:
         port = free_port();
         local.network.port = peer.network.port = port;
         dialog = std::make_unique<NetworkDialog>(100, 100, 400, 240, ReplayMode::NORMAL, "",
-                                                 &local.network, &avatars, font);
+                                                 &local.network, &avatars, font, statistics);
     }
     void TearDown() override
     {
@@ -151,6 +151,7 @@ protected:
     std::unique_ptr<LobbyMachine> peer_server;
     bool peer_result = true;
     int port = 0;
+    RunStatistics statistics;
     std::unique_ptr<NetworkDialog> dialog;
 };
 

@@ -27,7 +27,7 @@ protected:
     {
         test::UiTest::SetUp();
         dialog = std::make_unique<PreviewDialog>(50, 40, 400, 300, &world.game, world.map,
-                                                 world.room, font);
+                                                 world.room, font, statistics);
         focused_pane = dialog.get();
     }
 
@@ -74,6 +74,7 @@ protected:
     }
 
     test::TestPlayGame world;
+    RunStatistics statistics;
     std::unique_ptr<PreviewDialog> dialog;
     SeenRun seen_run;
 };

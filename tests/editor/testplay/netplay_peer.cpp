@@ -258,15 +258,16 @@ int run(int argc, char** argv)
         player->zoom = 1.0f;
         network.local->players.append(player);
 
+        RunStatistics statistics;  // the peer program's
         NetworkDialog dialog(200, 180, 400, 240, ReplayMode::SAVE_REPLAY, replay, &network,
-                             &avatars, font);
+                             &avatars, font, statistics);
         std::strcpy(dialog.server_address, "127.0.0.1");
         peer.dialog = &dialog;  // never shown once the dialog ends
         int views = 0;
         dialog.session_starter = [&](NetworkDialog& d, int) {
             ++views;
             NetworkGameView view(played.width, played.height, d.replay_mode, d.replay_file, d.network, font,
-                                 std::make_unique<ScenarioKeys>(peer.is_server ? 0 : 5,
+                                 d.statistics, std::make_unique<ScenarioKeys>(peer.is_server ? 0 : 5,
                                                                 peer.is_server ? cycles : -1));
             if (!view.session->log_hashes(hashes) || !view.session->is_started())
                 peer.failure = "the session did not start";

@@ -83,11 +83,12 @@ protected:
 
     test::TestPlayGame world;
     Network network{&world.game};
+    RunStatistics statistics;
 };
 
 TEST_F(NetworkViewTest, lag_bar_and_cycles_drawn_at_the_top)
 {
-    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font, statistics,
                          std::make_unique<HeldKeys>());
     SDL_Surface* surface = SDL_CreateRGBSurface(0, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     view.session->next_cycle = 0;
@@ -113,7 +114,7 @@ TEST_F(NetworkViewTest, a_game_that_cannot_start_says_why_instead_of_running_bla
     lost->avatar = nullptr;
     world.players.remove_item(lost);
     network.local->players.append(lost);
-    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font, statistics,
                          std::make_unique<HeldKeys>());
     ASSERT_FALSE(view.session->is_started());
     {
@@ -130,7 +131,7 @@ TEST_F(NetworkViewTest, a_game_that_cannot_start_says_why_instead_of_running_bla
 
 TEST_F(NetworkViewTest, ctrl_w_pauses_the_samples_until_w_is_released)
 {
-    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font,
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font, statistics,
                          std::make_unique<HeldKeys>());
     int width_seen = 0;
     std::vector<int> sampled(40, -1);  // next_cycle at each read
@@ -160,7 +161,8 @@ TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_
     stayed->id = 2;
     std::strcpy(stayed->name, "stayed");
     network.computers.append(stayed);
-    NetworkTestDialog dialog(0, 0, 240, 160, &network, font, std::make_unique<HeldKeys>());
+    NetworkTestDialog dialog(0, 0, 240, 160, &network, font, statistics,
+                             std::make_unique<HeldKeys>());
     auto texts = [&] {
         std::vector<std::string> out;
         for (const PlacedLine& line : dialog.lines()) out.push_back(line.text);
@@ -196,7 +198,7 @@ TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)
     const Case cases[] = {
         {"game view",
          [&](Network* client, const std::function<void()>& arm) {
-             NetworkGameView view(320, 240, ReplayMode::NORMAL, "", client, font,
+             NetworkGameView view(320, 240, ReplayMode::NORMAL, "", client, font, statistics,
                                   std::make_unique<HeldKeys>());
              arm();
              view.run();
@@ -204,7 +206,8 @@ TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)
          }},
         {"test dialog",
          [&](Network* client, const std::function<void()>& arm) {
-             NetworkTestDialog dialog(10, 10, 240, 160, client, font, std::make_unique<HeldKeys>());
+             NetworkTestDialog dialog(10, 10, 240, 160, client, font, statistics,
+                                      std::make_unique<HeldKeys>());
              arm();
              dialog.run();
              EXPECT_GE(dialog.synchronizer->last_cycle, 3);

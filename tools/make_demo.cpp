@@ -264,9 +264,8 @@ struct Demo {
 
     void character_state(ObjectType* t, CharacterState s, std::vector<int> frames, int period)
     {
-        int i = static_cast<int>(s);
-        delete t->state_animations[0][i];
-        t->state_animations[0][i] = animation(frames, period);
+        std::unique_ptr<Animation> made(animation(frames, period));
+        t->state_animations[0][static_cast<int>(s)]->assign(*made);
     }
 };
 

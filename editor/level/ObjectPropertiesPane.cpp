@@ -149,7 +149,8 @@ bool ObjectPropertiesPane::hit(Walk& walk, int x0, int x1, int row_y)
     return true;
 }
 
-void ObjectPropertiesPane::animation_cells(Walk& walk, int row_y, const AnimationSlot& slot)
+void ObjectPropertiesPane::animation_cells(Walk& walk, int row_y,
+                                           const PartAnimation& animation_of)
 {
     const int fh = TTF_FontHeight(font);
     for (int p = 0; p < type()->part_count && p < ObjectType::MAX_PARTS; ++p) {
@@ -160,14 +161,14 @@ void ObjectPropertiesPane::animation_cells(Walk& walk, int row_y, const Animatio
             SDL_FillRect(walk.cache, &box, p % 2 == 0 ? 32 : 64);
         } else if (walk.mode == Walk::PAINT) {
             std::string shown;
-            if (Animation* animation = *slot(p)) {
+            if (Animation* animation = animation_of(p)) {
                 char* made = animation->to_text();
                 shown = cell_text(made ? made : "");
                 free_text(made);
             }
             text(walk, cx + 10, row_y, shown.c_str());
         } else if (hit(walk, cx, cx + 100, row_y)) {
-            open_animation(slot(p));
+            open_animation(animation_of(p));
         }
     }
 }

@@ -66,7 +66,7 @@ private:
         int row_y = 60;
         bool acted = false;
     };
-    using AnimationSlot = std::function<Animation**(int part)>;
+    using PartAnimation = std::function<Animation*(int part)>;
 
     ObjectType* type() const;
     void walk_rows(Walk& walk);
@@ -83,7 +83,7 @@ private:
     // True once, for the first area of a click walk that the mouse lies in:
     // from x0 to x1 (x1 excluded) on the row at row_y.
     bool hit(Walk& walk, int x0, int x1, int row_y);
-    void animation_cells(Walk& walk, int row_y, const AnimationSlot& slot);
+    void animation_cells(Walk& walk, int row_y, const PartAnimation& animation_of);
     void place_box(Button& box, int bx, int by);
     bool is_over(const Button& box) const;
 
@@ -92,7 +92,7 @@ private:
     void choose_sample(int s);
     void edit_number(const char* title, int w, int* value, int digits);
     void edit_state_name(char** name);
-    void open_animation(Animation** slot);
+    void open_animation(Animation* animation);
     void open_script(Action** slot, int w, int h);
     void open_condition(Condition** slot);
     void user_state_menu(int i);

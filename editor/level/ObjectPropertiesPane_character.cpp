@@ -84,7 +84,7 @@ void ObjectPropertiesPane::character_state(Walk& walk, int s)
     text(walk, s < first_ladder_state ? 4 : 24, r, character_state_label(CharacterState(s)));
     if (in_use) {
         if (hit(walk, 15, 130, r)) sample_parameter_menu(s);
-        animation_cells(walk, r, [&t, s](int p) { return &t.state_animations[p][s]; });
+        animation_cells(walk, r, [&t, s](int p) { return t.state_animations[p][s]; });
     }
     const StateSoundMode mode = t.state_sound_modes[s];
     if (mode != StateSoundMode::NO_SAMPLE) {

@@ -61,7 +61,7 @@ void ObjectPropertiesPane::user_state_rows(Walk& walk, bool with_animations)
         int row = r + 10;
         if (with_animations) {
             text(walk, 4, row, "          ANIM:");
-            animation_cells(walk, row, [&t, u](int p) { return &t.user_state_animations[p][u]; });
+            animation_cells(walk, row, [&t, u](int p) { return t.user_state_animations[p][u]; });
             row += 10;
         }
         const std::string script = script_text(t.user_state_scripts[u]);
@@ -90,7 +90,7 @@ void ObjectPropertiesPane::special_state_rows(Walk& walk, bool with_animations)
         if (with_animations) {
             text(walk, 4, row, "         ANIM:");
             animation_cells(walk, row,
-                            [&t, c](int p) { return &t.special_state_animations[p][c]; });
+                            [&t, c](int p) { return t.special_state_animations[p][c]; });
             row += 10;
         }
         const std::string script = script_text(t.special_state_scripts[c]);
@@ -154,9 +154,9 @@ void ObjectPropertiesPane::edit_state_name(char** name)
     mark_dirty();
 }
 
-void ObjectPropertiesPane::open_animation(Animation** slot)
+void ObjectPropertiesPane::open_animation(Animation* animation)
 {
-    app->make_animation_editor(AnimationEditorRequest{30, 30, 500, 300, slot, type()})->run();
+    app->make_animation_editor(AnimationEditorRequest{30, 30, 500, 300, animation, type()})->run();
     mark_dirty();
 }
 

@@ -17,12 +17,12 @@ enum ButtonId { ACCEPT = 1, CANCEL, PREVIEW, STOP, FASTER, SLOWER };
 
 }  // namespace
 
-AnimationDialog::AnimationDialog(int x, int y, int w, int h, Animation** animation_slot,
+AnimationDialog::AnimationDialog(int x, int y, int w, int h, Animation* animation_slot,
                                  ObjectType* object_type, Application* application,
                                  TTF_Font* font)
     : Dialog(x, y, w, h, font),
       edited_animation(std::make_unique<Animation>(
-          animation_slot && *animation_slot ? **animation_slot : Animation())),
+          animation_slot ? *animation_slot : Animation())),
       animation_slot(animation_slot), object_type(object_type), preview_x((w - 30) / 2 + 60)
 {
     view = std::make_unique<AnimationView>(10, 10, preview_x, h - 60, edited_animation.get(),
@@ -97,10 +97,7 @@ bool AnimationDialog::button(int id)
 {
     switch (id) {
     case ACCEPT:
-        if (animation_slot) {
-            delete *animation_slot;
-            *animation_slot = edited_animation.release();
-        }
+        if (animation_slot) animation_slot->assign(*edited_animation);
         return false;
     case CANCEL:
         return false;

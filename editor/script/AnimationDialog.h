@@ -13,14 +13,14 @@ class AnimationView;
 class Application;
 class ObjectType;
 
-// The caller builds it over its animation slot, runs it, deletes it and
-// finds the edited animation in the slot after ACCEPT; any other way out
-// leaves the slot's animation alone. Owns the edited copy (until ACCEPT),
-// the preview copy and the view.
+// The caller builds it over its animation, runs it, deletes it and finds
+// its animation edited after ACCEPT (changed in place, as the built-in
+// animations of a type can only be); any other way out leaves the animation
+// alone. Owns the edited copy, the preview copy and the view.
 class AnimationDialog : public Dialog {
 public:
     // The preview stands right of the view, from preview_x = (w - 30) / 2 + 60.
-    AnimationDialog(int x, int y, int w, int h, Animation** animation_slot,
+    AnimationDialog(int x, int y, int w, int h, Animation* animation_slot,
                     ObjectType* object_type, Application* application, TTF_Font* font);
     ~AnimationDialog() override;
 
@@ -37,8 +37,8 @@ public:
     // The preview area, dialog pixels.
     SDL_Rect preview_area() const;
 
-    std::unique_ptr<Animation> edited_animation;  // the view's root; null after ACCEPT
-    Animation** animation_slot;                   // the caller's, not owned
+    std::unique_ptr<Animation> edited_animation;  // the view's root
+    Animation* animation_slot;                    // the caller's, not owned; may be null
     std::unique_ptr<Animation> preview_animation; // null before the first PREVIEW
     std::unique_ptr<AnimationView> view;
     ObjectType* object_type;                      // not owned

@@ -16,7 +16,7 @@ void add_script_editors(PaneMakers& makers)
     makers.animation_editor = [](Application* app, const AnimationEditorRequest& request,
                                  TTF_Font* font) -> std::unique_ptr<Dialog> {
         return std::make_unique<AnimationDialog>(request.x, request.y, request.w, request.h,
-                                                 request.slot, request.type, app, font);
+                                                 request.animation, request.type, app, font);
     };
 }
 

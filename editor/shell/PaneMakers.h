@@ -70,11 +70,11 @@ struct ScriptEditorRequest {
     std::unique_ptr<Value>* value;
     ScriptContext context;
 };
-// What the animation editor is opened on: the caller's animation slot and
-// the type whose bitmap slots the frames name.
+// What the animation editor is opened on: the caller's animation (changed
+// in place on ACCEPT) and the type whose bitmap slots the frames name.
 struct AnimationEditorRequest {
     int x, y, w, h;
-    Animation** slot;
+    Animation* animation;
     ObjectType* type;
 };
 // The script and animation editors live above the shell; whoever opens one

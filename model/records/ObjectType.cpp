@@ -8,6 +8,7 @@
 #include "model/script/Condition.h"
 #include "model/script/Variable.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace qrv2 {
@@ -233,8 +234,7 @@ void ObjectType::init_defaults()
     }
     collision_kind = CollisionKind::NONE;
     kind = ObjectKind::STANDARD;
-    for (int p = 0; p < MAX_PARTS; ++p)
-        for (int s = 0; s < STATE_COUNT; ++s) state_animations[p][s] = new Animation();
+    point_state_animations();
     for (int s = 0; s < STATE_COUNT; ++s) {
         state_samples[s] = nullptr;
         state_sound_modes[s] = StateSoundMode::NO_SAMPLE;
@@ -272,6 +272,7 @@ ObjectType::ObjectType(const char* new_name, const ObjectType& other)
       hot_spot_count(other.hot_spot_count),
       collision_kind(other.collision_kind),
       kind(other.kind),
+      state_animation_block(other.state_animation_block),
       ladder_on(other.ladder_on),
       jump_on(other.jump_on),
       jump_key(other.jump_key),
@@ -291,9 +292,7 @@ ObjectType::ObjectType(const char* new_name, const ObjectType& other)
         initial_frames[p] = other.initial_frames[p];
         precedences[p] = other.precedences[p];
     }
-    for (int p = 0; p < MAX_PARTS; ++p)
-        for (int s = 0; s < STATE_COUNT; ++s)
-            state_animations[p][s] = new Animation(*other.state_animations[p][s]);
+    point_state_animations();
     for (int s = 0; s < STATE_COUNT; ++s) {
         state_samples[s] = other.state_samples[s];
         state_sound_modes[s] = other.state_sound_modes[s];
@@ -338,14 +337,20 @@ ObjectType::ObjectType(const char* new_name, const ObjectType& other)
 ObjectType::~ObjectType()
 {
     free_text(name);
-    for (int p = 0; p < MAX_PARTS; ++p)
-        for (int s = 0; s < STATE_COUNT; ++s) delete state_animations[p][s];
     free_user_states();
     free_special_states();
     free_text(damage_type);
     free_text(text_text);
     free_text(text_font);
     free_text(menu_title);
+}
+
+void ObjectType::point_state_animations()
+{
+    assert(state_animation_block.size() == std::size_t(MAX_PARTS * STATE_COUNT));
+    for (int p = 0; p < MAX_PARTS; ++p)
+        for (int s = 0; s < STATE_COUNT; ++s)
+            state_animations[p][s] = &state_animation_block[p * STATE_COUNT + s];
 }
 
 void ObjectType::free_frames_and_parts()

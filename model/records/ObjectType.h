@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "model/records/Animation.h"
 #include "model/script/ValueType.h"
 
 #include <SDL/SDL.h>
@@ -16,7 +17,6 @@
 namespace qrv2 {
 
 class Action;
-class Animation;
 class Condition;
 class Game;
 class Sample;
@@ -239,6 +239,8 @@ public:
 
 private:
     void init_defaults();
+    // Points the built-in animations' slots into their block.
+    void point_state_animations();
     void free_frames_and_parts();
     void free_user_states();
     void free_special_states();
@@ -268,7 +270,13 @@ public:
     CollisionKind collision_kind;
     ObjectKind kind;
 
-    // Built-in states; all 16 x 23 animations always exist (owned).
+    // Built-in states; all 16 x 23 animations always exist (owned), held in
+    // one block, part by part, so that a type costs one allocation for them
+    // instead of 368. Each slot points into the block for the type's whole
+    // life: an animation is changed in place (Animation::assign), never
+    // replaced or deleted.
+    std::vector<Animation> state_animation_block =
+        std::vector<Animation>(MAX_PARTS * STATE_COUNT);  // never resized
     Animation* state_animations[MAX_PARTS][STATE_COUNT];
     Sample* state_samples[STATE_COUNT];                  // the game's, or null
     StateSoundMode state_sound_modes[STATE_COUNT];

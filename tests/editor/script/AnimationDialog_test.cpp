@@ -19,14 +19,10 @@ public:
     void SetUp() override
     {
         AnimationTest::SetUp();
-        slot = &type->state_animations[0][0];
+        slot = type->state_animations[0][0];
     }
-    // Puts text in the slot, in place of the type's own animation.
-    void set_slot(const std::string& text)
-    {
-        delete *slot;
-        *slot = parse(text).release();
-    }
+    // Makes the type's animation in the slot the one that text reads as.
+    void set_slot(const std::string& text) { slot->assign(*parse(text)); }
     std::unique_ptr<AnimationDialog> open()
     {
         return std::make_unique<AnimationDialog>(30, 30, 500, 300, slot, type, app.get(), font);
@@ -85,7 +81,7 @@ public:
         dialog.run();
     }
 
-    Animation** slot = nullptr;  // the type's state 0, part 0
+    Animation* slot = nullptr;  // the type's, state 0, part 0
 };
 
 TEST_F(AnimationDialogTest, is_laid_out_with_the_view_left_and_the_preview_buttons_right)
@@ -108,7 +104,7 @@ TEST_F(AnimationDialogTest, is_laid_out_with_the_view_left_and_the_preview_butto
         EXPECT_EQ(b.height, 12);
     }
     // The view edits a copy, not the type's animation.
-    EXPECT_NE(dialog->view->root_animation, *slot);
+    EXPECT_NE(dialog->view->root_animation, slot);
     EXPECT_EQ(dialog->view->root_animation, dialog->edited_animation.get());
 }
 
@@ -128,8 +124,8 @@ TEST_F(AnimationDialogTest, the_preview_makes_50_steps_a_second_at_divisor_1_and
         EXPECT_EQ(dialog->frame_divisor, 2);
         EXPECT_EQ(dialog->preview_steps, 25);
         // The type's animation was neither played nor replaced.
-        EXPECT_EQ(animation_text(**slot), animation_text(*dialog->edited_animation));
-        EXPECT_EQ((*slot)->current_tile(), -2);
+        EXPECT_EQ(animation_text(*slot), animation_text(*dialog->edited_animation));
+        EXPECT_EQ(slot->current_tile(), -2);
     }
 }
 
@@ -259,11 +255,10 @@ TEST_F(PreviewDrawing, none_previews_a_black_area_with_a_growing_count)
     EXPECT_TRUE(white);
 }
 
-TEST_F(AnimationDialogTest, cancel_and_f12_keep_the_types_animation_and_accept_replaces_it)
+TEST_F(AnimationDialogTest, cancel_and_f12_keep_the_types_animation_and_accept_changes_it)
 {
     const std::string before = "SEQ ( 4 , [ " + frame_text(1) + " ] )";
     set_slot(before);
-    Animation* original = *slot;
     auto edit = [&](AnimationDialog& dialog) {
         ScriptedRunner runner(mouse, {DialogAnswer("Choose command:", {}, {"gloop"})});
         click_view(dialog, 5, 5);
@@ -273,8 +268,7 @@ TEST_F(AnimationDialogTest, cancel_and_f12_keep_the_types_animation_and_accept_r
         edit(*dialog);
         EXPECT_FALSE(press(*dialog, "CANCEL"));
     }
-    EXPECT_EQ(*slot, original);
-    EXPECT_EQ(animation_text(**slot), before);
+    EXPECT_EQ(animation_text(*slot), before);
     {
         auto dialog = open();
         edit(*dialog);
@@ -282,15 +276,17 @@ TEST_F(AnimationDialogTest, cancel_and_f12_keep_the_types_animation_and_accept_r
         SDL_PushEvent(&f12);
         dialog->run();
     }
-    EXPECT_EQ(*slot, original);
-    EXPECT_EQ(animation_text(**slot), before);
+    EXPECT_EQ(animation_text(*slot), before);
     {
         auto dialog = open();
         edit(*dialog);
         EXPECT_FALSE(press(*dialog, "ACCEPT"));
-        EXPECT_FALSE(dialog->edited_animation);
+        EXPECT_EQ(animation_text(*slot), "GLOOP (  )");
+        // The type's animation took the edit in its own place; the copy is
+        // still the dialog's.
+        EXPECT_NE(dialog->edited_animation.get(), slot);
     }
-    EXPECT_EQ(animation_text(**slot), "GLOOP (  )");
+    EXPECT_EQ(animation_text(*slot), "GLOOP (  )");
 }
 
 TEST_F(AnimationDialogTest, delete_on_the_root_then_accept_stores_a_none_animation)
@@ -307,8 +303,7 @@ TEST_F(AnimationDialogTest, delete_on_the_root_then_accept_stores_a_none_animati
     ASSERT_TRUE(press(*dialog, "PREVIEW"));
     idle(*dialog, 2);
     EXPECT_FALSE(press(*dialog, "ACCEPT"));
-    EXPECT_EQ(*slot, edited);
-    EXPECT_EQ(animation_text(**slot), "NONE");
+    EXPECT_EQ(animation_text(*slot), "NONE");
     EXPECT_EQ(animation_text(*app->script_clipboard.clipboard_animation),
               "GSEQ ( NONE , SINGLE ( 2 , " + frame_text(3) + " ) )");
 }
@@ -319,7 +314,7 @@ TEST_F(AnimationDialogTest, the_application_opens_it_over_the_callers_slot)
     add_script_editors(makers);
     app.reset();
     start(makers);
-    slot = &type->state_animations[3][7];
+    slot = type->state_animations[3][7];
     set_slot("SINGLE ( 2 , " + frame_text(1) + " )");
     Animation* edited = nullptr;
     {
@@ -341,8 +336,8 @@ TEST_F(AnimationDialogTest, the_application_opens_it_over_the_callers_slot)
                   (std::vector<std::string>{"ACCEPT", "CANCEL", "PREVIEW", "STOP", "FASTER",
                                             "SLOWER"}));
     }
-    EXPECT_EQ(*slot, edited);
-    EXPECT_EQ(animation_text(**slot), "SINGLE ( 2 , " + frame_text(1) + " )");
+    EXPECT_NE(slot, edited);
+    EXPECT_EQ(animation_text(*slot), "SINGLE ( 2 , " + frame_text(1) + " )");
 }
 
 }  // namespace

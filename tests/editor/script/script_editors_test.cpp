@@ -36,8 +36,8 @@ TEST_F(ScriptEditorsTest, editors_open_over_the_callers_slots)
         {30, 30, 640, 480, &script, nullptr, nullptr, ScriptContext::GAME});
     ASSERT_NE(editor, nullptr);
     EXPECT_STREQ(editor->dialog_title(), "SCRIPT EDITOR");
-    Animation* animation = nullptr;
-    auto animator = app->make_animation_editor({30, 30, 640, 480, &animation, type});
+    auto animator =
+        app->make_animation_editor({30, 30, 640, 480, type->state_animations[0][0], type});
     ASSERT_NE(animator, nullptr);
     EXPECT_STREQ(animator->dialog_title(), "ANIMATION EDITOR");
 }

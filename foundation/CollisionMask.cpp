@@ -2,6 +2,7 @@
 
 #include "foundation/SurfaceLock.h"
 #include "foundation/drawing.h"
+#include "foundation/pixel_loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +16,7 @@ constexpr int max_mask_side = 32767;
 
 }  // namespace
 
-CollisionMask* collision_mask_create(SDL_Surface* surface)
+QRV2_PIXEL_LOOP CollisionMask* collision_mask_create(SDL_Surface* surface)
 {
     if (!surface) return nullptr;
     int w = std::clamp(surface->w, 0, max_mask_side);

@@ -3,6 +3,7 @@
 #include "foundation/Button.h"
 #include "foundation/SurfaceLock.h"
 #include "foundation/SurfacePtr.h"
+#include "foundation/pixel_loop.h"
 #include "foundation/truncate.h"
 #include "foundation/font_text.h"
 
@@ -540,7 +541,7 @@ namespace {
 // and alpha. Loading a game runs this over every pixel of every tile, so a
 // 32-bit surface is walked row by row straight through its pixels.
 template <class Recode>
-void recode_pixels(SDL_Surface* surface, Recode recode)
+QRV2_PIXEL_LOOP void recode_pixels(SDL_Surface* surface, Recode recode)
 {
     if (!surface) return;
     SurfaceLock lock(surface);

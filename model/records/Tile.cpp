@@ -3,6 +3,7 @@
 #include "foundation/CollisionMask.h"
 #include "foundation/SurfacePtr.h"
 #include "foundation/drawing.h"
+#include "foundation/pixel_loop.h"
 #include "foundation/text.h"
 #include "foundation/waves.h"
 #include "model/records/Game.h"
@@ -57,7 +58,7 @@ void blit_and_free(SurfacePtr surface, SDL_Surface* target, int x, int y)
 // picture cut from an image with an alpha channel can carry alpha 0: the
 // plain blit ignores it, but the scaled, turned and recoloured copies blend
 // with it and would vanish.
-void make_opaque(SDL_Surface* surface)
+QRV2_PIXEL_LOOP void make_opaque(SDL_Surface* surface)
 {
     if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
     if (SDL_LockSurface(surface) != 0) return;

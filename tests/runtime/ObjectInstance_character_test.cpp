@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -634,10 +635,9 @@ TEST(CharacterState, energy_below_1_gives_the_dead_state_of_the_facing)
 TEST(CharacterState, a_dead_character_terminates_when_its_dead_animation_has_ended)
 {
     Floored level;
-    Animation* dying = test::loop_animation({0, 0});
+    std::unique_ptr<Animation> dying(test::loop_animation({0, 0}));
     dying->kind = AnimationKind::SEQ;
-    delete level.hero->state_animations[0][code(S::DEAD_LEFT)];
-    level.hero->state_animations[0][code(S::DEAD_LEFT)] = dying;
+    level.hero->state_animations[0][code(S::DEAD_LEFT)]->assign(*dying);
     ObjectInstance* hero = level.start(100, 160);
     hero->state = code(S::WALKING_LEFT);
     hero->energy = 0;
@@ -676,8 +676,8 @@ TEST(CharacterState, without_an_input_a_character_neither_moves_nor_animates)
         SCOPED_TRACE(index);
         CharacterLevel level;  // nothing to stand on
         test::add_frames(level.hero, 2);
-        delete level.hero->state_animations[0][code(S::STAND_RIGHT)];
-        level.hero->state_animations[0][code(S::STAND_RIGHT)] = test::loop_animation({1, 0});
+        std::unique_ptr<Animation> standing(test::loop_animation({1, 0}));
+        level.hero->state_animations[0][code(S::STAND_RIGHT)]->assign(*standing);
         ObjectInstance* hero = level.start(100, 60);
         hero->input_index = index;
         for (int i = 0; i < 5; ++i) level.step({RIGHT, UP});
@@ -829,11 +829,10 @@ TEST(CharacterSound, animation_samples_of_the_states_are_scaled_to_the_mixer_vol
 {
     Floored level;
     Sample sample;
-    Animation* walking = test::loop_animation({0});
+    std::unique_ptr<Animation> walking(test::loop_animation({0}));
     walking->frames.get(0)->sample = &sample;
     walking->frames.get(0)->volume = 50;
-    delete level.hero->state_animations[0][code(S::WALKING_RIGHT)];
-    level.hero->state_animations[0][code(S::WALKING_RIGHT)] = walking;
+    level.hero->state_animations[0][code(S::WALKING_RIGHT)]->assign(*walking);
     level.start(100, 160);
     level.step({RIGHT});  // entered: the animation restarts
     List<SoundRequest>& sounds = level.application->sounds;

@@ -104,6 +104,41 @@ void BM_object_cycle(benchmark::State& state)
 }
 BENCHMARK(BM_object_cycle)->Arg(10)->Arg(100)->Arg(1000);
 
+// Making and deleting one CHARACTER object of range(0) parts, as a room that
+// starts or a script that creates objects does: each part brings its own
+// running copies of the 23 built-in states' animations (here loops of two
+// frames).
+void BM_make_character(benchmark::State& state)
+{
+    const int parts = static_cast<int>(state.range(0));
+    ScriptedRoom world(0);
+    ObjectType* type = world.type;
+    type->kind = ObjectKind::CHARACTER;
+    type->part_count = parts;
+    type->parents.assign(parts, 0);
+    type->parents[0] = -1;
+    type->parent_hot_spots.assign(parts, 0);
+    type->own_hot_spots.assign(parts, 0);
+    for (int p = 0; p < parts; ++p) {
+        for (int s = 0; s < ObjectType::STATE_COUNT; ++s) {
+            Animation& animation = *type->state_animations[p][s];
+            animation.kind = AnimationKind::LOOP;
+            animation.period = 4;
+            for (int tile : {0, 1}) {
+                auto* frame = new AnimationFrame;
+                frame->tile = tile;
+                animation.frames.append(frame);
+            }
+        }
+    }
+    for (auto _ : state) {
+        auto object = std::make_unique<ObjectInstance>(0, 0, -1, type, world.running_room, nullptr);
+        benchmark::DoNotOptimize(object.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_make_character)->Arg(1)->Arg(4);
+
 // Keeps the room cycled by the game: the type always active in a room that
 // wraps round, every object cycled, standing still well inside the room.
 void keep_cycled(ScriptedRoom& world)

@@ -170,9 +170,16 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     special_active.assign(special_states, false);
 
     if (type->kind == ObjectKind::CHARACTER) {
+        state_animation_block.reserve(std::size_t(parts) * STATE_COUNT);
+        for (int p = 0; p < parts; ++p) {
+            for (int s = 0; s < STATE_COUNT; ++s) {
+                state_animation_block.emplace_back(*type->state_animations[p][s]);
+                state_animation_block.back().reset();
+            }
+        }
         for (int p = 0; p < parts; ++p)
             for (int s = 0; s < STATE_COUNT; ++s)
-                state_animations[p][s] = restarted_copy(type->state_animations[p][s]);
+                state_animations[p][s] = &state_animation_block[std::size_t(p) * STATE_COUNT + s];
         set_default_keys();
     }
 

@@ -384,8 +384,12 @@ public:
     std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
     std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
     // CHARACTER kind: running copies of the built-in states' animations, by
-    // part, then state; null for other kinds.
-    std::unique_ptr<Animation> state_animations[MAX_PARTS][STATE_COUNT];
+    // part, then state; null for other kinds and past the type's parts. They
+    // live in one block, part by part (an object made costs one allocation
+    // for them, not 23 per part), which is never resized: the slots point
+    // into it for the object's whole life.
+    std::vector<Animation> state_animation_block;
+    Animation* state_animations[MAX_PARTS][STATE_COUNT] = {};
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.
     ObjectId identity;

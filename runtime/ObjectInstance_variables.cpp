@@ -314,7 +314,7 @@ void ObjectInstance::set_state(int value)
     state_restart = true;
     for (int p = 0; p < type->part_count; ++p) {
         const Animation* animation =
-            character ? state_animations[p][value].get() : user_state_animations[p][value].get();
+            character ? state_animations[p][value] : user_state_animations[p][value].get();
         set_frame(animation->current_tile(), p);
     }
 }

@@ -183,7 +183,7 @@ private:
             add(object.frames[p]);
             add(object.previous_frames[p]);
             add(object.part_precedence[p]);
-            for (const auto& animation : object.state_animations[p]) add_animation(animation.get());
+            for (const Animation* animation : object.state_animations[p]) add_animation(animation);
             for (const auto& animation : object.user_state_animations[p])
                 add_animation(animation.get());
             for (const auto& animation : object.special_state_animations[p])

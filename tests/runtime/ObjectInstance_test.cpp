@@ -93,16 +93,25 @@ TEST(ObjectInstance, a_character_gets_its_default_keys_and_running_state_animati
     RunningWorld world;
     ObjectType* type = ball_type(world.game);
     type->kind = ObjectKind::CHARACTER;
+    std::unique_ptr<Animation> walking(test::loop_animation({2, 5}));
+    type->state_animations[0][3]->assign(*walking);
     ObjectInstance character(0, 0, -1, type, world.running_room, nullptr);
 
     EXPECT_EQ(character.key_left, SDLK_LEFT);
     EXPECT_EQ(character.key_fire4, SDLK_b);
     EXPECT_TRUE(character.looking_right_in_ladder);
     for (int s = 0; s < ObjectInstance::STATE_COUNT; ++s) {
-        ASSERT_NE(character.state_animations[0][s].get(), nullptr);
-        EXPECT_NE(character.state_animations[0][s].get(), type->state_animations[0][s]);
+        ASSERT_NE(character.state_animations[0][s], nullptr);
+        EXPECT_NE(character.state_animations[0][s], type->state_animations[0][s]);
     }
-    EXPECT_EQ(character.state_animations[1][0].get(), nullptr);  // the type has one part
+    EXPECT_EQ(character.state_animations[1][0], nullptr);  // the type has one part
+    // Each its own copy of the type's, restarted; playing it leaves the type's alone.
+    Animation& running = *character.state_animations[0][3];
+    EXPECT_EQ(running.current_tile(), 2);
+    running.step();
+    EXPECT_EQ(running.current_tile(), 5);
+    EXPECT_EQ(character.state_animations[0][4]->current_tile(), -2);
+    EXPECT_EQ(type->state_animations[0][3]->current_tile(), -2);
 }
 
 TEST(ObjectInstance, an_object_of_a_placement_stands_at_its_root_hot_spot_with_its_overrides)

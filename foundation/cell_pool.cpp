@@ -208,6 +208,12 @@ void give(void* cell, std::size_t size)
     }
 }
 
+void release_unused()
+{
+    if (region.next != region.end)
+        madvise(region.next, static_cast<std::size_t>(region.end - region.next), MADV_DONTNEED);
+}
+
 std::size_t reserved_bytes()
 {
     std::lock_guard<std::mutex> lock(regions_mutex);

@@ -23,6 +23,12 @@ void* take(std::size_t size);
 // took it is not reused. Blocks stay with the program.
 void give(void* cell, std::size_t size);
 
+// Hands the pages of this thread's newest region that no block uses yet back
+// to the system; they fault in again when blocks are made there. Called
+// after a burst of records such as a game's load: its last region is a huge
+// page, resident whole however little of it the burst used.
+void release_unused();
+
 // Bytes of memory that the pool has taken for blocks so far.
 std::size_t reserved_bytes();
 

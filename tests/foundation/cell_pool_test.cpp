@@ -61,6 +61,30 @@ TEST(CellPool, a_block_given_back_whole_is_filled_again_from_its_start)
     for (void* cell : second) cell_pool::give(cell, size);
 }
 
+// After a load the unused rest of the region goes back to the system: the
+// records already taken keep their contents, and blocks made later in the
+// released pages serve whole cells.
+TEST(CellPool, releasing_the_unused_pages_keeps_records_and_serves_new_ones)
+{
+    constexpr std::size_t size = 48;
+    std::vector<unsigned char*> cells;
+    auto fill = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* cell = static_cast<unsigned char*>(cell_pool::take(size));
+            std::memset(cell, static_cast<int>(cells.size() & 0xFF), size);
+            cells.push_back(cell);
+        }
+    };
+    fill(3000);
+    cell_pool::release_unused();
+    fill(1500);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_EQ(cells[i][0], static_cast<unsigned char>(i & 0xFF)) << i;
+        ASSERT_EQ(cells[i][size - 1], static_cast<unsigned char>(i & 0xFF)) << i;
+    }
+    for (unsigned char* cell : cells) cell_pool::give(cell, size);
+}
+
 TEST(CellPool, a_cell_given_back_is_taken_again_before_new_ones)
 {
     constexpr std::size_t size = 24;

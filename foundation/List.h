@@ -341,7 +341,10 @@ private:
     static_assert(alignof(Ends) > flag_bits, "the flags need the low bits of the ends' address");
 
     Ends* chain() const { return reinterpret_cast<Ends*>(bits & ~flag_bits); }
-    void set_chain(Ends* ends) { bits = (bits & flag_bits) | reinterpret_cast<std::uintptr_t>(ends); }
+    void set_chain(Ends* ends)
+    {
+        bits = (bits & flag_bits) | reinterpret_cast<std::uintptr_t>(ends);
+    }
     // Made a view of the chain with these ends, or left empty.
     void view(const Ends* ends)
     {

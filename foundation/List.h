@@ -4,6 +4,8 @@
 
 #include "foundation/cell_pool.h"
 
+#include <cstdint>
+
 namespace qrv2 {
 
 // How an owning list frees an item. Items made with `new` are deleted through
@@ -70,6 +72,12 @@ constexpr NotOwning not_owning{};
 // `assign` and `append_copies` make deep copies.
 // A list that does not own its items but made its own chain (not_owning,
 // own_nodes_only) frees that chain when cleared or destroyed.
+//
+// The list itself is one word: its ends and cursor live in a small pool
+// record that exists only while the list has nodes, and the two ownership
+// flags in that word's low bits. A game holds far more lists than nodes
+// (every placement has one for its variables, every room thirty-three),
+// and most of them are empty.
 template <class T>
 class List {
 public:
@@ -77,12 +85,8 @@ public:
 
     // Construction, copying and destruction
     List() = default;
-    explicit List(NotOwning) : owns_items(false) {}
-    List(const List& other)
-        : owns_items(false), owns_nodes(false), first_node(other.first_node),
-          last_node(other.last_node), cursor_node(other.first_node)
-    {
-    }
+    explicit List(NotOwning) : bits(owns_nodes_bit) {}
+    List(const List& other) : bits(0) { view(other.chain()); }
     List& operator=(const List&) = delete;
     // Moving hands the chain on with its cursor and its ownership, so that an
     // owning list returned from a function or kept in a growing std::vector
@@ -98,23 +102,20 @@ public:
         }
         return *this;
     }
-    ~List()
-    {
-        if (owns_items || owns_nodes) clear();
-    }
+    ~List() { clear(); }
 
     void shallow_copy(const List& other)
     {
-        owns_items = false;
-        owns_nodes = false;
-        first_node = other.first_node;
-        last_node = other.last_node;
-        cursor_node = other.first_node;
+        Ends* old = chain();
+        const Ends* source = other.chain();
+        bits = 0;
+        view(source);
+        delete old;
     }
     void assign(List source)
     {
         clear();
-        owns_items = owns_nodes = true;
+        own();
         List walk(source);
         T* item;
         walk.rewind();
@@ -123,14 +124,10 @@ public:
     }
     // disown gives up items and chain (another list took the chain over);
     // own takes both; own_nodes_only keeps the chain and leaves the items.
-    void disown() { owns_items = owns_nodes = false; }
-    void own() { owns_items = owns_nodes = true; }
-    void own_nodes_only()
-    {
-        owns_items = false;
-        owns_nodes = true;
-    }
-    bool owns() const { return owns_items; }
+    void disown() { bits &= ~flag_bits; }
+    void own() { bits |= flag_bits; }
+    void own_nodes_only() { bits = (bits & ~owns_items_bit) | owns_nodes_bit; }
+    bool owns() const { return bits & owns_items_bit; }
     void append_copies(List source)
     {
         T* item;
@@ -139,54 +136,64 @@ public:
     }
     void sync_cursor(const List& other)
     {
-        cursor_node = first_node;
-        for (Node* node = other.first_node; node && node != other.cursor_node; node = node->next())
-            if (cursor_node) cursor_node = cursor_node->next();
+        Node* cursor = first();
+        for (Node* node = other.first(); node && node != other.cursor(); node = node->next())
+            if (cursor) cursor = cursor->next();
+        if (Ends* ends = chain()) ends->cursor_node = cursor;
     }
 
     // Iteration: rewind, then next_item until it answers false
-    void rewind() { cursor_node = first_node; }
+    void rewind()
+    {
+        if (Ends* ends = chain()) ends->cursor_node = ends->first_node;
+    }
     bool next_item(T** out)
     {
-        if (!cursor_node) return false;
-        *out = cursor_node->item();
-        cursor_node = cursor_node->next();
+        Ends* ends = chain();
+        if (!ends || !ends->cursor_node) return false;
+        *out = ends->cursor_node->item();
+        ends->cursor_node = ends->cursor_node->next();
         return true;
     }
     void advance()
     {
-        if (cursor_node) cursor_node = cursor_node->next();
+        Ends* ends = chain();
+        if (ends && ends->cursor_node) ends->cursor_node = ends->cursor_node->next();
     }
     void seek(int n)
     {
-        cursor_node = first_node;
-        for (int i = 0; i < n && cursor_node; ++i) cursor_node = cursor_node->next();
+        Ends* ends = chain();
+        if (ends) ends->cursor_node = node_at(n);
     }
-    void to_last() { cursor_node = last_node; }
+    void to_last()
+    {
+        if (Ends* ends = chain()) ends->cursor_node = ends->last_node;
+    }
     // The cursor one node back, found by walking from the first node;
     // nothing at the first node or at the end.
     void step_back()
     {
-        if (!cursor_node || cursor_node == first_node) return;
-        Node* before = first_node;
-        while (before->next() != cursor_node) before = before->next();
-        cursor_node = before;
+        Ends* ends = chain();
+        if (!ends || !ends->cursor_node || ends->cursor_node == ends->first_node) return;
+        Node* before = ends->first_node;
+        while (before->next() != ends->cursor_node) before = before->next();
+        ends->cursor_node = before;
     }
-    bool at_first() const { return cursor_node && cursor_node == first_node; }
-    bool at_last() const { return cursor_node && cursor_node == last_node; }
-    T* current() const { return cursor_node ? cursor_node->item() : nullptr; }
+    bool at_first() const { return cursor() && cursor() == first(); }
+    bool at_last() const { return cursor() && cursor() == last(); }
+    T* current() const { return cursor() ? cursor()->item() : nullptr; }
     void replace_current(T* item)
     {
-        if (cursor_node) cursor_node->set_item(item);
+        if (Node* node = cursor()) node->set_item(item);
     }
-    bool at_end() const { return cursor_node == nullptr; }
-    bool is_empty() const { return first_node == nullptr; }
+    bool at_end() const { return cursor() == nullptr; }
+    bool is_empty() const { return first() == nullptr; }
 
     // Length and lookup, each walking from the first node
     int length() const
     {
         int n = 0;
-        for (Node* node = first_node; node; node = node->next()) ++n;
+        for (Node* node = first(); node; node = node->next()) ++n;
         return n;
     }
     T* get(int n) const
@@ -199,7 +206,7 @@ public:
     int index_of(const T* item) const
     {
         int i = 0;
-        for (Node* node = first_node; node; node = node->next(), ++i)
+        for (Node* node = first(); node; node = node->next(), ++i)
             if (node->item() == item) return i;
         return -1;
     }
@@ -208,49 +215,58 @@ public:
     // Insertion and removal; no removal deletes an item
     void prepend(T* item)
     {
-        first_node = new Node(item, first_node);
-        if (!last_node) last_node = first_node;
+        if (Ends* ends = chain()) {
+            ends->first_node = new Node(item, ends->first_node);
+            if (!ends->last_node) ends->last_node = ends->first_node;
+        } else {
+            start_chain(item);
+        }
     }
     void append(T* item)
     {
-        if (!first_node) {
-            first_node = last_node = new Node(item, nullptr);
+        Ends* ends = chain();
+        if (!ends) {
+            start_chain(item);
             return;
         }
-        last_node->append(item);
-        last_node = last_node->next();
+        ends->last_node->append(item);
+        ends->last_node = ends->last_node->next();
     }
     T* pop_front()
     {
-        if (!first_node) return nullptr;
-        Node* node = first_node;
-        first_node = node->next();
-        if (cursor_node == node) cursor_node = first_node;
-        if (last_node == node) last_node = nullptr;
+        Ends* ends = chain();
+        if (!ends) return nullptr;
+        Node* node = ends->first_node;
+        ends->first_node = node->next();
+        if (ends->cursor_node == node) ends->cursor_node = ends->first_node;
+        if (ends->last_node == node) ends->last_node = nullptr;
+        end_chain_if_empty();
         return free_node(node);
     }
     T* pop_back()
     {
-        if (!first_node) return nullptr;
+        Ends* ends = chain();
+        if (!ends) return nullptr;
         Node* before = nullptr;
-        Node* node = first_node;
+        Node* node = ends->first_node;
         while (node->next()) {
             before = node;
             node = node->next();
         }
         if (!before) {
-            first_node = last_node = cursor_node = nullptr;
+            ends->first_node = ends->last_node = ends->cursor_node = nullptr;
+            end_chain_if_empty();
         } else {
             before->set_next(nullptr);
-            last_node = before;
-            if (cursor_node == node) cursor_node = before;
+            ends->last_node = before;
+            if (ends->cursor_node == node) ends->cursor_node = before;
         }
         return free_node(node);
     }
     bool remove_at(int n)
     {
         Node* before = nullptr;
-        Node* node = first_node;
+        Node* node = first();
         for (int i = 0; i < n && node; ++i) {
             before = node;
             node = node->next();
@@ -262,7 +278,7 @@ public:
     bool remove_item(const T* item)
     {
         Node* before = nullptr;
-        for (Node* node = first_node; node; before = node, node = node->next()) {
+        for (Node* node = first(); node; before = node, node = node->next()) {
             if (node->item() == item) {
                 unlink(before, node);
                 return true;
@@ -272,13 +288,14 @@ public:
     }
     void clear()
     {
-        if (owns_items || owns_nodes) {
-            while (first_node) {
+        if (bits & flag_bits) {
+            while (chain()) {
                 T* item = pop_front();
-                if (item && owns_items) ListItemTraits<T>::destroy(item);
+                if (item && owns()) ListItemTraits<T>::destroy(item);
             }
         }
-        first_node = last_node = cursor_node = nullptr;
+        delete chain();
+        bits &= flag_bits;
     }
 
     // Stable bubble sort of the items; `in_order(a, b)` answers true when a
@@ -289,7 +306,7 @@ public:
         bool swapped = true;
         while (swapped) {
             swapped = false;
-            for (Node* node = first_node; node && node->next(); node = node->next()) {
+            for (Node* node = first(); node && node->next(); node = node->next()) {
                 Node* later = node->next();
                 if (!in_order(node->item(), later->item())) {
                     T* item = node->item();
@@ -303,24 +320,59 @@ public:
 
     // Read access to the chain, for tests and for walks that must not move
     // the cursor.
-    Node* first() const { return first_node; }
-    Node* last() const { return last_node; }
-    Node* cursor() const { return cursor_node; }
+    Node* first() const { return chain() ? chain()->first_node : nullptr; }
+    Node* last() const { return chain() ? chain()->last_node : nullptr; }
+    Node* cursor() const { return chain() ? chain()->cursor_node : nullptr; }
 
 private:
+    // The ends and the cursor of a list with nodes.
+    struct Ends : PoolAllocated {
+        Ends(Node* first, Node* last, Node* cursor)
+            : first_node(first), last_node(last), cursor_node(cursor)
+        {
+        }
+        Node* first_node;
+        Node* last_node;
+        Node* cursor_node;  // null: at the end
+    };
+    static constexpr std::uintptr_t owns_items_bit = 1;
+    static constexpr std::uintptr_t owns_nodes_bit = 2;  // clear for a view of another list's chain
+    static constexpr std::uintptr_t flag_bits = owns_items_bit | owns_nodes_bit;
+    static_assert(alignof(Ends) > flag_bits, "the flags need the low bits of the ends' address");
+
+    Ends* chain() const { return reinterpret_cast<Ends*>(bits & ~flag_bits); }
+    void set_chain(Ends* ends)
+    {
+        bits = (bits & flag_bits) | reinterpret_cast<std::uintptr_t>(ends);
+    }
+    // Made a view of the chain with these ends, or left empty.
+    void view(const Ends* ends)
+    {
+        if (ends) set_chain(new Ends(ends->first_node, ends->last_node, ends->first_node));
+    }
+    // The first node of an empty list, with the cursor at the end.
+    void start_chain(T* item)
+    {
+        Ends* ends = new Ends(nullptr, nullptr, nullptr);
+        ends->first_node = ends->last_node = new Node(item, nullptr);
+        set_chain(ends);
+    }
+    void end_chain_if_empty()
+    {
+        Ends* ends = chain();
+        if (ends && !ends->first_node) {
+            delete ends;
+            bits &= flag_bits;
+        }
+    }
     void take_chain(List& other)
     {
-        owns_items = other.owns_items;
-        owns_nodes = other.owns_nodes;
-        first_node = other.first_node;
-        last_node = other.last_node;
-        cursor_node = other.cursor_node;
-        other.owns_items = other.owns_nodes = true;
-        other.first_node = other.last_node = other.cursor_node = nullptr;
+        bits = other.bits;
+        other.bits = flag_bits;
     }
     Node* node_at(int n) const
     {
-        Node* node = first_node;
+        Node* node = first();
         for (int i = 0; i < n && node; ++i) node = node->next();
         return node;
     }
@@ -334,23 +386,21 @@ private:
     }
     void unlink(Node* before, Node* node)
     {
+        Ends* ends = chain();
         if (!before) {
-            first_node = node->next();
-            if (cursor_node == node) cursor_node = first_node;
-            if (last_node == node) last_node = first_node;
+            ends->first_node = node->next();
+            if (ends->cursor_node == node) ends->cursor_node = ends->first_node;
+            if (ends->last_node == node) ends->last_node = ends->first_node;
         } else {
             before->set_next(node->next());
-            if (cursor_node == node) cursor_node = node->next();
-            if (last_node == node) last_node = before;
+            if (ends->cursor_node == node) ends->cursor_node = node->next();
+            if (ends->last_node == node) ends->last_node = before;
         }
+        end_chain_if_empty();
         free_node(node);
     }
 
-    bool owns_items = true;
-    bool owns_nodes = true;  // false for a view of another list's chain
-    Node* first_node = nullptr;
-    Node* last_node = nullptr;
-    Node* cursor_node = nullptr;  // null: at the end
+    std::uintptr_t bits = flag_bits;  // the ends' address (null: no nodes) and the ownership flags
 };
 
 }  // namespace qrv2

@@ -1,9 +1,12 @@
 #include "foundation/cell_pool.h"
 
+#include "foundation/text.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -207,6 +210,31 @@ void give(void* cell, std::size_t size)
         c.partial = block;
     }
 }
+
+void release_unused()
+{
+    if (region.next != region.end)
+        madvise(region.next, static_cast<std::size_t>(region.end - region.next), MADV_DONTNEED);
+}
+
+#ifdef QRV2_ASAN
+char* take_text(const char* text) { return copy_text(text); }
+void give_text(char* text) { free_text(text); }
+#else
+char* take_text(const char* text)
+{
+    if (!text) return nullptr;
+    const std::size_t bytes = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(take(bytes));
+    std::memcpy(copy, text, bytes);
+    return copy;
+}
+
+void give_text(char* text)
+{
+    if (text) give(text, std::strlen(text) + 1);
+}
+#endif
 
 std::size_t reserved_bytes()
 {

@@ -23,6 +23,19 @@ void* take(std::size_t size);
 // took it is not reused. Blocks stay with the program.
 void give(void* cell, std::size_t size);
 
+// Hands the pages of this thread's newest region that no block uses yet back
+// to the system; they fault in again when blocks are made there. Called
+// after a burst of records such as a game's load: its last region is a huge
+// page, resident whole however little of it the burst used.
+void release_unused();
+
+// A copy of text in a cell (null gives null), for the short names that a
+// game holds by the ten thousand: a general allocation of one takes four
+// times its bytes. Handed back with give_text, unchanged since, as its
+// length finds its cell. Under AddressSanitizer these are new[] and delete[].
+char* take_text(const char* text);
+void give_text(char* text);
+
 // Bytes of memory that the pool has taken for blocks so far.
 std::size_t reserved_bytes();
 

@@ -1,6 +1,7 @@
 // The game file: the identity words and every section of a game in its place.
 #include "model/records/game_file.h"
 
+#include "foundation/cell_pool.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
@@ -305,6 +306,7 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     bool ok = game->load(file);
     if (!ok && failed_line) *failed_line = line_at_position(file);
     std::fclose(file);
+    cell_pool::release_unused();
     if (!ok) return nullptr;
     return game;
 }

@@ -1,5 +1,6 @@
 #include "model/script/Variable.h"
 
+#include "foundation/cell_pool.h"
 #include "foundation/text.h"
 #include "model/script/script_text.h"
 
@@ -38,28 +39,31 @@ bool name_reads_back(const char* name)
 
 Variable::Variable() = default;
 
-Variable::Variable(const char* name, int value) : int_value(value), name_text(copy_text(name)) {}
+Variable::Variable(const char* name, int value)
+    : int_value(value), name_text(cell_pool::take_text(name))
+{
+}
 
 Variable::Variable(const char* name, const char* value)
-    : type(ValueType::STRING), text(copy_text(value)), name_text(copy_text(name))
+    : type(ValueType::STRING), text(copy_text(value)), name_text(cell_pool::take_text(name))
 {
 }
 
 Variable::Variable(const char* name, ObjectRef value)
-    : type(ValueType::OBJECT), object(value), name_text(copy_text(name))
+    : type(ValueType::OBJECT), object(value), name_text(cell_pool::take_text(name))
 {
 }
 
 Variable::Variable(const Variable& source)
     : type(source.type), int_value(source.type == ValueType::STRING ? 0 : source.int_value),
       text(source.type == ValueType::STRING ? copy_text(source.text) : nullptr), object(source.object),
-      name_text(copy_text(source.name_text))
+      name_text(cell_pool::take_text(source.name_text))
 {
 }
 
 Variable::~Variable()
 {
-    free_text(name_text);
+    cell_pool::give_text(name_text);
     free_text(text);
 }
 
@@ -88,7 +92,7 @@ bool Variable::load(std::FILE* file)
     while (peek_after_space(file) == '\0') read_byte(file);
     std::string name;
     read_rest_of_line(file, name);  // at the end of the file the name is empty and the type word fails
-    replace_text(&name_text, name.c_str());
+    rename(name.c_str());
 
     if (!read_token(file, word)) return false;
     peek_after_space(file);
@@ -106,7 +110,12 @@ bool Variable::load(std::FILE* file)
     return true;
 }
 
-void Variable::rename(const char* name) { replace_text(&name_text, name); }
+void Variable::rename(const char* name)
+{
+    char* copy = cell_pool::take_text(name);
+    cell_pool::give_text(name_text);
+    name_text = copy;
+}
 
 bool Variable::has_name(const char* other) const
 {

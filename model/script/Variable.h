@@ -61,7 +61,7 @@ public:
     ObjectRef object;                  // not owned
 
 private:
-    char* name_text = nullptr;  // owned, may be null
+    char* name_text = nullptr;  // owned, in a pool cell (cell_pool::take_text), may be null
 };
 
 // The variable of that name in a holder's list: the first that has it

@@ -48,6 +48,10 @@ std::vector<int> ids(List<Tracked> list)
     return out;
 }
 
+// A game holds a list for every placement and thirty-three for every room,
+// most of them empty: a list stays one word.
+static_assert(sizeof(List<Tracked>) == sizeof(void*), "a list is one word");
+
 TEST_F(ListTest, owning_list_deletes_every_item_once_first_to_last)
 {
     {

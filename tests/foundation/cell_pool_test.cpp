@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,50 @@ TEST(CellPool, a_block_given_back_whole_is_filled_again_from_its_start)
     for (size_t i = 1; i < second.size(); ++i) ascending += address(second[i]) > address(second[i - 1]);
     EXPECT_GT(ascending, 2900);
     for (void* cell : second) cell_pool::give(cell, size);
+}
+
+// After a load the unused rest of the region goes back to the system: the
+// records already taken keep their contents, and blocks made later in the
+// released pages serve whole cells.
+TEST(CellPool, releasing_the_unused_pages_keeps_records_and_serves_new_ones)
+{
+    constexpr std::size_t size = 48;
+    std::vector<unsigned char*> cells;
+    auto fill = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* cell = static_cast<unsigned char*>(cell_pool::take(size));
+            std::memset(cell, static_cast<int>(cells.size() & 0xFF), size);
+            cells.push_back(cell);
+        }
+    };
+    fill(3000);
+    cell_pool::release_unused();
+    fill(1500);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_EQ(cells[i][0], static_cast<unsigned char>(i & 0xFF)) << i;
+        ASSERT_EQ(cells[i][size - 1], static_cast<unsigned char>(i & 0xFF)) << i;
+    }
+    for (unsigned char* cell : cells) cell_pool::give(cell, size);
+}
+
+TEST(CellPool, texts_of_every_length_are_copied_whole)
+{
+    EXPECT_EQ(cell_pool::take_text(nullptr), nullptr);
+    cell_pool::give_text(nullptr);
+    std::vector<char*> copies;
+    std::vector<std::string> texts;
+    for (std::size_t length : {std::size_t{0}, std::size_t{7}, std::size_t{8},
+                               cell_pool::largest_cell - 1, cell_pool::largest_cell, std::size_t{500}}) {
+        texts.push_back(std::string(length, 'a'));
+        for (std::size_t i = 0; i < length; ++i) texts.back()[i] = static_cast<char>('a' + i % 26);
+        copies.push_back(cell_pool::take_text(texts.back().c_str()));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].size());
+        EXPECT_NE(copies[i], texts[i].c_str());
+        EXPECT_EQ(std::string(copies[i]), texts[i]);
+        cell_pool::give_text(copies[i]);
+    }
 }
 
 TEST(CellPool, a_cell_given_back_is_taken_again_before_new_ones)

@@ -1,8 +1,9 @@
 // Fixed-size cells for the small records that a game holds by the hundred
-// thousand (list nodes, placements): carved from large blocks without a
-// header per cell, so that loading and deleting a large game costs a pointer
-// move per record instead of a general allocation, and its records lie in
-// the order in which they were made.
+// thousand (list nodes, placements) and the rooms and script nodes made
+// beside them: carved from large blocks without a header per cell, so that
+// loading and deleting a large game costs a pointer move per record instead
+// of a general allocation, and its records lie in the order in which they
+// were made.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,10 @@ namespace qrv2 {
 
 namespace cell_pool {
 
-// Cells are kept for sizes up to this many bytes (an animation fits);
+// Cells are kept for sizes up to this many bytes (a room and the script
+// nodes fit: a first load otherwise takes a page fault per 4 KiB of them);
 // larger requests go to the general allocator. Cells are 8-byte aligned.
-constexpr std::size_t largest_cell = 144;
+constexpr std::size_t largest_cell = 640;
 
 // A cell of at least size bytes; throws std::bad_alloc as operator new does.
 void* take(std::size_t size);

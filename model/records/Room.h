@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/cell_pool.h"
 
 #include <SDL/SDL.h>
 
@@ -31,7 +32,7 @@ enum class DrawOrder : int {
 
 // A room. Owned by its map's room list; owns its variables, script and
 // placements. The game runtime and the editor read the fields directly.
-class Room {
+class Room : public PoolAllocated {
 public:
     static constexpr int max_planes = 16;
     static constexpr int unplaced = -999999;  // grid x or y of a room not on the map

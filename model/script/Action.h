@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/cell_pool.h"
 
 #include <cstdio>
 #include <memory>
@@ -91,7 +92,7 @@ bool action_has_list(ActionKind kind);
 // deleted by its owner; owns its operands, its condition and its lists.
 // Trees of the game model are never run: the runtime runs a deep copy, reset
 // before its first execution.
-class Action {
+class Action : public PoolAllocated {
 public:
     static constexpr int slot_count = 9;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/List.h"
+#include "foundation/cell_pool.h"
 
 #include <cstdio>
 #include <string>
@@ -63,7 +64,7 @@ bool condition_uses_children(ConditionKind kind);
 
 // One test. Allocated on its own and deleted by its owner; owns its operands
 // and its child conditions.
-class Condition {
+class Condition : public PoolAllocated {
 public:
     static constexpr int slot_count = 6;
 

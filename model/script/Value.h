@@ -2,6 +2,7 @@
 // one-line text form in which scripts are stored.
 #pragma once
 
+#include "foundation/cell_pool.h"
 #include "model/script/ValueType.h"
 
 #include <cstdio>
@@ -63,7 +64,7 @@ bool value_uses_condition(ValueKind kind);
 // One expression. Allocated on its own and deleted by its owner; owns its
 // texts, its operands and its condition. The sample belongs to the game.
 // A value whose fields are all zero is INTEGER 0.
-class Value {
+class Value : public PoolAllocated {
 public:
     static constexpr int slot_count = 6;
 

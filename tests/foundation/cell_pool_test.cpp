@@ -93,7 +93,7 @@ TEST(CellPool, texts_of_every_length_are_copied_whole)
     std::vector<char*> copies;
     std::vector<std::string> texts;
     for (std::size_t length : {std::size_t{0}, std::size_t{7}, std::size_t{8},
-                               cell_pool::largest_cell - 1, cell_pool::largest_cell, std::size_t{500}}) {
+                               cell_pool::largest_cell - 1, cell_pool::largest_cell, 2 * cell_pool::largest_cell}) {
         texts.push_back(std::string(length, 'a'));
         for (std::size_t i = 0; i < length; ++i) texts.back()[i] = static_cast<char>('a' + i % 26);
         copies.push_back(cell_pool::take_text(texts.back().c_str()));

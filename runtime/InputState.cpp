@@ -63,6 +63,33 @@ constexpr int buttons_per_joystick = 8;
 
 std::unique_ptr<InputDevices> sdl_input_devices() { return std::make_unique<SdlInputDevices>(); }
 
+namespace {
+
+class QuietDevices final : public InputDevices {
+public:
+    explicit QuietDevices(int joysticks) : joysticks(joysticks) {}
+    int joystick_count() const override { return joysticks; }
+    const std::uint8_t* keyboard(int* count) override
+    {
+        *count = 0;
+        return nullptr;
+    }
+    void update_joysticks() override {}
+    int axis(int, int) override { return 0; }
+    int button_count(int) override { return 0; }
+    int button(int, int) override { return 0; }
+
+private:
+    int joysticks;
+};
+
+}  // namespace
+
+std::unique_ptr<InputDevices> quiet_input_devices(int joysticks)
+{
+    return std::make_unique<QuietDevices>(joysticks);
+}
+
 InputState::InputState() : InputState(sdl_input_devices()) {}
 
 InputState::InputState(std::unique_ptr<InputDevices> source)

@@ -51,6 +51,10 @@ public:
 // SDL's keyboard and every joystick SDL knows of now (none when its joystick
 // subsystem is not started).
 std::unique_ptr<InputDevices> sdl_input_devices();
+// Devices with the given number of joysticks and nothing held on any of them
+// or on the keyboard: a record whose keys come from elsewhere (a peer's
+// messages, a test's set_key) polls these.
+std::unique_ptr<InputDevices> quiet_input_devices(int joysticks = 0);
 
 // The key picture and key presses of one input source. The running
 // application owns one; test play and network play keep one per player. Owns

@@ -207,28 +207,9 @@ bool decode_input_payload(const std::uint8_t* data, std::size_t size, InputPaylo
     return true;
 }
 
-namespace {
-
-// Devices with no joystick and every key up.
-class NoDevices final : public InputDevices {
-public:
-    int joystick_count() const override { return 0; }
-    const std::uint8_t* keyboard(int* count) override
-    {
-        *count = 0;
-        return nullptr;
-    }
-    void update_joysticks() override {}
-    int axis(int, int) override { return 0; }
-    int button_count(int) override { return 0; }
-    int button(int, int) override { return 0; }
-};
-
-}  // namespace
-
 std::unique_ptr<InputState> network_record()
 {
-    return std::make_unique<InputState>(std::make_unique<NoDevices>());
+    return std::make_unique<InputState>(quiet_input_devices());
 }
 
 void apply_input_entries(const InputPayload& payload, InputState* record)

@@ -14,29 +14,10 @@
 
 namespace qrv2::test {
 
-// Devices with a number of joysticks and nothing pressed: the input states
-// of a test get their keys from set_key.
-class QuietDevices final : public InputDevices {
-public:
-    explicit QuietDevices(int joysticks) : joysticks(joysticks) {}
-    int joystick_count() const override { return joysticks; }
-    const std::uint8_t* keyboard(int* count) override
-    {
-        *count = 0;
-        return nullptr;
-    }
-    void update_joysticks() override {}
-    int axis(int, int) override { return 0; }
-    int button_count(int) override { return 0; }
-    int button(int, int) override { return 0; }
-
-private:
-    int joysticks;
-};
-
+// The input states of a test get their keys from set_key.
 inline std::unique_ptr<InputState> quiet_input(int joysticks = 0)
 {
-    return std::make_unique<InputState>(std::make_unique<QuietDevices>(joysticks));
+    return std::make_unique<InputState>(quiet_input_devices(joysticks));
 }
 
 inline void add_event(InputState& state, int sym, int unicode)

@@ -58,7 +58,9 @@ struct CollidingRooms {
     ObjectType* roamer = new ObjectType("roamer");
     RoomInstance* first_room = nullptr;
 
-    CollidingRooms(int count, int grid_cells, int rooms, bool roamers)
+    // testing false: the movers move without testing collisions, the rest
+    // of their step unchanged.
+    CollidingRooms(int count, int grid_cells, int rooms, bool roamers, bool testing = true)
     {
         game.maps.append(map);
         running.maps.append(running_map);
@@ -74,7 +76,7 @@ struct CollidingRooms {
             type->collision_kind = CollisionKind::SOLID;
             type->active = true;
         }
-        mover->test_collision = true;
+        mover->test_collision = testing;
         mover->variables.append(new Variable("dx", 0));
         mover->variables.append(new Variable("dy", 0));
         for (int p = 0; p < ObjectType::MAX_PARTS; ++p)
@@ -132,13 +134,10 @@ struct CollidingRooms {
     }
 };
 
-// One game step: arguments are the moving objects, the grid's cells per
-// side (16: the room's grid; 1: none), the running rooms and whether the
-// other rooms hold roaming objects.
-void BM_collision_step(benchmark::State& state)
+void run_steps(benchmark::State& state, bool testing)
 {
     CollidingRooms world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                         static_cast<int>(state.range(2)), state.range(3) != 0);
+                         static_cast<int>(state.range(2)), state.range(3) != 0, testing);
     const CollisionCounters& statistics = world.running.collision_counters;
     const Uint64 comparisons = statistics.mask_comparisons;
     const Uint64 tests = statistics.collision_tests;
@@ -154,6 +153,11 @@ void BM_collision_step(benchmark::State& state)
     state.counters["rooms_running"] = world.running_map->active_rooms.length();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// One game step: arguments are the moving objects, the grid's cells per
+// side (16: the room's grid; 1: none), the running rooms and whether the
+// other rooms hold roaming objects.
+void BM_collision_step(benchmark::State& state) { run_steps(state, true); }
 BENCHMARK(BM_collision_step)
     ->ArgNames({"objects", "grid", "rooms", "roamers"})
     ->ArgsProduct({{10, 100, 1000}, {16, 1}, {1}, {0}})
@@ -167,6 +171,15 @@ BENCHMARK(BM_collision_step)
     ->ArgNames({"objects", "grid", "rooms", "roamers"})
     ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
     ->Iterations(64)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same step with the movers' tests off: the part of a step that is not
+// collision, whose growth from 100 to 1,000 objects bounds how flat the
+// whole step can grow.
+void BM_step_without_collision_tests(benchmark::State& state) { run_steps(state, false); }
+BENCHMARK(BM_step_without_collision_tests)
+    ->ArgNames({"objects", "grid", "rooms", "roamers"})
+    ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/text.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -67,14 +68,24 @@ struct SizeClass {
     Block* partial = nullptr;
 };
 
-// The blocks of one thread not yet given to a size class.
+// The memory of one thread not yet given out: blocks of cells are carved
+// from its bottom (staying aligned to their size), large blocks from its top.
 struct Region {
     char* next = nullptr;
     char* end = nullptr;
 };
 
+// The large blocks of one size given back on one thread; made on the first
+// give of the size and kept, in a cell of its own.
+struct LargeClass {
+    std::size_t bytes;
+    FreeCell* free;
+    LargeClass* next;
+};
+
 thread_local SizeClass classes[class_count];
 thread_local Region region;
+thread_local LargeClass* large_classes = nullptr;
 
 // Every region of every thread, kept for the whole program: cells of a
 // thread that has ended still belong to something, and leak checkers see
@@ -85,6 +96,7 @@ std::size_t reserved = 0;
 
 inline std::size_t class_of(std::size_t size) { return size ? (size - 1) / granule : 0; }
 inline std::size_t cell_bytes(std::size_t size) { return (class_of(size) + 1) * granule; }
+inline std::size_t large_bytes(std::size_t size) { return (size + 15) / 16 * 16; }
 inline Block* block_of(void* cell)
 {
     return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(cell) & ~(block_bytes - 1));
@@ -110,8 +122,39 @@ void unpoison(void* p, std::size_t n)
 #endif
 }
 
+std::uintptr_t page_size()
+{
+    static const std::uintptr_t bytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+// Hands the whole pages between from and to back to the system; the pages
+// that they share with blocks in use keep their contents.
+void release(char* from, char* to)
+{
+    const std::uintptr_t page = page_size();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+// Faults the pages of fresh memory in with one call: a page fault per 4 KiB,
+// as a new heap takes them while a large game loads, costs more than the
+// reading itself. Where the kernel cannot, they fault in as used.
+void populate(void* memory, std::size_t bytes)
+{
+    const std::uintptr_t page = page_size();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = start & ~(page - 1);
+    const std::uintptr_t last = (start + bytes + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+// A new region for the thread; what the old one had left between its blocks
+// and its large blocks goes back to the system.
 void new_region()
 {
+    release(region.next, region.end);
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
     void* memory = std::aligned_alloc(bytes == later_region ? later_region : block_bytes, bytes);
@@ -128,13 +171,10 @@ void new_region()
 
 Block* new_block(SizeClass& owner, std::size_t cell)
 {
-    if (region.next == region.end) new_region();
+    if (static_cast<std::size_t>(region.end - region.next) < block_bytes) new_region();
     Block* block = reinterpret_cast<Block*>(region.next);
     region.next += block_bytes;
-    // Fault the block's pages in with one call: a page fault per 4 KiB, as
-    // a new heap takes them while a large game loads, costs more than the
-    // reading itself. Where the kernel cannot, they fault in as used.
-    madvise(block, block_bytes, MADV_POPULATE_WRITE);
+    populate(block, block_bytes);
     char* cells = reinterpret_cast<char*>(block) + head_bytes;
     *block = Block{&owner, nullptr, cells, cells + (block_bytes - head_bytes) / cell * cell, 0,
                    nullptr, false};
@@ -155,11 +195,49 @@ Block* next_block(SizeClass& c, std::size_t cell)
     return new_block(c, cell);
 }
 
+LargeClass* large_class(std::size_t bytes)
+{
+    for (LargeClass* c = large_classes; c; c = c->next)
+        if (c->bytes == bytes) return c;
+    return nullptr;
+}
+
+void* take_large(std::size_t size)
+{
+    const std::size_t bytes = large_bytes(size);
+    if (LargeClass* c = large_class(bytes)) {
+        if (FreeCell* f = c->free) {
+            unpoison(f, bytes);
+            c->free = f->next;
+            return f;
+        }
+    }
+    if (static_cast<std::size_t>(region.end - region.next) < bytes) new_region();
+    region.end -= bytes;
+    populate(region.end, bytes);
+    return region.end;
+}
+
+void give_large(void* block, std::size_t size)
+{
+    const std::size_t bytes = large_bytes(size);
+    LargeClass* c = large_class(bytes);
+    if (!c) {
+        c = static_cast<LargeClass*>(take(sizeof(LargeClass)));
+        *c = LargeClass{bytes, nullptr, large_classes};
+        large_classes = c;
+    }
+    FreeCell* f = static_cast<FreeCell*>(block);
+    f->next = c->free;
+    c->free = f;
+    poison(block, bytes);
+}
+
 }  // namespace
 
 void* take(std::size_t size)
 {
-    if (size > largest_cell) return ::operator new(size);
+    if (size > largest_cell) return size > largest_block ? ::operator new(size) : take_large(size);
     SizeClass& c = classes[class_of(size)];
     const std::size_t cell = cell_bytes(size);
     Block* block = c.current;
@@ -184,8 +262,12 @@ void* take(std::size_t size)
 void give(void* cell, std::size_t size)
 {
     if (!cell) return;
-    if (size > largest_cell) {
+    if (size > largest_block) {
         ::operator delete(cell);
+        return;
+    }
+    if (size > largest_cell) {
+        give_large(cell, size);
         return;
     }
     SizeClass& c = classes[class_of(size)];
@@ -211,11 +293,7 @@ void give(void* cell, std::size_t size)
     }
 }
 
-void release_unused()
-{
-    if (region.next != region.end)
-        madvise(region.next, static_cast<std::size_t>(region.end - region.next), MADV_DONTNEED);
-}
+void release_unused() { release(region.next, region.end); }
 
 #ifdef QRV2_ASAN
 char* take_text(const char* text) { return copy_text(text); }
@@ -225,6 +303,9 @@ char* take_text(const char* text)
 {
     if (!text) return nullptr;
     const std::size_t bytes = std::strlen(text) + 1;
+    // A long text of its own length would make a large block of a size
+    // that may never come again.
+    if (bytes > largest_cell) return copy_text(text);
     char* copy = static_cast<char*>(take(bytes));
     std::memcpy(copy, text, bytes);
     return copy;
@@ -232,7 +313,10 @@ char* take_text(const char* text)
 
 void give_text(char* text)
 {
-    if (text) give(text, std::strlen(text) + 1);
+    if (!text) return;
+    const std::size_t bytes = std::strlen(text) + 1;
+    if (bytes > largest_cell) free_text(text);
+    else give(text, bytes);
 }
 #endif
 

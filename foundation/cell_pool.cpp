@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -23,6 +21,7 @@
 
 #ifdef QRV2_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace qrv2 {
@@ -87,11 +86,9 @@ thread_local SizeClass classes[class_count];
 thread_local Region region;
 thread_local LargeClass* large_classes = nullptr;
 
-// Every region of every thread, kept for the whole program: cells of a
-// thread that has ended still belong to something, and leak checkers see
-// them reachable.
+// Every region of every thread stays for the whole program: cells of a
+// thread that has ended still belong to something.
 std::mutex regions_mutex;
-std::vector<void*>* regions = nullptr;
 std::size_t reserved = 0;
 
 inline std::size_t class_of(std::size_t size) { return size ? (size - 1) / granule : 0; }
@@ -150,6 +147,24 @@ void populate(void* memory, std::size_t bytes)
     madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
+// Fresh pages from the system, aligned to align, a power of two: a request
+// to the general allocator would write its header on a page of its own.
+// Leak checkers see pointers held in them.
+void* map_region(std::size_t bytes, std::size_t align)
+{
+    void* mapped = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(mapped);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1));
+    if (aligned != start) munmap(start, static_cast<std::size_t>(aligned - start));
+    const std::size_t after = static_cast<std::size_t>(start + bytes + align - (aligned + bytes));
+    if (after) munmap(aligned + bytes, after);
+#ifdef QRV2_ASAN
+    __lsan_register_root_region(aligned, bytes);
+#endif
+    return aligned;
+}
+
 // A new region for the thread; what the old one had left between its blocks
 // and its large blocks goes back to the system.
 void new_region()
@@ -157,13 +172,10 @@ void new_region()
     release(region.next, region.end);
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
-    void* memory = std::aligned_alloc(bytes == later_region ? later_region : block_bytes, bytes);
-    if (!memory) throw std::bad_alloc();
+    void* memory = map_region(bytes, bytes == later_region ? later_region : block_bytes);
     // Only a hint: where the kernel has no huge page to give, the blocks
     // fault in as small pages.
     if (bytes == later_region) madvise(memory, bytes, MADV_HUGEPAGE);
-    if (!regions) regions = new std::vector<void*>();
-    regions->push_back(memory);
     reserved += bytes;
     region.next = static_cast<char*>(memory);
     region.end = region.next + bytes;

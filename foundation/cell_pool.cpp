@@ -165,11 +165,13 @@ void* map_region(std::size_t bytes, std::size_t align)
     return aligned;
 }
 
-// A new region for the thread; what the old one had left between its blocks
-// and its large blocks goes back to the system.
+// A new region for the thread. What the old one had left between its blocks
+// and its large blocks, less than a block, stays: handing it back would
+// split the huge page, and a split page is slow to touch again on a virtual
+// machine (some microseconds per small page on the next pass, when the
+// records in it are read or deleted).
 void new_region()
 {
-    release(region.next, region.end);
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
     void* memory = map_region(bytes, bytes == later_region ? later_region : block_bytes);

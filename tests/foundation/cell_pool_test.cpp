@@ -87,9 +87,9 @@ TEST(CellPool, releasing_the_unused_pages_keeps_records_and_serves_new_ones)
 }
 
 // Large blocks come from the top of the same regions whose bottoms hold
-// blocks of cells, and what a region has left between them goes back to the
-// system when a new region begins or a load ends: neither may take a byte of
-// a block in use. Sizes: just past a cell, a running character's block of
+// blocks of cells, and what the newest region has left between them goes
+// back to the system when a load ends: none of this may take a byte of a
+// block in use. Sizes: just past a cell, a running character's block of
 // one part (23 animations), an object type's (368), the largest.
 TEST(CellPool, large_blocks_and_cells_share_regions_without_overlap)
 {

@@ -216,7 +216,7 @@ LargeClass* large_class(std::size_t bytes)
     return nullptr;
 }
 
-void* take_large(std::size_t size)
+__attribute__((noinline)) void* take_large(std::size_t size)
 {
     const std::size_t bytes = large_bytes(size);
     if (LargeClass* c = large_class(bytes)) {
@@ -247,18 +247,8 @@ void give_large(void* block, std::size_t size)
     poison(block, bytes);
 }
 
-}  // namespace
-
-void* take(std::size_t size)
+inline void* take_from(Block* block, std::size_t cell)
 {
-    if (size > largest_cell) return size > largest_block ? ::operator new(size) : take_large(size);
-    SizeClass& c = classes[class_of(size)];
-    const std::size_t cell = cell_bytes(size);
-    Block* block = c.current;
-    if (!block || (!block->free && block->next == block->end)) {
-        block = next_block(c, cell);
-        c.current = block;
-    }
     void* result;
     if (FreeCell* f = block->free) {
         unpoison(f, cell);
@@ -271,6 +261,26 @@ void* take(std::size_t size)
     }
     ++block->live;
     return result;
+}
+
+// The rare paths of take, out of line so that its common path, a pointer
+// move per record of a load, saves no registers for them.
+__attribute__((noinline)) void* take_from_next_block(SizeClass& c, std::size_t cell)
+{
+    c.current = next_block(c, cell);
+    return take_from(c.current, cell);
+}
+
+}  // namespace
+
+void* take(std::size_t size)
+{
+    if (size > largest_cell) return size > largest_block ? ::operator new(size) : take_large(size);
+    SizeClass& c = classes[class_of(size)];
+    const std::size_t cell = cell_bytes(size);
+    Block* block = c.current;
+    if (!block || (!block->free && block->next == block->end)) return take_from_next_block(c, cell);
+    return take_from(block, cell);
 }
 
 void give(void* cell, std::size_t size)

@@ -152,10 +152,12 @@ void populate(void* memory, std::size_t bytes)
 // Leak checkers see pointers held in them.
 void* map_region(std::size_t bytes, std::size_t align)
 {
-    void* mapped = mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     char* start = static_cast<char*>(mapped);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1));
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1);
+    char* aligned = reinterpret_cast<char*>(at);
     if (aligned != start) munmap(start, static_cast<std::size_t>(aligned - start));
     const std::size_t after = static_cast<std::size_t>(start + bytes + align - (aligned + bytes));
     if (after) munmap(aligned + bytes, after);

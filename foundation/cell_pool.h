@@ -78,8 +78,14 @@ struct PoolAllocator {
     {
     }
     // The same path as the records' own new and delete.
-    T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocated::operator new(n * sizeof(T))); }
-    void deallocate(T* array, std::size_t n) { PoolAllocated::operator delete(array, n * sizeof(T)); }
+    T* allocate(std::size_t n)
+    {
+        return static_cast<T*>(PoolAllocated::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* array, std::size_t n)
+    {
+        PoolAllocated::operator delete(array, n * sizeof(T));
+    }
     friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
     friend bool operator!=(const PoolAllocator&, const PoolAllocator&) { return false; }
 };

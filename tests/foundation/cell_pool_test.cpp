@@ -94,7 +94,8 @@ TEST(CellPool, releasing_the_unused_pages_keeps_records_and_serves_new_ones)
 TEST(CellPool, large_blocks_and_cells_share_regions_without_overlap)
 {
     constexpr std::size_t cell = 48;
-    const std::size_t sizes[] = {cell_pool::largest_cell + 1, 2024, 32384, cell_pool::largest_block};
+    const std::size_t sizes[] = {cell_pool::largest_cell + 1, 2024, 32384,
+                                 cell_pool::largest_block};
     struct Taken {
         unsigned char* memory;
         std::size_t size;
@@ -119,7 +120,8 @@ TEST(CellPool, large_blocks_and_cells_share_regions_without_overlap)
         ASSERT_EQ(taken[i].memory[taken[i].size - 1], fill) << i;
     }
     std::vector<Taken> sorted = taken;
-    std::sort(sorted.begin(), sorted.end(), [](const Taken& a, const Taken& b) { return a.memory < b.memory; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Taken& a, const Taken& b) { return a.memory < b.memory; });
     for (std::size_t i = 1; i < sorted.size(); ++i)
         ASSERT_GE(sorted[i].memory - sorted[i - 1].memory, long(sorted[i - 1].size)) << i;
     for (const Taken& t : taken) cell_pool::give(t.memory, t.size);

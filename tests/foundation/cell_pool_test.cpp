@@ -133,7 +133,7 @@ TEST(CellPool, large_blocks_and_cells_share_regions_without_overlap)
 TEST(CellPool, large_blocks_cost_their_size_and_are_reused_by_the_same_size)
 {
     constexpr std::size_t size = 32384;
-    constexpr int count = 64;
+    constexpr int count = 128;
     const std::size_t before = cell_pool::reserved_bytes();
     std::vector<void*> blocks;
     for (int i = 0; i < count; ++i) blocks.push_back(cell_pool::take(size));

@@ -3,13 +3,12 @@
 #include "foundation/text.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -22,6 +21,7 @@
 
 #ifdef QRV2_ASAN
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace qrv2 {
@@ -67,24 +67,33 @@ struct SizeClass {
     Block* partial = nullptr;
 };
 
-// The blocks of one thread not yet given to a size class.
+// The memory of one thread not yet given out: blocks of cells are carved
+// from its bottom (staying aligned to their size), large blocks from its top.
 struct Region {
     char* next = nullptr;
     char* end = nullptr;
 };
 
+// The large blocks of one size given back on one thread; made on the first
+// give of the size and kept, in a cell of its own.
+struct LargeClass {
+    std::size_t bytes;
+    FreeCell* free;
+    LargeClass* next;
+};
+
 thread_local SizeClass classes[class_count];
 thread_local Region region;
+thread_local LargeClass* large_classes = nullptr;
 
-// Every region of every thread, kept for the whole program: cells of a
-// thread that has ended still belong to something, and leak checkers see
-// them reachable.
+// Every region of every thread stays for the whole program: cells of a
+// thread that has ended still belong to something.
 std::mutex regions_mutex;
-std::vector<void*>* regions = nullptr;
 std::size_t reserved = 0;
 
 inline std::size_t class_of(std::size_t size) { return size ? (size - 1) / granule : 0; }
 inline std::size_t cell_bytes(std::size_t size) { return (class_of(size) + 1) * granule; }
+inline std::size_t large_bytes(std::size_t size) { return (size + 15) / 16 * 16; }
 inline Block* block_of(void* cell)
 {
     return reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(cell) & ~(block_bytes - 1));
@@ -110,17 +119,67 @@ void unpoison(void* p, std::size_t n)
 #endif
 }
 
+std::uintptr_t page_size()
+{
+    static const std::uintptr_t bytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+// Hands the whole pages between from and to back to the system; the pages
+// that they share with blocks in use keep their contents.
+void release(char* from, char* to)
+{
+    const std::uintptr_t page = page_size();
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+// Faults the pages of fresh memory in with one call: a page fault per 4 KiB,
+// as a new heap takes them while a large game loads, costs more than the
+// reading itself. Where the kernel cannot, they fault in as used.
+void populate(void* memory, std::size_t bytes)
+{
+    const std::uintptr_t page = page_size();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = start & ~(page - 1);
+    const std::uintptr_t last = (start + bytes + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+// Fresh pages from the system, aligned to align, a power of two: a request
+// to the general allocator would write its header on a page of its own.
+// Leak checkers see pointers held in them.
+void* map_region(std::size_t bytes, std::size_t align)
+{
+    void* mapped =
+        mmap(nullptr, bytes + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* start = static_cast<char*>(mapped);
+    const std::uintptr_t at = (reinterpret_cast<std::uintptr_t>(start) + align - 1) & ~(align - 1);
+    char* aligned = reinterpret_cast<char*>(at);
+    if (aligned != start) munmap(start, static_cast<std::size_t>(aligned - start));
+    const std::size_t after = static_cast<std::size_t>(start + bytes + align - (aligned + bytes));
+    if (after) munmap(aligned + bytes, after);
+#ifdef QRV2_ASAN
+    __lsan_register_root_region(aligned, bytes);
+#endif
+    return aligned;
+}
+
+// A new region for the thread. What the old one had left between its blocks
+// and its large blocks, less than a block, stays: handing it back would
+// split the huge page, and a split page is slow to touch again on a virtual
+// machine (some microseconds per small page on the next pass, when the
+// records in it are read or deleted).
 void new_region()
 {
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
-    void* memory = std::aligned_alloc(bytes == later_region ? later_region : block_bytes, bytes);
-    if (!memory) throw std::bad_alloc();
+    void* memory = map_region(bytes, bytes == later_region ? later_region : block_bytes);
     // Only a hint: where the kernel has no huge page to give, the blocks
     // fault in as small pages.
     if (bytes == later_region) madvise(memory, bytes, MADV_HUGEPAGE);
-    if (!regions) regions = new std::vector<void*>();
-    regions->push_back(memory);
     reserved += bytes;
     region.next = static_cast<char*>(memory);
     region.end = region.next + bytes;
@@ -128,13 +187,10 @@ void new_region()
 
 Block* new_block(SizeClass& owner, std::size_t cell)
 {
-    if (region.next == region.end) new_region();
+    if (static_cast<std::size_t>(region.end - region.next) < block_bytes) new_region();
     Block* block = reinterpret_cast<Block*>(region.next);
     region.next += block_bytes;
-    // Fault the block's pages in with one call: a page fault per 4 KiB, as
-    // a new heap takes them while a large game loads, costs more than the
-    // reading itself. Where the kernel cannot, they fault in as used.
-    madvise(block, block_bytes, MADV_POPULATE_WRITE);
+    populate(block, block_bytes);
     char* cells = reinterpret_cast<char*>(block) + head_bytes;
     *block = Block{&owner, nullptr, cells, cells + (block_bytes - head_bytes) / cell * cell, 0,
                    nullptr, false};
@@ -155,18 +211,46 @@ Block* next_block(SizeClass& c, std::size_t cell)
     return new_block(c, cell);
 }
 
-}  // namespace
-
-void* take(std::size_t size)
+LargeClass* large_class(std::size_t bytes)
 {
-    if (size > largest_cell) return ::operator new(size);
-    SizeClass& c = classes[class_of(size)];
-    const std::size_t cell = cell_bytes(size);
-    Block* block = c.current;
-    if (!block || (!block->free && block->next == block->end)) {
-        block = next_block(c, cell);
-        c.current = block;
+    for (LargeClass* c = large_classes; c; c = c->next)
+        if (c->bytes == bytes) return c;
+    return nullptr;
+}
+
+__attribute__((noinline)) void* take_large(std::size_t size)
+{
+    const std::size_t bytes = large_bytes(size);
+    if (LargeClass* c = large_class(bytes)) {
+        if (FreeCell* f = c->free) {
+            unpoison(f, bytes);
+            c->free = f->next;
+            return f;
+        }
     }
+    if (static_cast<std::size_t>(region.end - region.next) < bytes) new_region();
+    region.end -= bytes;
+    populate(region.end, bytes);
+    return region.end;
+}
+
+void give_large(void* block, std::size_t size)
+{
+    const std::size_t bytes = large_bytes(size);
+    LargeClass* c = large_class(bytes);
+    if (!c) {
+        c = static_cast<LargeClass*>(take(sizeof(LargeClass)));
+        *c = LargeClass{bytes, nullptr, large_classes};
+        large_classes = c;
+    }
+    FreeCell* f = static_cast<FreeCell*>(block);
+    f->next = c->free;
+    c->free = f;
+    poison(block, bytes);
+}
+
+inline void* take_from(Block* block, std::size_t cell)
+{
     void* result;
     if (FreeCell* f = block->free) {
         unpoison(f, cell);
@@ -181,11 +265,35 @@ void* take(std::size_t size)
     return result;
 }
 
+// The rare paths of take, out of line so that its common path, a pointer
+// move per record of a load, saves no registers for them.
+__attribute__((noinline)) void* take_from_next_block(SizeClass& c, std::size_t cell)
+{
+    c.current = next_block(c, cell);
+    return take_from(c.current, cell);
+}
+
+}  // namespace
+
+void* take(std::size_t size)
+{
+    if (size > largest_cell) return size > largest_block ? ::operator new(size) : take_large(size);
+    SizeClass& c = classes[class_of(size)];
+    const std::size_t cell = cell_bytes(size);
+    Block* block = c.current;
+    if (!block || (!block->free && block->next == block->end)) return take_from_next_block(c, cell);
+    return take_from(block, cell);
+}
+
 void give(void* cell, std::size_t size)
 {
     if (!cell) return;
-    if (size > largest_cell) {
+    if (size > largest_block) {
         ::operator delete(cell);
+        return;
+    }
+    if (size > largest_cell) {
+        give_large(cell, size);
         return;
     }
     SizeClass& c = classes[class_of(size)];
@@ -211,11 +319,7 @@ void give(void* cell, std::size_t size)
     }
 }
 
-void release_unused()
-{
-    if (region.next != region.end)
-        madvise(region.next, static_cast<std::size_t>(region.end - region.next), MADV_DONTNEED);
-}
+void release_unused() { release(region.next, region.end); }
 
 #ifdef QRV2_ASAN
 char* take_text(const char* text) { return copy_text(text); }
@@ -225,6 +329,9 @@ char* take_text(const char* text)
 {
     if (!text) return nullptr;
     const std::size_t bytes = std::strlen(text) + 1;
+    // A long text of its own length would make a large block of a size
+    // that may never come again.
+    if (bytes > largest_cell) return copy_text(text);
     char* copy = static_cast<char*>(take(bytes));
     std::memcpy(copy, text, bytes);
     return copy;
@@ -232,7 +339,10 @@ char* take_text(const char* text)
 
 void give_text(char* text)
 {
-    if (text) give(text, std::strlen(text) + 1);
+    if (!text) return;
+    const std::size_t bytes = std::strlen(text) + 1;
+    if (bytes > largest_cell) free_text(text);
+    else give(text, bytes);
 }
 #endif
 

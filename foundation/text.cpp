@@ -215,14 +215,52 @@ bool scan_int(int c, Next next, int* first_unused, int* out)
     return true;
 }
 
-}  // namespace
+// The common case of read_int, a plain decimal of at most nine digits that
+// lies whole in the stream's buffer with the byte that ends it, read in
+// place: taking the bytes one by one through the stream was half of the
+// work of a large game's load.
+// False, with nothing taken, for anything else, which the other path reads.
+bool read_buffered_decimal(std::FILE* file, int* out)
+{
+#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
+    const char* p = file->_IO_read_ptr;
+    const char* const end = file->_IO_read_end;
+    while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
+    if (p == end) return false;
+    const bool negative = *p == '-';
+    if ((*p == '-' || *p == '+') && ++p == end) return false;
+    const char* const digits = p;
+    unsigned value = 0;
+    while (p < end && static_cast<unsigned char>(*p - '0') <= 9)
+        value = value * 10 + static_cast<unsigned>(*p++ - '0');  // past nine digits unused
+    // A leading 0 makes an octal or hexadecimal number, unless it stands alone.
+    if (p == digits || p == end || p - digits > 9 ||
+        (*digits == '0' && (p - digits > 1 || *p == 'x' || *p == 'X')))
+        return false;
+    file->_IO_read_ptr = const_cast<char*>(p);
+    *out = negative ? -static_cast<int>(value) : static_cast<int>(value);
+    return true;
+#else
+    (void)file;
+    (void)out;
+    return false;
+#endif
+}
 
-bool read_int(std::FILE* file, int* out)
+// Out of line, so that the common case above saves no registers for it.
+__attribute__((noinline)) bool read_int_bytewise(std::FILE* file, int* out)
 {
     int rest;
     bool ok = scan_int(skip_space(file), [file] { return read_byte(file); }, &rest, out);
     if (rest != EOF) unread_byte(file, rest);
     return ok;
+}
+
+}  // namespace
+
+bool read_int(std::FILE* file, int* out)
+{
+    return read_buffered_decimal(file, out) || read_int_bytewise(file, out);
 }
 
 bool parse_int(const std::string& word, int* out)

@@ -388,7 +388,7 @@ public:
     // live in one block, part by part (an object made costs one allocation
     // for them, not 23 per part), which is never resized: the slots point
     // into it for the object's whole life.
-    std::vector<Animation> state_animation_block;
+    AnimationBlock state_animation_block;
     Animation* state_animations[MAX_PARTS][STATE_COUNT] = {};
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.

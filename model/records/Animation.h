@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 
@@ -96,5 +97,10 @@ private:
     ReadResult read(std::FILE* file, const Game* game, int depth);
     bool end();
 };
+
+// The built-in states' animations of an object type or of a running
+// character, part by part, in one array that is never resized; it lies in
+// the record pool, not on fresh pages of the general heap.
+using AnimationBlock = std::vector<Animation, PoolAllocator<Animation>>;
 
 }  // namespace qrv2

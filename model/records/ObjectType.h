@@ -275,8 +275,7 @@ public:
     // instead of 368. Each slot points into the block for the type's whole
     // life: an animation is changed in place (Animation::assign), never
     // replaced or deleted.
-    std::vector<Animation> state_animation_block =
-        std::vector<Animation>(MAX_PARTS * STATE_COUNT);  // never resized
+    AnimationBlock state_animation_block = AnimationBlock(MAX_PARTS * STATE_COUNT);
     Animation* state_animations[MAX_PARTS][STATE_COUNT];
     Sample* state_samples[STATE_COUNT];                  // the game's, or null
     StateSoundMode state_sound_modes[STATE_COUNT];

@@ -87,7 +87,17 @@ Room::Room(const Room& other)
                 object_placements, this, nullptr);
 }
 
-Room::~Room() = default;
+Room::~Room()
+{
+    // In the order in which a load made them, so that the walk goes up
+    // through memory, as the processor's prefetching expects: the members'
+    // own order (last plane first, objects before tiles) makes it jump back
+    // at every list.
+    for (int p = 0; p < max_planes; ++p) {
+        tile_placements[p].clear();
+        object_placements[p].clear();
+    }
+}
 
 void Room::init_planes()
 {

@@ -298,10 +298,12 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     std::FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file) return nullptr;
     // Read in large blocks: a large game is otherwise hundreds of reads of
-    // one page each. The buffer outlives the file, closed below.
-    constexpr size_t buffer_bytes = 1 << 16;
-    std::unique_ptr<char[]> buffer(new char[buffer_bytes]);
-    std::setvbuf(file, buffer.get(), _IOFBF, buffer_bytes);
+    // one page each. The buffer outlives the file, closed below; it lies in
+    // the record pool, whose fresh pages come in with one call, not a fault
+    // each.
+    constexpr size_t buffer_bytes = cell_pool::largest_block;
+    std::vector<char, PoolAllocator<char>> buffer(buffer_bytes);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer_bytes);
     std::unique_ptr<Game> game(new Game());
     bool ok = game->load(file);
     if (!ok && failed_line) *failed_line = line_at_position(file);

@@ -86,6 +86,84 @@ TEST(CellPool, releasing_the_unused_pages_keeps_records_and_serves_new_ones)
     for (unsigned char* cell : cells) cell_pool::give(cell, size);
 }
 
+// Large blocks come from the top of the same regions whose bottoms hold
+// blocks of cells, and what the newest region has left between them goes
+// back to the system when a load ends: none of this may take a byte of a
+// block in use. Sizes: just past a cell, a running character's block of
+// one part (23 animations), an object type's (368), the largest.
+TEST(CellPool, large_blocks_and_cells_share_regions_without_overlap)
+{
+    constexpr std::size_t cell = 48;
+    const std::size_t sizes[] = {cell_pool::largest_cell + 1, 2024, 32384,
+                                 cell_pool::largest_block};
+    struct Taken {
+        unsigned char* memory;
+        std::size_t size;
+    };
+    std::vector<Taken> taken;
+    auto take = [&](std::size_t size) {
+        auto* memory = static_cast<unsigned char*>(cell_pool::take(size));
+        ASSERT_EQ(address(memory) % (size > cell_pool::largest_cell ? 16 : 8), 0u);
+        std::memset(memory, static_cast<int>(taken.size() % 251), size);
+        taken.push_back({memory, size});
+    };
+    // Enough for several regions, a load's release in the middle.
+    for (int round = 0; round < 400; ++round) {
+        for (int i = 0; i < 40; ++i) take(cell);
+        take(sizes[round % 4]);
+        if (round == 150) cell_pool::release_unused();
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const auto fill = static_cast<unsigned char>(i % 251);
+        ASSERT_EQ(taken[i].memory[0], fill) << i;
+        ASSERT_EQ(taken[i].memory[taken[i].size / 2], fill) << i;
+        ASSERT_EQ(taken[i].memory[taken[i].size - 1], fill) << i;
+    }
+    std::vector<Taken> sorted = taken;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Taken& a, const Taken& b) { return a.memory < b.memory; });
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        ASSERT_GE(sorted[i].memory - sorted[i - 1].memory, long(sorted[i - 1].size)) << i;
+    for (const Taken& t : taken) cell_pool::give(t.memory, t.size);
+}
+
+// A large block has no slack: an object type's built-in animations, some 32
+// KiB, cost their own size, not a 64 KiB block of cells each. One given back
+// serves the next request of its size, and only of its size.
+TEST(CellPool, large_blocks_cost_their_size_and_are_reused_by_the_same_size)
+{
+    constexpr std::size_t size = 32384;
+    constexpr int count = 128;
+    const std::size_t before = cell_pool::reserved_bytes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < count; ++i) blocks.push_back(cell_pool::take(size));
+    // At most one region more than their bytes: the one they started in.
+    EXPECT_LE(cell_pool::reserved_bytes() - before, count * size + 2 * 1024 * 1024);
+
+    void* freed = blocks.back();
+    blocks.pop_back();
+    cell_pool::give(freed, size);
+    void* other = cell_pool::take(size + 16);
+    EXPECT_NE(other, freed);
+    void* again = cell_pool::take(size);
+    EXPECT_EQ(again, freed);
+    cell_pool::give(other, size + 16);
+    blocks.push_back(again);
+    for (void* block : blocks) cell_pool::give(block, size);
+    EXPECT_EQ(cell_pool::take(size - 8), blocks.back()) << "sizes that round alike share blocks";
+    cell_pool::give(blocks.back(), size - 8);
+}
+
+// Past the largest block the general allocator serves, and takes it back.
+TEST(CellPool, requests_past_the_largest_block_are_whole)
+{
+    const std::size_t size = cell_pool::largest_block + 1;
+    auto* memory = static_cast<unsigned char*>(cell_pool::take(size));
+    std::memset(memory, 7, size);
+    EXPECT_EQ(memory[size - 1], 7);
+    cell_pool::give(memory, size);
+}
+
 TEST(CellPool, texts_of_every_length_are_copied_whole)
 {
     EXPECT_EQ(cell_pool::take_text(nullptr), nullptr);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -164,6 +165,44 @@ TEST(Text, readers_take_words_and_numbers_of_any_size)
         EXPECT_EQ(parse_int(c.word, &out), c.ok);
         if (c.ok) {
             EXPECT_EQ(out, c.value);
+        }
+    }
+}
+
+// A number that lies whole in the stream's buffer is read there in place;
+// one that does not is read byte by byte. Both give the same value or
+// failure and leave the same next byte. Streams with small buffers split
+// the numbers at every place, and one of one byte reads all byte by byte.
+TEST(Text, numbers_read_in_the_buffer_and_byte_by_byte_agree)
+{
+    const char* words[] = {"12",         "-0",         "0",          "+7",         "-",
+                           "+",          "12a",        "999999999",  "1000000000", "-999999999",
+                           "2147483647", "2147483648", "-2147483648", "-2147483649", "0007",
+                           "0x1F",       "-0x10",      "010",        "08",         "0",
+                           "0X1f",       "0xg",        "0a",         "x",          ""};
+    const char* ends[] = {" 5", "\n", "", "-3", "x", "\t9"};
+    TempDir dir;
+    for (const char* word : words) {
+        for (const char* end : ends) {
+            // The first byte taken fills the buffer.
+            const std::string text = std::string("# \n ") + word + end;
+            const std::string path = dir.write("in.txt", text);
+            File whole(std::fopen(path.c_str(), "rb"));
+            ASSERT_EQ(std::fgetc(whole.get()), '#');
+            int expected = -1;
+            const bool read = read_int(whole.get(), &expected);
+            const int next = std::fgetc(whole.get());
+            for (std::size_t size = 1; size <= text.size(); ++size) {
+                SCOPED_TRACE("\"" + text + "\" in a buffer of " + std::to_string(size));
+                File split(std::fopen(path.c_str(), "rb"));
+                std::vector<char> buffer(size);
+                ASSERT_EQ(std::setvbuf(split.get(), buffer.data(), _IOFBF, size), 0);
+                ASSERT_EQ(std::fgetc(split.get()), '#');
+                int value = -1;
+                EXPECT_EQ(read_int(split.get(), &value), read);
+                EXPECT_EQ(value, expected);
+                EXPECT_EQ(std::fgetc(split.get()), next);
+            }
         }
     }
 }

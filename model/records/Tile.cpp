@@ -159,8 +159,8 @@ bool Tile::load(std::FILE* file, const Game* game)
 {
     picture = nullptr;
     source_path = nullptr;
-    std::string token;
-    if (!read_token_or_quoted(file, token)) return false;
+    std::string token, normalised;
+    if (!TileSource::read_path_field(file, token, normalised)) return false;
     int numbers[6];
     for (int& number : numbers)
         if (!read_int(file, &number)) return false;
@@ -171,8 +171,6 @@ bool Tile::load(std::FILE* file, const Game* game)
     transparency = static_cast<TileTransparency>(numbers[4]);
     collision_mode = static_cast<TileCollisionMode>(numbers[5]);
 
-    std::string normalised = token;
-    normalise_tile_path(normalised.data());
     TileSource* source = nullptr;
     if (game) {
         List<TileSource> sources(game->tile_sources);

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -187,22 +188,19 @@ bool Game::load(std::FILE* file, FolderListing* listing)
     tile_sources.clear();
     FolderListing disk;
     if (!listing) listing = &disk;
-    std::set<std::string> paths;  // of the list, to find a repeated one at once
+    // Of the listed sources' paths, to find a repeated one at once.
+    std::set<std::string_view> paths;
+    std::string written, normalised;
     for (int i = 0; i < count; ++i) {
-        TileSource* source = new TileSource();
-        std::string written;
-        if (!source->load_path(file, &written)) {
-            delete source;
-            return false;
-        }
+        if (!TileSource::read_path_field(file, written, normalised)) return false;
         // A repeated path is dropped before its image is read: a file of
         // many such lines would otherwise open one image per line.
-        if (!paths.insert(source->path).second) {
-            delete source;
-        } else {
-            source->load_image(listing, written.c_str());
-            tile_sources.append(source);
-        }
+        if (paths.count(normalised)) continue;
+        TileSource* source = new TileSource();
+        replace_text(&source->path, normalised.c_str());
+        paths.insert(source->path);
+        source->load_image(listing, written.c_str());
+        tile_sources.append(source);
     }
 
     for (int b = 0; b < bank_count; ++b) {

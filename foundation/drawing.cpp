@@ -559,14 +559,18 @@ struct ByteChannels {
         return ByteChannels{format->Rshift, format->Gshift, format->Bshift, format->Ashift,
                             format->Amask};
     }
-    void decode(Uint32 pixel, Uint8& red, Uint8& green, Uint8& blue, Uint8& alpha) const
+    // Both are inlined into the pixel loops: a call per pixel, and the
+    // coverage feedback on its compares, cost more than the work.
+    [[gnu::always_inline]] QRV2_PIXEL_LOOP void decode(Uint32 pixel, Uint8& red, Uint8& green,
+                                                       Uint8& blue, Uint8& alpha) const
     {
         red = Uint8(pixel >> r);
         green = Uint8(pixel >> g);
         blue = Uint8(pixel >> b);
         alpha = alpha_mask ? Uint8(pixel >> a) : Uint8(255);
     }
-    Uint32 encode(Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) const
+    [[gnu::always_inline]] QRV2_PIXEL_LOOP Uint32 encode(Uint8 red, Uint8 green, Uint8 blue,
+                                                         Uint8 alpha) const
     {
         return Uint32(red) << r | Uint32(green) << g | Uint32(blue) << b |
                (Uint32(alpha) << a & alpha_mask);

@@ -135,7 +135,11 @@ constexpr std::array<bool, 257> space_bytes = [] {
     return table;
 }();
 
-bool is_space_byte(int c) { return space_bytes[static_cast<unsigned>(c + 1)]; }
+// Inlined: a call per byte of a file was a good part of reading it.
+[[gnu::always_inline]] inline bool is_space_byte(int c)
+{
+    return space_bytes[static_cast<unsigned>(c + 1)];
+}
 
 // Moves the read position of a glibc stream over the bytes of its buffer
 // for which is_space_byte answers space, leaving the rest for the next

@@ -137,7 +137,7 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
     set_transparency(TileTransparency::OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface.get(), nullptr, 0);
-    rebuild_collision_mask();
+    rebuild_collision_mask(false);
 }
 
 Tile::~Tile() = default;
@@ -239,28 +239,36 @@ void Tile::set_collision_mode(TileCollisionMode mode, SDL_Surface* source_image)
 {
     collision_mode = mode;
     if (mode < TileCollisionMode::NONE || mode > TileCollisionMode::TRANSPARENCY) return;
-    make_collision_surface(mode, source_image);
-    rebuild_collision_mask();
+    rebuild_collision_mask(make_collision_surface(mode, source_image));
 }
 
-void Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
+bool Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
 {
-    if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
-    if (!collision_surface) return;
-    SDL_FillRect(collision_surface.get(), nullptr,
-                 mode == TileCollisionMode::FULL ? 0xffffffff : 0);
+    const bool fresh = !collision_surface;
+    if (fresh) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
+    if (!collision_surface) return false;
+    // SDL clears a new surface in main memory: filling it with 0 again would
+    // only walk its pixels once more.
+    const bool cleared = fresh && !(collision_surface->flags & SDL_HWSURFACE);
+    if (mode == TileCollisionMode::FULL || !cleared)
+        SDL_FillRect(collision_surface.get(), nullptr,
+                     mode == TileCollisionMode::FULL ? 0xffffffff : 0);
     if ((mode == TileCollisionMode::BITMAP || mode == TileCollisionMode::TRANSPARENCY) &&
         source_image) {
         SDL_Rect from = region();
         from.x = static_cast<Sint16>(x + (mode == TileCollisionMode::BITMAP ? 2 : 1) * w);
         SDL_BlitSurface(source_image, &from, collision_surface.get(), nullptr);
+        return true;
     }
+    return false;
 }
 
-void Tile::rebuild_collision_mask()
+void Tile::rebuild_collision_mask(bool cut)
 {
     if (!collision_surface) return;
-    surface_alpha_from_black(collision_surface.get());
+    // A surface all 0 or all ones, as one that nothing was cut into, keeps
+    // its pixels here.
+    if (cut) surface_alpha_from_black(collision_surface.get());
     collision_mask.reset(collision_mask_create(collision_surface.get()));
     // Transformed masks of the old collision data would be stale.
     free_transformed();

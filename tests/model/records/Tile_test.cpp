@@ -145,6 +145,45 @@ TEST_F(TileTest, each_mode_pair_gives_its_alpha_and_mask)
     }
 }
 
+// A collision mode set on a tile that had another gives the surface and the
+// mask that the mode gives a new tile: what the old mode cut, filled or left
+// clear does not show through.
+TEST_F(TileTest, a_collision_mode_gives_the_same_pixels_whatever_mode_came_before)
+{
+    auto pixels = [](SDL_Surface* surface) {
+        std::string bytes;
+        for (int y = 0; y < surface->h; ++y)
+            bytes.append(static_cast<const char*>(surface->pixels) + y * surface->pitch,
+                         static_cast<size_t>(surface->w) * 4);
+        return bytes;
+    };
+    for (int to = 0; to <= 3; ++to) {
+        auto fresh = strip_tile(0, to);
+        ASSERT_TRUE(fresh);
+        for (int from = 0; from <= 3; ++from) {
+            for (SDL_Surface* image : {source_image(), static_cast<SDL_Surface*>(nullptr)}) {
+                SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) +
+                             (image ? "" : " without image"));
+                auto tile = strip_tile(0, from);
+                ASSERT_TRUE(tile);
+                tile->set_collision_mode(static_cast<TileCollisionMode>(to), image);
+                if (image) {
+                    EXPECT_EQ(pixels(tile->collision_surface.get()),
+                              pixels(fresh->collision_surface.get()));
+                } else if (to != 1) {
+                    EXPECT_EQ(mask_count(tile->collision_mask.get()), 0);
+                }
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        ASSERT_EQ(mask_bit(tile->collision_mask.get(), x, y),
+                                  image || to == 1 ? mask_bit(fresh->collision_mask.get(), x, y)
+                                                   : false)
+                            << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(TileTest, the_record_reads_alike_on_one_line_or_many_and_saves_back)
 {
     const char* records[] = {

@@ -62,11 +62,15 @@ QRV2_PIXEL_LOOP void make_opaque(SDL_Surface* surface)
 {
     if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
     if (SDL_LockSurface(surface) != 0) return;
-    for (int row = 0; row < surface->h; ++row) {
-        Uint32* pixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                   row * surface->pitch);
-        for (int column = 0; column < surface->w; ++column)
-            pixels[column] |= surface->format->Amask;
+    // The mask and the sizes in locals: read through the surface they were
+    // loaded again for every pixel.
+    const Uint32 alpha = surface->format->Amask;
+    const int w = surface->w;
+    const int h = surface->h;
+    Uint8* const first_row = static_cast<Uint8*>(surface->pixels);
+    for (int row = 0; row < h; ++row) {
+        Uint32* pixels = reinterpret_cast<Uint32*>(first_row + row * surface->pitch);
+        for (int column = 0; column < w; ++column) pixels[column] |= alpha;
     }
     SDL_UnlockSurface(surface);
 }

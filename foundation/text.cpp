@@ -181,23 +181,46 @@ int peek_after_space(std::FILE* file)
     return c;
 }
 
-bool read_word(std::FILE* file, std::string& out)
+namespace {
+
+// Skips white space and reads up to the next white space, handing the word
+// to take(first, last, opens) in pieces, opens true for the first; false,
+// with nothing taken, at the end of the file.
+template <class Take>
+bool take_word(std::FILE* file, Take take)
 {
     int c = skip_space(file);
     if (c == EOF) return false;
-    out.assign(1, static_cast<char>(c));
+    char byte = static_cast<char>(c);
+    take(&byte, &byte + 1, true);
     for (;;) {
         // The part of the word that lies in the stream's buffer, in one piece.
         auto [first, last] = skip_buffered<false>(file);
-        out.append(first, last);
+        take(first, last, false);
         c = read_byte(file);
         if (c == EOF) return true;
         if (is_space_byte(c)) {
             unread_byte(file, c);
             return true;
         }
-        out += static_cast<char>(c);
+        byte = static_cast<char>(c);
+        take(&byte, &byte + 1, false);
     }
+}
+
+}  // namespace
+
+bool read_word(std::FILE* file, std::string& out)
+{
+    return take_word(file, [&out](const char* first, const char* last, bool opens) {
+        if (opens) out.assign(first, last);
+        else out.append(first, last);
+    });
+}
+
+bool skip_word(std::FILE* file)
+{
+    return take_word(file, [](const char*, const char*, bool) {});
 }
 
 namespace {

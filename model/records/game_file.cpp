@@ -63,8 +63,7 @@ bool read_uint32(std::FILE* file, std::uint32_t* out)
 
 bool read_identity(std::FILE* file, std::uint32_t* out)
 {
-    std::string word;
-    return read_word(file, word) && read_uint32(file, out);
+    return skip_word(file) && read_uint32(file, out);
 }
 
 // The count line and each record; false when a record holds a text that

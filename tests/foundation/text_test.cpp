@@ -186,9 +186,9 @@ TEST(Text, white_space_is_that_of_the_c_locale)
     EXPECT_EQ(EOF, peek_after_space(f.get()));
 }
 
-// Words come out the same wherever the stream's buffer cuts them: across
-// the refills of buffers of any size, and after a byte put back that is not
-// the one read.
+// Words come out the same wherever the stream's buffer cuts them, read or
+// skipped: across the refills of buffers of any size, and after a byte put
+// back that is not the one read.
 TEST(Text, words_read_the_same_across_the_streams_buffer)
 {
     TempDir dir;
@@ -210,11 +210,18 @@ TEST(Text, words_read_the_same_across_the_streams_buffer)
         File f = open_bytes(dir, text);
         std::setvbuf(f.get(), buffer.data(), _IOFBF, size);
         std::string word;
-        for (const std::string& expected : words) {
+        for (size_t i = 0; i < words.size(); ++i) {
+            // Skipped words take the same bytes as the words read.
+            if (i % 3 == 2) {
+                ASSERT_TRUE(skip_word(f.get()));
+                continue;
+            }
             ASSERT_TRUE(read_word(f.get(), word));
-            EXPECT_EQ(expected, word);
+            EXPECT_EQ(words[i], word);
         }
         EXPECT_FALSE(read_word(f.get(), word));
+        EXPECT_FALSE(skip_word(f.get()));
+        EXPECT_EQ(words.back(), word);  // untouched at the end
     }
 
     File f = open_bytes(dir, "ab cd");

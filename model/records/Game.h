@@ -109,8 +109,11 @@ private:
     // While load runs, the records read so far that later ones refer to by
     // index, in list order: each placement then finds its tile or type at
     // once rather than by walking a bank or the type list.
+    // The tiles of all banks in one vector, bank after bank, so that an
+    // index costs one allocation, not one per bank.
     struct LoadIndex {
-        std::vector<Tile*> tiles[bank_count];
+        std::vector<Tile*> tiles;
+        size_t bank_starts[bank_count + 1] = {};  // bank b from its start to the next one's
         std::vector<ObjectType*> object_types;
     };
 

@@ -213,9 +213,12 @@ bool Game::load(std::FILE* file, FolderListing* listing)
         ~DropIndex() { index.reset(); }
     } drop_index{load_index};
     load_index = std::make_unique<LoadIndex>();
-    for (int b = 0; b < bank_count; ++b)
+    for (int b = 0; b < bank_count; ++b) {
+        load_index->bank_starts[b] = load_index->tiles.size();
         for (ListNode<Tile>* n = tile_banks[b].first(); n; n = n->next())
-            load_index->tiles[b].push_back(n->item());
+            load_index->tiles.push_back(n->item());
+    }
+    load_index->bank_starts[bank_count] = load_index->tiles.size();
     if (!load_section(file, samples, [] { return new Sample(); },
                       [&](Sample* sample) { return sample->load(file, listing); }))
         return false;

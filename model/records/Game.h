@@ -118,7 +118,7 @@ private:
     };
 
     int next_placement_id = 0;  // the id the next placement of the game takes
-    std::unique_ptr<LoadIndex> load_index;  // only while load runs
+    const LoadIndex* load_index = nullptr;  // only while load runs, which holds it
 };
 
 }  // namespace qrv2

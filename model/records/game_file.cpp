@@ -207,18 +207,20 @@ bool Game::load(std::FILE* file, FolderListing* listing)
                           [&](Tile* tile) { return tile->load(file, this); }))
             return false;
     }
-    // The index goes however the load ends.
+    // The index lives on this call's stack, not on the heap, and goes
+    // however the load ends.
+    LoadIndex index;
     struct DropIndex {
-        std::unique_ptr<LoadIndex>& index;
-        ~DropIndex() { index.reset(); }
+        const LoadIndex*& index;
+        ~DropIndex() { index = nullptr; }
     } drop_index{load_index};
-    load_index = std::make_unique<LoadIndex>();
+    load_index = &index;
     for (int b = 0; b < bank_count; ++b) {
-        load_index->bank_starts[b] = load_index->tiles.size();
+        index.bank_starts[b] = index.tiles.size();
         for (ListNode<Tile>* n = tile_banks[b].first(); n; n = n->next())
-            load_index->tiles.push_back(n->item());
+            index.tiles.push_back(n->item());
     }
-    load_index->bank_starts[bank_count] = load_index->tiles.size();
+    index.bank_starts[bank_count] = index.tiles.size();
     if (!load_section(file, samples, [] { return new Sample(); },
                       [&](Sample* sample) { return sample->load(file, listing); }))
         return false;
@@ -226,7 +228,7 @@ bool Game::load(std::FILE* file, FolderListing* listing)
                       [&](ObjectType* type) { return type->load(file, this); }))
         return false;
     for (ListNode<ObjectType>* n = object_types.first(); n; n = n->next())
-        load_index->object_types.push_back(n->item());
+        index.object_types.push_back(n->item());
     if (!read_keyed(file, &count) || !load_variables(file, count, game_variables)) return false;
     if (!load_section(file, maps, [this] { return new Map(this); },
                       [&](Map* map) { return map->load(file, this); }))

@@ -196,7 +196,9 @@ bool Tile::load(std::FILE* file, const Game* game)
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
-    set_transparency(transparency, source_image);
+    // Without an image the new picture is as SDL made it, all 0 in main memory.
+    apply_transparency(transparency, source_image,
+                       !source_image && picture && !(picture->flags & SDL_HWSURFACE));
     set_collision_mode(collision_mode, source_image);
     return true;
 }
@@ -219,16 +221,24 @@ SDL_Rect Tile::region() const
 
 void Tile::set_transparency(TileTransparency mode, SDL_Surface* source_image)
 {
+    apply_transparency(mode, source_image, false);
+}
+
+void Tile::apply_transparency(TileTransparency mode, SDL_Surface* source_image, bool blank)
+{
     transparency = mode;
     if (!picture) return;
+    // A blank picture is all black: opaque it is all alpha, which one fill
+    // writes, and black keeps alpha 0.
     switch (mode) {
     case TileTransparency::OPAQUE:
         SDL_SetAlpha(picture.get(), 0, 255);
-        make_opaque(picture.get());
+        if (blank) SDL_FillRect(picture.get(), nullptr, picture->format->Amask);
+        else make_opaque(picture.get());
         break;
     case TileTransparency::AUTOMATIC:
         SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);
-        surface_alpha_from_black(picture.get());
+        if (!blank) surface_alpha_from_black(picture.get());
         break;
     case TileTransparency::BITMAP:
         SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);

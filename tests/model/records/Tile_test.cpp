@@ -237,6 +237,35 @@ TEST_F(TileTest, a_tile_without_tile_source_is_blank_and_saves_the_path_it_was_r
     EXPECT_EQ(TempDir::read(dir.file("saved.txt")), "\"My Pics\\\\a b.png\"\n0 0 4 4\n0 0\n");
 }
 
+// Without its image a tile reads into the picture and mask that each mode
+// gives a blank tile.
+TEST_F(TileTest, a_tile_without_tile_source_has_the_pixels_of_its_modes_on_a_blank_picture)
+{
+    for (int transparency = 0; transparency <= 2; ++transparency) {
+        for (int collision = 0; collision <= 3; ++collision) {
+            SCOPED_TRACE(std::to_string(transparency) + " " + std::to_string(collision));
+            auto tile = read_tile("missing.png 1 2 5 3 " + std::to_string(transparency) + " " +
+                                  std::to_string(collision) + "\n");
+            ASSERT_TRUE(tile);
+            // Made opaque black, then black taking alpha 0: all 0 again.
+            Tile blank(1, 2, 5, 3, nullptr, nullptr);
+            blank.set_transparency(TileTransparency::AUTOMATIC, nullptr);
+            blank.set_transparency(static_cast<TileTransparency>(transparency), nullptr);
+            blank.set_collision_mode(static_cast<TileCollisionMode>(collision), nullptr);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    EXPECT_EQ(pixel_at(tile->picture.get(), x, y),
+                              pixel_at(blank.picture.get(), x, y));
+                    EXPECT_EQ(mask_bit(tile->collision_mask.get(), x, y),
+                              mask_bit(blank.collision_mask.get(), x, y));
+                }
+            }
+            EXPECT_EQ(pixel_at(tile->picture.get(), 4, 2).a, transparency == 0 ? 255 : 0);
+            EXPECT_EQ(tile->picture->flags & SDL_SRCALPHA, blank.picture->flags & SDL_SRCALPHA);
+        }
+    }
+}
+
 TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)
 {
     auto tile = read_tile("gfx/tiles.bmp 32768 -1 65537 2 0 0\n");

@@ -31,8 +31,12 @@ QRV2_PIXEL_LOOP CollisionMask* collision_mask_create(SDL_Surface* surface)
     if (!lock.is_locked()) return mask;
     Uint32 key = surface->format->colorkey;
     // Every tile of a game builds its mask on loading: the rows of a 32-bit
-    // surface are read straight, other depths pixel by pixel.
+    // surface are read straight, other depths pixel by pixel, and the bits
+    // gather in a byte that is stored once it is full (bits run on from one
+    // row to the next).
     const bool direct = surface->pixels && surface->format->BytesPerPixel == 4;
+    Uint8* const bits = mask->bits;
+    unsigned byte = 0;
     std::size_t n = 0;
     for (int y = 0; y < h; ++y) {
         const Uint32* row = direct ? reinterpret_cast<const Uint32*>(
@@ -41,9 +45,14 @@ QRV2_PIXEL_LOOP CollisionMask* collision_mask_create(SDL_Surface* surface)
                                    : nullptr;
         for (int x = 0; x < w; ++x, ++n) {
             Uint32 pixel = row ? row[x] : get_pixel(surface, x, y);
-            if (pixel != key) mask->bits[n / 8] |= Uint8(1u << (n % 8));
+            byte |= unsigned(pixel != key) << (n % 8);
+            if (n % 8 == 7) {
+                bits[n / 8] = Uint8(byte);
+                byte = 0;
+            }
         }
     }
+    if (n % 8) bits[n / 8] = Uint8(byte);
     return mask;
 }
 

@@ -288,6 +288,8 @@ public:
     }
     void clear()
     {
+        // Most lists of a game are empty (the tile banks): one test for them.
+        if (!chain()) return;
         if (bits & flag_bits) {
             while (chain()) {
                 T* item = pop_front();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -536,10 +537,51 @@ void flood_fill_simple(SDL_Surface* surface, int x, int y, Uint32 pixel)
 
 namespace {
 
+// The channel shifts of a 32-bit format whose red, green, blue and (when it
+// has one) alpha are each a whole byte, as on every surface the tiles make.
+// For such a format SDL_GetRGBA and SDL_MapRGBA come down to these shifts;
+// other formats answer nothing and take the library's calls.
+struct ByteChannels {
+    Uint32 r, g, b, a;  // shifts
+    Uint32 alpha_mask;  // 0 without alpha, which then decodes as 255
+
+    static std::optional<ByteChannels> of(const SDL_PixelFormat* format)
+    {
+        if (format->BytesPerPixel != 4 || format->palette) return std::nullopt;
+        auto whole_byte = [](Uint32 mask, Uint8 shift, Uint8 loss) {
+            return loss == 0 && shift <= 24 && mask == Uint32(0xFF) << shift;
+        };
+        if (!whole_byte(format->Rmask, format->Rshift, format->Rloss) ||
+            !whole_byte(format->Gmask, format->Gshift, format->Gloss) ||
+            !whole_byte(format->Bmask, format->Bshift, format->Bloss) ||
+            (format->Amask && !whole_byte(format->Amask, format->Ashift, format->Aloss)))
+            return std::nullopt;
+        return ByteChannels{format->Rshift, format->Gshift, format->Bshift, format->Ashift,
+                            format->Amask};
+    }
+    // Both are inlined into the pixel loops: a call per pixel, and the
+    // coverage feedback on its compares, cost more than the work.
+    [[gnu::always_inline]] QRV2_PIXEL_LOOP void decode(Uint32 pixel, Uint8& red, Uint8& green,
+                                                       Uint8& blue, Uint8& alpha) const
+    {
+        red = Uint8(pixel >> r);
+        green = Uint8(pixel >> g);
+        blue = Uint8(pixel >> b);
+        alpha = alpha_mask ? Uint8(pixel >> a) : Uint8(255);
+    }
+    [[gnu::always_inline]] QRV2_PIXEL_LOOP Uint32 encode(Uint8 red, Uint8 green, Uint8 blue,
+                                                         Uint8 alpha) const
+    {
+        return Uint32(red) << r | Uint32(green) << g | Uint32(blue) << b |
+               (Uint32(alpha) << a & alpha_mask);
+    }
+};
+
 // Rewrites every pixel that put_pixel may write (those in the clip
 // rectangle) with the colour recode gives for its decoded red, green, blue
 // and alpha. Loading a game runs this over every pixel of every tile, so a
-// 32-bit surface is walked row by row straight through its pixels.
+// 32-bit surface is walked row by row straight through its pixels, and one
+// of whole-byte channels is decoded and encoded in place.
 template <class Recode>
 QRV2_PIXEL_LOOP void recode_pixels(SDL_Surface* surface, Recode recode)
 {
@@ -549,8 +591,18 @@ QRV2_PIXEL_LOOP void recode_pixels(SDL_Surface* surface, Recode recode)
     SDL_PixelFormat* format = surface->format;
     const Area area = writable_area(surface);
     const bool direct = is_32_bit(surface);
+    const std::optional<ByteChannels> bytes = ByteChannels::of(format);
     for (int y = area.y0; y < area.y1; ++y) {
         Uint8 r, g, b, a;
+        if (bytes) {
+            Uint32* row = pixel32(surface, 0, y);
+            for (int x = area.x0; x < area.x1; ++x) {
+                bytes->decode(row[x], r, g, b, a);
+                recode(x, y, r, g, b, a);
+                row[x] = bytes->encode(r, g, b, a);
+            }
+            continue;
+        }
         if (direct) {
             Uint32* row = pixel32(surface, 0, y);
             for (int x = area.x0; x < area.x1; ++x) {

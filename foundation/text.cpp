@@ -2,10 +2,12 @@
 
 #include <SDL/SDL.h>
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace qrv2 {
 
@@ -123,12 +125,46 @@ bool read_token_or_quoted(std::FILE* file, std::string& out)
 namespace {
 
 // White space as "%s" and the C locale's isspace take it (blank, tab, line
-// feed, vertical tab, form feed, carriage return), without a library call
-// per byte.
-bool is_space_byte(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// feed, vertical tab, form feed, carriage return), by byte + 1 so that EOF
+// is no white space: a byte's class is then a load, not a library call or a
+// run of compares.
+constexpr std::array<bool, 257> space_bytes = [] {
+    std::array<bool, 257> table{};
+    table[' ' + 1] = true;
+    for (int c = '\t'; c <= '\r'; ++c) table[c + 1] = true;
+    return table;
+}();
+
+// Inlined: a call per byte of a file was a good part of reading it.
+[[gnu::always_inline]] inline bool is_space_byte(int c)
+{
+    return space_bytes[static_cast<unsigned>(c + 1)];
+}
+
+// Moves the read position of a glibc stream over the bytes of its buffer
+// for which is_space_byte answers space, leaving the rest for the next
+// read_byte: the bytes that getc would give one by one, taken in one run
+// and answered as [first, last). Elsewhere it takes nothing and the callers
+// go on byte by byte.
+template <bool space>
+std::pair<const char*, const char*> skip_buffered(std::FILE* file)
+{
+#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
+    char* const first = file->_IO_read_ptr;
+    char* const end = file->_IO_read_end;
+    char* p = first;
+    while (p < end && is_space_byte(static_cast<unsigned char>(*p)) == space) ++p;
+    file->_IO_read_ptr = p;
+    return {first, p};
+#else
+    (void)file;
+    return {nullptr, nullptr};
+#endif
+}
 
 int skip_space(std::FILE* file)
 {
+    skip_buffered<true>(file);
     int c;
     do {
         c = read_byte(file);
@@ -145,17 +181,46 @@ int peek_after_space(std::FILE* file)
     return c;
 }
 
-bool read_word(std::FILE* file, std::string& out)
+namespace {
+
+// Skips white space and reads up to the next white space, handing the word
+// to take(first, last, opens) in pieces, opens true for the first; false,
+// with nothing taken, at the end of the file.
+template <class Take>
+bool take_word(std::FILE* file, Take take)
 {
     int c = skip_space(file);
     if (c == EOF) return false;
-    out.clear();
-    while (c != EOF && !is_space_byte(c)) {
-        out += static_cast<char>(c);
+    char byte = static_cast<char>(c);
+    take(&byte, &byte + 1, true);
+    for (;;) {
+        // The part of the word that lies in the stream's buffer, in one piece.
+        auto [first, last] = skip_buffered<false>(file);
+        take(first, last, false);
         c = read_byte(file);
+        if (c == EOF) return true;
+        if (is_space_byte(c)) {
+            unread_byte(file, c);
+            return true;
+        }
+        byte = static_cast<char>(c);
+        take(&byte, &byte + 1, false);
     }
-    if (c != EOF) unread_byte(file, c);
-    return true;
+}
+
+}  // namespace
+
+bool read_word(std::FILE* file, std::string& out)
+{
+    return take_word(file, [&out](const char* first, const char* last, bool opens) {
+        if (opens) out.assign(first, last);
+        else out.append(first, last);
+    });
+}
+
+bool skip_word(std::FILE* file)
+{
+    return take_word(file, [](const char*, const char*, bool) {});
 }
 
 namespace {

@@ -85,6 +85,9 @@ int peek_after_space(std::FILE* file);
 // Formatted-input readers that take words of any length and never overflow.
 // read_word skips white space and reads up to the next white space.
 bool read_word(std::FILE* file, std::string& out);
+// read_word for a word that is not looked at (keys, punctuation): the same
+// bytes taken, the same answer, no text made.
+bool skip_word(std::FILE* file);
 // Like "%i", the number form of every game file: skips white space, reads an
 // optional sign and a decimal, 0x hexadecimal or 0-led octal number; fails on
 // no digits or a value outside int, leaving *out untouched.

@@ -191,16 +191,16 @@ Animation::ReadResult Animation::read(std::FILE* file, const Game* game, int dep
     case AnimationKind::SINGLE: {
         // "(", period, ",", the frame, ")"; the punctuation is not compared.
         AnimationFrame frame;
-        if (!read_word(file, token) || !read_int(file, &period) || !read_word(file, token) ||
-            !read_frame(file, game, &frame) || !read_word(file, token))
+        if (!skip_word(file) || !read_int(file, &period) || !skip_word(file) ||
+            !read_frame(file, game, &frame) || !skip_word(file))
             return ReadResult::NOT_READ;
         single = frame;
         return ReadResult::READ;
     }
     case AnimationKind::SEQ:
     case AnimationKind::LOOP:
-        if (!read_word(file, token) || !read_int(file, &period) || !read_word(file, token) ||
-            !read_word(file, token))
+        if (!skip_word(file) || !read_int(file, &period) || !skip_word(file) ||
+            !skip_word(file))
             return ReadResult::NOT_READ;
         for (;;) {
             AnimationFrame frame;
@@ -208,10 +208,10 @@ Animation::ReadResult Animation::read(std::FILE* file, const Game* game, int dep
             if (!read_word(file, token)) return ReadResult::NOT_READ;
             if (token == "]") break;
         }
-        return read_word(file, token) ? ReadResult::READ : ReadResult::NOT_READ;
+        return skip_word(file) ? ReadResult::READ : ReadResult::NOT_READ;
     case AnimationKind::GSEQ:
     case AnimationKind::GLOOP:
-        if (!read_word(file, token)) return ReadResult::NOT_READ;
+        if (!skip_word(file)) return ReadResult::NOT_READ;
         for (;;) {
             Animation* child = new Animation;
             ReadResult result = child->read(file, game, depth + 1);

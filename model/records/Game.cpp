@@ -82,8 +82,9 @@ Tile* Game::find_tile(int bank, int index) const
 {
     if (bank < 0 || bank >= bank_count || index < 0) return nullptr;
     if (!load_index) return tile_banks[bank].get(index);
-    const std::vector<Tile*>& tiles = load_index->tiles[bank];
-    return static_cast<size_t>(index) < tiles.size() ? tiles[index] : nullptr;
+    const size_t start = load_index->bank_starts[bank];
+    const size_t count = load_index->bank_starts[bank + 1] - start;
+    return static_cast<size_t>(index) < count ? load_index->tiles[start + index] : nullptr;
 }
 
 ObjectType* Game::object_type_at(int index) const

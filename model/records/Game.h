@@ -109,13 +109,16 @@ private:
     // While load runs, the records read so far that later ones refer to by
     // index, in list order: each placement then finds its tile or type at
     // once rather than by walking a bank or the type list.
+    // The tiles of all banks in one vector, bank after bank, so that an
+    // index costs one allocation, not one per bank.
     struct LoadIndex {
-        std::vector<Tile*> tiles[bank_count];
+        std::vector<Tile*> tiles;
+        size_t bank_starts[bank_count + 1] = {};  // bank b from its start to the next one's
         std::vector<ObjectType*> object_types;
     };
 
     int next_placement_id = 0;  // the id the next placement of the game takes
-    std::unique_ptr<LoadIndex> load_index;  // only while load runs
+    const LoadIndex* load_index = nullptr;  // only while load runs, which holds it
 };
 
 }  // namespace qrv2

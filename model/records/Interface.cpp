@@ -70,8 +70,7 @@ bool Interface::save(std::FILE* file, const Game* game) const
 bool Interface::load(std::FILE* file, Game* game)
 {
     this->game = game;
-    std::string word;
-    if (!read_word(file, word)) return false;
+    if (!skip_word(file)) return false;
     std::string text;
     if (!read_quoted(file, text)) return false;
     replace_text(&name, text.c_str());

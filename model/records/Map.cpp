@@ -75,8 +75,7 @@ bool Map::save(std::FILE* file, const Game* game) const
 
 bool Map::load(std::FILE* file, Game* game)
 {
-    std::string word;
-    if (!read_word(file, word)) return false;
+    if (!skip_word(file)) return false;
     std::string line = read_name_line(file);
     replace_text(&name, line.c_str());
     int count;

@@ -62,11 +62,15 @@ QRV2_PIXEL_LOOP void make_opaque(SDL_Surface* surface)
 {
     if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) return;
     if (SDL_LockSurface(surface) != 0) return;
-    for (int row = 0; row < surface->h; ++row) {
-        Uint32* pixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                   row * surface->pitch);
-        for (int column = 0; column < surface->w; ++column)
-            pixels[column] |= surface->format->Amask;
+    // The mask and the sizes in locals: read through the surface they were
+    // loaded again for every pixel.
+    const Uint32 alpha = surface->format->Amask;
+    const int w = surface->w;
+    const int h = surface->h;
+    Uint8* const first_row = static_cast<Uint8*>(surface->pixels);
+    for (int row = 0; row < h; ++row) {
+        Uint32* pixels = reinterpret_cast<Uint32*>(first_row + row * surface->pitch);
+        for (int column = 0; column < w; ++column) pixels[column] |= alpha;
     }
     SDL_UnlockSurface(surface);
 }
@@ -137,7 +141,7 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
     set_transparency(TileTransparency::OPAQUE, source_image);
     collision_surface = tile_surface(0, this->w, this->h, true);
     if (collision_surface) SDL_FillRect(collision_surface.get(), nullptr, 0);
-    rebuild_collision_mask();
+    rebuild_collision_mask(false);
 }
 
 Tile::~Tile() = default;
@@ -159,8 +163,8 @@ bool Tile::load(std::FILE* file, const Game* game)
 {
     picture = nullptr;
     source_path = nullptr;
-    std::string token;
-    if (!read_token_or_quoted(file, token)) return false;
+    std::string token, normalised;
+    if (!TileSource::read_path_field(file, token, normalised)) return false;
     int numbers[6];
     for (int& number : numbers)
         if (!read_int(file, &number)) return false;
@@ -171,8 +175,6 @@ bool Tile::load(std::FILE* file, const Game* game)
     transparency = static_cast<TileTransparency>(numbers[4]);
     collision_mode = static_cast<TileCollisionMode>(numbers[5]);
 
-    std::string normalised = token;
-    normalise_tile_path(normalised.data());
     TileSource* source = nullptr;
     if (game) {
         List<TileSource> sources(game->tile_sources);
@@ -194,7 +196,9 @@ bool Tile::load(std::FILE* file, const Game* game)
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
-    set_transparency(transparency, source_image);
+    // Without an image the new picture is as SDL made it, all 0 in main memory.
+    apply_transparency(transparency, source_image,
+                       !source_image && picture && !(picture->flags & SDL_HWSURFACE));
     set_collision_mode(collision_mode, source_image);
     return true;
 }
@@ -217,16 +221,24 @@ SDL_Rect Tile::region() const
 
 void Tile::set_transparency(TileTransparency mode, SDL_Surface* source_image)
 {
+    apply_transparency(mode, source_image, false);
+}
+
+void Tile::apply_transparency(TileTransparency mode, SDL_Surface* source_image, bool blank)
+{
     transparency = mode;
     if (!picture) return;
+    // A blank picture is all black: opaque it is all alpha, which one fill
+    // writes, and black keeps alpha 0.
     switch (mode) {
     case TileTransparency::OPAQUE:
         SDL_SetAlpha(picture.get(), 0, 255);
-        make_opaque(picture.get());
+        if (blank) SDL_FillRect(picture.get(), nullptr, picture->format->Amask);
+        else make_opaque(picture.get());
         break;
     case TileTransparency::AUTOMATIC:
         SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);
-        surface_alpha_from_black(picture.get());
+        if (!blank) surface_alpha_from_black(picture.get());
         break;
     case TileTransparency::BITMAP:
         SDL_SetAlpha(picture.get(), SDL_SRCALPHA, 255);
@@ -241,28 +253,36 @@ void Tile::set_collision_mode(TileCollisionMode mode, SDL_Surface* source_image)
 {
     collision_mode = mode;
     if (mode < TileCollisionMode::NONE || mode > TileCollisionMode::TRANSPARENCY) return;
-    make_collision_surface(mode, source_image);
-    rebuild_collision_mask();
+    rebuild_collision_mask(make_collision_surface(mode, source_image));
 }
 
-void Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
+bool Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image)
 {
-    if (!collision_surface) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
-    if (!collision_surface) return;
-    SDL_FillRect(collision_surface.get(), nullptr,
-                 mode == TileCollisionMode::FULL ? 0xffffffff : 0);
+    const bool fresh = !collision_surface;
+    if (fresh) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
+    if (!collision_surface) return false;
+    // SDL clears a new surface in main memory: filling it with 0 again would
+    // only walk its pixels once more.
+    const bool cleared = fresh && !(collision_surface->flags & SDL_HWSURFACE);
+    if (mode == TileCollisionMode::FULL || !cleared)
+        SDL_FillRect(collision_surface.get(), nullptr,
+                     mode == TileCollisionMode::FULL ? 0xffffffff : 0);
     if ((mode == TileCollisionMode::BITMAP || mode == TileCollisionMode::TRANSPARENCY) &&
         source_image) {
         SDL_Rect from = region();
         from.x = static_cast<Sint16>(x + (mode == TileCollisionMode::BITMAP ? 2 : 1) * w);
         SDL_BlitSurface(source_image, &from, collision_surface.get(), nullptr);
+        return true;
     }
+    return false;
 }
 
-void Tile::rebuild_collision_mask()
+void Tile::rebuild_collision_mask(bool cut)
 {
     if (!collision_surface) return;
-    surface_alpha_from_black(collision_surface.get());
+    // A surface all 0 or all ones, as one that nothing was cut into, keeps
+    // its pixels here.
+    if (cut) surface_alpha_from_black(collision_surface.get());
     collision_mask.reset(collision_mask_create(collision_surface.get()));
     // Transformed masks of the old collision data would be stale.
     free_transformed();

@@ -137,8 +137,13 @@ public:
 
 private:
     SDL_Rect region() const;
-    void make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image);
-    void rebuild_collision_mask();
+    // set_transparency; blank: the picture is all 0 (nothing cut into it).
+    void apply_transparency(TileTransparency mode, SDL_Surface* source_image, bool blank);
+    // True when pixels were cut from source_image into the surface.
+    bool make_collision_surface(TileCollisionMode mode, SDL_Surface* source_image);
+    // cut: whether the surface holds pixels cut from an image, which take
+    // their alpha from their colour; otherwise it is all 0 or all ones.
+    void rebuild_collision_mask(bool cut);
     void free_transformed();  // frees the cached transformed masks
 };
 

@@ -36,19 +36,18 @@ bool TileSource::save(std::FILE* file) const
 
 bool TileSource::load(std::FILE* file)
 {
-    std::string written;
-    if (!load_path(file, &written)) return false;
+    std::string written, normalised;
+    if (!read_path_field(file, written, normalised)) return false;
+    replace_text(&path, normalised.c_str());
     load_image(nullptr, written.c_str());
     return true;
 }
 
-bool TileSource::load_path(std::FILE* file, std::string* written)
+bool TileSource::read_path_field(std::FILE* file, std::string& written, std::string& normalised)
 {
-    std::string token;
-    if (!read_token_or_quoted(file, token)) return false;
-    replace_text(&path, token.c_str());
-    normalise_tile_path(path);
-    if (written) *written = token;
+    if (!read_token_or_quoted(file, written)) return false;
+    normalised.assign(written.c_str());
+    normalise_tile_path(normalised.data());
     return true;
 }
 

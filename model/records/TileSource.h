@@ -34,13 +34,15 @@ public:
     // token could be read. True whether or not the image loaded.
     bool load(std::FILE* file);
     // The two steps of load, for the game file reader, which drops a source
-    // whose path it already has before its image is loaded and lists each
-    // folder once for all its sources (listing, when given). load_path gives
-    // the path as written in the file (written, when given). A file that
-    // does not load leaves no image and one line on the standard error
-    // stream, naming the path as written (written, else the path) and as
-    // looked for.
-    bool load_path(std::FILE* file, std::string* written = nullptr);
+    // whose path it already has before anything is made of it and lists
+    // each folder once for all its sources (listing, when given), and for
+    // the tiles, which name their source by such a path. read_path_field
+    // reads the field into written (as in the file) and normalised (the
+    // form a source holds, up to a zero byte), reusing their storage: a file
+    // may hold a great many of them. A file that does not load leaves no
+    // image and one line on the standard error stream, naming the path as
+    // written (written, else the path) and as looked for.
+    static bool read_path_field(std::FILE* file, std::string& written, std::string& normalised);
     void load_image(FolderListing* listing = nullptr, const char* written = nullptr);
 
     // Names: byte for byte

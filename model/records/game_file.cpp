@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,8 +63,7 @@ bool read_uint32(std::FILE* file, std::uint32_t* out)
 
 bool read_identity(std::FILE* file, std::uint32_t* out)
 {
-    std::string word;
-    return read_word(file, word) && read_uint32(file, out);
+    return skip_word(file) && read_uint32(file, out);
 }
 
 // The count line and each record; false when a record holds a text that
@@ -187,22 +187,19 @@ bool Game::load(std::FILE* file, FolderListing* listing)
     tile_sources.clear();
     FolderListing disk;
     if (!listing) listing = &disk;
-    std::set<std::string> paths;  // of the list, to find a repeated one at once
+    // Of the listed sources' paths, to find a repeated one at once.
+    std::set<std::string_view> paths;
+    std::string written, normalised;
     for (int i = 0; i < count; ++i) {
-        TileSource* source = new TileSource();
-        std::string written;
-        if (!source->load_path(file, &written)) {
-            delete source;
-            return false;
-        }
+        if (!TileSource::read_path_field(file, written, normalised)) return false;
         // A repeated path is dropped before its image is read: a file of
         // many such lines would otherwise open one image per line.
-        if (!paths.insert(source->path).second) {
-            delete source;
-        } else {
-            source->load_image(listing, written.c_str());
-            tile_sources.append(source);
-        }
+        if (paths.count(normalised)) continue;
+        TileSource* source = new TileSource();
+        replace_text(&source->path, normalised.c_str());
+        paths.insert(source->path);
+        source->load_image(listing, written.c_str());
+        tile_sources.append(source);
     }
 
     for (int b = 0; b < bank_count; ++b) {
@@ -210,15 +207,20 @@ bool Game::load(std::FILE* file, FolderListing* listing)
                           [&](Tile* tile) { return tile->load(file, this); }))
             return false;
     }
-    // The index goes however the load ends.
+    // The index lives on this call's stack, not on the heap, and goes
+    // however the load ends.
+    LoadIndex index;
     struct DropIndex {
-        std::unique_ptr<LoadIndex>& index;
-        ~DropIndex() { index.reset(); }
+        const LoadIndex*& index;
+        ~DropIndex() { index = nullptr; }
     } drop_index{load_index};
-    load_index = std::make_unique<LoadIndex>();
-    for (int b = 0; b < bank_count; ++b)
+    load_index = &index;
+    for (int b = 0; b < bank_count; ++b) {
+        index.bank_starts[b] = index.tiles.size();
         for (ListNode<Tile>* n = tile_banks[b].first(); n; n = n->next())
-            load_index->tiles[b].push_back(n->item());
+            index.tiles.push_back(n->item());
+    }
+    index.bank_starts[bank_count] = index.tiles.size();
     if (!load_section(file, samples, [] { return new Sample(); },
                       [&](Sample* sample) { return sample->load(file, listing); }))
         return false;
@@ -226,7 +228,7 @@ bool Game::load(std::FILE* file, FolderListing* listing)
                       [&](ObjectType* type) { return type->load(file, this); }))
         return false;
     for (ListNode<ObjectType>* n = object_types.first(); n; n = n->next())
-        load_index->object_types.push_back(n->item());
+        index.object_types.push_back(n->item());
     if (!read_keyed(file, &count) || !load_variables(file, count, game_variables)) return false;
     if (!load_section(file, maps, [this] { return new Map(this); },
                       [&](Map* map) { return map->load(file, this); }))

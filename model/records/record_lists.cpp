@@ -17,8 +17,7 @@ constexpr int plane_lists = 16;
 
 bool read_keyed(std::FILE* file, int* number)
 {
-    std::string word;
-    return read_word(file, word) && read_int(file, number);
+    return skip_word(file) && read_int(file, number);
 }
 
 bool save_variables(std::FILE* file, const char* key, const List<Variable>& variables)

@@ -466,6 +466,67 @@ TEST(Drawing, alpha_from_black_and_threshold_rewrite_each_pixel)
     EXPECT_EQ(get_pixel(s.get(), 2, 0), 0xFFFFFFFFu);
 }
 
+// Every pixel rewrite gives what the library's decoding, the rewrite and the
+// library's encoding give, whatever the layout: the common byte layouts are
+// decoded in place, the others through the library.
+TEST(Drawing, pixel_rewrites_decode_and_encode_as_the_library_does)
+{
+    struct Format {
+        const char* name;
+        int depth;
+        Uint32 r, g, b, a;
+        bool colour_key;
+    };
+    const Format formats[] = {
+        {"ARGB", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false},
+        {"ABGR", 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, false},
+        {"RGBA", 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF, false},
+        {"BGRA", 32, 0xFF00, 0xFF0000, 0xFF000000, 0xFF, false},
+        {"XRGB", 32, 0xFF0000, 0xFF00, 0xFF, 0, false},
+        {"XRGB keyed", 32, 0xFF0000, 0xFF00, 0xFF, 0, true},
+        {"ARGB keyed", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, true},
+        {"10-bit channels", 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000, false},
+        {"565", 16, 0xF800, 0x7E0, 0x1F, 0, false},
+        {"RGB 24", 24, 0xFF0000, 0xFF00, 0xFF, 0, false},
+    };
+    const Uint32 values[] = {0,          1,          0xFF,       0x100,      0x10000,
+                             0x1000000,  0x80000000, 0x7F7F7F7F, 0xFF000000, 0x00FFFFFF,
+                             0xFFFFFFFF, 0x12345678, 0x0000FF00, 0xFE010203, 0x09080708};
+    struct Rewrite {
+        const char* name;
+        void (*apply)(SDL_Surface*);
+        void (*expected)(Uint8& r, Uint8& g, Uint8& b, Uint8& a);
+    };
+    const Rewrite rewrites[] = {
+        {"alpha from black", surface_alpha_from_black,
+         [](Uint8& r, Uint8& g, Uint8& b, Uint8& a) { a = (r | g | b) ? 255 : 0; }},
+        {"threshold 9", [](SDL_Surface* s) { surface_threshold(s, 9); },
+         [](Uint8& r, Uint8& g, Uint8& b, Uint8& a) {
+             r = g = b = a = (r < 9 && g < 9 && b < 9) ? 0 : 255;
+         }},
+    };
+    constexpr int count = int(sizeof values / sizeof values[0]);
+    for (const Format& format : formats) {
+        for (const Rewrite& rewrite : rewrites) {
+            SCOPED_TRACE(std::string(format.name) + ", " + rewrite.name);
+            Surface s(SDL_CreateRGBSurface(0, count, 1, format.depth, format.r, format.g,
+                                           format.b, format.a));
+            ASSERT_TRUE(s);
+            if (format.colour_key) SDL_SetColorKey(s.get(), SDL_SRCCOLORKEY, values[3]);
+            std::vector<Uint32> expected;
+            for (int x = 0; x < count; ++x) {
+                put_pixel(s.get(), x, 0, values[x]);
+                Uint8 r, g, b, a;
+                SDL_GetRGBA(get_pixel(s.get(), x, 0), s->format, &r, &g, &b, &a);
+                rewrite.expected(r, g, b, a);
+                expected.push_back(SDL_MapRGBA(s->format, r, g, b, a));
+            }
+            rewrite.apply(s.get());
+            for (int x = 0; x < count; ++x) EXPECT_EQ(get_pixel(s.get(), x, 0), expected[x]) << x;
+        }
+    }
+}
+
 TEST(Drawing, pixel_rewrites_keep_to_the_clip_rectangle_at_any_depth)
 {
     for (int depth : {32, 16}) {

@@ -224,6 +224,56 @@ TEST(Text, white_space_is_that_of_the_c_locale)
     EXPECT_EQ(EOF, peek_after_space(f.get()));
 }
 
+// Words come out the same wherever the stream's buffer cuts them, read or
+// skipped: across the refills of buffers of any size, and after a byte put
+// back that is not the one read.
+TEST(Text, words_read_the_same_across_the_streams_buffer)
+{
+    TempDir dir;
+    std::string text;
+    std::vector<std::string> words;
+    const char spaces[] = " \t\n\v\f\r";
+    for (int i = 0; i < 200; ++i) {
+        std::string word;
+        for (int k = 0; k <= (i * 7) % 40; ++k)
+            word += static_cast<char>(k % 3 ? 'a' + (i + k) % 26 : 0x80 + i % 100);
+        words.push_back(word);
+        text += word;
+        text += spaces[i % 6];
+        if (i % 5 == 0) text += "  ";
+    }
+    for (size_t size : {size_t(1), size_t(3), size_t(16), size_t(BUFSIZ)}) {
+        SCOPED_TRACE(size);
+        std::vector<char> buffer(size);
+        File f = open_bytes(dir, text);
+        std::setvbuf(f.get(), buffer.data(), _IOFBF, size);
+        std::string word;
+        for (size_t i = 0; i < words.size(); ++i) {
+            // Skipped words take the same bytes as the words read.
+            if (i % 3 == 2) {
+                ASSERT_TRUE(skip_word(f.get()));
+                continue;
+            }
+            ASSERT_TRUE(read_word(f.get(), word));
+            EXPECT_EQ(words[i], word);
+        }
+        EXPECT_FALSE(read_word(f.get(), word));
+        EXPECT_FALSE(skip_word(f.get()));
+        EXPECT_EQ(words.back(), word);  // untouched at the end
+    }
+
+    File f = open_bytes(dir, "ab cd");
+    std::fgetc(f.get());
+    std::ungetc('x', f.get());
+    std::string word;
+    ASSERT_TRUE(read_word(f.get(), word));
+    EXPECT_EQ("xb", word);
+    EXPECT_EQ(' ', std::fgetc(f.get()));
+    ASSERT_TRUE(read_word(f.get(), word));
+    EXPECT_EQ("cd", word);
+    EXPECT_EQ(EOF, std::fgetc(f.get()));
+}
+
 TEST(Text, number_lines_are_written_as_fprintf_writes_them)
 {
     constexpr int low = -2147483647 - 1;

@@ -145,6 +145,45 @@ TEST_F(TileTest, each_mode_pair_gives_its_alpha_and_mask)
     }
 }
 
+// A collision mode set on a tile that had another gives the surface and the
+// mask that the mode gives a new tile: what the old mode cut, filled or left
+// clear does not show through.
+TEST_F(TileTest, a_collision_mode_gives_the_same_pixels_whatever_mode_came_before)
+{
+    auto pixels = [](SDL_Surface* surface) {
+        std::string bytes;
+        for (int y = 0; y < surface->h; ++y)
+            bytes.append(static_cast<const char*>(surface->pixels) + y * surface->pitch,
+                         static_cast<size_t>(surface->w) * 4);
+        return bytes;
+    };
+    for (int to = 0; to <= 3; ++to) {
+        auto fresh = strip_tile(0, to);
+        ASSERT_TRUE(fresh);
+        for (int from = 0; from <= 3; ++from) {
+            for (SDL_Surface* image : {source_image(), static_cast<SDL_Surface*>(nullptr)}) {
+                SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) +
+                             (image ? "" : " without image"));
+                auto tile = strip_tile(0, from);
+                ASSERT_TRUE(tile);
+                tile->set_collision_mode(static_cast<TileCollisionMode>(to), image);
+                if (image) {
+                    EXPECT_EQ(pixels(tile->collision_surface.get()),
+                              pixels(fresh->collision_surface.get()));
+                } else if (to != 1) {
+                    EXPECT_EQ(mask_count(tile->collision_mask.get()), 0);
+                }
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        ASSERT_EQ(mask_bit(tile->collision_mask.get(), x, y),
+                                  image || to == 1 ? mask_bit(fresh->collision_mask.get(), x, y)
+                                                   : false)
+                            << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(TileTest, the_record_reads_alike_on_one_line_or_many_and_saves_back)
 {
     const char* records[] = {
@@ -196,6 +235,35 @@ TEST_F(TileTest, a_tile_without_tile_source_is_blank_and_saves_the_path_it_was_r
     spaced->save(out);
     std::fclose(out);
     EXPECT_EQ(TempDir::read(dir.file("saved.txt")), "\"My Pics\\\\a b.png\"\n0 0 4 4\n0 0\n");
+}
+
+// Without its image a tile reads into the picture and mask that each mode
+// gives a blank tile.
+TEST_F(TileTest, a_tile_without_tile_source_has_the_pixels_of_its_modes_on_a_blank_picture)
+{
+    for (int transparency = 0; transparency <= 2; ++transparency) {
+        for (int collision = 0; collision <= 3; ++collision) {
+            SCOPED_TRACE(std::to_string(transparency) + " " + std::to_string(collision));
+            auto tile = read_tile("missing.png 1 2 5 3 " + std::to_string(transparency) + " " +
+                                  std::to_string(collision) + "\n");
+            ASSERT_TRUE(tile);
+            // Made opaque black, then black taking alpha 0: all 0 again.
+            Tile blank(1, 2, 5, 3, nullptr, nullptr);
+            blank.set_transparency(TileTransparency::AUTOMATIC, nullptr);
+            blank.set_transparency(static_cast<TileTransparency>(transparency), nullptr);
+            blank.set_collision_mode(static_cast<TileCollisionMode>(collision), nullptr);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    EXPECT_EQ(pixel_at(tile->picture.get(), x, y),
+                              pixel_at(blank.picture.get(), x, y));
+                    EXPECT_EQ(mask_bit(tile->collision_mask.get(), x, y),
+                              mask_bit(blank.collision_mask.get(), x, y));
+                }
+            }
+            EXPECT_EQ(pixel_at(tile->picture.get(), 4, 2).a, transparency == 0 ? 255 : 0);
+            EXPECT_EQ(tile->picture->flags & SDL_SRCALPHA, blank.picture->flags & SDL_SRCALPHA);
+        }
+    }
 }
 
 TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)

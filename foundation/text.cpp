@@ -141,25 +141,46 @@ constexpr std::array<bool, 257> space_bytes = [] {
     return space_bytes[static_cast<unsigned>(c + 1)];
 }
 
-// Moves the read position of a glibc stream over the bytes of its buffer
-// for which is_space_byte answers space, leaving the rest for the next
-// read_byte: the bytes that getc would give one by one, taken in one run
-// and answered as [first, last). Elsewhere it takes nothing and the callers
-// go on byte by byte.
+// The bytes of the stream's buffer not yet read, [first, end), as getc
+// would give them one by one; taken by moving the read position to a byte
+// of that range. Empty where the stream's buffer is not open to us: the
+// callers then go on byte by byte.
+struct Buffered {
+    char* first = nullptr;
+    char* end = nullptr;
+};
+
+Buffered buffered(std::FILE* file)
+{
+#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
+    return {file->_IO_read_ptr, file->_IO_read_end};
+#else
+    (void)file;
+    return {};
+#endif
+}
+
+void take_buffered(std::FILE* file, char* upto)
+{
+#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
+    file->_IO_read_ptr = upto;
+#else
+    (void)file;
+    (void)upto;
+#endif
+}
+
+// Takes the bytes of the stream's buffer for which is_space_byte answers
+// space, leaving the rest for the next read_byte; answers them as
+// [first, last).
 template <bool space>
 std::pair<const char*, const char*> skip_buffered(std::FILE* file)
 {
-#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
-    char* const first = file->_IO_read_ptr;
-    char* const end = file->_IO_read_end;
-    char* p = first;
-    while (p < end && is_space_byte(static_cast<unsigned char>(*p)) == space) ++p;
-    file->_IO_read_ptr = p;
-    return {first, p};
-#else
-    (void)file;
-    return {nullptr, nullptr};
-#endif
+    const Buffered bytes = buffered(file);
+    char* p = bytes.first;
+    while (p < bytes.end && is_space_byte(static_cast<unsigned char>(*p)) == space) ++p;
+    take_buffered(file, p);
+    return {bytes.first, p};
 }
 
 int skip_space(std::FILE* file)
@@ -287,9 +308,9 @@ bool scan_int(int c, Next next, int* first_unused, int* out)
 // False, with nothing taken, for anything else, which the other path reads.
 bool read_buffered_decimal(std::FILE* file, int* out)
 {
-#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
-    const char* p = file->_IO_read_ptr;
-    const char* const end = file->_IO_read_end;
+    const Buffered bytes = buffered(file);
+    char* p = bytes.first;
+    char* const end = bytes.end;
     while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
     if (p == end) return false;
     const bool negative = *p == '-';
@@ -302,14 +323,9 @@ bool read_buffered_decimal(std::FILE* file, int* out)
     if (p == digits || p == end || p - digits > 9 ||
         (*digits == '0' && (p - digits > 1 || *p == 'x' || *p == 'X')))
         return false;
-    file->_IO_read_ptr = const_cast<char*>(p);
+    take_buffered(file, p);
     *out = negative ? -static_cast<int>(value) : static_cast<int>(value);
     return true;
-#else
-    (void)file;
-    (void)out;
-    return false;
-#endif
 }
 
 // Out of line, so that the common case above saves no registers for it.

@@ -16,17 +16,27 @@ constexpr int max_mask_side = 32767;
 
 }  // namespace
 
+namespace {
+
+// The mask of the surface's size, cut to the largest side, all bits clear.
+CollisionMask* clear_mask(const SDL_Surface* surface)
+{
+    CollisionMask* mask = new CollisionMask;
+    mask->w = Sint16(std::clamp(surface->w, 0, max_mask_side));
+    mask->h = Sint16(std::clamp(surface->h, 0, max_mask_side));
+    const std::size_t size = std::size_t(mask->w) * std::size_t(mask->h) / 8 + 2;
+    mask->bits = new Uint8[size];
+    std::memset(mask->bits, 0, size);
+    return mask;
+}
+
+}  // namespace
+
 QRV2_PIXEL_LOOP CollisionMask* collision_mask_create(SDL_Surface* surface)
 {
     if (!surface) return nullptr;
-    int w = std::clamp(surface->w, 0, max_mask_side);
-    int h = std::clamp(surface->h, 0, max_mask_side);
-    std::size_t size = std::size_t(w) * std::size_t(h) / 8 + 2;
-    CollisionMask* mask = new CollisionMask;
-    mask->w = Sint16(w);
-    mask->h = Sint16(h);
-    mask->bits = new Uint8[size];
-    std::memset(mask->bits, 0, size);
+    CollisionMask* mask = clear_mask(surface);
+    const int w = mask->w, h = mask->h;
     SurfaceLock lock(surface);
     if (!lock.is_locked()) return mask;
     Uint32 key = surface->format->colorkey;
@@ -53,6 +63,19 @@ QRV2_PIXEL_LOOP CollisionMask* collision_mask_create(SDL_Surface* surface)
         }
     }
     if (n % 8) bits[n / 8] = Uint8(byte);
+    return mask;
+}
+
+CollisionMask* collision_mask_create_uniform(SDL_Surface* surface)
+{
+    if (!surface) return nullptr;
+    CollisionMask* mask = clear_mask(surface);
+    const std::size_t pixels = std::size_t(mask->w) * std::size_t(mask->h);
+    if (!pixels) return mask;
+    SurfaceLock lock(surface);
+    if (!lock.is_locked() || get_pixel(surface, 0, 0) == surface->format->colorkey) return mask;
+    std::memset(mask->bits, 0xFF, pixels / 8);
+    if (pixels % 8) mask->bits[pixels / 8] = Uint8((1u << (pixels % 8)) - 1);
     return mask;
 }
 

@@ -30,6 +30,10 @@ struct CollisionMask {
 // for a null surface. A surface larger than 32767 pixels in a direction is
 // cut to 32767.
 CollisionMask* collision_mask_create(SDL_Surface* surface);
+// The same mask of a surface whose pixels all hold one value (one just
+// cleared or filled): only the first pixel is read, so that a large
+// surface's memory is not walked, nor, when fresh, mapped in.
+CollisionMask* collision_mask_create_uniform(SDL_Surface* surface);
 // Frees the mask and its bits; null is allowed.
 void collision_mask_free(CollisionMask* mask);
 // 1 when some pixel set in both masks overlaps with mask 1 at (x1, y1) and

@@ -283,7 +283,8 @@ void Tile::rebuild_collision_mask(bool cut)
     // A surface all 0 or all ones, as one that nothing was cut into, keeps
     // its pixels here.
     if (cut) surface_alpha_from_black(collision_surface.get());
-    collision_mask.reset(collision_mask_create(collision_surface.get()));
+    collision_mask.reset(cut ? collision_mask_create(collision_surface.get())
+                             : collision_mask_create_uniform(collision_surface.get()));
     // Transformed masks of the old collision data would be stale.
     free_transformed();
 }

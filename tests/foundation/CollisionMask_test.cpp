@@ -94,6 +94,38 @@ TEST(CollisionMask, masks_are_made_from_surfaces_of_any_depth)
     collision_mask_free(nullptr);
 }
 
+// A surface known to hold one value gets the mask that reading every pixel
+// gives, bytes past the last pixel included.
+TEST(CollisionMask, a_uniform_surface_gets_the_mask_of_its_pixels)
+{
+    struct Case {
+        int w, h, depth;
+        Uint32 value, key;  // key 0: none
+    } cases[] = {
+        {0, 0, 32, 0xFFFFFFFF, 0}, {1, 1, 32, 0xFFFFFFFF, 0}, {8, 2, 32, 0xFFFFFFFF, 0},
+        {5, 3, 32, 0xFFFFFFFF, 0},  // 15 pixels end inside a byte
+        {7, 9, 32, 0, 0},           {7, 9, 32, 6, 6},  // the colour key clears
+        {7, 9, 32, 6, 5},           {6, 3, 8, 200, 0},  // read pixel by pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " depth " << c.depth
+                                        << " value " << c.value << " key " << c.key);
+        Surface s(SDL_CreateRGBSurface(0, c.w, c.h, c.depth, 0, 0, 0, 0));
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s.get(), nullptr, c.value);
+        if (c.key) SDL_SetColorKey(s.get(), SDL_SRCCOLORKEY, c.key);
+        Mask read(collision_mask_create(s.get()));
+        Mask uniform(collision_mask_create_uniform(s.get()));
+        ASSERT_NE(uniform, nullptr);
+        EXPECT_EQ(uniform->w, read->w);
+        EXPECT_EQ(uniform->h, read->h);
+        const size_t bytes = size_t(read->w * read->h / 8 + 2);
+        EXPECT_EQ(std::vector<Uint8>(uniform->bits, uniform->bits + bytes),
+                  std::vector<Uint8>(read->bits, read->bits + bytes));
+    }
+    EXPECT_EQ(collision_mask_create_uniform(nullptr), nullptr);
+}
+
 TEST(CollisionMask, pairs_collide_only_where_set_pixels_overlap)
 {
     const std::vector<std::string> ring = {"#####", "#...#", "#...#", "#...#", "#####"};

@@ -14,10 +14,6 @@ namespace {
 // Sizes are stored in 16 bits.
 constexpr int max_mask_side = 32767;
 
-}  // namespace
-
-namespace {
-
 // The mask of the surface's size, cut to the largest side, all bits clear.
 CollisionMask* clear_mask(const SDL_Surface* surface)
 {

@@ -29,6 +29,13 @@ SurfacePtr tile_surface(Uint32 flags, int w, int h, bool with_alpha)
     return SurfacePtr(create_surface(flags, w, h, with_alpha));
 }
 
+// SDL clears a new surface in main memory, so a just-made one holds all 0;
+// one in video memory may hold anything.
+bool clear_when_new(const SDL_Surface* surface)
+{
+    return surface && !(surface->flags & SDL_HWSURFACE);
+}
+
 // Null for an empty surface (a rectangle of width or height 0 read from a
 // file), which has no pixels to transform.
 SurfacePtr rotozoom(SDL_Surface* surface, float scale, float angle, int smoothing)
@@ -138,9 +145,9 @@ Tile::Tile(int x, int y, int w, int h, SDL_Surface* source_image, const char* so
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
-    set_transparency(TileTransparency::OPAQUE, source_image);
+    apply_transparency(TileTransparency::OPAQUE, source_image,
+                       !source_image && clear_when_new(picture.get()));
     collision_surface = tile_surface(0, this->w, this->h, true);
-    if (collision_surface) SDL_FillRect(collision_surface.get(), nullptr, 0);
     rebuild_collision_mask(false);
 }
 
@@ -196,9 +203,9 @@ bool Tile::load(std::FILE* file, const Game* game)
         SDL_Rect from = region();
         if (source_image) SDL_BlitSurface(source_image, &from, picture.get(), nullptr);
     }
-    // Without an image the new picture is as SDL made it, all 0 in main memory.
+    // Without an image the new picture is as SDL made it.
     apply_transparency(transparency, source_image,
-                       !source_image && picture && !(picture->flags & SDL_HWSURFACE));
+                       !source_image && clear_when_new(picture.get()));
     set_collision_mode(collision_mode, source_image);
     return true;
 }
@@ -261,9 +268,8 @@ bool Tile::make_collision_surface(TileCollisionMode mode, SDL_Surface* source_im
     const bool fresh = !collision_surface;
     if (fresh) collision_surface = tile_surface(SDL_HWSURFACE, w, h, true);
     if (!collision_surface) return false;
-    // SDL clears a new surface in main memory: filling it with 0 again would
-    // only walk its pixels once more.
-    const bool cleared = fresh && !(collision_surface->flags & SDL_HWSURFACE);
+    // Filling a cleared one with 0 again would only walk its pixels once more.
+    const bool cleared = fresh && clear_when_new(collision_surface.get());
     if (mode == TileCollisionMode::FULL || !cleared)
         SDL_FillRect(collision_surface.get(), nullptr,
                      mode == TileCollisionMode::FULL ? 0xffffffff : 0);

@@ -264,6 +264,14 @@ TEST_F(TileTest, a_tile_without_tile_source_has_the_pixels_of_its_modes_on_a_bla
             EXPECT_EQ(tile->picture->flags & SDL_SRCALPHA, blank.picture->flags & SDL_SRCALPHA);
         }
     }
+
+    // Made without an image, as the editor makes one: opaque black that
+    // collides nowhere.
+    Tile made(1, 2, 5, 3, nullptr, nullptr);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(pixel_at(made.picture.get(), x, y), black) << x << "," << y;
+    EXPECT_EQ(mask_count(made.collision_mask.get()), 0);
 }
 
 TEST_F(TileTest, the_rectangle_is_kept_as_sixteen_bit_values)

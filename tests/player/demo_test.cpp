@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,10 +249,12 @@ ObjectInstance* in_rooms(ApplicationInstance& application, const char* type)
     return nullptr;
 }
 
-bool standing(const ObjectInstance& hero)
+// Standing, landing or walking: on something, neither falling nor jumping.
+bool on_feet(const ObjectInstance& hero)
 {
     using S = CharacterState;
-    for (S s : {S::STAND_RIGHT, S::STAND_LEFT, S::LANDING_RIGHT, S::LANDING_LEFT})
+    for (S s : {S::STAND_RIGHT, S::STAND_LEFT, S::LANDING_RIGHT, S::LANDING_LEFT,
+                S::WALKING_RIGHT, S::WALKING_LEFT})
         if (hero.state == static_cast<int>(s)) return true;
     return false;
 }
@@ -287,7 +290,7 @@ TEST(Demo, a_recorded_climb_steps_off_the_ladder_onto_the_shelf_at_its_top)
     for (int cycle = 0; cycle < 100; ++cycle) {
         ASSERT_TRUE(play(application, {}, 1));
         ASSERT_EQ(hero->y, shelf) << cycle << " cycles after the climb";
-        ASSERT_TRUE(standing(*hero)) << "state " << hero->state;
+        ASSERT_TRUE(on_feet(*hero)) << "state " << hero->state;
         ASSERT_EQ(hero->ladder, nullptr);
     }
 }
@@ -304,38 +307,60 @@ std::vector<test::Held> onto_the_lift(int jump)
     };
 }
 
-// Lands on the lift by a jump at cycle jump and rides it for cycles, failing
-// where the hero does not stand on it; gives the lift's highest and lowest
-// place in the ride.
-void ride(ApplicationInstance& application, int jump, int cycles, int* highest, int* lowest)
+// Plays keys until cycle end, failing where the hero does not stand on the
+// lift at the end of a cycle from landed on; gives the lift's highest and
+// lowest place meanwhile.
+void ride(ApplicationInstance& application, const std::vector<test::Held>& keys, int landed,
+          int end, int* highest, int* lowest)
 {
-    ASSERT_TRUE(replay(application, onto_the_lift(jump), jump + 31));
-    ObjectInstance* hero = application.game->characters.get(0);
-    ObjectInstance* lift = in_rooms(application, "lift");
-    ASSERT_NE(hero, nullptr);
-    ASSERT_NE(lift, nullptr);
-    ASSERT_EQ(hero->room, lift->room);
-    ASSERT_EQ(hero->y, lift->y) << "the hero did not come down on the lift";
-    *highest = *lowest = lift->y;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
-        ASSERT_TRUE(play(application, {}, 1));
-        ASSERT_EQ(hero->y, lift->y) << cycle << " cycles into the ride";
-        ASSERT_TRUE(standing(*hero)) << "state " << hero->state;
-        *highest = std::min(*highest, lift->y);
-        *lowest = std::max(*lowest, lift->y);
-    }
+    *highest = std::numeric_limits<int>::max();
+    *lowest = std::numeric_limits<int>::min();
+    std::string off;  // where the hero first was not on the lift
+    ASSERT_TRUE(replay(application, keys, end, [&](int cycle) {
+        if (cycle < landed || !off.empty()) return;
+        ObjectInstance* hero = application.game->characters.get(0);
+        ObjectInstance* lift = in_rooms(application, "lift");
+        if (!hero || !lift) {
+            off = "no hero or no lift at cycle " + std::to_string(cycle);
+        } else if (hero->room != lift->room || hero->y != lift->y || !on_feet(*hero)) {
+            off = "cycle " + std::to_string(cycle) + ": hero at y " + std::to_string(hero->y) +
+                  " in state " + std::to_string(hero->state) + ", lift at y " +
+                  std::to_string(lift->y);
+        } else {
+            *highest = std::min(*highest, lift->y);
+            *lowest = std::max(*lowest, lift->y);
+        }
+    }));
+    ASSERT_EQ(off, "") << "the hero is not standing on the lift";
 }
 
-TEST(Demo, the_lift_carries_the_recorded_hero_up_and_down_its_whole_ride)
+// The hero rides the lift down to its foot and up to its top, walks to its
+// right end on the way and from the top jumps to the high platform and its
+// gem, which cannot be reached from the floor.
+TEST(Demo, the_lift_carries_the_recorded_hero_down_and_up_to_the_high_gem)
 {
     LoadedDemo demo;
     ASSERT_NE(demo.game, nullptr) << "the demo does not load";
     ApplicationInstance application(demo.game.get());
+    std::vector<test::Held> keys = onto_the_lift(300);
+    keys.push_back({400, {SDLK_RIGHT}});
+    keys.push_back({407, {}});
     int highest = 0;
     int lowest = 0;
-    // Longer than the lift takes to go up and come back down.
-    ASSERT_NO_FATAL_FAILURE(ride(application, 300, 240, &highest, &lowest));
-    EXPECT_GE(lowest - highest, 35) << "the lift did not ride its way";
+    ASSERT_NO_FATAL_FAILURE(ride(application, keys, 331, 424, &highest, &lowest));
+    EXPECT_GE(lowest - highest, 39) << "the lift did not ride its way";
+    int before = 0;
+    application.game->get_variable("score", &before, nullptr, nullptr);
+    ASSERT_TRUE(play(application, {SDLK_RIGHT, SDLK_SPACE}, 14));
+    ASSERT_TRUE(play(application, {}, 12));
+    ASSERT_TRUE(play(application, {SDLK_RIGHT}, 12));
+    ASSERT_TRUE(play(application, {}, 5));
+    int after = 0;
+    application.game->get_variable("score", &after, nullptr, nullptr);
+    EXPECT_EQ(after, before + 10) << "the high gem was not taken";
+    ObjectInstance* hero = application.game->characters.get(0);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->y, 296) << "not on the high platform";
 }
 
 // However the hero lands, rising or sinking, touching its top or coming down
@@ -350,7 +375,7 @@ TEST(Demo, the_hero_stays_on_the_lift_wherever_in_its_ride_he_lands)
         ApplicationInstance application(demo.game.get());
         int highest = 0;
         int lowest = 0;
-        ride(application, jump, 40, &highest, &lowest);
+        ride(application, onto_the_lift(jump), jump + 31, jump + 71, &highest, &lowest);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/replay_file.h"
 #include "editor/ui/mouse.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "foundation/font_text.h"
 #include "model/records/Game.h"
@@ -77,25 +78,16 @@ bool take_run_step(Uint32* last, RunStatistics& statistics)
 
 bool set_run_video_mode(int width, int height)
 {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        display_state().screen = nullptr;
-        return false;
-    }
     DisplayState& display = display_state();
     Uint32 flags = (display.full_screen ? SDL_FULLSCREEN : 0) | display.base_video_flags;
-    return set_video_mode(width, height, flags) != nullptr;
+    return restart_video_mode(width, height, flags) != nullptr;
 }
 
 void restore_editor_screen()
 {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        set_program_video_mode(false);
-    else
-        display_state().screen = nullptr;
+    const DisplayState& display = display_state();
+    restart_video_mode(display.settings->screen_width, display.settings->screen_height,
+                       display.full_screen ? SDL_FULLSCREEN : 0);
 }
 
 bool GameView::set_test_video_mode() { return set_run_video_mode(w, h); }

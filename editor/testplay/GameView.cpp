@@ -22,6 +22,7 @@
 #include "runtime/sdl_start.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qrv2 {
@@ -90,9 +91,30 @@ void restore_editor_screen()
                        display.full_screen ? SDL_FULLSCREEN : 0);
 }
 
-bool GameView::set_test_video_mode() { return set_run_video_mode(w, h); }
+void hold_run_input()
+{
+    // Where keyboard focus follows the pointer (no window manager, or
+    // focus-follows-mouse), the run's window, often smaller than the
+    // editor's, lost every key as soon as the pointer left it: held arrows,
+    // even Escape. The window holds keyboard and pointer while the run is
+    // shown; the pointer keeps its absolute position (SDL's relative mode,
+    // which a grab with a hidden cursor would start, is kept off).
+    setenv("SDL_MOUSE_RELATIVE", "0", 1);
+    SDL_WM_GrabInput(SDL_GRAB_ON);
+}
 
-void GameView::restore_editor_video_mode() { restore_editor_screen(); }
+bool GameView::set_test_video_mode()
+{
+    if (!set_run_video_mode(w, h)) return false;
+    hold_run_input();
+    return true;
+}
+
+void GameView::restore_editor_video_mode()
+{
+    if (display_state().screen) SDL_WM_GrabInput(SDL_GRAB_OFF);
+    restore_editor_screen();
+}
 
 void GameView::run()
 {

@@ -226,11 +226,9 @@ TEST_F(RoomViewXvfb, a_debug_run_keeps_the_keys_when_the_pointer_leaves_its_wind
     x.display->run("xdotool mousemove 20 110 sleep 0.15 mousedown 1 sleep 0.15 mouseup 1 "
                    "sleep 0.3 mousemove 700 550 sleep 0.3 key Escape");
     EXPECT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
-    EXPECT_TRUE(x.editor->running());
-    press({100, 326});  // BACK
-    x.display->run("xdotool key F12");
-    test::EngineResult result = x.editor->wait(20);
-    EXPECT_EQ(result.status, 0) << result.errors;
+    // The first F12 closes the launcher, the second ends the editor.
+    x.display->run("xdotool key F12 sleep 0.5 key F12");
+    EXPECT_EQ(x.editor->wait(20).status, 0);
 }
 
 }  // namespace

@@ -300,15 +300,18 @@ bool GameInstance::is_character(const ObjectInstance* object) const
 bool GameInstance::contains_object(const ObjectInstance* object) const
 {
     if (!object) return false;
-    for (ListNode<ObjectInstance>* c = characters.first(); c; c = c->next())
-        if (c->item()->contains(object)) return true;
-    for (ListNode<MapInstance>* m = maps.first(); m; m = m->next())
-        if (m->item()->contains_object(object)) return true;
-    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next()) {
-        const InterfaceInstance* interface = v->item()->interface.get();
-        if (interface && interface->has_object(object)) return true;
+    // Up the parents to the top-level object, any of them a character. A
+    // linked copy's child has no parent, but lives in its holder's room.
+    const ObjectInstance* top = object;
+    for (;;) {
+        if (is_character(top)) return true;
+        if (!top->parent) break;
+        top = top->parent;
     }
-    return false;
+    if (top->awaiting_admission) return false;
+    if (top->room) return top->room->game == this && top->room->active;
+    // An interface lives as long as its viewport.
+    return top->interface && top->interface->game == this;
 }
 
 ObjectInstance* GameInstance::find_by_placement_id(int id) const

@@ -161,6 +161,7 @@ public:
     int camera_x = 0;             // room pixel at the view's top left corner
     int camera_y = 0;
     int cycle_stamp = 0;          // the game's cycle count when built or last cycled
+    bool active = false;          // listed among its map's active rooms
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectRef foreign;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built

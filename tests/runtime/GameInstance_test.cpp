@@ -307,6 +307,7 @@ TEST(GameInstance, reset_forgets_players_and_maps_and_restarts_variables_and_scr
     world.running.set_int_variable("score", 40);
     world.running.script.reset();
     world.running.stopped = true;
+    ObjectRef character = reference_to(world.character);
 
     world.running.reset();
 
@@ -321,7 +322,7 @@ TEST(GameInstance, reset_forgets_players_and_maps_and_restarts_variables_and_scr
     int score = 0;
     world.running.get_variable("score", &score, nullptr, nullptr);
     EXPECT_EQ(score, 3);
-    EXPECT_FALSE(world.running.contains_object(world.character));
+    EXPECT_EQ(character.get(), nullptr);
 
     // The game runs on afresh: a room of the map opens again.
     EXPECT_NE(world.running.room_instance(world.room), nullptr);

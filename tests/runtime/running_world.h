@@ -184,6 +184,7 @@ struct WorldRun {
         MapInstance* target = in ? in : running_map;
         auto* added = new RoomInstance(definition, target, &running);
         (active ? target->active_rooms : target->inactive_rooms).append(added);
+        added->active = active;
         return added;
     }
     // The map's own running instance of a room, run as the game reaches it.

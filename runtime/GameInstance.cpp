@@ -179,16 +179,17 @@ bool GameInstance::cycle(InputState* const* inputs, int input_count)
             if (map->character_overhung || object_removed) follow_copies(map);
         }
     }
-    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next())
-        if (InterfaceInstance* interface = v->item()->interface.get())
-            interface->cycle(inputs, input_count);
-    // Viewports deleted by scripts during the walk go now that it is over.
-    delete_retiring_viewports(*this);
+    // The interfaces outlive a reset, so from here on it happens at once.
     cycling = false;
     if (reset_requested) {
         reset_requested = false;
         reset();
     }
+    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next())
+        if (InterfaceInstance* interface = v->item()->interface.get())
+            interface->cycle(inputs, input_count);
+    // Viewports deleted by scripts during the walk go now that it is over.
+    delete_retiring_viewports(*this);
     return true;
 }
 

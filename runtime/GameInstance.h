@@ -65,9 +65,10 @@ public:
     bool cycle(InputState* const* inputs, int input_count);  // one game cycle; always true
     void draw(SDL_Surface* target);  // every viewport with its interface
     // Variables and script afresh, no players, no maps; viewports stay.
-    // Asked for during the game's cycle (by a script the cycle runs), it
-    // takes effect when that cycle ends, so that nothing still running is
-    // deleted under it.
+    // Asked for while the game's script or maps cycle (by a script that
+    // cycle runs), it takes effect once they are through, so that nothing
+    // still running is deleted under it; the interfaces' scripts, which a
+    // reset leaves running, have it at once.
     void reset();
 
     // Objects
@@ -148,7 +149,7 @@ private:
     void follow_copies(MapInstance* map);
     Variable* settable_variable(const char* name);  // null for "game_cycle" and unknown names
 
-    bool cycling = false;          // inside cycle
+    bool cycling = false;          // cycling the game's script and maps
     bool reset_requested = false;  // reset asked for while cycling
     RandomGenerator own_generator{0};  // used only without an application
     List<char> own_step_texts;         // owned; used only without an application

@@ -370,21 +370,22 @@ TEST(GameInstance, finds_object_types_of_its_game)
 }
 
 
-TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
+TEST(GameInstance, a_reset_waits_for_the_maps_cycle_and_comes_at_once_from_an_interface)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     enum class Owner { GAME, INTERFACE, ROOM_OBJECT };
     struct Case {
         const char* name;
         Owner owner;
+        int score;  // after the cycle: 9 when the reset came before the SET
     };
-    // The script goes on after the reset, so a reset at once would pull its
-    // tree (or its object) away under it.
-    const char* script = "SEQ ( RESET_GAME , PAUSE ( INTEGER 2 ) )";
+    // The script goes on after the reset, so a reset at once would pull the
+    // game's script or a room's object away under it; an interface stays.
+    const char* script =
+        "PARALLEL ( RESET_GAME , SET VARIABLE 3 score = INTEGER 9 , PAUSE ( INTEGER 2 ) )";
     const Case cases[] = {
-        {"the game script", Owner::GAME},
-        {"an interface script", Owner::INTERFACE},
-        {"the script of an object in a room", Owner::ROOM_OBJECT},
+        {"the game script", Owner::GAME, 3},
+        {"an interface script", Owner::INTERFACE, 9},
+        {"the script of an object in a room", Owner::ROOM_OBJECT, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +413,7 @@ TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
         EXPECT_EQ(world.running.viewports.length(), 1);
         int score = 0;
         world.running.get_variable("score", &score, nullptr, nullptr);
-        EXPECT_EQ(score, 3);
+        EXPECT_EQ(score, c.score);
     }
 }
 

@@ -259,6 +259,34 @@ TEST(ObjectCycle, the_drawing_factor_blinks_between_its_bounds)
     }
 }
 
+// A script may set the factor, the bounds and the speed anywhere in the
+// int range: the blink is held at the range's ends instead of overflowing.
+TEST(ObjectCycle, a_blink_at_the_int_range_is_held_there)
+{
+    const struct {
+        const char* name;
+        int factor, f0, f1, speed;
+        int next_factor, next_speed;
+    } cases[] = {
+        {"rising past the top", INT_MAX - 5, 0, INT_MAX, 10, INT_MAX, -10},
+        {"falling past the bottom", INT_MIN + 5, INT_MIN, 0, -10, INT_MIN, 10},
+        {"the smallest speed turns", 0, 0, 100, INT_MIN, 0, INT_MAX},
+        {"the largest speed from the bottom", INT_MIN, INT_MIN, INT_MAX, INT_MAX, -1, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps lamps;
+        auto object = lamps.make();
+        object->dm_factor = c.factor;
+        object->dm_blink_f0 = c.f0;
+        object->dm_blink_f1 = c.f1;
+        object->dm_blink_speed = c.speed;
+        step(*object);
+        EXPECT_EQ(object->dm_factor, c.next_factor);
+        EXPECT_EQ(object->dm_blink_speed, c.next_speed);
+    }
+}
+
 TEST(ObjectCycle, a_glued_child_follows_its_glue_point_with_the_parents_scale_and_angle)
 {
     const struct {

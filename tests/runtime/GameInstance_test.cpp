@@ -419,7 +419,6 @@ TEST(GameInstance, a_reset_waits_for_the_maps_cycle_and_comes_at_once_from_an_in
 
 TEST(GameInstance, a_viewport_deleted_by_its_own_interface_goes_after_the_cycle)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     FollowedCharacter world;
     InterfaceInstance* hud = world.running.viewports.get(0)->interface.get();
     hud->script = running_copy(*test::tree<Action>(

@@ -711,7 +711,6 @@ TEST(CharacterState, without_an_input_a_character_neither_moves_nor_animates)
 
 TEST(CharacterState, the_invincibility_script_runs_a_step_a_cycle_for_the_character_then_goes)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     Floored level;
     ObjectInstance* hero = level.start(100, 160);
     hero->invincible_script = running_copy(

@@ -49,14 +49,6 @@ struct Lamps {
     }
 };
 
-// Until the script interpreter is built, every condition is false: the
-// tests that need scripts to act skip themselves then.
-bool scripts_run()
-{
-    ExecutionContext context;
-    return test::tree<Condition>("TRUE")->evaluate(context);
-}
-
 void step(ObjectInstance& object)
 {
     object.begin_cycle();
@@ -516,7 +508,6 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
 // the start of the cycle; scripts that pause keep them running.
 TEST(ObjectCycle, events_start_by_priority_exclusive_and_not)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     struct Event {
         int priority;
         bool exclusive;
@@ -568,7 +559,6 @@ TEST(ObjectCycle, events_start_by_priority_exclusive_and_not)
 
 TEST(ObjectCycle, exclusive_events_starting_together_return_to_the_user_state)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     Lamps lamps;
     test::add_special_state(lamps.type, 1, true, test::loop_animation({0}), "TRUE",
                             "PAUSE ( INTEGER 2 )");
@@ -594,7 +584,6 @@ TEST(ObjectCycle, exclusive_events_starting_together_return_to_the_user_state)
 
 TEST(ObjectCycle, a_state_action_ends_the_exclusive_event_and_restarts_the_chosen_state)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     const struct {
         const char* name;
         const char* script;
@@ -618,7 +607,6 @@ TEST(ObjectCycle, a_state_action_ends_the_exclusive_event_and_restarts_the_chose
 
 TEST(ObjectCycle, a_user_script_that_sets_the_state_restarts_the_new_one_in_the_same_cycle)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     Lamps lamps;
     test::add_user_state(lamps.type, {test::loop_animation({0, 1})}, "STATE ( INTEGER 1 )");
     lamps.type->state = 2;

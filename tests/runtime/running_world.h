@@ -251,21 +251,6 @@ void expect_own_variables(Holder& holder, const List<Variable>& own, const char*
     EXPECT_EQ(own.length(), count);
 }
 
-// Whether the script interpreter runs actions and values: tests of scripted
-// behaviour skip while it is not there.
-inline bool interpreter_runs()
-{
-    Game game;
-    game.game_variables.append(new Variable("probe", 0));
-    GameInstance running(&game);
-    ExecutionContext context;
-    context.game = &running;
-    running_copy(*tree<Action>("SET VARIABLE 3 probe = INTEGER 1"))->execute(context);
-    int probe = 0;
-    running.get_variable("probe", &probe, nullptr, nullptr);
-    return probe == 1;
-}
-
 // A LOOP animation showing the tiles in turn, one cycle each; no tiles make
 // an animation of kind NONE, which shows nothing (-2).
 inline Animation* loop_animation(const std::vector<int>& tiles)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,50 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     }
     ExecutionContext room_script = world.room_context();
     check_cases({{"COLLISION ( INTEGER 0 , INTEGER 1700 )", false}}, room_script, &world.game);
+}
+
+TEST(ConditionEvaluate, a_collision_slot_reads_empty_once_the_object_met_is_gone_and_replaced)
+{
+    ScriptWorld world;
+    world.tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 0);
+    ObjectType* coin_type = world.type("coin", CollisionKind::ITEM);
+    // The coin lives in storage of the test's own, so that the object made
+    // after it takes its address in every build (sanitizers included).
+    void* storage = ::operator new(sizeof(ObjectInstance));
+    auto place = [&](int tag) {
+        auto* object = new (storage) ObjectInstance(0, 0, -1, coin_type, world.running_room, nullptr);
+        object->variables.append(new Variable("tag", tag));
+        world.running_room->objects[0].append(object);
+        world.running_room->cycled[0].append(object);
+        return object;
+    };
+    auto take_away = [&](ObjectInstance* object) {
+        world.running_room->remove_object(object);
+        world.running.forget_tree(object);
+        world.running_map->forget_object(object);
+        object->~ObjectInstance();
+    };
+    ObjectInstance* coin = place(1);
+    world.running_room->cycle(nullptr, 0);  // fills the collision grid
+
+    ObjectRef slot;
+    ExecutionContext context = world.object_context(self, &slot);
+    ASSERT_TRUE(tree<Condition>(
+                    "COLLISION_WITH_OBJECT ( STRING \"item\" , INTEGER 0 , INTEGER 0 , TRUE )")
+                    ->evaluate(context));
+    ASSERT_EQ(slot.get(), coin);
+    ASSERT_EQ(test::evaluate(*tree<Value>("VARIABLE 4 tag"), context).shown(), "INTEGER 1");
+
+    take_away(coin);
+    ObjectInstance* successor = place(7);
+    ASSERT_EQ(static_cast<void*>(successor), static_cast<void*>(coin));
+    EXPECT_EQ(slot.get(), nullptr);
+    EXPECT_EQ(test::evaluate(*tree<Value>("VARIABLE 4 tag"), context).shown(), "NONE");
+    EXPECT_FALSE(tree<Condition>("VALID_OBJECT ( VARIABLE 4 this )")->evaluate(context));
+
+    take_away(successor);
+    ::operator delete(storage);
 }
 
 struct SenseCase {

@@ -174,6 +174,10 @@ public:
     List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
     // Drawing's own, for draw orders 1 to 4: each plane's objects in the
     // order of their last drawing. Not owned; the cycle never reads them.
+    // Sorting objects itself would make the logic's walks (GET_CHILD, the
+    // collision candidates) follow the last frame drawn, which a replay or
+    // a peer drawing at another rate does not share; so objects keeps the
+    // join order and the sort lives here.
     std::vector<ObjectInstance*> draw_orders[PLANES];
     // The collision grid, grid_columns x grid_rows cells over the room;
     // cell (c, r) is index r * grid_columns + c. An object is listed in

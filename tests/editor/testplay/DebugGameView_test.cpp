@@ -3,6 +3,8 @@
 #include "editor/testplay/protocol/Network.h"
 #include "foundation/font_text.h"
 #include "model/records/ObjectPlacement.h"
+#include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
 #include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/GameInstance.h"
@@ -13,6 +15,7 @@
 #include "runtime/Viewport.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
+#include "tests/model/script/script_fixture.h"
 #include "tests/runtime/running_world.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +437,39 @@ TEST_F(DebugViewTest, an_object_removed_by_its_script_drops_selection_tabs_and_p
     EXPECT_EQ(view->selected_script, nullptr);
     EXPECT_EQ(view->state_pane->state, nullptr);
     EXPECT_EQ(labels_of(view->tabs), (std::vector<std::string>{"G", "M0", "R1-0"}));
+}
+
+// The debugger keeps a selection while the running game still contains it,
+// by the same rule as a script's VALID_OBJECT: an object left behind in a
+// room that went inactive no longer counts.
+TEST_F(DebugViewTest, a_selection_left_in_a_room_gone_inactive_drops_as_a_script_sees_it)
+{
+    ObjectType* stone = test::add_type(world.game, "stone", world.rock->frame_tiles[0]);
+    world.place_object(world.room, stone, 200, 20);
+    view = make_view();
+    ASSERT_TRUE(click(100 + 204, 25));
+    ObjectRef selected = view->selected_object;
+    ASSERT_NE(selected.get(), nullptr);
+    ASSERT_EQ(selected.get()->type, stone);
+    ObjectInstance* holder = view->game->characters.at(0);
+    holder->variables.append(new Variable("picked", selected));
+    ExecutionContext context;
+    context.object = holder;
+    context.game = view->game;
+    context.application = view->application.get();
+    auto valid = test::tree<Condition>("VALID_OBJECT ( VARIABLE 0 picked )");
+    EXPECT_TRUE(valid->evaluate(context));
+
+    // Nothing keeps the room running: at the next cycle it goes inactive.
+    RoomInstance* room = running_room();
+    const int before = cycles();
+    ASSERT_TRUE(click_step());
+    for (int i = 0; i < 10 && cycles() == before; ++i) ASSERT_TRUE(step());
+    ASSERT_GT(cycles(), before);
+    ASSERT_TRUE(view->game->maps.at(0)->inactive_rooms.contains(room));
+    ASSERT_NE(selected.get(), nullptr);  // alive, in the inactive room
+    EXPECT_FALSE(valid->evaluate(context));
+    EXPECT_EQ(view->selected_object.get(), nullptr);
 }
 
 TEST_F(DebugViewTest, inspector_lines_print_the_object)

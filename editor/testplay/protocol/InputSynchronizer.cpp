@@ -84,10 +84,12 @@ bool InputSynchronizer::is_server() const { return network->server == network->l
 
 bool InputSynchronizer::paused_step()
 {
-    latest[local]->events.clear();
-    // The server's clients wait for it anyway; a client tells the server,
-    // at once and then about once a second, so that it is kept.
+    // The server's clients wait for it anyway, and it keeps what was typed
+    // for its next sample; a client drops that, and tells the server, at
+    // once and then about once a second, that it is paused, so that it is
+    // kept.
     if (is_server()) return true;
+    latest[local]->events.clear();
     Uint32 clock = ui_ticks();
     if (holding && clock - hold_ticks < hold_interval) return true;
     holding = true;

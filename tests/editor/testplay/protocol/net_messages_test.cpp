@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <memory>
@@ -375,6 +378,28 @@ TEST(NetMessages, a_sender_queues_what_a_peer_does_not_read_and_gives_up_at_its_
         EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes";
     }
     set_tick_source(nullptr);
+}
+
+// A timer signal (libFuzzer's, say) that lands in a connect does not fail
+// it: the connection is made again, and the loopback pairs the right ends.
+TEST(NetMessages, connections_are_made_while_a_timer_keeps_interrupting)
+{
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};  // no SA_RESTART: calls return EINTR
+    struct sigaction old_action {};
+    ASSERT_EQ(sigaction(SIGALRM, &quiet, &old_action), 0);
+    itimerval every{{0, 100}, {0, 100}};
+    itimerval old_timer{};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every, &old_timer), 0);
+    for (int i = 0; i < 300; ++i) {
+        test::Loopback net(2);
+        ASSERT_TRUE(send_message(net.client(2), {MSG_SESSION_END, std::uint16_t(i)}));
+        MessageReceiver receiver;
+        ASSERT_EQ(net.receive(net.server_side(2), &receiver), MessageReceiver::COMPLETE) << i;
+        EXPECT_EQ(receiver.header().argument, i);
+    }
+    setitimer(ITIMER_REAL, &old_timer, nullptr);
+    sigaction(SIGALRM, &old_action, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -33,8 +34,13 @@ TCPsocket open_connection(IPaddress* address)
 
 int socket_descriptor(TCPsocket socket)
 {
+    // The layout is the loaded library's: once one socket's descriptor
+    // proved right, every other one is read without the check, which would
+    // cost a system call on every send.
+    static std::atomic<bool> layout_proved{false};
     if (!socket) return -1;
     int fd = reinterpret_cast<const SdlNetTcpHead*>(socket)->channel;
+    if (layout_proved.load(std::memory_order_relaxed)) return fd;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
@@ -43,6 +49,7 @@ int socket_descriptor(TCPsocket socket)
     const IPaddress* known = SDLNet_TCP_GetPeerAddress(socket);
     // Both in network byte order.
     if (!known || known->host != peer.sin_addr.s_addr || known->port != peer.sin_port) return -1;
+    layout_proved.store(true, std::memory_order_relaxed);
     return fd;
 }
 

@@ -320,13 +320,14 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
     click(325, 226);
     EXPECT_EQ(started, std::vector<int>{NetworkDialog::play_id});
     EXPECT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
-    // The server heard the join and the end of the client's session.
+    // The server heard that the client had not started yet, then the join
+    // and the end of the client's session.
     std::vector<int> heard;
     MessageReceiver receiver;
-    while (heard.size() < 2 &&
+    while (heard.size() < 3 &&
            test::Loopback::receive(to_client, &receiver) == MessageReceiver::COMPLETE)
         heard.push_back(receiver.header().type);
-    EXPECT_EQ(heard, (std::vector<int>{MSG_SESSION_JOIN, MSG_SESSION_END}));
+    EXPECT_EQ(heard, (std::vector<int>{MSG_HOLD, MSG_SESSION_JOIN, MSG_SESSION_END}));
 }
 
 TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)

@@ -254,6 +254,16 @@ public:
     List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
     List<ObjectInstance> copies{not_owning};    // its linked copies; every member lists all others
     List<ObjectInstance> created{not_owning};   // created by it in this cycle; follow its moves
+    // Its place in its room's cycled lists (plane times 2^40 plus its order)
+    // as the room's ranking stamped rank_stamp last; see
+    // MapInstance::linked_members.
+    long long rank_stamp = 0;
+    long long rank = 0;
+    // The room whose collision grid listed it last, and the cells it took
+    // there (first column, first row, last column, last row), so that
+    // leaving takes it out of those cells alone. Compared, never followed.
+    const RoomInstance* grid_room = nullptr;
+    int grid_cells[4] = {};
     int glue_part = 0;                          // glued child: the parent's part
     int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
     int glue_dx = 0;                            // never set; shown by the debugger

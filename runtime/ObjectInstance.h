@@ -388,18 +388,51 @@ public:
     std::vector<std::unique_ptr<Condition>> special_state_conditions;
     int state_before_special = 0;  // where the last exclusive special state returns to
     std::vector<bool> special_active;  // per special state: it runs
-    // The animations by part last, the built-in states' the very last: large
-    // blocks of which most objects read a row or none, so that the fields
-    // every cycle reads stay close.
-    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
-    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
+    // Running copies of the animations of the user (or special) states, by
+    // part, then state: user_state_animations[p] is the row of part p, and
+    // rows past the type's parts are empty. The rows live apart from the
+    // object, only as many as the type has parts, so that the fields every
+    // cycle reads stay close.
+    class StateRows {
+    public:
+        using Row = std::vector<std::unique_ptr<Animation>>;
+        const Row& operator[](int part) const
+        {
+            return part >= 0 && part < count ? rows[part] : no_row();
+        }
+        void resize(int parts);            // parts empty rows, 0 to MAX_PARTS
+        Row& row(int part) { return rows[part]; }  // part below the rows made
+
+    private:
+        static const Row& no_row();
+        std::unique_ptr<Row[]> rows;
+        int count = 0;
+    };
+    StateRows user_state_animations;
+    StateRows special_state_animations;
     // CHARACTER kind: running copies of the built-in states' animations, by
-    // part, then state; null for other kinds and past the type's parts. They
-    // live in one block, part by part (an object made costs one allocation
-    // for them, not 23 per part), which is never resized: the slots point
-    // into it for the object's whole life.
-    AnimationBlock state_animation_block;
-    Animation* state_animations[MAX_PARTS][STATE_COUNT] = {};
+    // part, then state; null for other kinds and past the type's parts.
+    // state_animations[p] is the row of part p. Only a character holds
+    // them, apart from the object (most objects are not characters, and the
+    // table is larger than all the rest of one): its animations live in one
+    // block, part by part, never resized, and the rows point into it.
+    class StateAnimations {
+    public:
+        using Row = Animation* const[STATE_COUNT];
+        const Row& operator[](int part) const { return table ? table->rows[part] : no_row; }
+        // Running copies of the type's rows, restarted; the type has parts
+        // parts (0 to MAX_PARTS).
+        void build(const ObjectType& type, int parts);
+
+    private:
+        struct Table {
+            AnimationBlock block;
+            Animation* rows[MAX_PARTS][STATE_COUNT] = {};
+        };
+        static constexpr Animation* no_row[STATE_COUNT] = {};
+        std::unique_ptr<Table> table;
+    };
+    StateAnimations state_animations;
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.
     ObjectId identity;

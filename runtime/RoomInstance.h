@@ -137,9 +137,9 @@ private:
     // at column c0 and row r0.
     GridCell& cell_of(int c, int r, int c0, int r0) const
     {
-        const GridCell* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
-                                       : (c > c0 ? top_cells : origin_cells).get();
-        return const_cast<GridCell&>(cells[r * grid_columns + c]);
+        GridCell* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
+                                 : (c > c0 ? top_cells : origin_cells).get();
+        return cells[r * grid_columns + c];
     }
     void run_script(InputState* const* inputs, int input_count);
     // Takes a terminated object out of the room, has the game forget it and

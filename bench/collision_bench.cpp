@@ -19,12 +19,15 @@
 #include "runtime/RoomInstance.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -39,6 +42,11 @@ std::unique_ptr<Tile> block_tile()
     return tile;
 }
 
+// Where the first room's lattice lies: well inside a room that wraps
+// round; well inside a room that does not; or over the whole of a room that
+// wraps round, as many objects per pixel across its seams as anywhere else.
+enum class Lattice { INSIDE, INSIDE_OPEN, WRAPPED };
+
 // A map of rooms of 64 by 64 tiles side by side (larger, with as many more
 // grid cells, when the lattice below needs it); the first holds count
 // SOLID objects that test collisions and move by their own speed every
@@ -46,7 +54,8 @@ std::unique_ptr<Tile> block_tile()
 // meet now and then; every other room holds ten still ones, the first of
 // them, with roamers, of a multiroom type: the kind of object that every
 // test meets wherever it stands. All types are always active in rooms that
-// wrap round, so every room keeps running.
+// wrap round, so every room keeps running; an open first room is made
+// active again after each step, as a player in it would keep it.
 struct CollidingRooms {
     Game game;
     Map* map = new Map("map", &game);
@@ -57,10 +66,15 @@ struct CollidingRooms {
     ObjectType* still = new ObjectType("still");
     ObjectType* roamer = new ObjectType("roamer");
     RoomInstance* first_room = nullptr;
+    int movers = 0;  // in the first room
+    // The heap that making one of them took: the object with everything it
+    // owns and its places in the room's lists.
+    double bytes_per_mover = 0;
 
     // testing false: the movers move without testing collisions, the rest
     // of their step unchanged.
-    CollidingRooms(int count, int grid_cells, int rooms, bool roamers, bool testing = true)
+    CollidingRooms(int count, int grid_cells, int rooms, bool roamers, bool testing = true,
+                   Lattice lattice_kind = Lattice::INSIDE)
     {
         game.maps.append(map);
         running.maps.append(running_map);
@@ -90,7 +104,16 @@ struct CollidingRooms {
         // pixels round it; grid cells keep their size in a larger room.
         int lattice = 1;
         while (lattice * lattice < count) ++lattice;
-        const int tiles = std::max(64, ((lattice - 1) * 26 + 192 + 15) / 16);
+        // A wrapped lattice has a side of a multiple of 8, 208 pixels (13
+        // tiles) each, and count is taken up to its square.
+        const bool wrapped = lattice_kind == Lattice::WRAPPED;
+        if (wrapped) {
+            lattice = (lattice + 7) / 8 * 8;
+            count = lattice * lattice;
+        }
+        const int margin = wrapped ? 0 : 96;
+        const int tiles = wrapped ? lattice * 26 / 16
+                                  : std::max(64, ((lattice - 1) * 26 + 192 + 15) / 16);
         std::mt19937 random(7);
         auto number = [&](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
@@ -99,17 +122,18 @@ struct CollidingRooms {
             auto* room = new Room(map, tiles, tiles);
             room->grid_x = tiles * (r % 10);
             room->grid_y = tiles * (r / 10);
-            room->h_circular = room->v_circular = true;
+            room->h_circular = room->v_circular = r > 0 || lattice_kind != Lattice::INSIDE_OPEN;
             room->collision_columns = room->collision_rows =
                 grid_cells == 1 ? 1 : grid_cells * tiles / 64;
             map->rooms.append(room);
             RoomInstance* running_room = running_map->room_instance(room);
             const int objects = r == 0 ? count : 10;
+            const std::size_t heap_before = mallinfo2().uordblks;
             int side = 1;  // a square lattice, 26 pixels apart
             while (side * side < objects) ++side;
             for (int i = 0; i < objects; ++i) {
-                const int x = 96 + (i % side) * 26 + number(-4, 4);
-                const int y = 96 + (i / side) * 26 + number(-4, 4);
+                const int x = margin + (i % side) * 26 + number(-4, 4);
+                const int y = margin + (i / side) * 26 + number(-4, 4);
                 ObjectType* type = r == 0 ? mover : i == 0 ? roamer : still;
                 auto* object = new ObjectInstance(x, y, -1, type, running_room, nullptr);
                 object->set_int_variable("dx", number(-150, 150));
@@ -117,8 +141,20 @@ struct CollidingRooms {
                 running_room->objects[0].append(object);
                 running_room->cycled[0].append(object);
             }
-            if (r == 0) first_room = running_room;
+            if (r == 0) {
+                first_room = running_room;
+                bytes_per_mover = double(mallinfo2().uordblks - heap_before) / objects;
+            }
         }
+        movers = count;
+    }
+
+    // One game step, after which the first room is active.
+    void step()
+    {
+        running.cycle(nullptr, 0);
+        if (running_map->inactive_rooms.remove_item(first_room))
+            running_map->active_rooms.append(first_room);
     }
 
     // Sends every mover back the way it came.
@@ -143,7 +179,7 @@ void run_steps(benchmark::State& state, bool testing)
     const Uint64 tests = statistics.collision_tests;
     long steps = 0;
     for (auto _ : state) {
-        world.running.cycle(nullptr, 0);
+        world.step();
         if (++steps % 32 == 0) world.turn_round();
     }
     const double per_step = steps ? 1.0 / steps : 0;
@@ -181,6 +217,72 @@ BENCHMARK(BM_step_without_collision_tests)
     ->ArgNames({"objects", "grid", "rooms", "roamers"})
     ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
     ->Unit(benchmark::kMicrosecond);
+
+// The lattice at constant density, 26 pixels apart, in ever larger rooms:
+// the cost and the candidate tests per object must stay flat from 1,000 to
+// 10,000 objects, in a room that does not wrap round and in one that does
+// (1,024, 4,096 and 10,816 objects there).
+void BM_collision_step_at_constant_density(benchmark::State& state)
+{
+    const Lattice lattice = state.range(1) ? Lattice::WRAPPED : Lattice::INSIDE_OPEN;
+    CollidingRooms world(static_cast<int>(state.range(0)), 16, 1, false, true, lattice);
+    const Uint64& tests = world.running.collision_counters.collision_tests;
+    const Uint64 tests_before = tests;
+    long steps = 0;
+    for (auto _ : state) {
+        world.step();
+        if (++steps % 32 == 0) world.turn_round();
+    }
+    const double objects = world.movers;
+    state.counters["objects"] = objects;
+    state.counters["bytes_per_object"] = world.bytes_per_mover;
+    state.counters["of_which_the_object"] = sizeof(ObjectInstance);
+    state.counters["tests_per_object"] = steps ? double(tests - tests_before) / steps / objects : 0;
+    state.counters["time_per_object"] = benchmark::Counter(
+        objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_collision_step_at_constant_density)
+    ->ArgNames({"objects", "wraps"})
+    ->ArgsProduct({{1000, 4000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same worlds stepped in alternating rounds in one process, so that a
+// busy machine slows both alike: the median over the rounds of the cost per
+// object at the larger count against that at 1,000.
+void BM_collision_step_growth(benchmark::State& state)
+{
+    const Lattice lattice = state.range(1) ? Lattice::WRAPPED : Lattice::INSIDE_OPEN;
+    CollidingRooms small(1000, 16, 1, false, true, lattice);
+    CollidingRooms large(static_cast<int>(state.range(0)), 16, 1, false, true, lattice);
+    // Per object, one round of each world: as many steps of the small one
+    // as make about the same work.
+    const int small_steps = std::max(1, large.movers / small.movers);
+    std::vector<double> ratios;
+    long steps = 0;
+    auto time_steps = [](CollidingRooms& world, int count, long first_step) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) {
+            world.step();
+            if ((first_step + i + 1) % 32 == 0) world.turn_round();
+        }
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        return spent.count() / count / world.movers;
+    };
+    long small_done = 0;
+    for (auto _ : state) {
+        const double per_small = time_steps(small, small_steps, small_done);
+        small_done += small_steps;
+        const double per_large = time_steps(large, 1, steps++);
+        ratios.push_back(per_large / per_small);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["objects"] = large.movers;
+    state.counters["against_1000"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_collision_step_growth)
+    ->ArgNames({"objects", "wraps"})
+    ->ArgsProduct({{4000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qrv2

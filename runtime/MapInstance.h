@@ -52,6 +52,16 @@ public:
     bool contains_object(const ObjectInstance* object) const;  // in some active room
     // Drops every entry of the object from overhanging, with its room list.
     void forget_object(const ObjectInstance* object);
+    // The members of object's linked group (itself included) that room's
+    // cycled lists hold, in the order of those lists, plane 0 first; only
+    // the first when all is false. They are found from the group's copies
+    // lists and put in order by ranks that one walk over the room's cycled
+    // lists gives them; the ranks hold until forget_ranks (the linking of
+    // overhanging objects starts with it), so the lists may change only by
+    // the linking's own copies in between.
+    void linked_members(RoomInstance& room, ObjectInstance& object, bool all,
+                        std::vector<ObjectInstance*>& members);
+    void forget_ranks() { ranks_before = rank_stamps; }
 
     // Variables by name, as the room's.
     ValueType get_variable(const char* name, int* int_out, const char** text_out,
@@ -102,6 +112,11 @@ public:
     // objects every collision test meets in the other running rooms. The
     // types do not change while a game runs; -1 until first counted.
     int roaming_types = -1;
+    // Ranks of the rooms' cycled lists (see linked_members): every walk
+    // over a room takes the next stamp; stamps up to ranks_before are out
+    // of date.
+    long long rank_stamps = 0;
+    long long ranks_before = 0;
     // How many of the game's types have the "pushable object" flag: without
     // one, no platform has a rider to look for. -1 until first counted.
     int pushable_types = -1;

@@ -27,6 +27,9 @@ RoomInstance* instance_of(const Room* room, const List<RoomInstance>& active,
     return nullptr;
 }
 
+// A rank of the cycled lists: the plane first, then the order in it.
+long long rank_at(int plane, long long order) { return (static_cast<long long>(plane) << 40) + order; }
+
 // A linked copy of source in room, standing at x, y of that room with the
 // given wrap counters, made equal to source and joined to plane p.
 ObjectInstance* add_copy(ObjectInstance* source, RoomInstance* room, int p, int x, int y,
@@ -38,7 +41,13 @@ ObjectInstance* add_copy(ObjectInstance* source, RoomInstance* room, int p, int 
     copy->link(source);
     copy->sync_copy(source);
     room->objects[p].append(copy);
-    if (!copy->is_passive()) room->cycled[p].append(copy);
+    if (!copy->is_passive()) {
+        room->cycled[p].append(copy);
+        // Last of its plane in the room's ranking (an outdated one is
+        // walked afresh when next asked, this copy included).
+        copy->rank_stamp = room->rank_stamp;
+        copy->rank = rank_at(p, room->next_rank++);
+    }
     return copy;
 }
 
@@ -170,8 +179,41 @@ bool MapInstance::find_overhanging(RoomInstance& room)
     return kept_alive;
 }
 
+void MapInstance::linked_members(RoomInstance& room, ObjectInstance& object, bool all,
+                                 std::vector<ObjectInstance*>& members)
+{
+    members.clear();
+    if (room.rank_stamp <= ranks_before) {
+        room.rank_stamp = ++rank_stamps;
+        long long order = 0;
+        for (int p = 0; p < RoomInstance::PLANES; ++p) {
+            for (ListNode<ObjectInstance>* n = room.cycled[p].first(); n; n = n->next()) {
+                ObjectInstance* listed = n->item();
+                if (listed->rank_stamp == room.rank_stamp) continue;  // listed twice: the first counts
+                listed->rank_stamp = room.rank_stamp;
+                listed->rank = rank_at(p, order++);
+            }
+        }
+        room.next_rank = order;
+    }
+    // Stamps are the map's own: a member now running in another map's room
+    // never counts.
+    auto take = [&](ObjectInstance* member) {
+        if (member->rank_stamp == room.rank_stamp && member->room && member->room->map == this)
+            members.push_back(member);
+    };
+    take(&object);
+    for (ListNode<ObjectInstance>* n = object.copies.first(); n; n = n->next()) take(n->item());
+    std::sort(members.begin(), members.end(),
+              [](const ObjectInstance* a, const ObjectInstance* b) { return a->rank < b->rank; });
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    if (!all && members.size() > 1) members.resize(1);
+}
+
 void MapInstance::link_overhanging(std::vector<RoomInstance*>& idle)
 {
+    // The cycles of the rooms changed their lists since the last linking.
+    forget_ranks();
     // Taken from the front, so that an entry dropped meanwhile (its object
     // deleted) is never reached.
     while (ObjectInstance* object = overhanging.pop_front()) {
@@ -194,18 +236,19 @@ void MapInstance::link_overhanging(std::vector<RoomInstance*>& idle)
             // In a wrapping room every member counts; elsewhere one is enough.
             const bool wraps = definition->h_circular || definition->v_circular;
             std::vector<ObjectInstance*> members;
-            for (const List<ObjectInstance>& plane : room->cycled) {
-                for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next()) {
-                    if (!n->item()->is_linked_to(object)) continue;
-                    members.push_back(n->item());
-                    if (!wraps) break;
-                }
-                if (!wraps && !members.empty()) break;
-            }
-            if (members.empty())
-                add_copy(object, room, plane_of(object))->plane();
-            else if (wraps)
+            linked_members(*room, *object, wraps, members);
+            if (members.empty()) {
+                const int p = plane_of(object);
+                ObjectInstance* copy = add_copy(object, room, p);
+                // It holds only the place it was just given, unless it took
+                // its source's room: then that room's lists are searched.
+                if (copy->room == room && copy->object_plane == -1)
+                    copy->object_plane = p;
+                else
+                    copy->plane();
+            } else if (wraps) {
                 add_wrap_copies(members, room);
+            }
         }
     }
 }

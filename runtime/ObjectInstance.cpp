@@ -145,9 +145,12 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     const int special_states = std::max(0, type->special_state_count);
     foreign_slots.assign(user_states + special_states + 1, ObjectRef());
 
+    if (user_states > 0) user_state_animations.resize(parts);
+    if (special_states > 0) special_state_animations.resize(parts);
     for (int s = 0; s < user_states; ++s) {
         for (int p = 0; p < parts; ++p)
-            user_state_animations[p].push_back(restarted_copy(type->user_state_animations[p][s]));
+            user_state_animations.row(p).push_back(
+                restarted_copy(type->user_state_animations[p][s]));
         user_state_scripts.push_back(restarted_copy(type->user_state_scripts[s]));
     }
 
@@ -162,7 +165,7 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
 
     for (int s = 0; s < special_states; ++s) {
         for (int p = 0; p < parts; ++p)
-            special_state_animations[p].push_back(
+            special_state_animations.row(p).push_back(
                 restarted_copy(type->special_state_animations[p][s]));
         special_state_scripts.push_back(restarted_copy(type->special_state_scripts[s]));
         special_state_conditions.push_back(restarted_copy(type->special_state_conditions[s]));
@@ -170,16 +173,7 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     special_active.assign(special_states, false);
 
     if (type->kind == ObjectKind::CHARACTER) {
-        state_animation_block.reserve(std::size_t(parts) * STATE_COUNT);
-        for (int p = 0; p < parts; ++p) {
-            for (int s = 0; s < STATE_COUNT; ++s) {
-                state_animation_block.emplace_back(*type->state_animations[p][s]);
-                state_animation_block.back().reset();
-            }
-        }
-        for (int p = 0; p < parts; ++p)
-            for (int s = 0; s < STATE_COUNT; ++s)
-                state_animations[p][s] = &state_animation_block[std::size_t(p) * STATE_COUNT + s];
+        state_animations.build(*type, parts);
         set_default_keys();
     }
 
@@ -193,6 +187,33 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     gw_max_hs_x = type->gw_max_hs_x;
     gw_max_hs_y = type->gw_max_hs_y;
     menu_title.reset(copy_text(type->menu_title));
+}
+
+void ObjectInstance::StateRows::resize(int parts)
+{
+    count = std::clamp(parts, 0, MAX_PARTS);
+    rows = std::make_unique<Row[]>(count);
+}
+
+const ObjectInstance::StateRows::Row& ObjectInstance::StateRows::no_row()
+{
+    static const Row none;
+    return none;
+}
+
+void ObjectInstance::StateAnimations::build(const ObjectType& type, int parts)
+{
+    table = std::make_unique<Table>();
+    table->block.reserve(std::size_t(parts) * STATE_COUNT);
+    for (int p = 0; p < parts; ++p) {
+        for (int s = 0; s < STATE_COUNT; ++s) {
+            table->block.emplace_back(*type.state_animations[p][s]);
+            table->block.back().reset();
+        }
+    }
+    for (int p = 0; p < parts; ++p)
+        for (int s = 0; s < STATE_COUNT; ++s)
+            table->rows[p][s] = &table->block[std::size_t(p) * STATE_COUNT + s];
 }
 
 ObjectInstance::~ObjectInstance()

@@ -223,7 +223,9 @@ public:
     // Data, in the order of the running object's data model, but for the
     // fields that a collision test reads of every object it meets: those
     // come first, side by side, so that a test touches few cache lines of
-    // each of the many objects of a step.
+    // each of the many objects of a step; then what every cycle reads (the
+    // state, its scripts and animations); what only characters, texts,
+    // game windows, menus and drawing read comes last.
     ObjectType* type = nullptr;       // the game's, not owned; never null
     RoomInstance* room = nullptr;     // not owned; null for an interface object
     ObjectInstance* parent = nullptr;  // not owned; null for a top-level object
@@ -254,6 +256,16 @@ public:
     List<ObjectInstance> carriers{not_owning};  // platforms carrying it in this cycle
     List<ObjectInstance> copies{not_owning};    // its linked copies; every member lists all others
     List<ObjectInstance> created{not_owning};   // created by it in this cycle; follow its moves
+    // Its place in its room's cycled lists (plane times 2^40 plus its order)
+    // as the room's ranking stamped rank_stamp last; see
+    // MapInstance::linked_members.
+    long long rank_stamp = 0;
+    long long rank = 0;
+    // The room whose collision grid listed it last, and the cells it took
+    // there (first column, first row, last column, last row), so that
+    // leaving takes it out of those cells alone. Compared, never followed.
+    const RoomInstance* grid_room = nullptr;
+    int grid_cells[4] = {};
     int glue_part = 0;                          // glued child: the parent's part
     int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
     int glue_dx = 0;                            // never set; shown by the debugger
@@ -286,6 +298,57 @@ public:
     int state = 0;
     int previous_state = 0;  // at the start of the CHARACTER cycle
     int state_timer = 0;     // cycles in the current state
+    std::vector<std::unique_ptr<Action>> user_state_scripts;
+    bool user_script_done = false;  // not run again until the state restarts
+    std::vector<std::unique_ptr<Action>> special_state_scripts;
+    std::vector<std::unique_ptr<Condition>> special_state_conditions;
+    int state_before_special = 0;  // where the last exclusive special state returns to
+    std::vector<bool> special_active;  // per special state: it runs
+    // Running copies of the animations of the user (or special) states, by
+    // part, then state: user_state_animations[p] is the row of part p, and
+    // rows past the type's parts are empty. The rows live apart from the
+    // object, only as many as the type has parts, so that the fields every
+    // cycle reads stay close.
+    class StateRows {
+    public:
+        using Row = std::vector<std::unique_ptr<Animation>>;
+        const Row& operator[](int part) const
+        {
+            return part >= 0 && part < count ? rows[part] : no_row();
+        }
+        void resize(int parts);            // parts empty rows, 0 to MAX_PARTS
+        Row& row(int part) { return rows[part]; }  // part below the rows made
+
+    private:
+        static const Row& no_row();
+        std::unique_ptr<Row[]> rows;
+        int count = 0;
+    };
+    StateRows user_state_animations;
+    StateRows special_state_animations;
+    // CHARACTER kind: running copies of the built-in states' animations, by
+    // part, then state; null for other kinds and past the type's parts.
+    // state_animations[p] is the row of part p. Only a character holds
+    // them, apart from the object (most objects are not characters, and the
+    // table is larger than all the rest of one): its animations live in one
+    // block, part by part, never resized, and the rows point into it.
+    class StateAnimations {
+    public:
+        using Row = Animation* const[STATE_COUNT];
+        const Row& operator[](int part) const { return table ? table->rows[part] : no_row; }
+        // Running copies of the type's rows, restarted; the type has parts
+        // parts (0 to MAX_PARTS).
+        void build(const ObjectType& type, int parts);
+
+    private:
+        struct Table {
+            AnimationBlock block;
+            Animation* rows[MAX_PARTS][STATE_COUNT] = {};
+        };
+        static constexpr Animation* no_row[STATE_COUNT] = {};
+        std::unique_ptr<Table> table;
+    };
+    StateAnimations state_animations;
     int previous_frames[MAX_PARTS] = {};  // at the start of the cycle
     int part_precedence[MAX_PARTS] = {};  // from each part's running animation
     int object_precedence = 0;            // from part 0's running animation
@@ -375,24 +438,6 @@ public:
     std::vector<ObjectInstance*> independent_draw_order;  // not owned
     std::vector<ObjectInstance*> glued_draw_order;        // not owned
     int draw_rank = -1;
-    std::vector<std::unique_ptr<Action>> user_state_scripts;
-    bool user_script_done = false;  // not run again until the state restarts
-    std::vector<std::unique_ptr<Action>> special_state_scripts;
-    std::vector<std::unique_ptr<Condition>> special_state_conditions;
-    int state_before_special = 0;  // where the last exclusive special state returns to
-    std::vector<bool> special_active;  // per special state: it runs
-    // The animations by part last, the built-in states' the very last: large
-    // blocks of which most objects read a row or none, so that the fields
-    // every cycle reads stay close.
-    std::vector<std::unique_ptr<Animation>> user_state_animations[MAX_PARTS];  // by part, then user state
-    std::vector<std::unique_ptr<Animation>> special_state_animations[MAX_PARTS];
-    // CHARACTER kind: running copies of the built-in states' animations, by
-    // part, then state; null for other kinds and past the type's parts. They
-    // live in one block, part by part (an object made costs one allocation
-    // for them, not 23 per part), which is never resized: the slots point
-    // into it for the object's whole life.
-    AnimationBlock state_animation_block;
-    Animation* state_animations[MAX_PARTS][STATE_COUNT] = {};
     // Its identity in its game's registry, given at construction and given
     // up by the destructor; none for an object built outside a game.
     ObjectId identity;

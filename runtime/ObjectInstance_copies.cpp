@@ -50,7 +50,7 @@ bool has_pushable_types(MapInstance& map)
 // from one type, so the arrays agree; a copy whose type differs from its
 // source's is skipped where they do not.
 template <class T>
-void assign_at(std::vector<std::unique_ptr<T>>& mine,
+void assign_at(const std::vector<std::unique_ptr<T>>& mine,
                const std::vector<std::unique_ptr<T>>& theirs, int i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= mine.size() ||

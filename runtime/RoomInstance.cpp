@@ -116,6 +116,19 @@ void RoomInstance::remove_object(ObjectInstance* object)
     }
     // Wherever it goes next, it joins the draw order there as a newcomer.
     object->draw_rank = -1;
+    // The grid listed it only in the cells of its last filling here; should
+    // another room's grid have listed it since, every cell is searched.
+    const int* cells = object->grid_cells;
+    const bool kept = object->grid_room == this && 0 <= cells[0] && cells[0] <= cells[2] &&
+                      cells[2] < grid_columns && 0 <= cells[1] && cells[1] <= cells[3] &&
+                      cells[3] < grid_rows && grid_columns * grid_rows <= cell_count;
+    object->grid_room = nullptr;
+    if (kept) {
+        for (int c = cells[0]; c <= cells[2]; ++c)
+            for (int r = cells[1]; r <= cells[3]; ++r)
+                cell_of(c, r, cells[0], cells[1]).remove_item(object);
+        return;
+    }
     for (int i = 0; i < cell_count; ++i) {
         origin_cells[i].remove_item(object);
         top_cells[i].remove_item(object);

@@ -133,6 +133,14 @@ public:
 private:
     // Steps of the cycle
     void fill_grid();  // the cells afresh from the full-speed planes' objects
+    // The cell (c, r) of the array that lists an object whose cells start
+    // at column c0 and row r0.
+    GridCell& cell_of(int c, int r, int c0, int r0) const
+    {
+        GridCell* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
+                                 : (c > c0 ? top_cells : origin_cells).get();
+        return cells[r * grid_columns + c];
+    }
     void run_script(InputState* const* inputs, int input_count);
     // Takes a terminated object out of the room, has the game forget it and
     // deletes it; nothing when plane's objects no longer hold it.
@@ -162,6 +170,10 @@ public:
     int camera_y = 0;
     int cycle_stamp = 0;          // the game's cycle count when built or last cycled
     bool active = false;          // listed among its map's active rooms
+    // The map's stamp of the last ranking of the cycled lists (0 never),
+    // and the sequence number the next object joining them takes.
+    long long rank_stamp = 0;
+    long long next_rank = 0;
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectRef foreign;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built

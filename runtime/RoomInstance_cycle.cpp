@@ -61,13 +61,13 @@ void RoomInstance::fill_grid()
             object->bounding_box_with_children(&left, &top, &right, &bottom);
             int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
             cells_of(left, top, right, bottom, &c0, &r0, &c1, &r1);
-            for (int c = c0; c <= c1; ++c) {
-                for (int r = r0; r <= r1; ++r) {
-                    GridCell* cells = r > r0 ? (c > c0 ? inner_cells : left_cells).get()
-                                                         : (c > c0 ? top_cells : origin_cells).get();
-                    cells[r * grid_columns + c].append(object);
-                }
-            }
+            for (int c = c0; c <= c1; ++c)
+                for (int r = r0; r <= r1; ++r) cell_of(c, r, c0, r0).append(object);
+            object->grid_room = this;
+            object->grid_cells[0] = c0;
+            object->grid_cells[1] = r0;
+            object->grid_cells[2] = c1;
+            object->grid_cells[3] = r1;
         }
     }
 }

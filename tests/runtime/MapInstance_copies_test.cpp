@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -331,6 +333,109 @@ TEST(MapCopies, a_run_with_collisions_copies_and_platforms_hashes_the_same_every
     EXPECT_GT(first.with_copies, 100);
     EXPECT_GT(first.with_carriers, 10);
     EXPECT_EQ(first.hashes, second.hashes);
+}
+
+// Linking finds a group's members in a room from the group itself, and a
+// leaving object is taken out of the grid cells it was listed in: over many
+// cycles of random moves in a room that wraps both ways, where copies
+// appear, move and vanish, both agree with a search of every list.
+TEST(MapCopies, members_and_grid_cells_agree_with_a_search_of_the_room_over_random_moves)
+{
+    test::WorldRecords records(test::WorldOptions().room_size(8, 8));  // 128 x 128 pixels
+    records.room->h_circular = true;
+    records.room->v_circular = true;
+    records.room->collision_columns = 4;
+    records.room->collision_rows = 4;
+    ObjectType* ball = test::block_type(records.game, "ball", true);
+    ObjectType* roamer = test::block_type(records.game, "roamer", true);
+    roamer->multiroom = true;
+    test::WorldRun run(records, false);
+    MapInstance* map = run.running_map;
+    RoomInstance* room = run.running_room;
+    std::mt19937 random(11);
+    auto number = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int i = 0; i < 24; ++i)
+        join(room, number(0, 3), i % 5 ? ball : roamer, number(-12, 124), number(-12, 124));
+
+    // The members of the group that the cycled lists hold, in their order.
+    auto searched = [&](ObjectInstance* object, bool all) {
+        std::vector<ObjectInstance*> found;
+        for (const List<ObjectInstance>& plane : room->cycled)
+            for (ListNode<ObjectInstance>* n = plane.first(); n; n = n->next())
+                if (n->item()->is_linked_to(object) && (all || found.empty()))
+                    found.push_back(n->item());
+        return found;
+    };
+    auto expect_members = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<ObjectInstance*> members;
+        for (const List<ObjectInstance>& plane : room->objects)
+            for (ObjectInstance* object : items_of(plane))
+                for (bool all : {true, false}) {
+                    map->linked_members(*room, *object, all, members);
+                    ASSERT_EQ(members, searched(object, all));
+                }
+    };
+    // Every cell lists only objects the room holds.
+    auto expect_cells_held = [&] {
+        std::vector<ObjectInstance*> held;
+        for (const List<ObjectInstance>& plane : room->objects)
+            for (ObjectInstance* object : items_of(plane)) held.push_back(object);
+        for (const std::unique_ptr<GridCell[]>* cells :
+             {&room->origin_cells, &room->top_cells, &room->left_cells, &room->inner_cells})
+            for (int i = 0; i < room->cell_count; ++i)
+                for (ObjectInstance* listed : (*cells)[i].items())
+                    ASSERT_NE(std::find(held.begin(), held.end(), listed), held.end());
+    };
+    auto cells_without = [&](const ObjectInstance* gone) {
+        std::vector<std::vector<ObjectInstance*>> listed;
+        for (const std::unique_ptr<GridCell[]>* cells :
+             {&room->origin_cells, &room->top_cells, &room->left_cells, &room->inner_cells})
+            for (int i = 0; i < room->cell_count; ++i) {
+                listed.emplace_back();
+                for (ObjectInstance* entry : (*cells)[i].items())
+                    if (entry != gone) listed.back().push_back(entry);
+            }
+        return listed;
+    };
+
+    int most_members = 0;
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        for (const List<ObjectInstance>& plane : room->objects) {
+            for (ObjectInstance* object : items_of(plane)) {
+                if (number(0, 3) != 0) continue;
+                object->x += number(-20, 20);
+                object->y += number(-20, 20);
+                if (number(0, 9) == 0) object->set_int_variable("object_plane", number(0, 3));
+                object->update_copies();
+            }
+        }
+        map->cycle(nullptr, 0);
+        expect_members("with the linking's own ranks");
+        map->forget_ranks();
+        expect_members("ranked afresh");
+        expect_cells_held();
+        for (const List<ObjectInstance>& plane : room->objects)
+            for (ObjectInstance* object : items_of(plane))
+                most_members = std::max(most_members, int(searched(object, true).size()));
+
+        // One that moved since the grid was filled leaves the room.
+        if (cycle % 10 == 5) {
+            ObjectInstance* leaving = nullptr;
+            for (int p = number(0, 3); !leaving; p = (p + 1) % 4)
+                if (room->cycled[p].first()) leaving = room->cycled[p].first()->item();
+            ASSERT_NE(leaving, nullptr);
+            leaving->x += 40;
+            const auto expected = cells_without(leaving);
+            room->remove_object(leaving);
+            EXPECT_EQ(cells_without(nullptr), expected);
+            delete_object(leaving);
+            join(room, number(0, 3), ball, number(-12, 124), number(-12, 124));
+        }
+    }
+    EXPECT_GE(most_members, 4);  // corners were crossed
 }
 
 }  // namespace

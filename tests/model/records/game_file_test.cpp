@@ -19,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qrv2 {
@@ -318,6 +321,48 @@ TEST_F(GameFixture, saves_loads_and_saves_again_to_the_same_text)
     ASSERT_EQ(3u, read.state_scripts.size());
     EXPECT_EQ(ActionKind::STATE, read.state_scripts[1]->kind);
     EXPECT_EQ(9, read.application_variables.length());
+}
+
+// The reader takes a file's bytes in one piece, whatever the stream: a file
+// on disk, one whose first line was read already, a pipe.
+TEST_F(GameFixture, a_game_reads_alike_from_a_file_a_stream_read_partway_and_a_pipe)
+{
+    // Larger than the first block a stream of unknown length is read into.
+    for (int i = 0; i < 20000; ++i) game.game_variables.append(new Variable("filler", i));
+    const std::string text = saved_game(game);
+    ASSERT_GT(text.size(), 256u * 1024);
+    const std::string expected = without_low_word(text);
+    const std::string path = dir.write("g.qv2", text);
+    std::unique_ptr<Game> from_file = load_game_file(path.c_str());
+    ASSERT_NE(nullptr, from_file);
+    EXPECT_EQ(expected, without_low_word(saved_game(*from_file)));
+
+    std::FILE* partway = std::fopen(dir.write("p.qv2", "a first line\n" + text).c_str(), "r");
+    ASSERT_NE(nullptr, partway);
+    char first[32];
+    ASSERT_NE(nullptr, std::fgets(first, sizeof first, partway));
+    Game from_partway;
+    EXPECT_TRUE(from_partway.load(partway));
+    std::fclose(partway);
+    EXPECT_EQ(expected, without_low_word(saved_game(from_partway)));
+
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(ends[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+    });
+    std::FILE* piped = fdopen(ends[0], "r");
+    Game from_pipe;
+    EXPECT_TRUE(from_pipe.load(piped));
+    writer.join();
+    std::fclose(piped);
+    EXPECT_EQ(expected, without_low_word(saved_game(from_pipe)));
 }
 
 TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)

@@ -229,9 +229,8 @@ TEST_F(FileDialogTest, a_name_that_cannot_be_the_answer_is_refused_with_a_messag
             dialog.saving = c.saving;
             std::vector<std::string> press = c.press;
             press.push_back("CANCEL");
-            ScriptedRunner runner(
-                mouse, {{"Load game", c.keys, press},
-                        {c.saving ? "Cannot open file for saving" : "Cannot open file", {}, {"Accept"}}});
+            const char* message = c.saving ? "Cannot open file for saving" : "Cannot open file";
+            ScriptedRunner runner(mouse, {{"Load game", c.keys, press}, {message, {}, {"Accept"}}});
             dialog.run();
         }
         EXPECT_EQ(path, "") << "closed by CANCEL only";

@@ -2,6 +2,10 @@
 
 #include <SDL/SDL.h>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -122,6 +126,64 @@ bool read_token_or_quoted(std::FILE* file, std::string& out)
     return c == '"' ? read_quoted(file, out) : read_word(file, out);
 }
 
+namespace text_detail {
+thread_local Cursor cursor{};
+}  // namespace text_detail
+
+MemoryText::MemoryText(std::FILE* file)
+{
+    previous = text_detail::cursor;
+    if (previous.file == file) return;
+    held = true;
+    struct stat info;
+    const int fd = fileno(file);
+    const long at = std::ftell(file);
+    const bool regular = fd >= 0 && at >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                         info.st_size > at;
+    // A regular file is mapped: its pages come from the page cache with no
+    // copy and no fault each, which a first load in a new process otherwise
+    // pays for every page.
+    if (regular) {
+        void* map = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ,
+                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
+            mapped = static_cast<const char*>(map);
+            mapped_size = static_cast<size_t>(info.st_size);
+            text_detail::cursor = {file, mapped + at, mapped + at, mapped + mapped_size, false};
+            return;
+        }
+        if (map != MAP_FAILED) munmap(map, static_cast<size_t>(info.st_size));
+    }
+    // Any other stream is read to its end, the block growing as it goes.
+    size_t capacity = regular ? static_cast<size_t>(info.st_size - at) + 1 : 64 * 1024;
+    bytes.reset(new char[capacity]);
+    size_t size = 0;
+    for (;;) {
+        size += std::fread(bytes.get() + size, 1, capacity - size, file);
+        if (size < capacity) break;
+        std::unique_ptr<char[]> larger(new char[capacity * 2]);
+        std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity *= 2;
+    }
+    text_detail::cursor = {file, bytes.get(), bytes.get(), bytes.get() + size, false};
+}
+
+MemoryText::~MemoryText()
+{
+    if (!held) return;
+    text_detail::cursor = previous;
+    if (mapped) munmap(const_cast<char*>(mapped), mapped_size);
+}
+
+int MemoryText::line() const
+{
+    const text_detail::Cursor& held = text_detail::cursor;
+    if (!held.file) return 0;
+    long lines = 1 + std::count(held.begin, held.next, '\n');
+    return lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
+}
+
 namespace {
 
 // White space as "%s" and the C locale's isspace take it (blank, tab, line
@@ -141,43 +203,36 @@ constexpr std::array<bool, 257> space_bytes = [] {
     return space_bytes[static_cast<unsigned>(c + 1)];
 }
 
-// The bytes of the stream's buffer not yet read, [first, end), as getc
-// would give them one by one; taken by moving the read position to a byte
-// of that range. Empty where the stream's buffer is not open to us: the
+// The bytes not yet read of a file held in memory, [first, end), as
+// read_byte would give them one by one; taken by moving the read position to
+// a byte of that range. Empty for a file read through its stream: the
 // callers then go on byte by byte.
 struct Buffered {
-    char* first = nullptr;
-    char* end = nullptr;
+    const char* first = nullptr;
+    const char* end = nullptr;
 };
 
 Buffered buffered(std::FILE* file)
 {
-#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
-    return {file->_IO_read_ptr, file->_IO_read_end};
-#else
-    (void)file;
-    return {};
-#endif
+    const text_detail::Cursor& held = text_detail::cursor;
+    if (held.file != file) return {};
+    return {held.next, held.end};
 }
 
-void take_buffered(std::FILE* file, char* upto)
+void take_buffered(std::FILE* file, const char* upto)
 {
-#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
-    file->_IO_read_ptr = upto;
-#else
-    (void)file;
-    (void)upto;
-#endif
+    text_detail::Cursor& held = text_detail::cursor;
+    if (held.file == file) held.next = upto;
 }
 
-// Takes the bytes of the stream's buffer for which is_space_byte answers
+// Takes the bytes held in memory for which is_space_byte answers
 // space, leaving the rest for the next read_byte; answers them as
 // [first, last).
 template <bool space>
 std::pair<const char*, const char*> skip_buffered(std::FILE* file)
 {
     const Buffered bytes = buffered(file);
-    char* p = bytes.first;
+    const char* p = bytes.first;
     while (p < bytes.end && is_space_byte(static_cast<unsigned char>(*p)) == space) ++p;
     take_buffered(file, p);
     return {bytes.first, p};
@@ -215,7 +270,7 @@ bool take_word(std::FILE* file, Take take)
     char byte = static_cast<char>(c);
     take(&byte, &byte + 1, true);
     for (;;) {
-        // The part of the word that lies in the stream's buffer, in one piece.
+        // The part of the word that lies in memory, in one piece.
         auto [first, last] = skip_buffered<false>(file);
         take(first, last, false);
         c = read_byte(file);
@@ -302,15 +357,14 @@ bool scan_int(int c, Next next, int* first_unused, int* out)
 }
 
 // The common case of read_int, a plain decimal of at most nine digits that
-// lies whole in the stream's buffer with the byte that ends it, read in
-// place: taking the bytes one by one through the stream was half of the
-// work of a large game's load.
+// lies whole in memory with the byte that ends it, read in place: taking
+// the bytes one by one was half of the work of a large game's load.
 // False, with nothing taken, for anything else, which the other path reads.
 bool read_buffered_decimal(std::FILE* file, int* out)
 {
     const Buffered bytes = buffered(file);
-    char* p = bytes.first;
-    char* const end = bytes.end;
+    const char* p = bytes.first;
+    const char* const end = bytes.end;
     while (p < end && is_space_byte(static_cast<unsigned char>(*p))) ++p;
     if (p == end) return false;
     const bool negative = *p == '-';

@@ -41,27 +41,73 @@ bool read_quoted(std::FILE* file, char** out);
 std::string token_or_quoted(const char* text);
 bool read_token_or_quoted(std::FILE* file, std::string& out);
 
+namespace text_detail {
+// Where the readers stand in the bytes of the file held in memory on this
+// thread, if any (file null: none).
+struct Cursor {
+    std::FILE* file;
+    const char* begin;
+    const char* next;
+    const char* end;
+    bool ended;  // a read met the end, as feof tells for a stream
+};
+extern thread_local Cursor cursor;
+}  // namespace text_detail
+
+// The rest of a file read into memory for one parse: while it lives, the
+// readers below take that file's bytes from memory on this thread, a byte
+// at a time for the cost of a load and whole runs of a token in one piece;
+// through the stream, the calls per byte were the better part of a load.
+// The stream is read to its end at once. A file already held in memory on
+// this thread is left as it is, so a parse may hold it again inside.
+class MemoryText {
+public:
+    explicit MemoryText(std::FILE* file);
+    ~MemoryText();
+    MemoryText(const MemoryText&) = delete;
+    MemoryText& operator=(const MemoryText&) = delete;
+
+    // The 1-based line of the read position.
+    int line() const;
+
+private:
+    bool held = false;                // false when the file was held already
+    const char* mapped = nullptr;     // the file mapped whole, or
+    size_t mapped_size = 0;
+    std::unique_ptr<char[]> bytes;    // its rest read into memory
+    text_detail::Cursor previous{};   // what this one stands in for
+};
+
 // The next byte of a file being read, EOF at its end. The readers of the
 // files take every byte through it: a file is read by one thread at a time,
 // and the stream lock that fgetc takes for each byte was the better part of
 // a load. Callers that share a file between threads lock it (flockfile).
-inline int read_byte(std::FILE* file) { return getc_unlocked(file); }
+inline int read_byte(std::FILE* file)
+{
+    text_detail::Cursor& held = text_detail::cursor;
+    if (held.file != file) return getc_unlocked(file);
+    if (held.next < held.end) return static_cast<unsigned char>(*held.next++);
+    held.ended = true;
+    return EOF;
+}
 
-// Puts back c, the byte just taken with read_byte (never EOF). Where it still
-// lies in the stream's buffer the read position steps back over it, as
-// ungetc does first, without the library call that a token's end would
-// otherwise cost.
+// Puts back c, the byte just taken with read_byte (never EOF), as ungetc.
 inline void unread_byte(std::FILE* file, int c)
 {
-#if defined(__GLIBC__) && defined(_IO_EOF_SEEN)
-    if (file->_IO_read_ptr > file->_IO_read_base &&
-        static_cast<unsigned char>(file->_IO_read_ptr[-1]) == c) {
-        --file->_IO_read_ptr;
-        file->_flags &= ~_IO_EOF_SEEN;
+    text_detail::Cursor& held = text_detail::cursor;
+    if (held.file == file && held.next > held.begin) {
+        --held.next;
+        held.ended = false;
         return;
     }
-#endif
     std::ungetc(c, file);
+}
+
+// Whether a read of file met its end (feof).
+inline bool read_to_end(std::FILE* file)
+{
+    const text_detail::Cursor& held = text_detail::cursor;
+    return held.file == file ? held.ended : std::feof(file) != 0;
 }
 
 // Holds a file's stream lock while a whole file is read or written: the

@@ -110,8 +110,7 @@ void BitmapList::open_grabber(Tile* regrab)
                           font);
         dialog.run();
     }
-    // A pattern left in the answer chose no file.
-    if (path.empty() || path.find('*') != std::string::npos) return;
+    if (path.empty()) return;
     // The tile source is found by this path: the one the list stores.
     path = path_below_working_directory(path);
     SurfacePtr loaded(IMG_Load(path.c_str()));

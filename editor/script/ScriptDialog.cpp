@@ -103,6 +103,7 @@ void ScriptDialog::save_picture()
     std::string path = "*.bmp";
     {
         FileDialog chooser(30, 30, 200, 200, "Save script image", "Save", &path, font);
+        chooser.saving = true;
         chooser.run();
     }
     if (path.empty()) return;

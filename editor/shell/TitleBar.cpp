@@ -31,14 +31,15 @@ bool has_editor_buttons(ViewMode view)
 
 int caption_x(ViewMode view) { return has_editor_buttons(view) ? 416 : 192; }
 
-// The file chooser's answer: empty, or a pattern still holding "*", is no
-// choice.
-bool ask_path(const char* title, const char* accept, std::string* path, TTF_Font* font)
+// The file chooser's answer; empty is no choice.
+bool ask_path(const char* title, const char* accept, bool saving, std::string* path,
+              TTF_Font* font)
 {
     *path = "*.qv2";
     FileDialog dialog(30, 30, 200, 200, title, accept, path, font);
+    dialog.saving = saving;
     dialog.run();
-    return !path->empty() && path->find('*') == std::string::npos;
+    return !path->empty();
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ void TitleBar::message(const char* text)
 void TitleBar::load()
 {
     std::string path;
-    if (!ask_path("Choose a game to load", "Load", &path, font)) return;
+    if (!ask_path("Choose a game to load", "Load", false, &path, font)) return;
     std::FILE* probe = std::fopen(path.c_str(), "r");
     if (!probe) {
         message("Cannot open file for loading");
@@ -179,7 +180,7 @@ void TitleBar::load()
 void TitleBar::save()
 {
     std::string path;
-    if (!ask_path("Save your game", "Save", &path, font)) return;
+    if (!ask_path("Save your game", "Save", true, &path, font)) return;
     if (std::FILE* existing = std::fopen(path.c_str(), "r")) {
         std::fclose(existing);
         int answer = 0;

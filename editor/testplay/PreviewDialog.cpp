@@ -100,6 +100,7 @@ void PreviewDialog::choose_replay(const char* title, std::string* name)
 {
     std::string path = *name;
     FileDialog chooser(30, 30, 200, 200, title, "Select", &path, font);
+    chooser.saving = name == &save_name;
     chooser.run();
     if (!path.empty()) *name = path;
     mark_dirty();

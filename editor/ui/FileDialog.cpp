@@ -3,6 +3,8 @@
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -63,6 +65,21 @@ std::string path_below_working_directory(const std::string& path)
     return relative.empty() || relative.compare(0, 3, "../") == 0 ? path : relative;
 }
 
+bool FileDialog::can_answer()
+{
+    const std::string chosen = directory + typed_name;
+    struct stat info;
+    const bool exists = stat(chosen.c_str(), &info) == 0;
+    bool usable;
+    if (saving)
+        usable = !typed_name.empty() && typed_name.find_first_of("*?") == std::string::npos &&
+                 !(exists && S_ISDIR(info.st_mode));
+    else
+        usable = exists && !S_ISDIR(info.st_mode);
+    if (!usable) message_box(saving ? "Cannot open file for saving" : "Cannot open file");
+    return usable;
+}
+
 void FileDialog::make_path_relative() { *path = relative_to(*path, working_directory()); }
 
 bool FileDialog::cycle(int screen_x, int screen_y)
@@ -108,11 +125,16 @@ bool FileDialog::event(const SDL_Event& event)
     if (key == SDLK_BACKSPACE) {
         if (!typed_name.empty()) typed_name.pop_back();
     } else if (key == SDLK_RETURN) {
+        if (!can_answer()) return true;
+        // Keys typed in the same step count.
+        *path = directory + typed_name;
         answered = true;
         return false;
     } else {
+        // Printable characters only: a line end or a tab typed by mistake
+        // would name a file that no list shows as it is.
         Uint16 c = event.key.keysym.unicode;
-        if (c >= 1 && c <= 127) typed_name += char(c);
+        if (c >= 32 && c <= 126) typed_name += char(c);
     }
     if (typed_name.size() > max_typed_name) typed_name.resize(max_typed_name);
     mark_dirty();
@@ -122,6 +144,8 @@ bool FileDialog::event(const SDL_Event& event)
 bool FileDialog::button(int id)
 {
     if (id == 1) {
+        if (!can_answer()) return true;
+        *path = directory + typed_name;
         make_path_relative();
         std::replace(path->begin(), path->end(), '\\', '/');
         answered = true;

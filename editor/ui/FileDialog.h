@@ -16,6 +16,10 @@ namespace qrv2 {
 //   relative to the working directory ("images/tiles.png", "../a.png");
 // - Return: the directory shown followed by the typed name, absolute;
 // - CANCEL, F12 or closing the window: empty, so that nothing is chosen.
+// The accept button and Return take only a usable answer: an existing file
+// to open, or for saving a name that can be written (no "*" or "?", not a
+// folder); any other answer is refused with a message and the chooser stays
+// open.
 class FileDialog : public Dialog {
 public:
     // title is kept by reference, the accept label copied; path holds the
@@ -40,8 +44,11 @@ public:
     std::string clicked_name;            // the list's click of this step, empty for none
     std::unique_ptr<FileList> file_list;
     bool answered = false;               // closed by a button, a second click or Return
+    bool saving = false;                 // set by the caller: the answer names a file to write
 
 private:
+    // Whether the name shown can be the answer; when not, says why.
+    bool can_answer();
     // path relative to the working directory, when it lies anywhere below
     // the file system's root.
     void make_path_relative();

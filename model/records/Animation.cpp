@@ -22,21 +22,21 @@ constexpr int max_nesting = 64;
 bool read_sample_token(std::FILE* file, std::string& out)
 {
     if (peek_after_space(file) == EOF) return false;
-    int c = std::fgetc(file);
+    int c = read_byte(file);
     out.clear();
     bool in_quotes = false;
     while (c != EOF && (in_quotes || !std::isspace(c))) {
         out += static_cast<char>(c);
         if (c == '\\') {
-            c = std::fgetc(file);
+            c = read_byte(file);
             if (c == EOF) break;
             out += static_cast<char>(c);
         } else if (c == '"') {
             in_quotes = !in_quotes;
         }
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
-    if (c != EOF) std::ungetc(c, file);
+    if (c != EOF) unread_byte(file, c);
     return true;
 }
 

@@ -23,12 +23,12 @@ namespace {
 // carriage returns before it dropped.
 std::string read_name_line(std::FILE* file)
 {
-    int c = std::fgetc(file);
-    while (c == ' ' || c == '\t') c = std::fgetc(file);
+    int c = read_byte(file);
+    while (c == ' ' || c == '\t') c = read_byte(file);
     std::string line;
     while (c != EOF && c != '\n') {
         line += static_cast<char>(c);
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     return line;

@@ -328,7 +328,7 @@ bool ObjectType::load(std::FILE* file, Game* game)
         Variable* variable = new Variable();
         bool read = variable->load(file);
         variables.append(variable);
-        if (!read && std::feof(file)) return false;
+        if (!read && read_to_end(file)) return false;
     }
 
     return in.numbers({&dm_drawing_mode, &dm_factor, &dm_color1_r, &dm_color1_g, &dm_color1_b,

@@ -2,6 +2,7 @@
 #include "model/records/game_file.h"
 
 #include "foundation/cell_pool.h"
+#include "foundation/file_saving.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
@@ -18,11 +19,7 @@
 
 #include <SDL/SDL.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -108,44 +105,6 @@ bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
     return true;
 }
 
-// The 1-based line of the file's position: one more than the line ends
-// before it, counted only once a read has failed so that loading pays
-// nothing for it. 0 when the position cannot be told.
-int line_at_position(std::FILE* file)
-{
-    long end = std::ftell(file);
-    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) return 0;
-    int line = 1;
-    for (long i = 0; i < end && line < INT_MAX; ++i) {
-        int c = std::fgetc(file);
-        if (c == EOF) break;
-        if (c == '\n') ++line;
-    }
-    return line;
-}
-
-// The file that path names, through every symbolic link on the way: the
-// temporary file goes beside it and replaces it, so that a save through a
-// link writes the linked file and keeps the link. A link's relative target
-// is taken from the link's folder; a loop ends after a fixed number of hops
-// at the path reached.
-std::string followed_links(const char* path)
-{
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info;
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-        std::vector<char> target(PATH_MAX);
-        ssize_t length = readlink(current.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<size_t>(length) >= target.size()) break;
-        std::string next(target.data(), static_cast<size_t>(length));
-        size_t slash = current.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos) next = current.substr(0, slash + 1) + next;
-        current = next;
-    }
-    return current;
-}
-
 }  // namespace
 
 std::uint32_t game_identity_high(const Game& game)
@@ -184,6 +143,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
 bool Game::load(std::FILE* file, FolderListing* listing)
 {
     FileLock lock(file);
+    MemoryText text(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;
@@ -269,33 +229,10 @@ bool save_game_file(const Game& game, const char* path)
 {
     if (!path || !*path) return false;
     const std::string target = followed_links(path);
-    path = target.c_str();
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) return false;
-    // The new file takes the old one's permissions, or those a plain fopen
-    // would give it.
-    struct stat old;
-    mode_t mode;
-    if (stat(path, &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
-    if (!file) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    // A full disk may only show when the data reaches it: sync before close.
-    bool ok = game.save(file) && fsync(fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    std::string temp;
+    std::FILE* file = open_replacement(target, false, &temp);
+    if (!file) return false;
+    return finish_replacement(file, temp, target, game.save(file));
 }
 
 std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
@@ -303,19 +240,17 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     if (failed_line) *failed_line = 0;
     std::FILE* file = path ? std::fopen(path, "r") : nullptr;
     if (!file) return nullptr;
-    // Read in large blocks: a large game is otherwise hundreds of reads of
-    // one page each. The buffer outlives the file, closed below; it lies in
-    // the record pool, whose fresh pages come in with one call, not a fault
-    // each.
-    constexpr size_t buffer_bytes = cell_pool::largest_block;
-    std::vector<char, PoolAllocator<char>> buffer(buffer_bytes);
-    std::setvbuf(file, buffer.data(), _IOFBF, buffer_bytes);
     std::unique_ptr<Game> game(new Game());
-    bool ok = game->load(file);
-    if (!ok && failed_line) *failed_line = line_at_position(file);
+    bool ok;
+    {
+        MemoryText text(file);
+        ok = game->load(file);
+        // Where the reading stopped, for whoever mends the file.
+        if (!ok && failed_line) *failed_line = text.line();
+    }
     std::fclose(file);
+    if (!ok) game.reset();
     cell_pool::release_unused();
-    if (!ok) return nullptr;
     return game;
 }
 

@@ -68,10 +68,10 @@ const char* form_of(ValueKind kind) { return has_form(kind) ? value_forms[static
 bool read_lone_question_mark(std::FILE* file)
 {
     if (peek_after_space(file) != '?') return false;
-    std::fgetc(file);
-    int after = std::fgetc(file);
+    read_byte(file);
+    int after = read_byte(file);
     if (after == EOF) return true;
-    std::ungetc(after, file);
+    unread_byte(file, after);
     if (std::isspace(after)) return true;
     // "?" glued to more text is no mark of its own; the quoted name is
     // searched from here on.

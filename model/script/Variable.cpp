@@ -17,11 +17,11 @@ namespace {
 bool read_rest_of_line(std::FILE* file, std::string& out)
 {
     out.clear();
-    int c = std::fgetc(file);
+    int c = read_byte(file);
     if (c == EOF) return false;
     while (c != EOF && c != '\n') {
         out += static_cast<char>(c);
-        c = std::fgetc(file);
+        c = read_byte(file);
     }
     while (!out.empty() && out.back() == '\r') out.pop_back();
     return true;

@@ -1,6 +1,7 @@
 #include "editor/testplay/protocol/replay_file.h"
 
 #include "editor/testplay/protocol/Network.h"
+#include "foundation/file_saving.h"
 #include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
@@ -117,28 +118,13 @@ void write_replay_end(std::FILE* file)
 std::FILE* open_replay_for_writing(const char* path, std::string* temp)
 {
     if (!path || !*path) return nullptr;
-    *temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(&(*temp)[0]);
-    if (fd < 0) return nullptr;
-    // Permissions as a plain fopen would give the file.
-    mode_t mask = umask(0);
-    umask(mask);
-    std::FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "w") : nullptr;
-    if (!file) {
-        close(fd);
-        unlink(temp->c_str());
-    }
-    return file;
+    return open_replacement(followed_links(path), true, temp);
 }
 
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path)
 {
     write_replay_end(file);
-    bool ok = std::fflush(file) == 0 && std::ferror(file) == 0 && fsync(fileno(file)) == 0;
-    ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    return finish_replacement(file, temp, followed_links(path), true);
 }
 
 bool read_replay_identity(std::FILE* file, const Game& game)

@@ -237,7 +237,7 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
     };
     const Case cases[] = {
         {"no file", "", false},
-        {"a pattern", "*.bmp", false},
+        {"a pattern", "*.bmp", true},
         {"not an image", "broken.png", true},
         {"missing", "gone.bmp", true},
     };

@@ -168,19 +168,24 @@ TEST_F(SamplesPaneTest, new_sample_refuses_a_cancelled_chooser_and_a_file_that_i
     struct Row {
         const char* name;
         DialogAnswer chooser;
-        const char* message;
+        std::vector<const char*> messages;  // the last one the pane's
     };
+    // A missing file the chooser refuses itself; closed after that, it
+    // chose nothing.
     const Row rows[] = {
-        {"text file", type_file("notes.txt"), "Not a valid SOUND file"},
-        {"missing file", type_file("gone.wav"), "Not a valid SOUND file"},
-        {"cancelled", DialogAnswer("Choose a sound file", {}, {"CANCEL"}), "Cannot open file"},
+        {"text file", type_file("notes.txt"), {"Not a valid SOUND file"}},
+        {"missing file", type_file("gone.wav"), {"Cannot open file", "Cannot open file"}},
+        {"cancelled", DialogAnswer("Choose a sound file", {}, {"CANCEL"}), {"Cannot open file"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        press_new_sample({row.chooser, DialogAnswer(row.message, {}, {"Accept"})});
+        std::vector<DialogAnswer> answers = {row.chooser};
+        for (const char* message : row.messages)
+            answers.push_back(DialogAnswer(message, {}, {"Accept"}));
+        press_new_sample(answers);
         EXPECT_TRUE(sample_names().empty());
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(place(seen[1]), "40,40 200x50");
+        ASSERT_EQ(seen.size(), 1 + row.messages.size());
+        EXPECT_EQ(place(seen.back()), "40,40 200x50");
     }
 }
 

@@ -81,6 +81,16 @@ protected:
                        name);
         x.display->run("xdotool sleep 0.1 key Return sleep 0.3");
     }
+    // The file chooser as the README answers it: Backspace once for each
+    // character of the pattern in its entry, the name, Return.
+    void choose_file(int pattern_length, const std::string& name)
+    {
+        std::string keys;
+        for (int i = 0; i < pattern_length; ++i) keys += " BackSpace";
+        x.display->run("xdotool sleep 0.3 key --delay 60" + keys + " sleep 0.1 type --delay 60 " +
+                       name);
+        x.display->run("xdotool sleep 0.2 key Return sleep 0.3");
+    }
     // OBJECT view: NEW OBJECT, the new row of the object list (y), renamed
     // through its right-click menu, given one bitmap slot that shows the
     // bitmap listed at (bitmap_x, bitmap_y).
@@ -120,7 +130,7 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     // 1. OBJECT EDITOR, NEW BITMAP on sheet.bmp: the GRABBER view.
     press(240, 8);
     press(52, 45);
-    x.answer_chooser("sheet.bmp");
+    choose_file(3, "sheet.bmp");  // *.*
     for (int i = 0; i < 3; ++i) press(210, 25);  // GRID: 2x2, 4x4, 8x8
     // The hero: corners (0, 0) and (16, 24) of the picture; Automatic Mask.
     press(2, 52);
@@ -245,7 +255,7 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
 
     // 10. SAVE as mygame.qv2.
     press(160, 8);
-    x.answer_chooser("mygame.qv2");
+    choose_file(5, "mygame.qv2");  // *.qv2
     ASSERT_TRUE(x.wait_for_file(dir.file("mygame.qv2"))) << x.editor->wait(1).errors;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
     EXPECT_TRUE(x.editor->running());

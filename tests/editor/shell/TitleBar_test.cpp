@@ -222,9 +222,16 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
     const Case cases[] = {
         {"cancelled", {{"Choose a game to load", {}, {"CANCEL"}}}, ""},
         {"chooser closed", {{"Choose a game to load"}}, ""},
-        {"a pattern left", {chosen("Choose a game to load", "*.qv2")}, ""},
+        // The chooser refuses a name that is no file and stays open; then
+        // closed, it chose nothing.
+        {"a pattern left",
+         {{"Choose a game to load", typed("\n")}, {"Cannot open file", {}, {"Accept"}}},
+         ""},
+        {"no such file",
+         {type_name("Choose a game to load", "missing.qv2"), {"Cannot open file", {}, {"Accept"}}},
+         ""},
         {"cannot open",
-         {type_name("Choose a game to load", "missing.qv2"),
+         {chosen("Choose a game to load", "missing.qv2"),
           {"Cannot open file for loading", {}, {"Accept"}}},
          ""},
         {"not a game",
@@ -339,6 +346,8 @@ TEST_F(TitleBarTest, save_over_an_existing_file_writes_only_on_overwrite)
 
 TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_the_old_file)
 {
+    const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                            std::filesystem::directory_iterator());
     // A file of a folder that takes no new files: the old one stays whole.
     const std::string kept = TempDir::read("/proc/version");
     ASSERT_FALSE(kept.empty());
@@ -355,6 +364,15 @@ TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_t
         click(save);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("no_folder")));
+    // A pattern is no name to save under: the chooser says so.
+    for (const char* keys : {"\n", "x\n"}) {
+        ScriptedRunner runner(mouse, {{"Save your game", typed(keys)},
+                                      {"Cannot open file for saving", {}, {"Accept"}}});
+        click(save);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              files_before);
 }
 
 // What F12 and QUIT ask about: changes since the last LOAD or SAVE.

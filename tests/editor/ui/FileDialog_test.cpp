@@ -166,11 +166,15 @@ TEST_F(FileDialogTest, every_way_of_closing_leaves_its_answer)
         std::vector<SDL_Event> keys;
         std::vector<std::string> press;
         std::string answer;  // "<cwd>" stands for the working directory
+        bool saving = false;
     };
     const Case cases[] = {
         {"accept after a first click", {"images", "tiles.png"}, {}, {"Load"}, "images/tiles.png"},
         {"a second click", {"images", "tiles.png", "tiles.png"}, {}, {}, "images/tiles.png"},
-        {"accept of a typed name", {}, typed("\b\b\b\b\bnew.qv2"), {"Load"}, "new.qv2"},
+        {"accept of a typed new name for saving", {}, typed("\b\b\b\b\bnew.qv2"), {"Load"},
+         "new.qv2", true},
+        {"Return on a typed name of a file", {}, typed("\b\b\b\b\bx.txt\n"), {},
+         "<cwd>/x.txt"},
         {"CANCEL", {"images", "tiles.png"}, {}, {"CANCEL"}, ""},
         {"F12", {"images", "tiles.png"}, {}, {}, ""},
         {"Return", {"images", "tiles.png"}, typed("\n"), {}, "<cwd>/images/tiles.png"},
@@ -184,6 +188,7 @@ TEST_F(FileDialogTest, every_way_of_closing_leaves_its_answer)
         std::string path = "*.png";
         {
             FileDialog dialog(30, 30, 300, 400, "Grab", "Load", &path, font);
+            dialog.saving = c.saving;
             ScriptedRunner runner(mouse, {{"Grab", c.keys, c.press, clicks(c.clicks)}});
             dialog.run();
         }
@@ -191,6 +196,57 @@ TEST_F(FileDialogTest, every_way_of_closing_leaves_its_answer)
         if (expected.rfind("<cwd>", 0) == 0) expected = cwd + expected.substr(5);
         EXPECT_EQ(path, expected);
     }
+}
+
+// A name that cannot be the answer (the pattern still shown, a pattern
+// typed after it, a missing file, a folder) is refused by Return and by the
+// accept button alike with a message; the chooser stays open for another
+// name or CANCEL.
+TEST_F(FileDialogTest, a_name_that_cannot_be_the_answer_is_refused_with_a_message)
+{
+    struct Case {
+        const char* name;
+        bool saving;
+        std::vector<SDL_Event> keys;
+        std::vector<std::string> press;  // CANCEL follows
+    };
+    const Case cases[] = {
+        {"the pattern, Return", false, typed("\n"), {}},
+        {"the pattern, accept", false, {}, {"Load"}},
+        {"a name typed after the pattern", false, typed("game.qv2\n"), {}},
+        {"a missing file", false, typed("\b\b\b\b\bmissing.qv2\n"), {}},
+        {"a folder", false, typed("\b\b\b\b\bimages\n"), {}},
+        {"the pattern, for saving", true, typed("\n"), {}},
+        {"a question mark, for saving", true, typed("\b\b\b\b\bgame?.qv2"), {"Load"}},
+        {"a folder, for saving", true, typed("\b\b\b\b\bsound\n"), {}},
+        {"nothing typed, for saving", true, typed("\b\b\b\b\b\n"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = "*.qv2";
+        {
+            FileDialog dialog(30, 30, 300, 400, "Load game", "Load", &path, font);
+            dialog.saving = c.saving;
+            std::vector<std::string> press = c.press;
+            press.push_back("CANCEL");
+            const char* message = c.saving ? "Cannot open file for saving" : "Cannot open file";
+            ScriptedRunner runner(mouse, {{"Load game", c.keys, press}, {message, {}, {"Accept"}}});
+            dialog.run();
+        }
+        EXPECT_EQ(path, "") << "closed by CANCEL only";
+    }
+}
+
+// Control keys (Ctrl+J gives a line feed, Tab a tab) and characters
+// outside printable ASCII do not go into a name.
+TEST_F(FileDialogTest, the_entry_box_takes_printable_characters_only)
+{
+    std::string path = "*.qv2";
+    FileDialog dialog(30, 30, 300, 400, "Save", "Save", &path, font);
+    for (Uint16 code : {9, 10, 27, 127, 233}) dialog.event(key_event(SDLK_j, code));
+    EXPECT_EQ(dialog.typed_name, "*.qv2");
+    for (const SDL_Event& key : typed(" a~")) dialog.event(key);
+    EXPECT_EQ(dialog.typed_name, "*.qv2 a~");
 }
 
 TEST_F(FileDialogTest, the_entry_box_takes_32_typed_characters_but_a_clicked_name_whole)

@@ -15,15 +15,16 @@
 #include "tests/model/records/test_media.h"
 #include "tests/model/records/world_fixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/file_limits.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qrv2 {
@@ -320,6 +321,48 @@ TEST_F(GameFixture, saves_loads_and_saves_again_to_the_same_text)
     ASSERT_EQ(3u, read.state_scripts.size());
     EXPECT_EQ(ActionKind::STATE, read.state_scripts[1]->kind);
     EXPECT_EQ(9, read.application_variables.length());
+}
+
+// The reader takes a file's bytes in one piece, whatever the stream: a file
+// on disk, one whose first line was read already, a pipe.
+TEST_F(GameFixture, a_game_reads_alike_from_a_file_a_stream_read_partway_and_a_pipe)
+{
+    // Larger than the first block a stream of unknown length is read into.
+    for (int i = 0; i < 20000; ++i) game.game_variables.append(new Variable("filler", i));
+    const std::string text = saved_game(game);
+    ASSERT_GT(text.size(), 256u * 1024);
+    const std::string expected = without_low_word(text);
+    const std::string path = dir.write("g.qv2", text);
+    std::unique_ptr<Game> from_file = load_game_file(path.c_str());
+    ASSERT_NE(nullptr, from_file);
+    EXPECT_EQ(expected, without_low_word(saved_game(*from_file)));
+
+    std::FILE* partway = std::fopen(dir.write("p.qv2", "a first line\n" + text).c_str(), "r");
+    ASSERT_NE(nullptr, partway);
+    char first[32];
+    ASSERT_NE(nullptr, std::fgets(first, sizeof first, partway));
+    Game from_partway;
+    EXPECT_TRUE(from_partway.load(partway));
+    std::fclose(partway);
+    EXPECT_EQ(expected, without_low_word(saved_game(from_partway)));
+
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    std::thread writer([&] {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(ends[1], text.data() + done, text.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+    });
+    std::FILE* piped = fdopen(ends[0], "r");
+    Game from_pipe;
+    EXPECT_TRUE(from_pipe.load(piped));
+    writer.join();
+    std::fclose(piped);
+    EXPECT_EQ(expected, without_low_word(saved_game(from_pipe)));
 }
 
 TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)
@@ -659,16 +702,11 @@ TEST(GameFile, save_game_file_replaces_the_file_only_after_a_good_write)
 
     Game large;
     for (int i = 0; i < 200; ++i) large.game_variables.append(new Variable("filler", i));
-    // A file size limit stands in for a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit limited = old;
-    limited.rlim_cur = good.size() + 100;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    bool saved = save_game_file(large, path.c_str());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_DFL);
+    bool saved;
+    {
+        test::FileSizeLimit full_disk(good.size() + 100);
+        saved = save_game_file(large, path.c_str());
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(good, test::TempDir::read(path));
     int files = 0;
@@ -784,6 +822,47 @@ TEST(GameFile, save_game_file_keeps_the_old_file_when_a_name_would_not_read_back
     EXPECT_EQ(good, test::TempDir::read(path));
     EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                                std::filesystem::directory_iterator()));
+}
+
+TEST(GameFile, save_game_file_keeps_the_permissions_and_replaces_only_what_the_user_may_write)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        fs::perms file, folder;
+        bool other_user;  // not the owner of the file and the folder
+        bool saved;
+    };
+    const fs::perms all = fs::perms::all;
+    const Case cases[] = {
+        {"a private file", fs::perms(0600), all, false, true},
+        {"a file others may read", fs::perms(0644), all, false, true},
+        {"a file everybody may write", fs::perms(0666), all, true, true},
+        {"a read-only file in a writable folder", fs::perms(0444), all, true, false},
+        {"a writable file in a read-only folder", fs::perms(0666), fs::perms(0555), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.write("game.qv2", "old contents\n");
+        fs::permissions(path, c.file);
+        fs::permissions(dir.path(), c.folder);
+        Game game;
+        bool saved;
+        if (c.other_user) {
+            test::AsAnotherUser other;
+            ASSERT_TRUE(other.ok());
+            saved = save_game_file(game, path.c_str());
+        } else {
+            saved = save_game_file(game, path.c_str());
+        }
+        fs::permissions(dir.path(), all);
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(fs::status(path).permissions(), c.file);
+        EXPECT_EQ(test::TempDir::read(path) == "old contents\n", !c.saved);
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()))
+            << "no temporary file left";
+    }
 }
 
 TEST(GameFile, save_game_file_writes_through_a_symbolic_link)

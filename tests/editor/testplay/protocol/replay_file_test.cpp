@@ -4,10 +4,12 @@
 #include "runtime/InputState.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/file_limits.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace qrv2 {
@@ -221,8 +223,52 @@ TEST(ReplayFile, a_recording_takes_the_old_ones_place_only_when_it_ends)
     EXPECT_EQ(TempDir::read(path), "0 1\nNEWCYCLE\nEND\n");
     EXPECT_EQ(std::fopen(temp.c_str(), "r"), nullptr) << "no temporary file left";
 
+    // A disk that fills up partway: the last good recording stays.
+    file = open_replay_for_writing(path.c_str(), &temp);
+    ASSERT_NE(file, nullptr);
+    bool finished;
+    {
+        test::FileSizeLimit full_disk(4096);
+        for (int cycle = 0; cycle < 2000; cycle++) std::fprintf(file, "NEWCYCLE\n0 0 0 0\n");
+        finished = finish_replay(file, temp, path.c_str());
+    }
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(TempDir::read(path), "0 1\nNEWCYCLE\nEND\n");
+    EXPECT_EQ(std::fopen(temp.c_str(), "r"), nullptr);
+
     // A folder that does not exist: no recording, nothing made.
     EXPECT_EQ(open_replay_for_writing(dir.file("missing/default.rpl").c_str(), &temp), nullptr);
+}
+
+// A killed editor leaves its recording's temporary file behind: the next
+// recording takes the same name and replaces it, whatever it is.
+TEST(ReplayFile, a_recording_replaces_the_leftover_of_a_killed_run_and_keeps_the_permissions)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool planted_link;  // the leftover is a link to another file
+    };
+    for (const Case c : {Case{"a leftover file", false}, Case{"a planted link", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("default.rpl", "old run\n");
+        fs::permissions(path, fs::perms(0640));
+        const std::string other = dir.write("other.txt", "not a replay\n");
+        if (c.planted_link) fs::create_symlink(other, path + ".tmp");
+        else dir.write("default.rpl.tmp", "half a run\n");
+
+        std::string temp;
+        std::FILE* file = open_replay_for_writing(path.c_str(), &temp);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(temp, path + ".tmp");
+        std::fprintf(file, "0 1\n");
+        ASSERT_TRUE(finish_replay(file, temp, path.c_str()));
+        EXPECT_EQ(TempDir::read(path), "0 1\nEND\n");
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+        EXPECT_EQ(TempDir::read(other), "not a replay\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    }
 }
 
 }  // namespace

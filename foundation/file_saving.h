@@ -1,0 +1,35 @@
+// Saving a file so that a failed write never costs the old one: the new
+// bytes go to a temporary file beside the target, reach the disk, and only
+// then take the target's place.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qrv2 {
+
+// The file that path names, through every symbolic link on the way: saved
+// there, the linked file is replaced and the link kept. A link's relative
+// target is taken from the link's folder; a loop ends after a fixed number
+// of hops at the path reached.
+std::string followed_links(const char* path);
+
+// Opens for writing the temporary file of a new version of target (a path
+// whose links are followed already), named into *temp:
+// - fixed_temp: target + ".tmp", so that the leftover of a run that was
+//   killed is replaced by the next one; whatever lies there, a planted link
+//   included, is removed, never written through;
+// - otherwise a fresh name of its own beside target.
+// The file gets target's permission bits, or those a plain fopen would give
+// a new file. Null, with nothing made, when target exists and this user may
+// not write it, or when the temporary file cannot be made.
+std::FILE* open_replacement(const std::string& target, bool fixed_temp, std::string* temp);
+
+// Ends what open_replacement began: when written is true, flushes the file
+// to the disk, closes it and renames it over target; when written is false
+// or any step fails, closes and removes it, target as it was. True when
+// target was replaced.
+bool finish_replacement(std::FILE* file, const std::string& temp, const std::string& target,
+                        bool written);
+
+}  // namespace qrv2

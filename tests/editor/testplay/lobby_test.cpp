@@ -331,6 +331,23 @@ TEST_F(LobbyTest, newcomer_that_holds_the_lobby_is_dropped)
     join(second, 2);
 }
 
+// A client whose id request went unanswered for a second asks again: the
+// server then has two requests before any player block, and each gets an id
+// of its own.
+TEST_F(LobbyTest, an_id_request_asked_again_before_its_answer_gets_an_id_of_its_own)
+{
+    int client = add_client({"ann", "bob"});
+    ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::WAIT_PLAYER_ID; }));
+    // The server is slow to answer; the client's allowance runs out.
+    clock.now += lobbies[client]->timeout + 1;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(lobbies[client]->step());
+    ASSERT_EQ(lobbies[client]->state, ClientLobby::WAIT_PLAYER_ID) << "asked again";
+    join(client, 1);
+    EXPECT_EQ(known(server->network), (std::vector<std::string>{"0:my_computer:0 1 ", "1:my_computer:2 3 "}));
+    ASSERT_TRUE(step_until([&] { return known(clients[client]->network).size() == 2; }));
+    EXPECT_EQ(known(clients[client]->network), known(server->network));
+}
+
 // Connections that send a byte now and then hold a waiting place only for
 // the allowance from their accept, and the oldest makes room for a new one.
 TEST_F(LobbyTest, strangers_holding_every_waiting_place_keep_no_join_out)

@@ -16,6 +16,13 @@ constexpr int max_reads_per_step = 64;  // client: reads of the server's connect
 
 int wrap(int cycle) { return cycle & 0xff; }
 
+bool send_leave(TCPsocket socket, int id, const std::string& notice)
+{
+    std::uint8_t text[name_field_size];
+    write_name_field(notice.c_str(), text);
+    return send_message(socket, {MSG_SESSION_LEFT, static_cast<std::uint16_t>(id)}, text, sizeof text);
+}
+
 bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
 {
     return set && socket && SDLNet_CheckSockets(set, static_cast<Uint32>(wait)) > 0 &&
@@ -228,7 +235,10 @@ void InputSynchronizer::serve_message(int slot, Computer* computer)
         // reach the server's records but never the clients'.
         if (active[slot]) take_client_input(slot, computer->receiver.payload());
         return;
-    case MSG_SESSION_END: end_participation(slot); return;
+    case MSG_SESSION_END:
+        if (active[slot]) tell_leave(slot, "computer " + std::to_string(ids[slot]) + " left the session");
+        end_participation(slot);
+        return;
     default: return;
     }
 }
@@ -282,10 +292,24 @@ void InputSynchronizer::drop_client(int slot, const std::string& why)
     if (!computer || !computer->socket) return;
     drop_reasons[slot] = why;
     std::fprintf(stderr, "network session: computer %i dropped: %s\n", ids[slot], why.c_str());
+    std::string notice = "computer " + std::to_string(ids[slot]) + " dropped: " + why;
+    send_leave(computer->socket.get(), ids[slot], notice);  // its last word from here
+    tell_leave(slot, notice);
     end_participation(slot);
     SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
     computer->socket.reset();
     computer->receiver = MessageReceiver();
+}
+
+void InputSynchronizer::tell_leave(int slot, const std::string& notice)
+{
+    notices.push_back(notice);
+    // A send that fails shows in this client's next cycle.
+    for (int other = 0; other < computer_count(); ++other) {
+        Computer* computer = client_of(other);
+        if (other != slot && computer && computer->socket && active[other])
+            send_leave(computer->socket.get(), ids[slot], notice);
+    }
 }
 
 void InputSynchronizer::drop_silent_clients()
@@ -385,7 +409,8 @@ bool InputSynchronizer::client_step()
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
-        if (receiver.header().type == MSG_SESSION_END) return fail("the server ended the session");
+        if (receiver.header().type == MSG_SESSION_END) return end_by_server();
+        if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
         if (receiver.header().type == MSG_SESSION_WELCOME) {
             next_cycle = wrap(receiver.header().argument);
             last_cycle = wrap(receiver.header().argument - 1);
@@ -398,7 +423,8 @@ bool InputSynchronizer::client_step()
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
-        if (receiver.header().type == MSG_SESSION_END) return fail("the server ended the session");
+        if (receiver.header().type == MSG_SESSION_END) return end_by_server();
+        if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
         if (receiver.header().type == MSG_CYCLE_INPUT && !take_server_input(receiver.payload()))
             return false;
     }
@@ -428,6 +454,21 @@ bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& paylo
     for (std::uint8_t arrived : fresh)
         if (!arrived) return true;
     return run_client_cycle();
+}
+
+bool InputSynchronizer::take_leave(const MessageReceiver& receiver)
+{
+    char notice[name_field_size];
+    read_name_field(receiver.payload().data(), notice);
+    if (receiver.header().argument == ids[local]) return fail(notice);
+    notices.push_back(notice);
+    return true;
+}
+
+bool InputSynchronizer::end_by_server()
+{
+    server_ended = true;
+    return fail("the server ended the session");
 }
 
 bool InputSynchronizer::run_client_cycle()

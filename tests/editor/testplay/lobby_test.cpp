@@ -476,5 +476,23 @@ TEST_F(LobbyTest, client_leaves_the_session_state_when_the_session_ends)
     EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized");
 }
 
+// The session drops a client whose user never pressed TEST or PLAY: its
+// lobby closes with the reason, not a bare "Network connection finalized".
+TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket.get(), {MSG_SESSION_START, 0}));
+    ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
+    InputSynchronizer session(&server->network, 0, nullptr, std::make_unique<test::HeldKeys>());
+    session.poll_wait = 0;
+    clock.now += InputSynchronizer::join_limit + 1;
+    session.network_step();
+    ASSERT_TRUE(session.is_dropped(session.slot_of(1)));
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(),
+              "Network connection finalized: computer 1 dropped: did not join in time");
+}
+
 }  // namespace
 }  // namespace qrv2

@@ -429,6 +429,25 @@ TEST(InputSynchronizer, a_client_refuses_what_no_honest_server_sends)
     }
 }
 
+// What the server told a computer of its own leaving, read up to the end
+// of its connection; empty when it told nothing.
+std::string last_word(Network& computer)
+{
+    MessageReceiver receiver;
+    std::string notice;
+    while (receiver.has_message() || SDLNet_CheckSockets(computer.socket_set.get(), 100) > 0) {
+        MessageReceiver::Status status = receiver.receive(computer.socket.get());
+        if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) break;
+        if (status == MessageReceiver::COMPLETE && receiver.header().type == MSG_SESSION_LEFT &&
+            receiver.header().argument == computer.local->id) {
+            char text[name_field_size];
+            read_name_field(receiver.payload().data(), text);
+            notice = text;
+        }
+    }
+    return notice;
+}
+
 // Computer 3 is a raw socket that does what a case says; the server and
 // the honest clients 1 and 2 must play on in lock step without it.
 TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lock_step)
@@ -500,15 +519,24 @@ TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lo
             ASSERT_TRUE(session.step()) << step;
         }
         int slot = server.slot_of(3);
+        std::string notice = "computer 3 left the session";
         if (c.reason) {
             ASSERT_TRUE(server.is_dropped(slot));
             EXPECT_NE(server.drop_reason(slot).find(c.reason), std::string::npos)
                 << server.drop_reason(slot);
             EXPECT_EQ(session.networks[0]->find_computer(3)->socket, nullptr);
+            notice = "computer 3 dropped: " + server.drop_reason(slot);
         } else {
             EXPECT_FALSE(server.is_dropped(slot));
         }
         expect_lock_step(session, 280);
+        // Every computer says which computer left and why, in the words of
+        // the server's stderr; the one dropped heard it last.
+        for (int id : {0, 1, 2})
+            EXPECT_EQ(session.computers[id]->notices, std::vector<std::string>{notice}) << id;
+        if (c.reason && !c.close_after) {
+            EXPECT_EQ(last_word(*session.networks[3]), notice);
+        }
     }
 }
 

@@ -461,6 +461,8 @@ bool InputSynchronizer::take_leave(const MessageReceiver& receiver)
     char notice[name_field_size];
     read_name_field(receiver.payload().data(), notice);
     if (receiver.header().argument == ids[local]) return fail(notice);
+    // A server that talks on holds only the newest in memory.
+    if (notices.size() >= max_notices) notices.erase(notices.begin());
     notices.push_back(notice);
     return true;
 }

@@ -43,6 +43,8 @@ public:
     // its input, and that one which has not joined may take to join.
     static constexpr Uint32 silence_limit = 5000;
     static constexpr Uint32 join_limit = 15000;
+    // Leave notices a client keeps, the newest.
+    static constexpr std::size_t max_notices = 16;
 
     // replay_mode 2 records the session to the file (network variant);
     // keys is the keyboard sampled (SDL's when null).

@@ -448,6 +448,27 @@ std::string last_word(Network& computer)
     return notice;
 }
 
+// A server that tells of leaves without end: the client plays on and keeps
+// the newest few.
+TEST(InputSynchronizer, a_client_keeps_only_the_newest_leave_notices)
+{
+    LockStep<> session(1);
+    session.running[0] = false;
+    Recorder& client = *session.computers[1];
+    Bytes flood;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint8_t text[name_field_size];
+        write_name_field(("computer 7 dropped: " + std::to_string(i)).c_str(), text);
+        append_message(&flood, {MSG_SESSION_LEFT, 7}, text, sizeof text);
+    }
+    ASSERT_TRUE(send_bytes(session.networks[0]->computers.at(0)->socket.get(), flood));
+    for (int i = 0; i < 200 && (client.notices.empty() || client.notices.back() != "computer 7 dropped: 999");
+         ++i)
+        ASSERT_TRUE(client.network_step()) << client.failure();
+    EXPECT_EQ(client.notices.size(), InputSynchronizer::max_notices);
+    EXPECT_EQ(client.notices.back(), "computer 7 dropped: 999");
+}
+
 // Computer 3 is a raw socket that does what a case says; the server and
 // the honest clients 1 and 2 must play on in lock step without it.
 TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lock_step)

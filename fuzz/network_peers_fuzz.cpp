@@ -12,6 +12,7 @@
 #include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/ServerLobby.h"
+#include "editor/testplay/protocol/socket_io.h"
 #include "foundation/clock.h"
 #include "fuzz/fuzz_text.h"
 #include "model/records/Game.h"
@@ -66,7 +67,7 @@ TCPsocket connect_to(int port)
 {
     IPaddress address;
     SDLNet_ResolveHost(&address, "127.0.0.1", static_cast<Uint16>(port));
-    return SDLNet_TCP_Open(&address);
+    return open_connection(&address);
 }
 
 TCPsocket accept_from(TCPsocket listener)
@@ -193,7 +194,11 @@ void fuzz_session(const std::vector<Chunk>& chunks, int peers, bool server_side)
         bool ok = true;
         for (int step = 0; step < 4 && ok; ++step) {
             fuzz_now += chunk.clock_step / 4 + 10;
-            synchronizer.local_step();
+            // An odd clock step stands for a paused computer.
+            if (chunk.clock_step % 80)
+                synchronizer.paused_step();
+            else
+                synchronizer.local_step();
             ok = synchronizer.network_step();
             if (server_side) {
                 check(ok, "the server's session failed");

@@ -8,7 +8,9 @@ namespace qrv2 {
 // after one line on the standard error stream saying what failed: no game
 // file, SDL or its audio device that cannot start, a game file that does
 // not open or does not read (named, with the line where reading stopped),
-// or a game whose video mode cannot be had.
+// or a game whose video mode cannot be had. A failure is never silent, so
+// that the person and the shell or launcher that started the player can
+// tell a failed start from a game played to its end.
 int player_main();
 
 }  // namespace qrv2

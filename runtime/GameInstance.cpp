@@ -179,16 +179,17 @@ bool GameInstance::cycle(InputState* const* inputs, int input_count)
             if (map->character_overhung || object_removed) follow_copies(map);
         }
     }
-    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next())
-        if (InterfaceInstance* interface = v->item()->interface.get())
-            interface->cycle(inputs, input_count);
-    // Viewports deleted by scripts during the walk go now that it is over.
-    delete_retiring_viewports(*this);
+    // The interfaces outlive a reset, so from here on it happens at once.
     cycling = false;
     if (reset_requested) {
         reset_requested = false;
         reset();
     }
+    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next())
+        if (InterfaceInstance* interface = v->item()->interface.get())
+            interface->cycle(inputs, input_count);
+    // Viewports deleted by scripts during the walk go now that it is over.
+    delete_retiring_viewports(*this);
     return true;
 }
 
@@ -300,15 +301,18 @@ bool GameInstance::is_character(const ObjectInstance* object) const
 bool GameInstance::contains_object(const ObjectInstance* object) const
 {
     if (!object) return false;
-    for (ListNode<ObjectInstance>* c = characters.first(); c; c = c->next())
-        if (c->item()->contains(object)) return true;
-    for (ListNode<MapInstance>* m = maps.first(); m; m = m->next())
-        if (m->item()->contains_object(object)) return true;
-    for (ListNode<Viewport>* v = viewports.first(); v; v = v->next()) {
-        const InterfaceInstance* interface = v->item()->interface.get();
-        if (interface && interface->has_object(object)) return true;
+    // Up the parents to the top-level object, any of them a character. A
+    // linked copy's child has no parent, but lives in its holder's room.
+    const ObjectInstance* top = object;
+    for (;;) {
+        if (is_character(top)) return true;
+        if (!top->parent) break;
+        top = top->parent;
     }
-    return false;
+    if (top->awaiting_admission) return false;
+    if (top->room) return top->room->game == this && top->room->active;
+    // An interface lives as long as its viewport.
+    return top->interface && top->interface->game == this;
 }
 
 ObjectInstance* GameInstance::find_by_placement_id(int id) const

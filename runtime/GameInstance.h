@@ -65,9 +65,10 @@ public:
     bool cycle(InputState* const* inputs, int input_count);  // one game cycle; always true
     void draw(SDL_Surface* target);  // every viewport with its interface
     // Variables and script afresh, no players, no maps; viewports stay.
-    // Asked for during the game's cycle (by a script the cycle runs), it
-    // takes effect when that cycle ends, so that nothing still running is
-    // deleted under it.
+    // Asked for while the game's script or maps cycle (by a script that
+    // cycle runs), it takes effect once they are through, so that nothing
+    // still running is deleted under it; the interfaces' scripts, which a
+    // reset leaves running, have it at once.
     void reset();
 
     // Objects
@@ -88,9 +89,11 @@ public:
     void forget_planes(const List<ObjectInstance>* objects, const List<ObjectInstance>* admitted);
     bool is_character(const ObjectInstance* object) const;
     // A character or part of one, in an active room of a map, or in a
-    // viewport's interface: the object takes part in the running world. A
-    // walk of the world, for a live object only; whether a kept reference's
-    // object still exists is its identity's to tell (ObjectRef).
+    // viewport's interface (objects made this cycle count once they have
+    // joined): the object takes part in the running world. Scripts and the
+    // debugger ask it alike. Without a walk of the world (the parents and the
+    // characters only), for a live object only: whether a kept reference's
+    // object is still alive is its identity's to tell (ObjectRef).
     bool contains_object(const ObjectInstance* object) const;
     ObjectInstance* find_by_placement_id(int id) const;  // over the maps in order
     ObjectType* find_object_type(const char* name) const;  // null without a definition
@@ -146,7 +149,7 @@ private:
     void follow_copies(MapInstance* map);
     Variable* settable_variable(const char* name);  // null for "game_cycle" and unknown names
 
-    bool cycling = false;          // inside cycle
+    bool cycling = false;          // cycling the game's script and maps
     bool reset_requested = false;  // reset asked for while cycling
     RandomGenerator own_generator{0};  // used only without an application
     List<char> own_step_texts;         // owned; used only without an application

@@ -48,6 +48,7 @@ RoomInstance* MapInstance::room_instance(Room* room)
         if (n->item()->definition == room) return n->item();
     auto* instance = new RoomInstance(room, this, game);
     active_rooms.append(instance);
+    instance->active = true;
     return instance;
 }
 

@@ -129,6 +129,11 @@ bool MapInstance::cycle(InputState* const* inputs, int input_count)
         inactive_rooms.append(room);
     }
     expire_rooms();
+    // Rooms changed lists only since the last script ran, so marking them
+    // now keeps every script's view of which rooms are active exact.
+    for (const List<RoomInstance>* rooms : {&active_rooms, &inactive_rooms})
+        for (ListNode<RoomInstance>* n = rooms->first(); n; n = n->next())
+            n->item()->active = rooms == &active_rooms;
     return true;
 }
 

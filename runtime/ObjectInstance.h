@@ -270,6 +270,9 @@ public:
     InterfaceInstance* interface = nullptr;  // not owned; null for a room object
     bool test_collision = false;   // the type's flag, refreshed every cycle
     bool terminated = false;       // removed and deleted at the end of its owner's cycle
+    // Made by CREATEOBJECT and waiting in its room's (interface's) admitted
+    // list: not part of the running world until it joins at the cycle's end.
+    bool awaiting_admission = false;
     bool state_restart = false;    // a script set the state: restart its animations and script
     bool state_requested = false;  // the STATE action ran: the running event ends
     List<Variable> variables;      // owned: the type's user variables, overrides applied

@@ -42,6 +42,13 @@ int fall_speed(int k)
 // into INT_MAX instead of overflowing.
 int negated(int v) { return clamp_to_int(-static_cast<long long>(v)); }
 
+// Step k of the curves, the state's count over g, held at the int range as
+// the speeds are: taken in 64 bits, no count over any g overflows.
+int curve_step(long long timer, int g) { return clamp_to_int(timer / g); }
+
+// The state's count one cycle on, held at INT_MAX.
+int counted_on(int timer) { return clamp_to_int(timer + 1LL); }
+
 // Upward speed of a jump's rise at step k of a jump of constant j: the curve
 // ends at k = j, so a larger j starts with cycles of no rise and a smaller
 // one skips the curve's first steps.
@@ -166,7 +173,7 @@ void Controller::behave(bool animations_finished, ObjectPlacement** entry_ladder
     case S::FALLING_RIGHT:
     case S::FALLING_LEFT: {
         const int g = o.gravity_ctnt;
-        o.move_by(0, fall_speed(o.state_timer / g) / g);
+        o.move_by(0, fall_speed(curve_step(o.state_timer, g)) / g);
         break;
     }
     case S::RECOVER_HIT_RIGHT:
@@ -353,10 +360,10 @@ void Controller::rise(bool right)
     const int j = o.jumping_ctnt;
     o.move_by(o.jump_inertia, 0);
     // Letting go of the jump key cuts the rise to its last step.
-    if (o.type->variable_jump && o.state_timer / g < j && !keys.held(keys.jump))
+    if (o.type->variable_jump && curve_step(o.state_timer, g) < j && !keys.held(keys.jump))
         o.state_timer = static_cast<int>(
             std::clamp<long long>(static_cast<long long>(j) * g, INT_MIN, INT_MAX));
-    const int k = o.state_timer / g;
+    const int k = curve_step(o.state_timer, g);
     if (!o.jump_stopped) o.move_by(0, -(rise_speed(k, j) / g));
     if (static_cast<long long>(k) >= static_cast<long long>(j) + 2)
         o.state = code(right ? S::JUMP_FALL_RIGHT : S::JUMP_FALL_LEFT);
@@ -386,7 +393,7 @@ void Controller::jump_fall(bool right)
     // Three cycles of hovering before the fall.
     if (o.state_timer >= 3) {
         const int g = o.gravity_ctnt;
-        o.move_by(0, fall_speed((o.state_timer - 3) / g) / g);
+        o.move_by(0, fall_speed(curve_step(o.state_timer - 3LL, g)) / g);
     }
 }
 
@@ -579,7 +586,7 @@ bool ObjectInstance::character_cycle(int* frames_out, InputState* const* inputs,
     if (energy < 1) controller.die();
 
     if (on_ladder(state)) test_collision = false;
-    if (state == previous_state) ++state_timer;
+    if (state == previous_state) state_timer = counted_on(state_timer);
     auto in_own_room = [this](const ObjectPlacement* p) {
         return p && room && p->room == room->definition;
     };
@@ -671,7 +678,7 @@ void ObjectInstance::character_state_changed()
     }
     if (is_built_in(state) && state != previous_state) {
         // A turn in a jump fall goes on counting, so the fall keeps its speed.
-        state_timer = turned_in_jump ? state_timer + 1 : 0;
+        state_timer = turned_in_jump ? counted_on(state_timer) : 0;
         for (int p = 0; p < type->part_count; ++p) {
             Animation& animation = *state_animations[p][state];
             animation.reset();

@@ -128,13 +128,15 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
         c->item()->cycle(inputs, input_count);
 
     if (dm_blink_speed != 0) {
-        dm_factor += dm_blink_speed;
+        // Held at the int range, where a script may have set the factor and
+        // the speed: the sum stops at its ends and INT_MIN turns to INT_MAX.
+        dm_factor = clamp_to_int(static_cast<long long>(dm_factor) + dm_blink_speed);
         if (dm_blink_speed > 0 && dm_factor >= dm_blink_f1) {
             dm_factor = dm_blink_f1;
             dm_blink_speed = -dm_blink_speed;
         } else if (dm_blink_speed < 0 && dm_factor <= dm_blink_f0) {
             dm_factor = dm_blink_f0;
-            dm_blink_speed = -dm_blink_speed;
+            dm_blink_speed = clamp_to_int(-static_cast<long long>(dm_blink_speed));
         }
     }
 
@@ -184,7 +186,7 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
                 if (user_state_scripts[s]->execute(context)) user_script_done = true;
             }
             if (state_restart) restart_user_state(*this, next);
-            ++state_timer;
+            state_timer = clamp_to_int(state_timer + 1LL);  // held at INT_MAX
         }
         if (type->kind == ObjectKind::MENU) menu_cycle(inputs, input_count);
     }

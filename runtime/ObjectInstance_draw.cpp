@@ -267,7 +267,9 @@ void ObjectInstance::draw_game_window(int /*offset_x*/, int /*offset_y*/, SDL_Su
     HotSpotBox box;
     box.x = static_cast<Sint16>(gw_min_hs_x);
     box.y = static_cast<Sint16>(gw_min_hs_y);
-    // A box turned inside out (maximum below minimum) has no size.
+    // A box turned inside out (maximum below minimum) has no size: the
+    // difference taken as it stands would wrap round to a width near 65535,
+    // and the camera would no longer follow anything.
     auto span = [](int from, int to) {
         return static_cast<Uint16>(std::clamp<long long>(static_cast<long long>(to) - from, 0, 0xFFFF));
     };

@@ -161,6 +161,7 @@ public:
     int camera_x = 0;             // room pixel at the view's top left corner
     int camera_y = 0;
     int cycle_stamp = 0;          // the game's cycle count when built or last cycled
+    bool active = false;          // listed among its map's active rooms
     std::unique_ptr<Action> script;  // running copy; null once it finished or without one
     ObjectRef foreign;  // the room script's foreign slot; not owned
     SurfacePtr background_cache;  // plane 0 pre-drawn; null until built
@@ -173,6 +174,10 @@ public:
     List<ObjectInstance> cycled[PLANES];    // not owned: the objects of objects that are cycled
     // Drawing's own, for draw orders 1 to 4: each plane's objects in the
     // order of their last drawing. Not owned; the cycle never reads them.
+    // Sorting objects itself would make the logic's walks (GET_CHILD, the
+    // collision candidates) follow the last frame drawn, which a replay or
+    // a peer drawing at another rate does not share; so objects keeps the
+    // join order and the sort lives here.
     std::vector<ObjectInstance*> draw_orders[PLANES];
     // The collision grid, grid_columns x grid_rows cells over the room;
     // cell (c, r) is index r * grid_columns + c. An object is listed in

@@ -25,7 +25,9 @@ void add_letters(std::string& letters, const char* added)
 constexpr Uint32 decode_buffer_size = 2048;
 
 // A track name that would reach outside sound/: absolute, or with a ".."
-// component (either slash counts, as the path helper takes both).
+// component (either slash counts, as the path helper takes both). Such a
+// name is refused: a game file from another machine must not make the
+// program open any file of this one.
 bool leaves_sound_folder(const std::string& name)
 {
     if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;

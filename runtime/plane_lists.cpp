@@ -14,6 +14,7 @@ bool admit_to_planes(List<ObjectInstance> (&admitted)[PLANE_COUNT],
     for (int p = 0; p < PLANE_COUNT; ++p) {
         while (ObjectInstance* object = admitted[p].pop_front()) {
             objects[p].append(object);
+            object->awaiting_admission = false;
             if (!object->is_passive())
                 cycled[p].append(object);
             else if (p == 0)

@@ -48,7 +48,7 @@ const Cell ground_cell{0, 32, 160, 16};
 const Cell wall_cell{160, 32, 16, 160};
 const Cell platform_cell{176, 32, 64, 8};
 const Cell lift_cell{176, 48, 48, 8};
-const Cell ladder_cell{240, 32, 16, 96};
+const Cell ladder_cell{240, 32, 16, 104};
 const Cell gem_cell{256, 32, 12, 12};
 const Cell crawler_cell{272, 32, 20, 14};
 const Cell hill_cell{0, 200, 160, 48};
@@ -307,6 +307,8 @@ void build(Demo& demo)
     hero_type->active = true;
     hero_type->multiroom = true;
     hero_type->energy = 3;
+    // Moving platforms take only what is pushable along.
+    hero_type->pushable = true;
     using S = CharacterState;
     for (S s : {S::STAND_RIGHT, S::FALLING_RIGHT, S::LANDING_RIGHT, S::RECOVER_HIT_RIGHT,
                 S::DEAD_RIGHT, S::JUMP_RIGHT, S::JUMP_FALL_RIGHT, S::PAUSE})
@@ -331,9 +333,11 @@ void build(Demo& demo)
     ObjectType* scenery_type = demo.type("hill", {hill}, 0, 0, CollisionKind::NONE);
     ObjectType* star_type = demo.type("star", {star}, 0, 0, CollisionKind::NONE);
 
-    // A lift that rides up and down for ever.
+    // A lift that rides up and down for ever, carrying the hero: a platform
+    // carries only while it tests its collisions.
     ObjectType* lift_type = demo.type("lift", {lift}, 0, 0, CollisionKind::SOLID_SFC);
     lift_type->active = true;
+    lift_type->test_collision = true;
     demo.user_state(lift_type, "ride", {0},
                     "WHILE ( TRUE ) { SEQ ( "
                     "DO { SEQ ( MOVE ( INTEGER 0 , INTEGER -100 ) , PAUSE ( INTEGER 1 ) ) } "
@@ -354,7 +358,8 @@ void build(Demo& demo)
     // A crawler that paces its ledge and hurts the hero it touches.
     ObjectType* crawler_type = demo.type("crawler", {crawler}, 10, 14, CollisionKind::WEAPON);
     crawler_type->active = true;
-    // Two scripts side by side: pacing, and a bite every second while touching.
+    // Two scripts side by side: pacing, and one bite for each touch, which
+    // then waits until the two part; a hero without energy is not bitten.
     demo.user_state(crawler_type, "pace", {0},
                     "PARALLEL ( WHILE ( TRUE ) { SEQ ( "
                     "DO { SEQ ( MOVE ( INTEGER 100 , INTEGER 0 ) , PAUSE ( INTEGER 1 ) ) } "
@@ -362,10 +367,13 @@ void build(Demo& demo)
                     "DO { SEQ ( MOVE ( INTEGER -100 , INTEGER 0 ) , PAUSE ( INTEGER 1 ) ) } "
                     "WHILE ( NOT ( TIMMER ( INTEGER 90 ) ) ) ) } , "
                     "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
-                        " , INTEGER 0 , INTEGER 0 , TRUE ) ) SEQ ( GETPLAYER ( INTEGER 0 ) , "
+                        " , INTEGER 0 , INTEGER 0 , TEST VARIABLE 4 energy > INTEGER 0 ) ) "
+                        "SEQ ( GETPLAYER ( INTEGER 0 ) , "
                         "SET VARIABLE 4 energy = SUB ( VARIABLE 4 energy , INTEGER 1 ) , "
                         "PLAY_SAMPLE ( " + quoted("hurt") + " , INTEGER 100 ) , "
-                        "PAUSE ( INTEGER 25 ) ) ELSE NONE , PAUSE ( INTEGER 1 ) ) } )");
+                        "WHILE ( COLLISION_WITH_OBJECT ( " + quoted("character") +
+                        " , INTEGER 0 , INTEGER 0 , TRUE ) ) { PAUSE ( INTEGER 1 ) } ) "
+                        "ELSE NONE , PAUSE ( INTEGER 1 ) ) } )");
 
     // Two rooms side by side on one map.
     Map* world = new Map("world", &game);
@@ -389,19 +397,25 @@ void build(Demo& demo)
     place(left, wall_type, 0, 144);
     place(right, wall_type, 624, 304);
     place(right, wall_type, 624, 144);
-    // Left room: steps up to a ledge with a gem, a ladder to the top shelf.
+    // Left room: steps up to a ledge with a gem, a ladder to the top shelf,
+    // from the ledge's floor to the shelf's: a climber steps off onto the
+    // shelf only where the ladder reaches its top.
     place(left, platform_type, 120, 408);
     place(left, platform_type, 220, 360);
     place(left, platform_type, 320, 312);
     place(left, platform_type, 420, 312);
-    place(left, ladder_type, 470, 216);
+    place(left, ladder_type, 470, 208);
     place(left, platform_type, 440, 208);
     place(left, gem_type, 350, 290);
     place(left, gem_type, 470, 190);
     place(left, gem_type, 260, 440);
     place(left, crawler_type, 520, 450);
-    // Right room: the lift up to a high gem, and another crawler.
-    place(right, lift_type, 200, 440);
+    // Right room: the lift up to a high gem, and another crawler. The lift
+    // lies in a plane after the hero's, so that it moves after him in each
+    // cycle: a hero coming down on it lands before it rises into him, where
+    // his fall, checked from his place at the start of the cycle, would
+    // already overlap it and go on through.
+    place(right, lift_type, 200, 440, 1);
     place(right, platform_type, 320, 296);
     place(right, gem_type, 350, 274);
     place(right, gem_type, 100, 440);

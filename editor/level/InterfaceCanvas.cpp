@@ -18,46 +18,9 @@
 namespace qrv2 {
 namespace {
 
-// The box by which a mode picks an object; false when it cannot be picked.
-bool object_box(const ObjectPlacement& o, PickRule rule, InterfaceItem* box)
-{
-    const ObjectType* type = o.type;
-    if (!type) return false;
-    int x0 = o.x, y0 = o.y, x1 = o.x, y1 = o.y;
-    if (const Tile* frame = first_frame(type)) {
-        if (type->kind == ObjectKind::TEXT || type->kind == ObjectKind::GWINDOW) return false;
-        if (rule == PickRule::DRAG && type->kind == ObjectKind::MENU) return false;
-        x1 = x0 + frame->width();
-        y1 = y0 + frame->height();
-    } else if (type->kind == ObjectKind::TEXT) {
-        o.text_bounds(&x0, &y0, &x1, &y1);
-    } else if (type->kind == ObjectKind::GWINDOW) {
-        o.gwindow_bounds(&x0, &y0, &x1, &y1);
-    } else if (type->kind == ObjectKind::MENU) {
-        o.menu_bounds(&x0, &y0, &x1, &y1);
-    } else {
-        return false;
-    }
-    box->x = x0;
-    box->y = y0;
-    box->w = x1 - x0;
-    box->h = y1 - y0;
-    return true;
-}
-
-bool holds(const InterfaceItem& box, int x, int y)
-{
-    return box.x <= x && x <= box.x + box.w && box.y <= y && y <= box.y + box.h;
-}
-
 bool is_text(const ObjectType* type) { return type && type->kind == ObjectKind::TEXT; }
 
 }  // namespace
-
-const Tile* first_frame(const ObjectType* type)
-{
-    return type && type->frame_count > 0 ? type->frame_tiles[0] : nullptr;
-}
 
 InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rule)
 {
@@ -65,7 +28,7 @@ InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rul
     if (plane < 0 || plane >= Interface::max_planes) return found;
     for (auto* node = ui.object_placements[plane].first(); node; node = node->next()) {
         InterfaceItem box;
-        if (!object_box(*node->item(), rule, &box) || !holds(box, x, y)) continue;
+        if (!placement_box(*node->item(), rule, &box) || !box_holds(box, x, y)) continue;
         found = box;
         found.object = node->item();
     }
@@ -78,7 +41,7 @@ InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rul
         box.y = t.y;
         box.w = t.tile->width();
         box.h = t.tile->height();
-        if (!holds(box, x, y)) continue;
+        if (!box_holds(box, x, y)) continue;
         found = box;
         found.tile = node->item();
     }
@@ -288,7 +251,7 @@ void InterfaceCanvas::drag(int mx, int my)
     mark_y = mark_y2 = sy;
     ObjectPlacement* placement = dragged();
     InterfaceItem box;
-    if (placement && object_box(*placement, PickRule::DRAG, &box)) {
+    if (placement && placement_box(*placement, PickRule::DRAG, &box)) {
         item_w = box.w;
         item_h = box.h;
     }

@@ -17,25 +17,15 @@ class ObjectType;
 class Tile;
 class TilePlacement;
 
-// The tile of a type's first frame, which gives its placements their size;
-// null without one: a first slot that is empty counts as no frame.
-const Tile* first_frame(const ObjectType* type);
-
 // What lies under a point of an interface plane, and its box.
-struct InterfaceItem {
+struct InterfaceItem : PixelBox {
     ObjectPlacement* object = nullptr;  // one of the two, or neither
     TilePlacement* tile = nullptr;
-    int x = 0, y = 0;  // the box's top left corner
-    int w = 0, h = 0;
 };
 
-// Which placements a mode may pick.
-enum class PickRule { ERASE, MODIFY, DRAG };
-
 // The topmost placement of the plane whose box (both edges included) holds
-// the point: objects first, by their kind and first frame (a TEXT or
-// GWINDOW type with frames, and in DRAG a MENU type with frames, never);
-// for ERASE then the tiles.
+// the point: objects first, by placement_box with the mode's rule; for
+// ERASE then the tiles.
 InterfaceItem item_at(const Interface& ui, int plane, int x, int y, PickRule rule);
 
 // Built once by the Application; owns nothing but its read-out. Edits the

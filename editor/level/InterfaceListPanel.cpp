@@ -49,42 +49,19 @@ void empty_plane(Interface& ui, int plane)
 
 // Copies of placements belong to the interface they are put on, so that none
 // keeps pointing at an interface that may be deleted later.
-void append_object(List<ObjectPlacement>& to, const ObjectPlacement& from, Interface* owner,
-                   int dx, int dy)
+ObjectPlacement* owned_copy(const ObjectPlacement& from, Interface* owner, int x, int y)
 {
     auto* copy = new ObjectPlacement(from);
-    copy->x += dx;
-    copy->y += dy;
+    copy->x = x;
+    copy->y = y;
     copy->interface = owner;
     copy->game = owner->game ? owner->game : copy->game;
-    to.append(copy);
+    return copy;
 }
 
-// The box of a clipboard for "Paste pattern": its tiles, and its objects
-// whose type has a first frame. False when it holds nothing to measure.
-bool pattern_box(const Interface& clip, int* min_x, int* min_y, int* max_x, int* max_y)
+void append_object(List<ObjectPlacement>& to, const ObjectPlacement& from, Interface* owner)
 {
-    bool any = false;
-    auto add = [&](int x0, int y0, int x1, int y1) {
-        *min_x = any ? std::min(*min_x, x0) : x0;
-        *min_y = any ? std::min(*min_y, y0) : y0;
-        *max_x = any ? std::max(*max_x, x1) : x1;
-        *max_y = any ? std::max(*max_y, y1) : y1;
-        any = true;
-    };
-    for (int p = 0; p < planes; ++p) {
-        for (auto* node = clip.tile_placements[p].first(); node; node = node->next()) {
-            const TilePlacement& t = *node->item();
-            add(t.x, t.y, t.x + (t.tile ? t.tile->width() : 0),
-                t.y + (t.tile ? t.tile->height() : 0));
-        }
-        for (auto* node = clip.object_placements[p].first(); node; node = node->next()) {
-            const ObjectPlacement& o = *node->item();
-            if (const Tile* frame = first_frame(o.type))
-                add(o.x, o.y, o.x + frame->width(), o.y + frame->height());
-        }
-    }
-    return any;
+    to.append(owned_copy(from, owner, from.x, from.y));
 }
 
 }  // namespace
@@ -317,7 +294,7 @@ void InterfaceListPanel::copy_planes()
         if (!marks[i]) continue;
         clip.tile_placements[p].assign(ui.tile_placements[p]);
         for (auto* node = ui.object_placements[p].first(); node; node = node->next())
-            append_object(clip.object_placements[p], *node->item(), &clip, 0, 0);
+            append_object(clip.object_placements[p], *node->item(), &clip);
     }
 }
 
@@ -332,31 +309,16 @@ void InterfaceListPanel::paste()
         for (int p = 0; p < planes; ++p) {
             ui.tile_placements[p].append_copies(clip.tile_placements[p]);
             for (auto* node = clip.object_placements[p].first(); node; node = node->next())
-                append_object(ui.object_placements[p], *node->item(), &ui, 0, 0);
+                append_object(ui.object_placements[p], *node->item(), &ui);
         }
         return;
     }
-    int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-    if (kind != PasteForm::PATTERN || !pattern_box(clip, &min_x, &min_y, &max_x, &max_y)) return;
-    const int dx = max_x - min_x, dy = max_y - min_y;
-    if (dx <= 0 || dy <= 0) return;
-    for (int cx = 0; cx < ui.width; cx += dx) {
-        for (int cy = 0; cy < ui.height; cy += dy) {
-            const int move_x = cx - min_x, move_y = cy - min_y;
-            auto fits = [&](int x, int y) { return x + move_x < ui.width && y + move_y < ui.height; };
-            for (int p = 0; p < planes; ++p) {
-                for (auto* node = clip.tile_placements[p].first(); node; node = node->next()) {
-                    const TilePlacement& t = *node->item();
-                    if (fits(t.x, t.y))
-                        ui.tile_placements[p].append(
-                            new TilePlacement(t.x + move_x, t.y + move_y, t.tile));
-                }
-                for (auto* node = clip.object_placements[p].first(); node; node = node->next())
-                    if (fits(node->item()->x, node->item()->y))
-                        append_object(ui.object_placements[p], *node->item(), &ui, move_x, move_y);
-            }
-        }
-    }
+    if (kind != PasteForm::PATTERN) return;
+    paste_pattern_planes(ui.tile_placements, ui.object_placements, ui.width, ui.height,
+                         clip.tile_placements, clip.object_placements,
+                         [&ui](const ObjectPlacement& source, int x, int y) {
+                             return owned_copy(source, &ui, x, y);
+                         });
 }
 
 void InterfaceListPanel::content_size(int* width, int* height)

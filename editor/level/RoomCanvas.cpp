@@ -89,6 +89,7 @@ void RoomCanvas::show_box(int bx, int by, int bw, int bh)
 
 void RoomCanvas::erase(Room& room, int plane, int px, int py)
 {
+    const bool shown = box_x != -1;
     box_x = box_x2 = px;
     box_y = box_y2 = py;
     PixelBox box;
@@ -108,10 +109,13 @@ void RoomCanvas::erase(Room& room, int plane, int px, int py)
             delete tile;
         }
     }
-    if (matched)
+    if (matched) {
         status = point_text("%i,%i", box_x, box_y);
-    else
+    } else {
+        // The box of what was just removed still stands in the cache.
+        if (shown) mark_dirty();
         box_x = box_y = -1;
+    }
 }
 
 void RoomCanvas::region(Room& room, int plane, int px, int py)
@@ -121,7 +125,11 @@ void RoomCanvas::region(Room& room, int plane, int px, int py)
     Tile* tile = app->room_view.room_editing.palette_tile;
     int w = 0, h = 0;
     int text_x = 0, text_y = 0;  // top left of a TEXT type's box at (0, 0)
-    if (objects && type && !first_bitmap_size(*type, &w, &h) && type->kind == ObjectKind::TEXT) {
+    const Tile* frame = objects ? first_frame(type) : nullptr;
+    if (frame) {
+        w = frame->width();
+        h = frame->height();
+    } else if (objects && type && type->kind == ObjectKind::TEXT) {
         int x2 = 0, y2 = 0;
         type->text_bounds(0, 0, &text_x, &text_y, &x2, &y2, app->game.get());
         w = x2 - text_x;
@@ -215,7 +223,7 @@ void RoomCanvas::drag(Room& room, int plane, int px, int py)
     box_y = box_y2 = sy;
     ObjectPlacement* target =
         dragged_in(app->room_view.room_editing, room.object_placements[plane]);
-    if (target && placement_box(*target, &box)) {
+    if (target && placement_box(*target, PickRule::ROOM, &box)) {
         box_w = box.w;
         box_h = box.h;
     }

@@ -12,10 +12,12 @@
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
+#include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
 #include "runtime/sdl_start.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +35,40 @@ void clip_span(int origin, int extent, int surface_size, int* start, int* length
 }
 
 }  // namespace
+
+bool box_holds(const PixelBox& box, int x, int y)
+{
+    return box.x <= x && x <= box.x + box.w && box.y <= y && y <= box.y + box.h;
+}
+
+const Tile* first_frame(const ObjectType* type)
+{
+    return type && type->frame_count > 0 ? type->frame_tiles[0] : nullptr;
+}
+
+bool placement_box(const ObjectPlacement& o, PickRule rule, PixelBox* box)
+{
+    const ObjectType* type = o.type;
+    if (!type) return false;
+    int x0 = o.x, y0 = o.y, x1 = o.x, y1 = o.y;
+    if (const Tile* frame = first_frame(type)) {
+        if (type->kind == ObjectKind::TEXT || type->kind == ObjectKind::GWINDOW) return false;
+        if (rule == PickRule::DRAG && type->kind == ObjectKind::MENU) return false;
+        x1 = x0 + frame->width();
+        y1 = y0 + frame->height();
+    } else if (type->kind == ObjectKind::TEXT) {
+        o.text_bounds(&x0, &y0, &x1, &y1);
+    } else if (type->kind == ObjectKind::GWINDOW) {
+        o.gwindow_bounds(&x0, &y0, &x1, &y1);
+    } else if (type->kind == ObjectKind::MENU && rule != PickRule::ROOM) {
+        o.menu_bounds(&x0, &y0, &x1, &y1);
+    } else {
+        return false;
+    }
+    const bool at_position = type->kind != ObjectKind::TEXT;
+    *box = {at_position ? o.x : x0, at_position ? o.y : y0, x1 - x0, y1 - y0};
+    return true;
+}
 
 int grid_size(int grid) { return grid >= 0 && grid <= 5 ? 1 << grid : 1; }
 
@@ -178,6 +214,56 @@ std::vector<bool> choose_planes(int count, const char* accept_label, TTF_Font* f
     std::vector<bool> chosen(size_t(count), false);
     for (int p = 0; p < count; ++p) chosen[size_t(p)] = chooser.is_marked(p);
     return chosen;
+}
+
+void paste_pattern_planes(List<TilePlacement>* tiles, List<ObjectPlacement>* objects, int width,
+                          int height, const List<TilePlacement>* clip_tiles,
+                          const List<ObjectPlacement>* clip_objects,
+                          const ObjectCopier& copy_object)
+{
+    constexpr int planes = 16;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    auto widen = [&](int x, int y, int w, int h) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + w);
+        bottom = std::max(bottom, y + h);
+    };
+    for (int p = 0; p < planes; ++p) {
+        for (auto* node = clip_tiles[p].first(); node; node = node->next()) {
+            const TilePlacement& t = *node->item();
+            widen(t.x, t.y, t.tile ? t.tile->width() : 0, t.tile ? t.tile->height() : 0);
+        }
+        for (auto* node = clip_objects[p].first(); node; node = node->next()) {
+            const ObjectPlacement& o = *node->item();
+            if (const Tile* frame = first_frame(o.type))
+                widen(o.x, o.y, frame->width(), frame->height());
+        }
+    }
+    if (left > right || top > bottom) return;  // nothing widened the box
+    const long long period_x = (long long)right - left, period_y = (long long)bottom - top;
+    if (period_x <= 0 || period_y <= 0) return;
+    // A copy's corner is tested before it is made, so that no position
+    // past the record is ever computed in int.
+    auto inside = [&](long long x, long long y) { return x < width && y < height; };
+    for (long long ox = 0; ox < width; ox += period_x)
+        for (long long oy = 0; oy < height; oy += period_y)
+            for (int p = 0; p < planes; ++p) {
+                const long long dx = ox - left, dy = oy - top;
+                for (auto* node = clip_tiles[p].first(); node; node = node->next()) {
+                    const TilePlacement& t = *node->item();
+                    if (!inside(t.x + dx, t.y + dy)) continue;
+                    auto* copy = new TilePlacement(t);
+                    copy->x = int(t.x + dx);
+                    copy->y = int(t.y + dy);
+                    tiles[p].append(copy);
+                }
+                for (auto* node = clip_objects[p].first(); node; node = node->next()) {
+                    const ObjectPlacement& o = *node->item();
+                    if (inside(o.x + dx, o.y + dy))
+                        objects[p].append(copy_object(o, int(o.x + dx), int(o.y + dy)));
+                }
+            }
 }
 
 PasteForm choose_paste(TTF_Font* font, const std::function<void()>& clear_all)

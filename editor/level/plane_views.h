@@ -19,9 +19,38 @@ class CheckListBox;
 class Game;
 class Interface;
 class ObjectPlacement;
+class ObjectType;
 class Room;
+class Tile;
 class TilePlacement;
 struct PlaneEditing;
+
+// A box in record pixels.
+struct PixelBox {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Whether the box holds the point, both edges included.
+bool box_holds(const PixelBox& box, int x, int y);
+
+// The tile of a type's first bitmap, which gives its placements their size;
+// null without one: a first slot left empty counts as no bitmap.
+const Tile* first_frame(const ObjectType* type);
+
+// Which placements a canvas picks: the ROOM view's modes all alike; the
+// INTERFACE view's also MENU types without bitmaps, and in its DRAG no MENU
+// type with bitmaps.
+enum class PickRule { ROOM, ERASE, MODIFY, DRAG };
+
+// The box by which a placement is picked: types with a first bitmap (not
+// TEXT or GWINDOW) by that bitmap at the placement, TEXT types without one
+// by their text box, GWINDOW and (in the INTERFACE view) MENU types without
+// one by their window or menu size at the placement. False for the others,
+// which are never picked.
+bool placement_box(const ObjectPlacement& placement, PickRule rule, PixelBox* box);
 
 // Grid index 0 to 5 to its size in pixels (1 to 32); 1 outside.
 int grid_size(int grid);
@@ -100,6 +129,18 @@ void follow_plane_count(CheckListBox& box, const List<char>& names, int count);
 // The planes below count (0 to 16) that the plane chooser marks, accepted
 // by accept_label; none when it is cancelled.
 std::vector<bool> choose_planes(int count, const char* accept_label, TTF_Font* font);
+
+// "Paste pattern" of a clipboard's 16 planes into a record of width by
+// height pixels: copies repeated from the record's corner with the period
+// of the box of the clipboard's tiles and of its objects that have a first
+// bitmap (the others ride along, but alone paste nothing), dropping copies
+// whose corner falls at or past the right or bottom edge. copy_object makes
+// an object copy at (x, y) that belongs to the record.
+using ObjectCopier = std::function<ObjectPlacement*(const ObjectPlacement& source, int x, int y)>;
+void paste_pattern_planes(List<TilePlacement>* tiles, List<ObjectPlacement>* objects, int width,
+                          int height, const List<TilePlacement>* clip_tiles,
+                          const List<ObjectPlacement>* clip_objects,
+                          const ObjectCopier& copy_object);
 
 // The two menus of PASTE.
 enum class PasteForm { NONE, SINGLE, PATTERN };

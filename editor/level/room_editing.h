@@ -14,14 +14,6 @@ class ObjectType;
 class Room;
 class TilePlacement;
 
-// A box in room pixels.
-struct PixelBox {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-};
-
 // The grid index 0 to 5 in pixels: 1, 2, 4, 8, 16, 32 (others held at the ends).
 int grid_pixels(int grid);
 
@@ -30,18 +22,9 @@ int grid_pixels(int grid);
 // point just left of or above the room snaps to 0.
 void grid_snap(int px, int py, int w, int h, int grid, int* sx, int* sy);
 
-// The size of the type's first bitmap; false when the type has no bitmap
-// (the size is then 0 by 0).
-bool first_bitmap_size(const ObjectType& type, int* w, int* h);
-
-// The box of a placement that the canvas picks: bitmap types (not TEXT or
-// GWINDOW) by their first bitmap at the placement, TEXT and GWINDOW types
-// without bitmaps by their text box and by their window's size at the
-// placement. False for the others, which are never picked.
-bool placement_box(const ObjectPlacement& placement, PixelBox* box);
-
 // The placement under the room point, the later in the list winning, and
-// its box, edges included. Null when none matches.
+// its box (placement_box with PickRule::ROOM), edges included. Null when
+// none matches.
 ObjectPlacement* object_at(const List<ObjectPlacement>& objects, int px, int py, PixelBox* box);
 TilePlacement* tile_at(const List<TilePlacement>& tiles, int px, int py, PixelBox* box);
 

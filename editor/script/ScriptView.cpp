@@ -477,6 +477,9 @@ bool ScriptView::cycle(int screen_x, int screen_y)
         return mouse_x > scroll_x && mouse_y > scroll_y && mouse_x < view_right &&
                mouse_y < view_bottom;
     };
+    // A press acts on the box under the mouse now: the last drawing may
+    // predate the move that brought the mouse here.
+    if (in_view() && (is_fresh_press(mouse_left) || is_fresh_press(mouse_right))) hover_at_mouse();
     if (in_view() && is_fresh_press(mouse_left)) {
         edit_node();
         clean_up();
@@ -486,6 +489,19 @@ bool ScriptView::cycle(int screen_x, int screen_y)
         clean_up();
     }
     return true;
+}
+
+void ScriptView::hover_at_mouse()
+{
+    // The surface shows the content from the scroll position, or from its
+    // corner while the content fits (the pane then holds -1).
+    const int origin_x = std::max(scroll_x, 0), origin_y = std::max(scroll_y, 0);
+    const int px = mouse_x - scroll_x + origin_x, py = mouse_y - scroll_y + origin_y;
+    record_hover({}, {});
+    for (const PlacedBox& placed : placed_boxes())  // outer boxes first: the innermost wins
+        if (placed.box.contains(px, py))
+            record_hover(placed.node, {placed.box.x - origin_x, placed.box.y - origin_y,
+                                       placed.box.w, placed.box.h});
 }
 
 void ScriptView::clean_up()

@@ -155,6 +155,8 @@ private:
     ScriptNode hovered() const;
     WordPlace word_place() const;
     void record_hover(ScriptNode node, const ScriptBox& box);
+    // Records the box under the mouse by the layout, as a drawing would.
+    void hover_at_mouse();
 
     // Whether the mouse counts in this drawing (false while saving a picture).
     bool tracking_mouse = true;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qrv2 {
 namespace {
@@ -73,9 +74,13 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     const ProgramSettings& settings = *display_state().settings;
     const int W = settings.screen_width, H = settings.screen_height;
     game = std::make_unique<Game>();
+    std::string started_from;
     if (std::FILE* file = std::fopen("default.qv2", "r")) {
         auto loaded = std::make_unique<Game>();
-        if (loaded->load(file)) game = std::move(loaded);
+        if (loaded->load(file)) {
+            game = std::move(loaded);
+            started_from = "default.qv2";
+        }
         std::fclose(file);
     }
     game_view.game_split_x = split(W, 0.65);
@@ -106,6 +111,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     script_editor = makers.script_editor;
     animation_editor = makers.animation_editor;
     test_play = makers.test_play;
+    mark_game_saved(started_from);
 }
 
 namespace {
@@ -232,6 +238,46 @@ void Application::refuse(const char* text)
     int answer = 0;
     MessageDialog dialog(300, 200, 200, 50, text, "Accept", &answer, font);
     dialog.run();
+}
+
+namespace {
+
+// The game as SAVE writes it, with a fixed identity word so that only the
+// game itself tells two texts apart.
+std::string saved_text(const Game& game)
+{
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* file = open_memstream(&data, &size);
+    if (!file) return {};
+    game.save(file, 0);
+    std::fclose(file);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+}  // namespace
+
+void Application::mark_game_saved(const std::string& path)
+{
+    game_path = path;
+    saved_game_text = saved_text(*game);
+}
+
+bool Application::has_unsaved_changes() const { return saved_text(*game) != saved_game_text; }
+
+bool Application::may_quit()
+{
+    if (!has_unsaved_changes()) return true;
+    const char* text = "The game has changes that are not saved.";
+    int answer = 0;
+    int x = 0, y = 0;
+    const int w = text_width(text, font) + 40;
+    place_at_mouse(w, 50, &x, &y);
+    MessageDialog question(x, y, w, 50, text, "Quit", &answer, font);
+    question.run();
+    return answer == 1;
 }
 
 void Application::delete_tile(Tile* tile)

@@ -65,6 +65,16 @@ public:
     // grabber's bitmap and all clipboards. Used by a successful LOAD.
     void replace_game(std::unique_ptr<Game> loaded);
 
+    // Unsaved work
+    // The game as it is now counts as saved, in the file at path (empty for
+    // none): at start, after LOAD and after SAVE.
+    void mark_game_saved(const std::string& path);
+    // The game's saved text differs from the one it had when last marked.
+    bool has_unsaved_changes() const;
+    // F12 and QUIT: true when the editor may end, with nothing unsaved or
+    // once the designer chose Quit in the one question asked.
+    bool may_quit();
+
     // The script and animation editors over the request, to run and delete.
     std::unique_ptr<Dialog> make_script_editor(const ScriptEditorRequest& request);
     std::unique_ptr<Dialog> make_animation_editor(const AnimationEditorRequest& request);
@@ -79,6 +89,7 @@ public:
     RunStatistics statistics;
     ViewMode view = ViewMode::GAME;
     std::unique_ptr<Game> game;              // never null
+    std::string game_path;                   // last loaded or saved from; empty for none
     TTF_Font* font;                          // not owned
     SharedSelection selection;
     GameViewState game_view;
@@ -108,6 +119,7 @@ private:
     // rendering it at every frame cost more than the panes of an idle one.
     std::string rate_line_text;
     SurfacePtr rate_line;
+    std::string saved_game_text;  // the game's saved text when last marked saved
 
 };
 

@@ -173,6 +173,7 @@ void TitleBar::load()
     }
     if (bar_view == ViewMode::GRABBER) app->grabber_view.grab_image.reset();
     app->replace_game(std::move(loaded));
+    app->mark_game_saved(path);
 }
 
 void TitleBar::save()
@@ -186,7 +187,10 @@ void TitleBar::save()
         question.run();
         if (answer != 1) return;
     }
-    if (!save_game_file(*app->game, path.c_str())) message("Cannot open file for saving");
+    if (!save_game_file(*app->game, path.c_str()))
+        message("Cannot open file for saving");
+    else
+        app->mark_game_saved(path);
 }
 
 GameTitleBar::GameTitleBar(int x, int y, int w, int h, Application* app, TTF_Font* font)

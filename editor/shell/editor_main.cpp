@@ -2,14 +2,20 @@
 
 #include "editor/shell/Application.h"
 #include "foundation/clock.h"
+#include "model/records/Game.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/sdl_start.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qrv2 {
 namespace {
@@ -26,13 +32,64 @@ bool is_key_press(const SDL_Event& event, SDLKey key)
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
 }
 
-int lost_screen()
+// The end after the screen was lost for good: the work goes to a file of
+// its own before the program ends.
+int lost_screen(const Application& app)
 {
     std::fprintf(stderr, "%s: no screen to draw on: %s\n", program, SDL_GetError());
+    if (!app.has_unsaved_changes()) {
+        std::fprintf(stderr, "%s: the game had no unsaved changes\n", program);
+        return 1;
+    }
+    const std::string path = save_recovered_game(app);
+    if (path.empty())
+        std::fprintf(stderr, "%s: the unsaved game could not be saved\n", program);
+    else
+        std::fprintf(stderr, "%s: the unsaved game was saved as %s\n", program, path.c_str());
     return 1;
 }
 
+// A new file at path, never one that exists; the write is flushed to the
+// disk before it counts.
+bool write_new_game_file(const Game& game, const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return false;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(path.c_str());
+        return false;
+    }
+    bool written = game.save(file);
+    written = std::fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written) unlink(path.c_str());
+    return written;
+}
+
 }  // namespace
+
+std::string recovered_game_path(const std::string& game_path, int n)
+{
+    std::string stem = game_path.empty() ? "untitled" : game_path;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        stem.erase(dot);
+    return stem + ".recovered" + (n > 1 ? "-" + std::to_string(n) : "") + ".qv2";
+}
+
+std::string save_recovered_game(const Application& app)
+{
+    for (int n = 1; n <= 100; ++n) {
+        const std::string path = recovered_game_path(app.game_path, n);
+        if (write_new_game_file(*app.game, path)) return path;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
 
 int run_editor_loop(Application& app)
 {
@@ -44,12 +101,12 @@ int run_editor_loop(Application& app)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (is_key_press(event, SDLK_F12)) {
-                quit = true;
+                quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
                 if (SDL_GetModState() & KMOD_ALT) {
                     display_state().full_screen = !display_state().full_screen;
-                    if (!set_program_video_mode(true)) return lost_screen();
+                    if (!set_program_video_mode(true)) return lost_screen(app);
                 }
             } else {
                 if (event.type == SDL_QUIT) quit = true;
@@ -61,12 +118,12 @@ int run_editor_loop(Application& app)
             stats.count_step(now);
             last += step;
             if (now - last > Uint32(8 * step)) last = now;
-            if (!app.cycle()) quit = true;
+            if (!app.cycle()) quit = app.may_quit();
         }
         if (quit) break;
         // A run or dialog inside the step may have lost the mode.
         SDL_Surface* screen = display_state().screen;
-        if (!screen) return lost_screen();
+        if (!screen) return lost_screen(app);
         stats.count_frame();
         app.draw(screen);
         SDL_Flip(screen);

@@ -3,6 +3,8 @@
 
 #include "editor/shell/PaneMakers.h"
 
+#include <string>
+
 namespace qrv2 {
 
 class Application;
@@ -15,8 +17,18 @@ class Application;
 int editor_main(const PaneMakers& makers);
 
 // The main loop over app and display_state().screen, reading time from the
-// toolkit's clock: 0 when the user ended it, 1 after a line on the standard
-// error stream when there is no screen to draw on.
+// toolkit's clock: 0 when the user ended it (F12 or QUIT, asked first when
+// the game has unsaved changes), 1 after lines on the standard error stream
+// when there is no screen to draw on, the unsaved game then saved by
+// save_recovered_game.
 int run_editor_loop(Application& app);
+
+// The n-th (from 1) name under which a game last in the file game_path is
+// recovered: beside it, "name.recovered.qv2", then "name.recovered-2.qv2"
+// and so on; "untitled..." in the working folder for a game never saved.
+std::string recovered_game_path(const std::string& game_path, int n);
+// Writes the Application's game to the first recovered name that names no
+// file yet (never over any file); the path written, or empty on failure.
+std::string save_recovered_game(const Application& app);
 
 }  // namespace qrv2

@@ -68,7 +68,8 @@ ViewLayout view_layout(const Application& app, ViewMode view, int W, int H)
     }
     case ViewMode::GRABBER:
         out.panes = {place(S::grabber_title_bar, 0, 0, W, 16),
-                     place(S::grabber_canvas, 0, 40, W, H - 40),
+                     // Below the whole bar, so that no row of the image lies under it.
+                     place(S::grabber_canvas, 0, 50, W, H - 50),
                      place(S::grabber_grid_bar, 0, 20, W, 30)};
         break;
     case ViewMode::INTERFACE: {

@@ -274,6 +274,9 @@ void DebugGameView::after_step()
     }
     state_pane->set_state(selected_script);
     state_pane->cycle(tabs_x, state_pane_y);
+    // A press on the pane (its scroll bars) makes it the focused pane; it
+    // takes no keys, and the run's key presses must still reach the game.
+    focused_pane = this;
     state_pane->mark_dirty();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/replay_file.h"
 #include "editor/ui/mouse.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "foundation/font_text.h"
 #include "model/records/Game.h"
@@ -21,6 +22,7 @@
 #include "runtime/sdl_start.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace qrv2 {
@@ -77,30 +79,42 @@ bool take_run_step(Uint32* last, RunStatistics& statistics)
 
 bool set_run_video_mode(int width, int height)
 {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        display_state().screen = nullptr;
-        return false;
-    }
     DisplayState& display = display_state();
     Uint32 flags = (display.full_screen ? SDL_FULLSCREEN : 0) | display.base_video_flags;
-    return set_video_mode(width, height, flags) != nullptr;
+    return restart_video_mode(width, height, flags) != nullptr;
 }
 
 void restore_editor_screen()
 {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        set_program_video_mode(false);
-    else
-        display_state().screen = nullptr;
+    const DisplayState& display = display_state();
+    restart_video_mode(display.settings->screen_width, display.settings->screen_height,
+                       display.full_screen ? SDL_FULLSCREEN : 0);
 }
 
-bool GameView::set_test_video_mode() { return set_run_video_mode(w, h); }
+void hold_run_input()
+{
+    // Where keyboard focus follows the pointer (no window manager, or
+    // focus-follows-mouse), the run's window, often smaller than the
+    // editor's, lost every key as soon as the pointer left it: held arrows,
+    // even Escape. The window holds keyboard and pointer while the run is
+    // shown; the pointer keeps its absolute position (SDL's relative mode,
+    // which a grab with a hidden cursor would start, is kept off).
+    setenv("SDL_MOUSE_RELATIVE", "0", 1);
+    SDL_WM_GrabInput(SDL_GRAB_ON);
+}
 
-void GameView::restore_editor_video_mode() { restore_editor_screen(); }
+bool GameView::set_test_video_mode()
+{
+    if (!set_run_video_mode(w, h)) return false;
+    hold_run_input();
+    return true;
+}
+
+void GameView::restore_editor_video_mode()
+{
+    if (display_state().screen) SDL_WM_GrabInput(SDL_GRAB_OFF);
+    restore_editor_screen();
+}
 
 void GameView::run()
 {

@@ -47,7 +47,8 @@ public:
     // Steps shared with the debugging view, beside TestRun's
     // A key press while the view has the focus joins the next cycle.
     void queue_key_event(const SDL_Event& event);
-    // False when no video mode could be had.
+    // False when no video mode could be had; else the run's window holds
+    // the input (hold_run_input) until restore_editor_video_mode.
     bool set_test_video_mode();
     void restore_editor_video_mode();
     // Run by the loop after every step that did not end the run.
@@ -74,6 +75,9 @@ bool take_run_step(Uint32* last, RunStatistics& statistics);
 bool set_run_video_mode(int width, int height);
 // The editor's own mode again after a run.
 void restore_editor_screen();
+// The run's window takes the keyboard and the pointer (released with the
+// video mode), so that keys reach the run wherever the pointer goes.
+void hold_run_input();
 // The statistics overlay from y 10 down: the active maps, a line per
 // running map with its rooms, a line per character.
 void draw_run_statistics(SDL_Surface* screen, const GameInstance& game, TTF_Font* font);

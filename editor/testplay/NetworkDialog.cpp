@@ -105,10 +105,12 @@ void NetworkDialog::close_network()
         for (int i = 0; i < network->computers.length(); ++i) {
             Computer* client = network->computers.at(i);
             if (client->socket)
-                send_message(client->socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+                client->sender.send_message(client->socket.get(),
+                                            {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
         }
     } else if (network->socket && local->id >= 0) {
-        send_message(network->socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+        network->sender.send_message(network->socket.get(),
+                                     {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
     }
     // The goodbye gets its time to leave before the connections close.
     Uint32 start = ui_ticks();
@@ -272,18 +274,20 @@ void NetworkDialog::run_session(int id)
     // computer the others do not know yet.
     if (server_lobby && server_lobby->state == ServerLobby::IDLE) {
         for (int i = 0; i < network->computers.length(); ++i)
-            send_message(network->computers.at(i)->socket.get(), {MSG_SESSION_START, 0});
+            network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
+                                                          {MSG_SESSION_START, 0});
         session_starter ? session_starter(*this, id) : run_session_view(id);
         view_ran = true;
         for (int i = 0; i < network->computers.length(); ++i)
-            send_message(network->computers.at(i)->socket.get(), {MSG_SESSION_END, 0});
+            network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
+                                                          {MSG_SESSION_END, 0});
     } else if (client_lobby && client_lobby->state == ClientLobby::SESSION) {
         waiting_button = 0;
         session_failure.clear();
-        send_message(network->socket.get(), {MSG_SESSION_JOIN, 0});
+        network->sender.send_message(network->socket.get(), {MSG_SESSION_JOIN, 0});
         session_starter ? session_starter(*this, id) : run_session_view(id);
         view_ran = true;
-        send_message(network->socket.get(), {MSG_SESSION_END, 0});
+        network->sender.send_message(network->socket.get(), {MSG_SESSION_END, 0});
         client_lobby->end_session();
         // Dropped, or the connection broke: the user hears why at once
         // rather than a bare failure of the lobby later.

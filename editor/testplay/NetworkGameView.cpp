@@ -99,7 +99,10 @@ void NetworkGameView::run()
         if (!done && take_run_step(&last, statistics)) {
             poll_mouse();
             mark_dirty();
-            if (!paused && !cycle(x, y)) done = true;
+            if (paused)
+                session->paused_step();  // the others wait while it says so
+            else if (!cycle(x, y))
+                done = true;
         }
         // The network keeps being polled while paused.
         if (!done && !session->network_step()) done = true;

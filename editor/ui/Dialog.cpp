@@ -1,6 +1,7 @@
 #include "editor/ui/Dialog.h"
 
 #include "editor/ui/mouse.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
@@ -25,13 +26,8 @@ bool restart_video()
 {
     DisplayState& display = display_state();
     display.full_screen = !display.full_screen;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        display.screen = nullptr;
-        return false;
-    }
-    return set_program_video_mode(false) != nullptr;
+    return restart_video_mode(display.settings->screen_width, display.settings->screen_height,
+                              display.full_screen ? SDL_FULLSCREEN : 0) != nullptr;
 }
 
 }  // namespace

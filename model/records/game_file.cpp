@@ -85,8 +85,12 @@ void save_script(std::FILE* file, const Action* script)
 }
 
 // A list section whose records are read by make() and load(item); a record
-// that does not read is deleted and fails the load. Every record takes at
-// least one token, so a count larger than the file ends at its end.
+// that does not read is deleted and fails the load, whatever its kind (the
+// game and state scripts too): read on from inside a broken record, the
+// rest of the file would be read out of step into records that look
+// sound, and the caller could no longer name the line at fault. Every
+// record takes at least one token, so a count larger than the file ends
+// at its end.
 template <class T, class Make, class Load>
 bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
 {

@@ -184,7 +184,10 @@ bool test_equal(Condition& condition, const ExecutionContext& context)
     case ValueType::INTEGER: return int_a == int_b;
     case ValueType::STRING: return text_a && text_b && std::strcmp(text_a, text_b) == 0;
     case ValueType::OBJECT:
-        // An object that has gone reads as no object.
+        // One that has gone, or no longer takes part in the world, reads as
+        // no object.
+        if (!still_exists(context, object_a)) object_a = nullptr;
+        if (!still_exists(context, object_b)) object_b = nullptr;
         return object_a == object_b || (object_a && object_b && object_a->copies.contains(object_b));
     default: return false;
     }
@@ -332,9 +335,8 @@ bool Condition::evaluate(const ExecutionContext& context)
     case ConditionKind::VALID_OBJECT: {
         ObjectInstance* object = nullptr;
         if (!object_operand(operands[0], context, &object)) return false;
-        // Values never yield an object that has gone; without a running
-        // game there is none to ask about.
-        return (context.application || context.game) && object;
+        // Without a running game there is none to ask about.
+        return (context.application || context.game) && still_exists(context, object);
     }
     default: return false;  // LOADGAME, SAVEGAME and kinds outside the table
     }

@@ -35,6 +35,14 @@ bool object_operand(Value* operand, const ExecutionContext& context, ObjectInsta
     return operand && operand->evaluate(nullptr, nullptr, out, context) == ValueType::OBJECT;
 }
 
+bool still_exists(const ExecutionContext& context, const ObjectInstance* object)
+{
+    if (!object) return false;
+    if (context.application) return context.application->contains_object(object);
+    if (context.game) return context.game->contains_object(object);
+    return true;
+}
+
 bool VariableHolder::is_found() const
 {
     return object || room || map || game || interface || application;
@@ -148,7 +156,7 @@ bool variable_reference(Value& value, const ExecutionContext& context, VariableH
     case ValueKind::DOT: {
         ObjectInstance* object = nullptr;
         if (!object_operand(value.operands[0], context, &object) ||
-            !text_operand(value.operands[1], context, name) || !object)
+            !text_operand(value.operands[1], context, name) || !still_exists(context, object))
             return false;
         *holder = VariableHolder{};
         holder->object = object;

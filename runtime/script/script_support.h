@@ -31,6 +31,12 @@ bool text_operand(Value* operand, const ExecutionContext& context, const char** 
 // none once it has gone, so a value never yields a deleted object).
 bool object_operand(Value* operand, const ExecutionContext& context, ObjectInstance** out);
 
+// Whether an object a value yielded still takes part in the running world:
+// the application's game, else the context's game, tells
+// (GameInstance::contains_object); with neither there is no world to ask
+// and a live object counts. False for null.
+bool still_exists(const ExecutionContext& context, const ObjectInstance* object);
+
 // The one holder of variables that a scope or a scope word names; none set
 // when the context lacks it. A foreign object is only taken while alive.
 struct VariableHolder {
@@ -60,7 +66,7 @@ VariableHolder holder_of_scope(const ExecutionContext& context, int scope);
 VariableHolder holder_of_word(const ExecutionContext& context, const char* word);
 // The holder and name a VARIABLE, MAKE_VARIABLE or DOT value refers to,
 // evaluating MAKE_VARIABLE's and DOT's operands in order (a DOT object is
-// the holder only while alive). False, with nothing more evaluated after a
+// the holder only while it still exists). False, with nothing more evaluated after a
 // failed operand, when the value is none of these kinds, an operand fails
 // or no holder is found.
 bool variable_reference(Value& value, const ExecutionContext& context, VariableHolder* holder,

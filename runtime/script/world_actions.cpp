@@ -92,6 +92,7 @@ void create_object(Action& action, const ExecutionContext& context)
     } else {
         return;  // an object of neither a room nor an interface has no place for it
     }
+    created->awaiting_admission = true;
     if (context.object) context.object->created.append(created);
     fill_foreign_slot(context, created);
 }

@@ -1,15 +1,20 @@
 // The demo game played without a window by recorded input sequences: the
 // hero reaches a gem, and runs step the same world whether they draw their
 // frames or not and whatever the allocator hands out; the title menu quits;
-// the energy shows and its loss is told before the title returns.
+// the energy shows and its loss is told before the title returns; the lift
+// carries the hero, the ladder lets him off at its top, and a crawler bites
+// once for each touch.
 #include "foundation/SurfacePtr.h"
 #include "model/records/Game.h"
+#include "model/records/ObjectType.h"
 #include "model/records/game_file.h"
 #include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/GameInstance.h"
 #include "runtime/InterfaceInstance.h"
+#include "runtime/MapInstance.h"
 #include "runtime/ObjectInstance.h"
+#include "runtime/RoomInstance.h"
 #include "runtime/Viewport.h"
 #include "runtime/world_hash.h"
 #include "tests/player/demo_recording.h"
@@ -18,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +55,22 @@ void hold(ApplicationInstance& application, const std::vector<int>& held)
     }
 }
 
+// Steps the application from its start along keys for cycles, calling
+// after_cycle (when given) with each cycle's number; false when the run ended.
+bool replay(ApplicationInstance& application, const std::vector<test::Held>& keys, int cycles,
+            const std::function<void(int)>& after_cycle = nullptr)
+{
+    size_t next = 0;
+    std::vector<int> held;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        while (next < keys.size() && keys[next].from == cycle) held = keys[next++].keys;
+        hold(application, held);
+        if (!application.step(false)) return false;
+        if (after_cycle) after_cycle(cycle);
+    }
+    return true;
+}
+
 // Plays the loaded demo from its start; after every cycle calls between
 // (when given) with the running application.
 DemoRun play_demo(Game* game, int cycles,
@@ -55,15 +78,7 @@ DemoRun play_demo(Game* game, int cycles,
 {
     DemoRun run;
     ApplicationInstance application(game);
-    size_t next = 0;
-    std::vector<int> held;
-    for (int cycle = 0; cycle < cycles; ++cycle) {
-        while (next < recording.size() && recording[next].from == cycle) held = recording[next++].keys;
-        hold(application, held);
-        if (!application.step(false)) {
-            run.ended = true;
-            break;
-        }
+    run.ended = !replay(application, recording, cycles, [&](int cycle) {
         run.hashes.push_back(world_hash(*application.game));
         if (between) between(application);
         int score = 0;
@@ -72,7 +87,7 @@ DemoRun play_demo(Game* game, int cycles,
             run.score = score;
             run.score_cycle = cycle;
         }
-    }
+    });
     run.cycles = application.cycles;
     return run;
 }
@@ -214,6 +229,188 @@ TEST(Demo, runs_drawing_every_frame_none_or_allocating_between_cycles_stay_equal
         for (int c = 0; c < cycles; ++c)
             ASSERT_EQ(other->hashes[c], plain.hashes[c]) << "cycle " << c;
     }
+}
+
+// The demo loaded in its folder, with the video its runs need.
+struct LoadedDemo {
+    test::VideoGuard video;
+    test::WorkingDir here{QRV2_DEMO_DIR};
+    std::unique_ptr<Game> game = load_game_file("default.qv2");
+};
+
+// The first object of the type named in the running rooms.
+ObjectInstance* in_rooms(ApplicationInstance& application, const char* type)
+{
+    for (auto* map = application.game->maps.first(); map; map = map->next())
+        for (auto* room = map->item()->active_rooms.first(); room; room = room->next())
+            for (auto& plane : room->item()->objects)
+                for (auto* node = plane.first(); node; node = node->next())
+                    if (node->item()->type->has_name(type)) return node->item();
+    return nullptr;
+}
+
+// Standing, landing or walking: on something, neither falling nor jumping.
+bool on_feet(const ObjectInstance& hero)
+{
+    using S = CharacterState;
+    for (S s : {S::STAND_RIGHT, S::STAND_LEFT, S::LANDING_RIGHT, S::LANDING_LEFT,
+                S::WALKING_RIGHT, S::WALKING_LEFT})
+        if (hero.state == static_cast<int>(s)) return true;
+    return false;
+}
+
+// Return on the title, then up the steps of the first room by three jumps,
+// a short hop over the gap to the ladder's foot, a few steps to it and Up
+// until the top.
+const std::vector<test::Held> up_the_ladder = {
+    {0, {}}, {10, {SDLK_RETURN}}, {11, {}},
+    {40, {SDLK_RIGHT}}, {48, {SDLK_RIGHT, SDLK_SPACE}}, {62, {}},
+    {80, {SDLK_RIGHT, SDLK_SPACE}}, {94, {}},
+    {110, {SDLK_RIGHT, SDLK_SPACE}}, {124, {}},
+    {140, {SDLK_RIGHT, SDLK_SPACE}}, {144, {}},
+    {165, {SDLK_RIGHT}}, {170, {}},
+    {175, {SDLK_UP}}, {235, {}},
+};
+
+TEST(Demo, a_recorded_climb_steps_off_the_ladder_onto_the_shelf_at_its_top)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    ApplicationInstance application(demo.game.get());
+    int climbed = 0;
+    ASSERT_TRUE(replay(application, up_the_ladder, 240, [&](int) {
+        ObjectInstance* hero = application.game->characters.get(0);
+        if (hero && hero->state == static_cast<int>(CharacterState::UP_STAIRS)) ++climbed;
+    }));
+    EXPECT_GE(climbed, 40) << "the hero did not climb the ladder";
+    ObjectInstance* hero = application.game->characters.get(0);
+    ASSERT_NE(hero, nullptr);
+    // The shelf's surface, where the ladder ends; he stays there.
+    constexpr int shelf = 208;
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        ASSERT_TRUE(play(application, {}, 1));
+        ASSERT_EQ(hero->y, shelf) << cycle << " cycles after the climb";
+        ASSERT_TRUE(on_feet(*hero)) << "state " << hero->state;
+        ASSERT_EQ(hero->ladder, nullptr);
+    }
+}
+
+// Return on the title, then along the floor, over the first room's crawler
+// into the second room beside the lift, then a jump straight up at cycle
+// jump, with Right held in its fall, that comes down on the lift.
+std::vector<test::Held> onto_the_lift(int jump)
+{
+    return {
+        {0, {}}, {10, {SDLK_RETURN}}, {11, {}},
+        {40, {SDLK_RIGHT}}, {150, {SDLK_RIGHT, SDLK_SPACE}}, {164, {SDLK_RIGHT}}, {225, {}},
+        {jump, {SDLK_SPACE}}, {jump + 14, {SDLK_RIGHT}}, {jump + 26, {}},
+    };
+}
+
+// Plays keys until cycle end, failing where the hero does not stand on the
+// lift at the end of a cycle from landed on; gives the lift's highest and
+// lowest place meanwhile.
+void ride(ApplicationInstance& application, const std::vector<test::Held>& keys, int landed,
+          int end, int* highest, int* lowest)
+{
+    *highest = std::numeric_limits<int>::max();
+    *lowest = std::numeric_limits<int>::min();
+    std::string off;  // where the hero first was not on the lift
+    ASSERT_TRUE(replay(application, keys, end, [&](int cycle) {
+        if (cycle < landed || !off.empty()) return;
+        ObjectInstance* hero = application.game->characters.get(0);
+        ObjectInstance* lift = in_rooms(application, "lift");
+        if (!hero || !lift) {
+            off = "no hero or no lift at cycle " + std::to_string(cycle);
+        } else if (hero->room != lift->room || hero->y != lift->y || !on_feet(*hero)) {
+            off = "cycle " + std::to_string(cycle) + ": hero at y " + std::to_string(hero->y) +
+                  " in state " + std::to_string(hero->state) + ", lift at y " +
+                  std::to_string(lift->y);
+        } else {
+            *highest = std::min(*highest, lift->y);
+            *lowest = std::max(*lowest, lift->y);
+        }
+    }));
+    ASSERT_EQ(off, "") << "the hero is not standing on the lift";
+}
+
+// The hero rides the lift down to its foot and up to its top, walks to its
+// right end on the way and from the top jumps to the high platform and its
+// gem, which cannot be reached from the floor.
+TEST(Demo, the_lift_carries_the_recorded_hero_down_and_up_to_the_high_gem)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    ApplicationInstance application(demo.game.get());
+    std::vector<test::Held> keys = onto_the_lift(300);
+    keys.push_back({400, {SDLK_RIGHT}});
+    keys.push_back({407, {}});
+    int highest = 0;
+    int lowest = 0;
+    ASSERT_NO_FATAL_FAILURE(ride(application, keys, 331, 424, &highest, &lowest));
+    EXPECT_GE(lowest - highest, 39) << "the lift did not ride its way";
+    int before = 0;
+    application.game->get_variable("score", &before, nullptr, nullptr);
+    ASSERT_TRUE(play(application, {SDLK_RIGHT, SDLK_SPACE}, 14));
+    ASSERT_TRUE(play(application, {}, 12));
+    ASSERT_TRUE(play(application, {SDLK_RIGHT}, 12));
+    ASSERT_TRUE(play(application, {}, 5));
+    int after = 0;
+    application.game->get_variable("score", &after, nullptr, nullptr);
+    EXPECT_EQ(after, before + 10) << "the high gem was not taken";
+    ObjectInstance* hero = application.game->characters.get(0);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->y, 296) << "not on the high platform";
+}
+
+// However the hero lands, rising or sinking, touching its top or coming down
+// into it, the lift keeps him: jumps a cycle apart, landing around the turn
+// at the lift's foot.
+TEST(Demo, the_hero_stays_on_the_lift_wherever_in_its_ride_he_lands)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    for (int jump = 316; jump < 346; ++jump) {
+        SCOPED_TRACE("jump at cycle " + std::to_string(jump));
+        ApplicationInstance application(demo.game.get());
+        int highest = 0;
+        int lowest = 0;
+        ride(application, onto_the_lift(jump), jump + 31, jump + 71, &highest, &lowest);
+    }
+}
+
+// Return on the title, then right along the floor into the first room's
+// crawler's path, and no more keys: it paces through the hero again and again.
+const std::vector<test::Held> in_the_crawlers_way = {
+    {0, {}}, {10, {SDLK_RETURN}}, {11, {}}, {40, {SDLK_RIGHT}}, {158, {}},
+};
+
+TEST(Demo, a_crawler_bites_once_for_each_touch_and_no_energy_goes_below_none)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    ApplicationInstance application(demo.game.get());
+    std::vector<int> bites;  // the cycles at which the energy fell
+    int energy = 3;
+    std::string shown_energy;
+    bool title_back = false;
+    ASSERT_TRUE(replay(application, in_the_crawlers_way, 900, [&](int cycle) {
+        ObjectInstance* hero = application.game->characters.get(0);
+        if (hero && hero->energy != energy) {
+            EXPECT_EQ(hero->energy, energy - 1) << "cycle " << cycle;
+            energy = hero->energy;
+            bites.push_back(cycle);
+        }
+        if (application.state == 1 && hero) shown_energy = text_of(application, "energy");
+        title_back = title_back || (!bites.empty() && application.state == 0);
+    }));
+    EXPECT_EQ(bites.size(), 3u);
+    // A pass through the hero takes well under a second; the crawler comes
+    // back only after its turn.
+    for (size_t i = 1; i < bites.size(); ++i) EXPECT_GT(bites[i] - bites[i - 1], 100);
+    EXPECT_EQ(energy, 0);
+    EXPECT_EQ(shown_energy, "ENERGY 0");
+    EXPECT_TRUE(title_back);
 }
 
 }  // namespace

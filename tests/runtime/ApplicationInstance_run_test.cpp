@@ -110,7 +110,6 @@ struct DrivenRun {
 
 TEST(ApplicationInstance_run, runs_the_steps_time_makes_due_and_drops_a_backlog_beyond_eight)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     struct Case {
         const char* name;
         int fps;
@@ -142,7 +141,6 @@ TEST(ApplicationInstance_run, runs_the_steps_time_makes_due_and_drops_a_backlog_
 
 TEST(ApplicationInstance_run, ends_on_f12_or_a_close_request_after_the_due_steps_without_a_frame)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "window closed" : "F12");
         DrivenRun driven;
@@ -177,7 +175,6 @@ TEST(ApplicationInstance_run, ends_when_the_state_script_finishes_before_any_lat
 
 TEST(ApplicationInstance_run, sets_the_games_mode_and_gives_the_programs_own_back)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     DrivenRun driven;
     ASSERT_TRUE(driven.screen_ok);
     driven.run({0, 40});
@@ -212,7 +209,6 @@ TEST(ApplicationInstance_run, says_so_and_runs_nothing_when_the_games_mode_canno
 
 TEST(ApplicationInstance_run, alt_return_toggles_full_screen_at_the_games_size)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     DrivenRun driven;
     ASSERT_TRUE(driven.screen_ok);
     driven.at_read = [](size_t read) {
@@ -233,7 +229,6 @@ TEST(ApplicationInstance_run, alt_return_toggles_full_screen_at_the_games_size)
 
 TEST(ApplicationInstance_run, key_presses_wait_in_the_first_input_state_until_a_step_has_run)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     DrivenRun driven;
     ASSERT_TRUE(driven.screen_ok);
     driven.at_read = [](size_t read) {
@@ -251,7 +246,6 @@ TEST(ApplicationInstance_run, key_presses_wait_in_the_first_input_state_until_a_
 
 TEST(ApplicationInstance_run, rolls_the_second_over_twice_with_the_steps_and_frames_counted)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     DrivenRun driven;
     ASSERT_TRUE(driven.screen_ok);
     std::vector<Uint32> ticks;

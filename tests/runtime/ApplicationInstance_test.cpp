@@ -225,7 +225,6 @@ TEST(RunStatistics, the_second_rolls_over_after_more_than_1000_ms)
 
 TEST(ApplicationInstance, a_step_switches_state_or_cycles_the_game_by_its_script)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     struct Case {
         const char* name;
         const char* state0;

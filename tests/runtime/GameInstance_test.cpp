@@ -307,6 +307,7 @@ TEST(GameInstance, reset_forgets_players_and_maps_and_restarts_variables_and_scr
     world.running.set_int_variable("score", 40);
     world.running.script.reset();
     world.running.stopped = true;
+    ObjectRef character = reference_to(world.character);
 
     world.running.reset();
 
@@ -321,7 +322,7 @@ TEST(GameInstance, reset_forgets_players_and_maps_and_restarts_variables_and_scr
     int score = 0;
     world.running.get_variable("score", &score, nullptr, nullptr);
     EXPECT_EQ(score, 3);
-    EXPECT_FALSE(world.running.contains_object(world.character));
+    EXPECT_EQ(character.get(), nullptr);
 
     // The game runs on afresh: a room of the map opens again.
     EXPECT_NE(world.running.room_instance(world.room), nullptr);
@@ -369,21 +370,22 @@ TEST(GameInstance, finds_object_types_of_its_game)
 }
 
 
-TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
+TEST(GameInstance, a_reset_waits_for_the_maps_cycle_and_comes_at_once_from_an_interface)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     enum class Owner { GAME, INTERFACE, ROOM_OBJECT };
     struct Case {
         const char* name;
         Owner owner;
+        int score;  // after the cycle: 9 when the reset came before the SET
     };
-    // The script goes on after the reset, so a reset at once would pull its
-    // tree (or its object) away under it.
-    const char* script = "SEQ ( RESET_GAME , PAUSE ( INTEGER 2 ) )";
+    // The script goes on after the reset, so a reset at once would pull the
+    // game's script or a room's object away under it; an interface stays.
+    const char* script =
+        "PARALLEL ( RESET_GAME , SET VARIABLE 3 score = INTEGER 9 , PAUSE ( INTEGER 2 ) )";
     const Case cases[] = {
-        {"the game script", Owner::GAME},
-        {"an interface script", Owner::INTERFACE},
-        {"the script of an object in a room", Owner::ROOM_OBJECT},
+        {"the game script", Owner::GAME, 3},
+        {"an interface script", Owner::INTERFACE, 9},
+        {"the script of an object in a room", Owner::ROOM_OBJECT, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,13 +413,12 @@ TEST(GameInstance, a_reset_by_a_script_of_the_cycle_waits_for_its_end)
         EXPECT_EQ(world.running.viewports.length(), 1);
         int score = 0;
         world.running.get_variable("score", &score, nullptr, nullptr);
-        EXPECT_EQ(score, 3);
+        EXPECT_EQ(score, c.score);
     }
 }
 
 TEST(GameInstance, a_viewport_deleted_by_its_own_interface_goes_after_the_cycle)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     FollowedCharacter world;
     InterfaceInstance* hud = world.running.viewports.get(0)->interface.get();
     hud->script = running_copy(*test::tree<Action>(

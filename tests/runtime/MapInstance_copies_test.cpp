@@ -325,7 +325,6 @@ BusyRun run_busy_map(Game& game, Room* start, int cycles)
 
 TEST(MapCopies, a_run_with_collisions_copies_and_platforms_hashes_the_same_every_time)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     BusyMap busy;
     BusyRun first = run_busy_map(busy.game, busy.room, 1000);
     BusyRun second = run_busy_map(busy.game, busy.room, 1000);

@@ -376,6 +376,26 @@ TEST(CharacterWalk, speeds_and_places_at_the_int_range_move_without_overflow)
     hero->state = code(S::JUMP_RIGHT);
     level.step({RIGHT});
     EXPECT_EQ(hero->x, INT_MAX);
+
+    // A gravity a script set below 1 counts as 1, whatever the state's count.
+    for (S state : {S::JUMP_RIGHT, S::JUMP_FALL_RIGHT, S::FALLING_RIGHT}) {
+        SCOPED_TRACE(code(state));
+        Floored falling;
+        ObjectInstance* jumper = falling.start(100, 100);
+        jumper->state = code(state);
+        jumper->state_timer = INT_MIN;
+        jumper->gravity_ctnt = -1;
+        falling.step({});
+        EXPECT_EQ(jumper->gravity_ctnt, 1);
+        EXPECT_LE(jumper->y, 112);  // at most the fastest fall of a cycle
+    }
+    // The count of a state kept for ever stays at the top of the range.
+    Floored standing;
+    ObjectInstance* stander = standing.start(100, 160);
+    stander->state_timer = INT_MAX;
+    standing.step({});
+    EXPECT_EQ(stander->state, code(S::STAND_RIGHT));
+    EXPECT_EQ(stander->state_timer, INT_MAX);
 }
 
 TEST(CharacterPlatform, a_solid_surface_holds_from_above_lets_a_jump_through_from_below_and_a_walk_from_the_side)
@@ -691,7 +711,6 @@ TEST(CharacterState, without_an_input_a_character_neither_moves_nor_animates)
 
 TEST(CharacterState, the_invincibility_script_runs_a_step_a_cycle_for_the_character_then_goes)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     Floored level;
     ObjectInstance* hero = level.start(100, 160);
     hero->invincible_script = running_copy(

@@ -49,14 +49,6 @@ struct Lamps {
     }
 };
 
-// Until the script interpreter is built, every condition is false: the
-// tests that need scripts to act skip themselves then.
-bool scripts_run()
-{
-    ExecutionContext context;
-    return test::tree<Condition>("TRUE")->evaluate(context);
-}
-
 void step(ObjectInstance& object)
 {
     object.begin_cycle();
@@ -256,6 +248,34 @@ TEST(ObjectCycle, the_drawing_factor_blinks_between_its_bounds)
         step(*object);
         EXPECT_EQ(object->dm_factor, factors[i]) << i;
         EXPECT_EQ(object->dm_blink_speed, speeds[i]) << i;
+    }
+}
+
+// A script may set the factor, the bounds and the speed anywhere in the
+// int range: the blink is held at the range's ends instead of overflowing.
+TEST(ObjectCycle, a_blink_at_the_int_range_is_held_there)
+{
+    const struct {
+        const char* name;
+        int factor, f0, f1, speed;
+        int next_factor, next_speed;
+    } cases[] = {
+        {"rising past the top", INT_MAX - 5, 0, INT_MAX, 10, INT_MAX, -10},
+        {"falling past the bottom", INT_MIN + 5, INT_MIN, 0, -10, INT_MIN, 10},
+        {"the smallest speed turns", 0, 0, 100, INT_MIN, 0, INT_MAX},
+        {"the largest speed from the bottom", INT_MIN, INT_MIN, INT_MAX, INT_MAX, -1, INT_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps lamps;
+        auto object = lamps.make();
+        object->dm_factor = c.factor;
+        object->dm_blink_f0 = c.f0;
+        object->dm_blink_f1 = c.f1;
+        object->dm_blink_speed = c.speed;
+        step(*object);
+        EXPECT_EQ(object->dm_factor, c.next_factor);
+        EXPECT_EQ(object->dm_blink_speed, c.next_speed);
     }
 }
 
@@ -488,7 +508,6 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
 // the start of the cycle; scripts that pause keep them running.
 TEST(ObjectCycle, events_start_by_priority_exclusive_and_not)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     struct Event {
         int priority;
         bool exclusive;
@@ -540,7 +559,6 @@ TEST(ObjectCycle, events_start_by_priority_exclusive_and_not)
 
 TEST(ObjectCycle, exclusive_events_starting_together_return_to_the_user_state)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     Lamps lamps;
     test::add_special_state(lamps.type, 1, true, test::loop_animation({0}), "TRUE",
                             "PAUSE ( INTEGER 2 )");
@@ -566,7 +584,6 @@ TEST(ObjectCycle, exclusive_events_starting_together_return_to_the_user_state)
 
 TEST(ObjectCycle, a_state_action_ends_the_exclusive_event_and_restarts_the_chosen_state)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     const struct {
         const char* name;
         const char* script;
@@ -590,7 +607,6 @@ TEST(ObjectCycle, a_state_action_ends_the_exclusive_event_and_restarts_the_chose
 
 TEST(ObjectCycle, a_user_script_that_sets_the_state_restarts_the_new_one_in_the_same_cycle)
 {
-    if (!scripts_run()) GTEST_SKIP() << "needs the script interpreter";
     Lamps lamps;
     test::add_user_state(lamps.type, {test::loop_animation({0, 1})}, "STATE ( INTEGER 1 )");
     lamps.type->state = 2;

@@ -133,7 +133,6 @@ TEST(Movement, a_new_frame_steps_out_of_what_it_overlaps)
 
 TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor)
 {
-    if (!interpreter_runs()) GTEST_SKIP() << "no script interpreter";
     Movement scene;
     scene.wall(0, 48, 64, 16);
     ObjectType* type =

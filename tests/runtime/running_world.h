@@ -184,6 +184,7 @@ struct WorldRun {
         MapInstance* target = in ? in : running_map;
         auto* added = new RoomInstance(definition, target, &running);
         (active ? target->active_rooms : target->inactive_rooms).append(added);
+        added->active = active;
         return added;
     }
     // The map's own running instance of a room, run as the game reaches it.
@@ -248,21 +249,6 @@ void expect_own_variables(Holder& holder, const List<Variable>& own, const char*
     EXPECT_EQ(holder.get_variable("missing", &number, &text, &found), ValueType::NONE);
     EXPECT_EQ(number, -1);
     EXPECT_EQ(own.length(), count);
-}
-
-// Whether the script interpreter runs actions and values: tests of scripted
-// behaviour skip while it is not there.
-inline bool interpreter_runs()
-{
-    Game game;
-    game.game_variables.append(new Variable("probe", 0));
-    GameInstance running(&game);
-    ExecutionContext context;
-    context.game = &running;
-    running_copy(*tree<Action>("SET VARIABLE 3 probe = INTEGER 1"))->execute(context);
-    int probe = 0;
-    running.get_variable("probe", &probe, nullptr, nullptr);
-    return probe == 1;
 }
 
 // A LOOP animation showing the tiles in turn, one cycle each; no tiles make

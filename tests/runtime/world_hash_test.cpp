@@ -327,7 +327,6 @@ GameRun run_game(Game& game, Room* start, int steps, GiveInput give_input)
 
 TEST(WorldHash, a_scripted_game_runs_the_same_every_time_and_from_its_recorded_input)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     constexpr int steps = 1000;
     ScriptedGame scripted;
     test::TempDir dir;

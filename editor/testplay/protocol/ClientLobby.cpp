@@ -1,6 +1,8 @@
 #include "editor/testplay/protocol/ClientLobby.h"
 
 #include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/socket_io.h"
+#include "foundation/clock.h"
 #include "model/records/Game.h"
 
 namespace qrv2 {
@@ -17,7 +19,7 @@ bool ClientLobby::start(const char* address)
     if (!network->socket_set) return false;
     IPaddress server;
     if (SDLNet_ResolveHost(&server, address, static_cast<Uint16>(network->port)) < 0) return false;
-    network->socket.reset(SDLNet_TCP_Open(&server));
+    network->socket.reset(open_connection(&server));
     if (!network->socket) return false;
     if (SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0) return false;
     state = SEND_JOIN;
@@ -45,18 +47,24 @@ bool ClientLobby::step()
 {
     Computer* local = network->local;
     TCPsocket server = network->socket.get();
+    MessageSender& out = network->sender;
+    if (!out.flush(server)) return fail(network_finalized);
+    // Until its user starts too, the server's session hears that this
+    // computer is still there.
+    if (state == SESSION && ui_ticks() - hold_ticks >= hold_interval && !send_hold())
+        return fail(network_finalized);
     switch (state) {
     case SEND_JOIN: {
         std::uint8_t words[join_request_size];
         encode_join_request(network->game->id_low, network->game->id_high, words);
-        if (!send_message(server, {MSG_JOIN_REQUEST, 0}, words, sizeof words))
+        if (!out.send_message(server, {MSG_JOIN_REQUEST, 0}, words, sizeof words))
             return fail(network_finalized);
         state = WAIT_ANSWER;
         restart_allowance();
         return true;
     }
     case SEND_NAME:
-        if (!send_name(server, MSG_COMPUTER_NAME, local->id, local->name))
+        if (!send_name(server, out, MSG_COMPUTER_NAME, local->id, local->name))
             return fail(network_finalized);
         player_index = 0;
         state = NEXT_PLAYER;
@@ -64,12 +72,13 @@ bool ClientLobby::step()
         return true;
     case NEXT_PLAYER:
         if (player_index < local->players.length()) {
-            if (!send_plain(server, MSG_PLAYER_ID_REQUEST, 0)) return fail(network_finalized);
+            if (!send_plain(server, out, MSG_PLAYER_ID_REQUEST, 0)) return fail(network_finalized);
             state = WAIT_PLAYER_ID;
             restart_allowance();
             return true;
         }
-        if (!send_plain(server, MSG_COMPUTER_DATA_END, local->id)) return fail(network_finalized);
+        if (!send_plain(server, out, MSG_COMPUTER_DATA_END, local->id))
+            return fail(network_finalized);
         state = JOINED;
         return true;
     default: break;
@@ -118,7 +127,8 @@ bool ClientLobby::handle_waiting(const MessageHeader& header)
         if (header.type != MSG_PLAYER_ID_GRANTED) return fail(network_finalized);
         Player* player = local->players.at(player_index);
         player->id = header.argument;
-        if (!send_player(network->socket.get(), local->id, *player)) return fail(network_finalized);
+        if (!send_player(network->socket.get(), network->sender, local->id, *player))
+            return fail(network_finalized);
         ++player_index;
         state = NEXT_PLAYER;
         return true;
@@ -151,8 +161,9 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
     case MSG_PLAYER_DATA:
     case MSG_PLAYER_INTERFACE: return take(header, true);
     case MSG_SESSION_START:
-        if (state == JOINED) state = SESSION;
-        return true;
+        if (state != JOINED) return true;
+        state = SESSION;
+        return send_hold() || fail(network_finalized);
     case MSG_SESSION_END:
         if (state == SESSION) state = JOINED;
         return true;
@@ -166,6 +177,12 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
     }
     default: return true;  // the data ends, and inputs left from a session
     }
+}
+
+bool ClientLobby::send_hold()
+{
+    hold_ticks = ui_ticks();
+    return send_plain(network->socket.get(), network->sender, MSG_HOLD, HOLD_NOT_STARTED);
 }
 
 bool ClientLobby::take(const MessageHeader& header, bool update_known)

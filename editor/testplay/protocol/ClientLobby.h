@@ -37,6 +37,7 @@ public:
     void end_session() { state = JOINED; }
 
     int player_index = 0;  // the next own player to introduce
+    Uint32 hold_ticks = 0;  // ui_ticks of the last MSG_HOLD sent while a session waits
 
 private:
     // The message read in this step, or false with the network to close.
@@ -46,6 +47,8 @@ private:
     bool handle_joined(const MessageHeader& header);
     // A player's block or interface.
     bool take(const MessageHeader& header, bool update_known);
+    // Tells the server's session that this computer's user has not started.
+    bool send_hold();
 };
 
 }  // namespace qrv2

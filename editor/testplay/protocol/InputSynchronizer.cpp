@@ -16,11 +16,15 @@ constexpr int max_reads_per_step = 64;  // client: reads of the server's connect
 
 int wrap(int cycle) { return cycle & 0xff; }
 
-bool send_leave(TCPsocket socket, int id, const std::string& notice)
+// MSG_SESSION_LEFT: through the connection's sender, or, with none, only
+// when the connection takes it whole at once.
+bool send_leave(TCPsocket socket, MessageSender* out, int id, const std::string& notice)
 {
     std::uint8_t text[name_field_size];
     write_name_field(notice.c_str(), text);
-    return send_message(socket, {MSG_SESSION_LEFT, static_cast<std::uint16_t>(id)}, text, sizeof text);
+    MessageHeader header{MSG_SESSION_LEFT, static_cast<std::uint16_t>(id)};
+    return out ? out->send_message(socket, header, text, sizeof text)
+               : send_message(socket, header, text, sizeof text);
 }
 
 bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
@@ -67,6 +71,7 @@ InputSynchronizer::InputSynchronizer(Network* session, int mode, const char* rep
     messages.assign(count, 0);
     now = ui_ticks();
     last_heard.assign(count, now);
+    message_window = now;
     drop_reasons.resize(count);
     if (replay_mode == 2 && replay_file_name) {
         replay_path = replay_file_name;
@@ -88,8 +93,26 @@ int InputSynchronizer::slot_of(int id) const
 
 bool InputSynchronizer::is_server() const { return network->server == network->local; }
 
+bool InputSynchronizer::paused_step()
+{
+    // The server's clients wait for it anyway, and it keeps what was typed
+    // for its next sample; a client drops that, and tells the server, at
+    // once and then about once a second, that it is paused, so that it is
+    // kept.
+    if (is_server()) return true;
+    latest[local]->events.clear();
+    Uint32 clock = ui_ticks();
+    if (holding && clock - hold_ticks < hold_interval) return true;
+    holding = true;
+    hold_ticks = clock;
+    // A failed send shows as a broken connection in the next network step.
+    network->sender.send_message(network->socket.get(), {MSG_HOLD, HOLD_PAUSED});
+    return true;
+}
+
 bool InputSynchronizer::local_step()
 {
+    holding = false;
     if (is_server() || join_state == 2) {
         int lead = wrap(next_cycle - last_cycle);
         if (!throttled && lead < max_lead) {
@@ -134,8 +157,9 @@ void InputSynchronizer::sample()
 
     // A failed send shows as a broken connection in the next network step.
     if (!is_server())
-        send_message(network->socket.get(), {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
-                     payload.data(), payload.size());
+        network->sender.send_message(network->socket.get(),
+                                     {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
+                                     payload.data(), payload.size());
     next_cycle = wrap(next_cycle + 1);
 }
 
@@ -183,6 +207,14 @@ bool InputSynchronizer::server_step()
     // is counted against one, so a flooding client cannot keep this going.
     int count = computer_count();
     now = ui_ticks();  // once per step
+    if (static_cast<std::int32_t>(now - message_window) >= 1000) start_message_window();
+    // What the clients have not taken yet goes on first; one that does not
+    // read is dropped, and nothing here waits for it.
+    for (int slot = 0; slot < count; ++slot) {
+        Computer* computer = client_of(slot);
+        if (computer && computer->socket && !computer->sender.flush(computer->socket.get()))
+            drop_client(slot, computer->sender.error());
+    }
     for (bool more = true; more;) {
         more = false;
         bool ready = network->socket_set &&
@@ -208,28 +240,32 @@ bool InputSynchronizer::server_step()
             }
         }
     }
-    drop_silent_clients();
     run_ready_server_cycles();
+    drop_stalled_clients();
     return true;
 }
 
 void InputSynchronizer::serve_message(int slot, Computer* computer)
 {
-    last_heard[slot] = now;
     if (++messages[slot] > max_messages_per_cycle) {
         drop_client(slot, "more than " + std::to_string(max_messages_per_cycle) +
                               " messages in one cycle");
         return;
     }
+    // Only what moves the session on, or says why it is held, counts as
+    // being heard from.
     const MessageHeader& header = computer->receiver.header();
     switch (header.type) {
     case MSG_SESSION_JOIN:
         if (active[slot] || left[slot]) return;  // a repeated join gets no second welcome
         active[slot] = 1;
-        if (!send_message(computer->socket.get(),
-                          {MSG_SESSION_WELCOME, static_cast<std::uint16_t>(wrap(last_cycle + 1))}))
-            drop_client(slot, "the welcome was not sent");
+        last_heard[slot] = now;
+        if (!computer->sender.send_message(
+                computer->socket.get(),
+                {MSG_SESSION_WELCOME, static_cast<std::uint16_t>(wrap(last_cycle + 1))}))
+            drop_client(slot, computer->sender.error());
         return;
+    case MSG_HOLD: last_heard[slot] = now; return;
     case MSG_CYCLE_INPUT:
         // Only a computer that takes part sends input; anything else would
         // reach the server's records but never the clients'.
@@ -263,6 +299,7 @@ void InputSynchronizer::take_client_input(int slot, const std::vector<std::uint8
     }
     hold_keys(slot);
     last_received[slot] = wrap(input.cycle);
+    last_heard[slot] = now;
     apply_input_entries(input, record.get());
     apply_input_entries(input, &newest);
     queues[slot].append(record.release());
@@ -291,38 +328,61 @@ void InputSynchronizer::drop_client(int slot, const std::string& why)
     Computer* computer = client_of(slot);
     if (!computer || !computer->socket) return;
     drop_reasons[slot] = why;
+    last_dropped = slot;
     std::fprintf(stderr, "network session: computer %i dropped: %s\n", ids[slot], why.c_str());
     std::string notice = "computer " + std::to_string(ids[slot]) + " dropped: " + why;
-    send_leave(computer->socket.get(), ids[slot], notice);  // its last word from here
+    // Its last word from here, when its connection can take that now and
+    // nothing is queued before it.
+    if (computer->sender.queued() == 0 && !computer->sender.has_failed())
+        send_leave(computer->socket.get(), nullptr, ids[slot], notice);
     tell_leave(slot, notice);
     end_participation(slot);
     SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
     computer->socket.reset();
     computer->receiver = MessageReceiver();
+    computer->sender = MessageSender();
 }
 
 void InputSynchronizer::tell_leave(int slot, const std::string& notice)
 {
     notices.push_back(notice);
-    // A send that fails shows in this client's next cycle.
+    // Queued behind what each has still to take; a client whose queue
+    // fails so is dropped at the next step's flush.
     for (int other = 0; other < computer_count(); ++other) {
         Computer* computer = client_of(other);
         if (other != slot && computer && computer->socket && active[other])
-            send_leave(computer->socket.get(), ids[slot], notice);
+            send_leave(computer->socket.get(), &computer->sender, ids[slot], notice);
     }
 }
 
-void InputSynchronizer::drop_silent_clients()
+void InputSynchronizer::drop_stalled_clients()
 {
-    for (int slot = 0; slot < computer_count(); ++slot) {
-        if (slot == local || left[slot] || !queues[slot].is_empty()) continue;
+    int count = computer_count();
+    bool cycle_waits = false;  // somebody's input for the next cycle is here
+    for (int slot = 0; slot < count; ++slot)
+        if (!left[slot] && !queues[slot].is_empty()) cycle_waits = true;
+    for (int slot = 0; slot < count; ++slot) {
+        if (slot == local || left[slot]) continue;
+        // A computer that has not joined holds every cycle back; one that
+        // joined, only while the others have their input and it has not.
+        bool holds_back = !active[slot] || (cycle_waits && queues[slot].is_empty());
+        if (!holds_back) {
+            last_heard[slot] = now;
+            continue;
+        }
         // Signed: a clock read before the last message was noted reads as
         // no time at all.
-        auto silent = static_cast<std::int32_t>(now - last_heard[slot]);
-        auto limit = static_cast<std::int32_t>(active[slot] ? silence_limit : join_limit);
-        if (silent > limit)
-            drop_client(slot, active[slot] ? "silent for too long" : "did not join in time");
+        auto waited = static_cast<std::int32_t>(now - last_heard[slot]);
+        auto limit = static_cast<std::int32_t>(active[slot] ? progress_limit : join_limit);
+        if (waited > limit)
+            drop_client(slot, active[slot] ? "no input for too long" : "did not join in time");
     }
+}
+
+void InputSynchronizer::start_message_window()
+{
+    messages.assign(messages.size(), 0);
+    message_window = now;
 }
 
 void InputSynchronizer::run_ready_server_cycles()
@@ -349,20 +409,21 @@ void InputSynchronizer::run_ready_server_cycles()
             append_message(&outgoing, {MSG_CYCLE_INPUT, static_cast<std::uint16_t>(payload.size())},
                            payload.data(), payload.size());
         }
+        // A client that cannot take the cycle leaves after it: its records
+        // are the cycle's until it ran.
+        std::vector<int> failed;
         for (int slot = 0; slot < count; ++slot) {
             Computer* computer = client_of(slot);
             if (!computer || !active[slot] || !computer->socket) continue;
-            if (!send_bytes(computer->socket.get(), outgoing)) drop_client(slot, "an input was not sent");
+            if (!computer->sender.send_bytes(computer->socket.get(), outgoing)) failed.push_back(slot);
         }
         run_cycle(records.data(), count, cycle);
         record_cycle(records.data(), count);
         for (int slot = 0; slot < count; ++slot)
             if (!left[slot]) delete queues[slot].pop_front();
-        // Waiting starts anew: a client that kept the server waiting is
-        // silent from the last cycle that ran or its last message on.
-        messages.assign(count, 0);
-        last_heard.assign(count, now);
+        start_message_window();
         last_cycle = cycle;
+        for (int slot : failed) drop_client(slot, client_of(slot)->sender.error());
     }
 }
 
@@ -370,6 +431,7 @@ bool InputSynchronizer::client_step()
 {
     TCPsocket server = network->socket.get();
     if (!server) return fail("no connection to the server");
+    if (!network->sender.flush(server)) return fail("server: " + network->sender.error());
     MessageReceiver& receiver = network->receiver;
     // Whole messages already read come first; the socket is polled again
     // only after a read that came back full, and a server that never stops
@@ -392,8 +454,8 @@ bool InputSynchronizer::client_step()
         return status;
     };
     if (join_state == 0) {
-        if (!send_message(server, {MSG_SESSION_JOIN, 0}))
-            return fail("the join was not sent");
+        if (!network->sender.send_message(server, {MSG_SESSION_JOIN, 0}))
+            return fail("server: " + network->sender.error());
         join_ticks = ui_ticks();
         join_timeout = 1000;
         join_state = 1;
@@ -411,6 +473,7 @@ bool InputSynchronizer::client_step()
         if (status != MessageReceiver::COMPLETE) continue;
         if (receiver.header().type == MSG_SESSION_END) return end_by_server();
         if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
+        if (is_dropped_by_server(receiver.header())) return fail("the server dropped this computer");
         if (receiver.header().type == MSG_SESSION_WELCOME) {
             next_cycle = wrap(receiver.header().argument);
             last_cycle = wrap(receiver.header().argument - 1);
@@ -425,10 +488,16 @@ bool InputSynchronizer::client_step()
         if (status != MessageReceiver::COMPLETE) continue;
         if (receiver.header().type == MSG_SESSION_END) return end_by_server();
         if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
+        if (is_dropped_by_server(receiver.header())) return fail("the server dropped this computer");
         if (receiver.header().type == MSG_CYCLE_INPUT && !take_server_input(receiver.payload()))
             return false;
     }
     return true;
+}
+
+bool InputSynchronizer::is_dropped_by_server(const MessageHeader& header) const
+{
+    return header.type == MSG_COMPUTER_LEFT && header.argument == ids[local];
 }
 
 bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& payload)

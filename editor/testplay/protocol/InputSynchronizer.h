@@ -29,19 +29,23 @@ class Network;
 // ascending id order, and records[i] belongs to slot i. The connections are
 // open and in the network's socket set.
 //
-// The server drops a client that breaks the protocol, floods it, or holds
-// the session back in silence: its connection closes and the session goes
-// on with its keys held as the last cycle that ran left them.
+// The server drops a client that breaks the protocol, floods it, does not
+// read what it is sent, or holds the session back without saying it is
+// paused: its connection closes and the session goes on with its keys held
+// as the last cycle that ran left them. A paused client holds the others
+// for as long as it keeps saying so.
 class InputSynchronizer {
 public:
     // A client may run this many cycles ahead of the last agreed one, and
     // the server queues no more of its inputs.
     static constexpr int max_lead = 8;
-    // Messages a client may send between two cycles the server runs.
+    // Messages a client may send between two cycles the server runs, or
+    // in a second while none runs.
     static constexpr int max_messages_per_cycle = 4 * max_lead;
-    // Milliseconds a client that joined may leave the server waiting for
-    // its input, and that one which has not joined may take to join.
-    static constexpr Uint32 silence_limit = 5000;
+    // Milliseconds a client that joined may hold back a cycle for which
+    // the others have their input, and that one which has not joined may
+    // take to join, each from its last input, join or MSG_HOLD.
+    static constexpr Uint32 progress_limit = 3000;
     static constexpr Uint32 join_limit = 15000;
     // Leave notices a client keeps, the newest.
     static constexpr std::size_t max_notices = 16;
@@ -60,6 +64,9 @@ public:
     // One 40 ms sample of the local keyboard, paused while this computer
     // is 8 or more cycles ahead of the last agreed one; always true.
     bool local_step();
+    // The step of a paused computer instead: no sample, and a client tells
+    // the server, about once a second, that it is paused; always true.
+    bool paused_step();
     // One poll of the session's connections, running every cycle that
     // became ready. False ends the session: on a client, the connection
     // broke, the server broke the protocol or ended the session. The
@@ -85,9 +92,17 @@ public:
     // Client: the last network_step failed because the server ended the
     // session, as it does when its user closes its view.
     bool ended_by_server() const { return server_ended; }
-    // Server: the slot's client was dropped (see above), and why.
+    // Server: the slot's client was dropped (see above), and why, in the
+    // words stderr has.
     bool is_dropped(int slot) const { return !drop_reasons[static_cast<std::size_t>(slot)].empty(); }
     const std::string& drop_reason(int slot) const { return drop_reasons[static_cast<std::size_t>(slot)]; }
+    // Server: the slot of the client dropped last, -1 while none was; and
+    // its reason (empty while none).
+    int last_dropped_slot() const { return last_dropped; }
+    std::string last_drop_reason() const
+    {
+        return last_dropped < 0 ? std::string() : drop_reasons[static_cast<std::size_t>(last_dropped)];
+    }
 
     int replay_mode;
     FilePtr replay_file;               // open while recording (mode 2)
@@ -107,6 +122,8 @@ public:
     // server's own, and on a client those the server told of.
     std::vector<std::string> notices;
     int poll_wait = 1;                 // milliseconds a socket poll waits
+    bool holding = false;              // client: paused since its last sample
+    Uint32 hold_ticks = 0;             // client: clock of its last MSG_HOLD
 
 private:
     // Sampling
@@ -120,7 +137,8 @@ private:
     void end_participation(int slot);
     // Closes the client's connection; the session goes on without it.
     void drop_client(int slot, const std::string& why);
-    void drop_silent_clients();
+    void drop_stalled_clients();
+    void start_message_window();  // the message counts start again
     // The other clients that take part hear that the slot's computer left
     // and why; so does the server's user.
     void tell_leave(int slot, const std::string& notice);
@@ -134,6 +152,7 @@ private:
     bool take_leave(const MessageReceiver& receiver);
     bool end_by_server();
     bool run_client_cycle();
+    bool is_dropped_by_server(const MessageHeader& header) const;
 
     // Both
     bool fail(const std::string& why);
@@ -146,8 +165,12 @@ private:
     int local = 0;                    // the local computer's slot
     std::vector<std::uint8_t> left;   // server, per slot: holds no cycle back any more (ended or dropped)
     std::vector<std::uint8_t> fresh;  // client, per slot: input arrived since the last cycle
-    std::vector<int> messages;        // server, per slot: messages since the last cycle ran
-    std::vector<Uint32> last_heard;   // server, per slot: clock of its last message or cycle
+    std::vector<int> messages;        // server, per slot: messages in the current window
+    Uint32 message_window = 0;        // server: clock when the window began (a cycle ran, or a second passed)
+    // Server, per slot: clock of its last input, join or MSG_HOLD, or of
+    // the last step in which it held nothing back.
+    std::vector<Uint32> last_heard;
+    int last_dropped = -1;            // server: slot of the client dropped last
     std::vector<std::string> drop_reasons;  // server, per slot: empty unless dropped
     std::vector<std::uint8_t> outgoing;     // server: one cycle's messages, encoded once
     Uint32 now = 0;                   // server: the clock, read once per network step

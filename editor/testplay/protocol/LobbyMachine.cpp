@@ -69,14 +69,16 @@ bool LobbyMachine::fail(const char* text)
     return false;
 }
 
-bool LobbyMachine::send_name(TCPsocket socket, MessageType type, int id, const char* name)
+bool LobbyMachine::send_name(TCPsocket socket, MessageSender& out, MessageType type, int id,
+                             const char* name)
 {
     std::uint8_t field[name_field_size];
     write_name_field(name, field);
-    return send_message(socket, {type, static_cast<std::uint16_t>(id)}, field, sizeof field);
+    return out.send_message(socket, {type, static_cast<std::uint16_t>(id)}, field, sizeof field);
 }
 
-bool LobbyMachine::send_player(TCPsocket socket, int owner_id, const Player& player)
+bool LobbyMachine::send_player(TCPsocket socket, MessageSender& out, int owner_id,
+                               const Player& player)
 {
     std::uint8_t block[player_block_size];
     encode_player_block(player_block_of(player), block);
@@ -90,20 +92,20 @@ bool LobbyMachine::send_player(TCPsocket socket, int owner_id, const Player& pla
         append_message(&bytes, {MSG_PLAYER_INTERFACE, static_cast<std::uint16_t>(owner_id)}, named,
                        sizeof named);
     }
-    return send_bytes(socket, bytes);
+    return out.send_bytes(socket, bytes);
 }
 
-bool LobbyMachine::send_computer(TCPsocket socket, const Computer& computer)
+bool LobbyMachine::send_computer(TCPsocket socket, MessageSender& out, const Computer& computer)
 {
-    if (!send_name(socket, MSG_COMPUTER_NAME, computer.id, computer.name)) return false;
+    if (!send_name(socket, out, MSG_COMPUTER_NAME, computer.id, computer.name)) return false;
     for (int i = 0; i < computer.players.length(); ++i)
-        if (!send_player(socket, computer.id, *computer.players.at(i))) return false;
-    return send_plain(socket, MSG_COMPUTER_DATA_END, computer.id);
+        if (!send_player(socket, out, computer.id, *computer.players.at(i))) return false;
+    return send_plain(socket, out, MSG_COMPUTER_DATA_END, computer.id);
 }
 
-bool LobbyMachine::send_plain(TCPsocket socket, MessageType type, int argument)
+bool LobbyMachine::send_plain(TCPsocket socket, MessageSender& out, MessageType type, int argument)
 {
-    return send_message(socket, {type, static_cast<std::uint16_t>(argument)});
+    return out.send_message(socket, {type, static_cast<std::uint16_t>(argument)});
 }
 
 PlayerFault LobbyMachine::take_player(int owner_id, const std::vector<std::uint8_t>& bytes,

@@ -66,12 +66,15 @@ protected:
     bool allowance_over() const;
     bool fail(const char* text);
 
-    // Messages of the introduction: a name, a player, the end of a computer.
-    static bool send_name(TCPsocket socket, MessageType type, int id, const char* name);
+    // Messages of the introduction: a name, a player, the end of a computer,
+    // each queued on the connection's sender (false: the connection failed).
+    static bool send_name(TCPsocket socket, MessageSender& out, MessageType type, int id,
+                          const char* name);
     // A player's block, and its interface when it has one.
-    static bool send_player(TCPsocket socket, int owner_id, const Player& player);
-    static bool send_computer(TCPsocket socket, const Computer& computer);  // name, players, end
-    static bool send_plain(TCPsocket socket, MessageType type, int argument);
+    static bool send_player(TCPsocket socket, MessageSender& out, int owner_id, const Player& player);
+    // name, players, end
+    static bool send_computer(TCPsocket socket, MessageSender& out, const Computer& computer);
+    static bool send_plain(TCPsocket socket, MessageSender& out, MessageType type, int argument);
 
     // Takes the player of a received block for computer owner_id. With
     // update_known, a player of a known id takes the block's fields;

@@ -46,6 +46,7 @@ void Network::close()
     socket_set.reset();
     socket.reset();
     receiver = MessageReceiver();
+    sender = MessageSender();
     local->id = -1;
     for (int i = 0; i < local->players.length(); i++) local->players.at(i)->id = -1;
 }

@@ -51,6 +51,7 @@ public:
     char address[80] = {};       // peer address as "%i.%i.%i.%i"
     SocketPtr socket;            // the server's connection to this client
     MessageReceiver receiver;    // what arrived on socket, for the lobby and the session
+    MessageSender sender;        // what socket has still to take, for the lobby and the session
 };
 
 // Every computer of one session. Owns the local computer, the `computers`
@@ -90,6 +91,7 @@ public:
     SocketSetPtr socket_set;                // 257 sockets while a network runs
     SocketPtr socket;                       // server: listening; client: to the server
     MessageReceiver receiver;               // client: what arrived from the server
+    MessageSender sender;                   // client: what the server has still to take
     List<Computer> computers;               // remote ones; on a client also `local`
     Computer* server = nullptr;             // `local` on the server, `remote_server` on a client
     Computer* local;                        // local_computer's; never null

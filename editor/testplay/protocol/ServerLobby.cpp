@@ -43,6 +43,18 @@ bool ServerLobby::start()
 
 bool ServerLobby::step()
 {
+    // Whatever the state, queued bytes go on, and waiting connections age
+    // and have their joins read; a client whose queue failed is dropped
+    // once the lobby is idle.
+    for (int i = 0; i < network->computers.length(); ++i) {
+        Computer* client = network->computers.at(i);
+        client->sender.flush(client->socket.get());
+    }
+    if (state != IDLE) {
+        if (network->socket_set && SDLNet_CheckSockets(network->socket_set.get(), 0) > 0)
+            accept_connections();
+        serve_pending(false);
+    }
     switch (state) {
     case IDLE: return idle();
     case INTRODUCE: return introduce();
@@ -57,7 +69,7 @@ bool ServerLobby::idle()
     bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set.get(), 0) > 0;
     watch_clients();
     if (ready) accept_connections();
-    return serve_pending();
+    return serve_pending(true);
 }
 
 void ServerLobby::watch_clients()
@@ -66,67 +78,105 @@ void ServerLobby::watch_clients()
     std::vector<Computer*> clients;
     for (int i = 0; i < network->computers.length(); ++i) clients.push_back(network->computers.at(i));
     for (Computer* client : clients) {
-        // A session dropped it: now the others hear that it left.
-        if (!client->socket) {
+        // A session dropped it, or it does not read: now the others hear
+        // that it left.
+        if (!client->socket || client->sender.has_failed()) {
             drop(client, true);
             continue;
         }
-        MessageReceiver& receiver = client->receiver;
-        if (!receiver.has_message() && !SDLNet_SocketReady(client->socket.get())) continue;
-        MessageReceiver::Status status = receiver.receive(client->socket.get());
-        if (status == MessageReceiver::INCOMPLETE) continue;
-        if (status == MessageReceiver::COMPLETE) {
-            last_message = receiver.header().type;
-            switch (receiver.header().type) {
-            // Every client ends its session view with MSG_SESSION_END, and
-            // inputs it sent before it read the server's end arrive late.
-            case MSG_SESSION_END:
-            case MSG_SESSION_JOIN:
-            case MSG_CYCLE_INPUT: continue;
-            default: break;  // a leave, or a message out of place
-            }
-        }
-        drop(client, true);
+        if (!keeps_to_the_lobby(client)) drop(client, true);
     }
+}
+
+bool ServerLobby::keeps_to_the_lobby(Computer* client)
+{
+    MessageReceiver& receiver = client->receiver;
+    bool ready = SDLNet_SocketReady(client->socket.get());
+    // A bounded number of messages per step: the others and the newcomers
+    // get theirs however much this one sends.
+    for (int handled = 0; handled < max_messages_per_step; ++handled) {
+        bool buffered = receiver.has_message();
+        if (!buffered && !ready) return true;
+        MessageReceiver::Status status = receiver.receive(client->socket.get());
+        if (!buffered) ready = receiver.read_was_full();
+        if (status == MessageReceiver::INCOMPLETE) continue;
+        if (status != MessageReceiver::COMPLETE) return false;
+        last_message = receiver.header().type;
+        switch (receiver.header().type) {
+        // Every client ends its session view with MSG_SESSION_END, and
+        // inputs and holds it sent before it read the server's end arrive
+        // late.
+        case MSG_SESSION_END:
+        case MSG_SESSION_JOIN:
+        case MSG_HOLD:
+        case MSG_CYCLE_INPUT: continue;
+        default: return false;  // a leave, or a message out of place
+        }
+    }
+    return true;
 }
 
 void ServerLobby::accept_connections()
 {
     if (!network->socket || !SDLNet_SocketReady(network->socket.get())) return;
-    SocketPtr connection(SDLNet_TCP_Accept(network->socket.get()));
-    if (!connection) return;
-    // The oldest waiting connection makes room: strangers that hold every
-    // place cannot keep an honest join out, which sends at once.
-    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) close_pending(0);
-    if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
-    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks()});
+    for (int accepted = 0; accepted < pending_limit; ++accepted) {
+        SocketPtr connection(SDLNet_TCP_Accept(network->socket.get()));
+        if (!connection) return;
+        accept(std::move(connection));
+    }
 }
 
-bool ServerLobby::serve_pending()
+void ServerLobby::accept(SocketPtr connection)
+{
+    // The oldest waiting connection makes room, of the same address first:
+    // strangers that hold every place cannot keep an honest join out, which
+    // sends at once.
+    const IPaddress* peer = SDLNet_TCP_GetPeerAddress(connection.get());
+    Uint32 host = peer ? peer->host : 0;
+    int same_address = 0;
+    std::size_t oldest_there = pending.size();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].host != host) continue;
+        if (same_address++ == 0) oldest_there = i;
+    }
+    if (same_address >= max_pending_per_address) close_pending(oldest_there);
+    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) close_pending(0);
+    if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
+    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
+}
+
+bool ServerLobby::serve_pending(bool may_admit)
 {
     if (pending.empty()) return true;
     bool ready = SDLNet_CheckSockets(pending_set.get(), 0) > 0;
+    Uint32 now = ui_ticks();
     for (std::size_t i = 0; i < pending.size();) {
         Pending& connection = pending[i];
-        if (ready && SDLNet_SocketReady(connection.socket.get())) {
+        // Its age counts from the accept, whatever it sent: a whole join
+        // within the allowance, and its turn within one introduction after.
+        Uint32 age = now - connection.since;
+        if (age > timeout + introduction_limit || (!connection.asked && age > timeout)) {
+            close_pending(i);
+            continue;
+        }
+        if (!connection.asked && ready && SDLNet_SocketReady(connection.socket.get())) {
             MessageReceiver::Status status = connection.receiver.receive(connection.socket.get());
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
-                if (connection.receiver.header().type == MSG_JOIN_REQUEST) return admit(i);
+                connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
             }
-            if (status != MessageReceiver::INCOMPLETE) {
+            if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join
                 continue;
             }
-            ++i;
-            continue;
-        }
-        if (ui_ticks() - connection.since > timeout) {
-            close_pending(i);  // silent, or still not through its join request
-            continue;
         }
         ++i;
     }
+    // The newest join first: an honest client asks as soon as it connects,
+    // so joins that waited through a whole introduction, queued behind the
+    // one that held it, cannot hold a new one back for another.
+    for (std::size_t i = pending.size(); may_admit && i-- > 0;)
+        if (pending[i].asked) return admit(i);
     return true;
 }
 
@@ -138,7 +188,7 @@ bool ServerLobby::admit(std::size_t index)
     const Game& game = *network->game;
     bool same_game = id_low == game.id_low && id_high == game.id_high;
     if (!same_game || network->computers.length() >= max_clients) {
-        send_plain(connection.socket.get(), MSG_JOIN_REFUSED, 0);
+        send_message(connection.socket.get(), {MSG_JOIN_REFUSED, 0});
         close_pending(index);
         return true;
     }
@@ -147,9 +197,9 @@ bool ServerLobby::admit(std::size_t index)
     MessageReceiver receiver = std::move(connection.receiver);
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
     int id = network->free_computer_id();
-    // Gone already: only itself is lost, closed on the return.
-    if (!send_plain(socket.get(), MSG_JOIN_ACCEPTED, id)) return true;
     auto computer = std::make_unique<Computer>();
+    // Gone already: only itself is lost, closed on the return.
+    if (!send_plain(socket.get(), computer->sender, MSG_JOIN_ACCEPTED, id)) return true;
     computer->id = id;
     computer->socket = std::move(socket);
     computer->receiver = std::move(receiver);  // with whatever came after the join request
@@ -176,10 +226,11 @@ bool ServerLobby::introduce()
 {
     Computer* client = newcomer_computer();
     const Computer& local = *network->local;
-    bool sent = send_name(client->socket.get(), MSG_SERVER_INTRO, local.id, local.name);
+    TCPsocket socket = client->socket.get();
+    bool sent = send_name(socket, client->sender, MSG_SERVER_INTRO, local.id, local.name);
     for (int i = 0; sent && i < local.players.length(); ++i)
-        sent = send_player(client->socket.get(), local.id, *local.players.at(i));
-    if (sent) sent = send_plain(client->socket.get(), MSG_COMPUTER_DATA_END, local.id);
+        sent = send_player(socket, client->sender, local.id, *local.players.at(i));
+    if (sent) sent = send_plain(socket, client->sender, MSG_COMPUTER_DATA_END, local.id);
     if (!sent) {
         drop_newcomer(false);
         return true;
@@ -193,65 +244,71 @@ bool ServerLobby::receive()
 {
     Computer* client = newcomer_computer();
     MessageReceiver& receiver = client->receiver;
-    if (receiver.has_message() ||
-        (SDLNet_CheckSockets(network->socket_set.get(), 0) > 0 &&
-         SDLNet_SocketReady(client->socket.get()))) {
+    bool ready = SDLNet_CheckSockets(network->socket_set.get(), 0) > 0 &&
+                 SDLNet_SocketReady(client->socket.get());
+    for (int handled = 0; handled < max_messages_per_step && state == RECEIVE; ++handled) {
+        bool buffered = receiver.has_message();
+        if (!buffered && !ready) break;
         MessageReceiver::Status status = receiver.receive(client->socket.get());
-        if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) {
-            drop_newcomer(false);
-            return true;
-        }
-        if (status == MessageReceiver::COMPLETE) {
-            const MessageHeader& header = receiver.header();
-            last_message = header.type;
-            // The newcomer speaks for itself only: whatever names another
-            // computer, repeats a player or is not playable here drops it.
-            bool own = header.argument == client->id;
-            switch (header.type) {
-            case MSG_COMPUTER_NAME:
-                if (!own) break;
-                read_name_field(receiver.payload().data(), client->name);
-                restart_allowance();
-                return true;
-            case MSG_PLAYER_ID_REQUEST: {
-                if (newcomer_players >= max_players) break;
-                int id = grantable_player_id();
-                if (!send_plain(client->socket.get(), MSG_PLAYER_ID_GRANTED, id)) break;
-                granted.push_back(id);
-                ++newcomer_players;
-                restart_allowance();
-                return true;
-            }
-            case MSG_PLAYER_DATA: {
-                // Only an id granted to it, each once.
-                int id = decode_player_block(receiver.payload().data()).id;
-                auto grant = std::find(granted.begin(), granted.end(), id);
-                if (!own || grant == granted.end() ||
-                    take_player(client->id, receiver.payload(), false) != PlayerFault::NONE)
-                    break;
-                granted.erase(grant);
-                return true;
-            }
-            case MSG_PLAYER_INTERFACE:
-                if (!own || take_interface(client->id, receiver.payload()) != PlayerFault::NONE)
-                    break;
-                return true;
-            case MSG_COMPUTER_DATA_END:
-                state = ANNOUNCE;
-                restart_allowance();
-                return true;
-            case MSG_COMPUTER_LEFT: break;
-            default: return true;  // not part of the introduction: passed over
-            }
+        if (!buffered) ready = receiver.read_was_full();
+        if (status == MessageReceiver::INCOMPLETE) continue;
+        if (status != MessageReceiver::COMPLETE || !take_introduction(client)) {
             drop_newcomer(false);
             return true;
         }
     }
     // Each message restarts the allowance, but the whole introduction has
-    // a limit of its own, so that a trickle of requests cannot hold the
-    // lobby.
-    if (allowance_over() || ui_ticks() - admitted_at > introduction_limit) drop_newcomer(false);
+    // a limit of its own, checked in every step however many messages
+    // came, so that neither a trickle nor a flood can hold the lobby.
+    if (state == RECEIVE &&
+        (allowance_over() || ui_ticks() - admitted_at > introduction_limit))
+        drop_newcomer(false);
     return true;
+}
+
+bool ServerLobby::take_introduction(Computer* client)
+{
+    MessageReceiver& receiver = client->receiver;
+    const MessageHeader& header = receiver.header();
+    last_message = header.type;
+    // The newcomer speaks for itself only: whatever names another
+    // computer, repeats a player or is not playable here drops it.
+    bool own = header.argument == client->id;
+    switch (header.type) {
+    case MSG_COMPUTER_NAME:
+        if (!own) return false;
+        read_name_field(receiver.payload().data(), client->name);
+        restart_allowance();
+        return true;
+    case MSG_PLAYER_ID_REQUEST: {
+        if (newcomer_players >= max_players) return false;
+        int id = grantable_player_id();
+        if (!send_plain(client->socket.get(), client->sender, MSG_PLAYER_ID_GRANTED, id))
+            return false;
+        granted.push_back(id);
+        ++newcomer_players;
+        restart_allowance();
+        return true;
+    }
+    case MSG_PLAYER_DATA: {
+        // Only an id granted to it, each once.
+        int id = decode_player_block(receiver.payload().data()).id;
+        auto grant = std::find(granted.begin(), granted.end(), id);
+        if (!own || grant == granted.end() ||
+            take_player(client->id, receiver.payload(), false) != PlayerFault::NONE)
+            return false;
+        granted.erase(grant);
+        return true;
+    }
+    case MSG_PLAYER_INTERFACE:
+        return own && take_interface(client->id, receiver.payload()) == PlayerFault::NONE;
+    case MSG_COMPUTER_DATA_END:
+        state = ANNOUNCE;
+        restart_allowance();
+        return true;
+    case MSG_COMPUTER_LEFT: return false;
+    default: return true;  // not part of the introduction: passed over
+    }
 }
 
 int ServerLobby::grantable_player_id() const
@@ -265,21 +322,27 @@ int ServerLobby::grantable_player_id() const
 bool ServerLobby::announce()
 {
     Computer* client = newcomer_computer();
+    // A client that cannot take the news any more leaves after it, so that
+    // the newcomer's place in the list holds meanwhile.
+    std::vector<Computer*> failed;
     for (int i = 0; i < network->computers.length(); ++i) {
         Computer* other = network->computers.at(i);
-        if (other != client && !send_computer(other->socket.get(), *client)) return fail(network_finalized);
+        if (other != client && !send_computer(other->socket.get(), other->sender, *client))
+            failed.push_back(other);
     }
     // The newcomer learns the earlier clients only now that it is joined:
     // before, it would take their players for a broken conversation.
-    for (int i = 0; i < network->computers.length(); ++i) {
+    bool newcomer_failed = false;
+    for (int i = 0; i < network->computers.length() && !newcomer_failed; ++i) {
         Computer* other = network->computers.at(i);
-        if (other != client && !send_computer(client->socket.get(), *other)) {
-            drop_newcomer(true);
-            return true;
-        }
+        if (other == client || std::find(failed.begin(), failed.end(), other) != failed.end())
+            continue;
+        newcomer_failed = !send_computer(client->socket.get(), client->sender, *other);
     }
     newcomer = -1;
     state = IDLE;
+    if (newcomer_failed) failed.push_back(client);
+    for (Computer* gone : failed) drop(gone, true);
     return true;
 }
 
@@ -290,7 +353,8 @@ void ServerLobby::drop(Computer* computer, bool tell_others)
     network->computers.remove_item(computer);
     if (tell_others)
         for (int i = 0; i < network->computers.length(); ++i)
-            send_plain(network->computers.at(i)->socket.get(), MSG_COMPUTER_LEFT, computer->id);
+            send_plain(network->computers.at(i)->socket.get(), network->computers.at(i)->sender,
+                       MSG_COMPUTER_LEFT, computer->id);
     if (computer->socket) SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
     delete computer;
 }

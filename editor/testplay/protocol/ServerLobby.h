@@ -37,7 +37,10 @@ public:
 
     int newcomer = -1;         // index in the computer list of the client introduced
     int max_clients = 256;     // joins beyond it are refused
-    int pending_limit = 16;    // connections that have not sent their join yet
+    int pending_limit = 16;    // connections waiting to be admitted
+    int max_pending_per_address = 4;  // of those, from one address
+    // Messages a step takes from one connection.
+    static constexpr int max_messages_per_step = 16;
     // A newcomer brings at most this many players, and has this many
     // milliseconds from its admission to the end of its introduction.
     int max_players = 64;
@@ -45,23 +48,33 @@ public:
 
 private:
     // A connection accepted but not admitted: it has the allowance from its
-    // accept on to send a whole join request, and nothing else.
+    // accept on to send a whole join request, and nothing else, and waits
+    // for its turn at most one introduction limit beyond that allowance.
     struct Pending {
         SocketPtr socket;  // in pending_set
         MessageReceiver receiver;
-        Uint32 since;  // ui_ticks of the accept
+        Uint32 since;       // ui_ticks of the accept
+        Uint32 host;        // the peer's address
+        bool asked = false;  // its join request came
     };
 
     bool idle();
     void watch_clients();
+    // Reads a joined client's messages between sessions; false when it
+    // must go.
+    bool keeps_to_the_lobby(Computer* client);
     void accept_connections();
-    // Reads the pending connections until one is admitted; false when the
-    // socket set refused the newcomer.
-    bool serve_pending();
+    void accept(SocketPtr connection);  // into the waiting ones
+    // Reads and ages the pending connections and, with may_admit, admits
+    // the newest whose join came; false when the socket set refused the
+    // newcomer.
+    bool serve_pending(bool may_admit);
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
     bool introduce();
     bool receive();
+    // One message of the newcomer's introduction; false drops it.
+    bool take_introduction(Computer* client);
     bool announce();
 
     Computer* newcomer_computer() const;

@@ -1,5 +1,8 @@
 #include "editor/testplay/protocol/net_messages.h"
 
+#include "editor/testplay/protocol/socket_io.h"
+#include "foundation/clock.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -234,14 +237,7 @@ void append_message(std::vector<std::uint8_t>* out, const MessageHeader& header,
 
 bool send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes)
 {
-    if (!socket) return false;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        int n = SDLNet_TCP_Send(socket, bytes.data() + sent, static_cast<int>(bytes.size() - sent));
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+    return write_now(socket, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
 }
 
 bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload,
@@ -250,6 +246,55 @@ bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint
     std::vector<std::uint8_t> bytes;
     append_message(&bytes, header, payload, size);
     return send_bytes(socket, bytes);
+}
+
+bool MessageSender::send_message(TCPsocket socket, const MessageHeader& header,
+                                 const std::uint8_t* payload, std::size_t size)
+{
+    if (has_failed()) return false;
+    append_message(&queue, header, payload, size);
+    return flush(socket);
+}
+
+bool MessageSender::send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes)
+{
+    if (has_failed()) return false;
+    queue.insert(queue.end(), bytes.begin(), bytes.end());
+    return flush(socket);
+}
+
+bool MessageSender::flush(TCPsocket socket)
+{
+    if (has_failed()) return false;
+    if (queued() == 0) return true;
+    long n = write_now(socket, queue.data() + written, queued());
+    if (n < 0) {
+        reason = "connection closed";
+        return false;
+    }
+    written += static_cast<std::size_t>(n);
+    if (queued() == 0) {
+        queue.clear();
+        written = 0;
+        waiting = false;
+        return true;
+    }
+    // The front moves only once it is a good part of the queue.
+    if (written >= 4096 && written * 2 >= queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(written));
+        written = 0;
+    }
+    // The clock is read only while something waits.
+    std::uint32_t now = ui_ticks();
+    if (!waiting) {
+        waiting = true;
+        waiting_since = now;
+    }
+    if (queued() > queue_limit)
+        reason = "more than " + std::to_string(queue_limit / 1024) + " KiB waiting to be read";
+    else if (static_cast<std::int32_t>(now - waiting_since) > static_cast<std::int32_t>(drain_limit))
+        reason = "left what was sent unread for " + std::to_string(drain_limit / 1000) + " s";
+    return !has_failed();
 }
 
 namespace {

@@ -40,7 +40,18 @@ enum MessageType : std::uint16_t {
     // computer dropped hears it too, before its connection closes.
     MSG_SESSION_LEFT = 21,
     MSG_SESSION_END = 26,
+    // A computer that takes part but sends no input says why, about once
+    // a second, so that the others wait for it (argument: a HoldReason).
+    MSG_HOLD = 27,
 };
+
+// Why a computer holds the session back.
+enum HoldReason : std::uint16_t {
+    HOLD_PAUSED = 0,       // its user paused the game
+    HOLD_NOT_STARTED = 1,  // its user has not started the session yet
+};
+// Milliseconds between two MSG_HOLD of a computer that holds the session.
+constexpr std::uint32_t hold_interval = 1000;
 
 constexpr std::size_t message_header_size = 4;
 constexpr std::size_t name_field_size = 80;
@@ -136,9 +147,10 @@ std::unique_ptr<InputState> network_record();
 // key's current byte, events are appended.
 void apply_input_entries(const InputPayload& payload, InputState* record);
 
-// Sending: the header and payload as one write, the rest sent again when the
-// connection takes only part. False when the connection breaks or there is
-// none.
+// Sending without waiting: the header and payload as one write that must
+// be taken whole at once. False when the connection breaks, there is none,
+// or it would take only part (a connection used so must not be used
+// through a MessageSender as well).
 bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint8_t* payload = nullptr,
                   std::size_t size = 0);
 
@@ -147,6 +159,37 @@ bool send_message(TCPsocket socket, const MessageHeader& header, const std::uint
 void append_message(std::vector<std::uint8_t>* out, const MessageHeader& header,
                     const std::uint8_t* payload = nullptr, std::size_t size = 0);
 bool send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes);
+
+// What one connection has still to write: one per connection beside its
+// MessageReceiver, so that no send ever waits for a peer that does not
+// read. What the connection does not take now stays queued, in order, and
+// goes on in later calls; a peer that lets the queue grow past queue_limit
+// bytes, or keeps any of it waiting for drain_limit milliseconds (clock
+// seam), has failed, as one whose connection broke.
+class MessageSender {
+public:
+    static constexpr std::size_t queue_limit = 256 * 1024;
+    static constexpr std::uint32_t drain_limit = 5000;
+
+    // Queues the message (or bytes) and writes what the connection takes.
+    // False once the connection failed (see above); error() says how.
+    bool send_message(TCPsocket socket, const MessageHeader& header,
+                      const std::uint8_t* payload = nullptr, std::size_t size = 0);
+    bool send_bytes(TCPsocket socket, const std::vector<std::uint8_t>& bytes);
+    // Writes what the connection takes of the queue; the same answer.
+    bool flush(TCPsocket socket);
+
+    std::size_t queued() const { return queue.size() - written; }
+    bool has_failed() const { return !reason.empty(); }
+    const std::string& error() const { return reason; }
+
+private:
+    std::vector<std::uint8_t> queue;  // bytes not yet written from written on
+    std::size_t written = 0;          // bytes of the queue's front already written
+    bool waiting = false;             // a write left part of the queue
+    std::uint32_t waiting_since = 0;  // clock of the first such write
+    std::string reason;               // empty until the connection failed
+};
 
 // Gathers whole messages from a byte stream that may deliver them in
 // pieces: one per connection, shared by the lobby and the session, so that

@@ -2,6 +2,7 @@
 
 #include "editor/level/BitmapList.h"
 #include "editor/level/GrabberGridBar.h"
+#include "editor/shell/view_layout.h"
 #include "foundation/font_text.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -127,6 +128,28 @@ TEST_F(GrabberTest, the_cursor_snaps_to_the_nearest_grid_line_and_the_bar_shows_
         EXPECT_EQ(bar_text_pixels(bar, 0, 150),
                   expected_text_pixels(c.shown ? c.shown : "", 4, 0, 150));
         EXPECT_EQ(bar_text_pixels(bar, 262, 358), expected_text_pixels("16x16", 270, 262, 358));
+    }
+}
+
+// The grid bar is painted after the canvas: the image's top rows must lie
+// below it to be seen.
+TEST_F(GrabberTest, the_whole_picture_shows_below_the_grid_bar)
+{
+    open_grabber(image);
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    app->draw(screen);
+    SDL_Rect bar{}, canvas_at{};
+    for (const PanePlace& place : view_layout(*app, ViewMode::GRABBER, screen->w, screen->h).panes) {
+        if (place.slot == S::grabber_grid_bar) bar = place.rect;
+        if (place.slot == S::grabber_canvas) canvas_at = place.rect;
+    }
+    EXPECT_GE(canvas_at.y, bar.y + bar.h);
+    for (int iy : {0, 9, 30}) {
+        SCOPED_TRACE(iy);
+        Uint8 r, g, b;
+        SDL_GetRGB(get_pixel(screen, canvas_at.x + 1 + 5, canvas_at.y + 1 + iy), screen->format,
+                   &r, &g, &b);
+        EXPECT_EQ(Uint32(r) << 16 | Uint32(g) << 8 | b, gradient(5, iy));
     }
 }
 

@@ -146,6 +146,59 @@ TEST_F(RoomCanvasTest, region_lands_a_text_type_by_its_text_box)
     EXPECT_EQ(by, sy);
 }
 
+// A first bitmap slot left empty is no bitmap: such a TEXT type is placed,
+// picked and moved by its text box, as in the INTERFACE view.
+TEST_F(RoomCanvasTest, a_text_type_whose_only_bitmap_slot_is_empty_goes_by_its_text_box)
+{
+    ObjectType* text = text_type();
+    add_bitmap(*text, nullptr);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    text->text_bounds(0, 0, &x1, &y1, &x2, &y2, app->game.get());
+    app->room_view.room_editing.palette_objects = true;
+    app->room_view.room_editing.palette_type = text;
+    app->room_view.room_editing.grid = 0;
+    drag_between(30, 30, 30, 30);
+    ASSERT_EQ(room->object_placements[0].length(), 1);
+    ObjectPlacement* label = room->object_placements[0].get(0);
+    label->text_bounds(&x1, &y1, &x2, &y2);
+
+    app->room_view.room_editing.edit_mode = EditMode::DRAG;
+    canvas_step(x1 + 1, y1 + 1, 0);
+    ASSERT_EQ(app->room_view.room_editing.dragged, label);
+    EXPECT_EQ(canvas().box_w, x2 - x1);
+    canvas_step(x1 + 1, y1 + 1, SDL_BUTTON_LMASK);
+    canvas_step(40, 40, SDL_BUTTON_LMASK);
+    const int sx = canvas().box_x, sy = canvas().box_y;
+    canvas_step(40, 40, 0);
+    label->text_bounds(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(x1, sx);
+    EXPECT_EQ(y1, sy);
+
+    app->room_view.room_editing.edit_mode = EditMode::ERASE;
+    canvas_step(x1 + 1, y1 + 1, 0);
+    canvas_step(x1 + 1, y1 + 1, SDL_BUTTON_LMASK);
+    EXPECT_TRUE(room->object_placements[0].is_empty());
+}
+
+// The highlight of what ERASE removed goes with it: the next drawing shows
+// neither its box nor its read-out.
+TEST_F(RoomCanvasTest, erase_draws_the_room_again_without_the_removed_box)
+{
+    app->room_view.room_editing.edit_mode = EditMode::ERASE;
+    place_object(0, 32, 32);
+    canvas_step(40, 40, 0);
+    ASSERT_EQ(canvas_pixel(34, 34), white) << "the box's corner";
+    canvas_step(40, 40, SDL_BUTTON_LMASK);
+    app->draw(screen);  // as the main loop draws after every step
+    canvas_step(40, 40, SDL_BUTTON_LMASK);
+    canvas_step(40, 40, 0);
+    ASSERT_TRUE(room->object_placements[0].is_empty());
+    EXPECT_EQ(canvas_pixel(34, 34), black);
+    SDL_Surface* cache = canvas().cache.get();
+    for (int y = 52; y < 66; ++y)  // where the read-out stood
+        for (int x = 34; x < 66; ++x) ASSERT_EQ(pixel_at(cache, x, y), black) << x << "," << y;
+}
+
 TEST_F(RoomCanvasTest, erase_takes_the_later_object_then_the_tile_never_another_plane)
 {
     app->room_view.room_editing.edit_mode = EditMode::ERASE;

@@ -210,5 +210,26 @@ TEST_F(RoomViewXvfb, preview_runs_the_game_and_f12_comes_back_to_the_launcher)
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
+// Where keyboard focus follows the pointer (this display has no window
+// manager), the debug run's window lost every key once the pointer, which
+// the debugger is driven with, left it: Escape must still end the run.
+TEST_F(RoomViewXvfb, a_debug_run_keeps_the_keys_when_the_pointer_leaves_its_window)
+{
+    write_fixture();
+    ASSERT_TRUE(x.start_editor(dir.path()));
+    open_room();
+    press(in_pane(ViewMode::ROOM, PaneSlot::room_edit_panel, 174, 111));
+    press({65, 285});  // the launcher's DEBUG box
+    press({100, 306});
+    ASSERT_TRUE(wait_for_size("640x480")) << x.display->window_size(x.window);
+    // RUN, then away past the window's bottom right corner.
+    x.display->run("xdotool mousemove 20 110 sleep 0.15 mousedown 1 sleep 0.15 mouseup 1 "
+                   "sleep 0.3 mousemove 700 550 sleep 0.3 key Escape");
+    EXPECT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
+    // The first F12 closes the launcher, the second ends the editor.
+    x.display->run("xdotool key F12 sleep 0.5 key F12");
+    EXPECT_EQ(x.editor->wait(20).status, 0);
+}
+
 }  // namespace
 }  // namespace qrv2

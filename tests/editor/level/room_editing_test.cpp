@@ -96,6 +96,10 @@ protected:
         window->gw_dy = 10;
         text_with_bitmap = type("text_with_bitmap", ObjectKind::TEXT, &small);
         window_with_bitmap = type("window_with_bitmap", ObjectKind::GWINDOW, &small);
+        empty_slot = type("empty_slot", ObjectKind::STANDARD, nullptr);
+        add_bitmap(*empty_slot, nullptr);
+        empty_slot_text = type("empty_slot_text", ObjectKind::TEXT, nullptr);
+        add_bitmap(*empty_slot_text, nullptr);
     }
     Room* add_room(int w, int h, int planes)
     {
@@ -108,7 +112,8 @@ protected:
     Game game;
     Map* map = nullptr;
     Tile tile, wide, small;  // the test's; the bank does not own them
-    ObjectType *standard, *bare, *window, *text_with_bitmap, *window_with_bitmap;
+    ObjectType *standard, *bare, *window, *text_with_bitmap, *window_with_bitmap, *empty_slot,
+        *empty_slot_text;
 };
 
 TEST_F(RoomEditingTest, object_hit_test_takes_the_later_match_by_kind_and_edges)
@@ -124,6 +129,12 @@ TEST_F(RoomEditingTest, object_hit_test_takes_the_later_match_by_kind_and_edges)
     place(60, 60, bare);
     place(80, 80, text_with_bitmap);
     place(100, 100, window_with_bitmap);
+    place(120, 120, empty_slot);
+    ObjectPlacement* text = place(140, 140, empty_slot_text);
+    PixelBox text_box;
+    text->text_bounds(&text_box.x, &text_box.y, &text_box.w, &text_box.h);
+    text_box.w -= text_box.x;
+    text_box.h -= text_box.y;
     struct Case {
         const char* name;
         int px, py;
@@ -139,6 +150,8 @@ TEST_F(RoomEditingTest, object_hit_test_takes_the_later_match_by_kind_and_edges)
         {"no bitmap, no box", 60, 60, nullptr, {}},
         {"TEXT with a bitmap", 82, 82, nullptr, {}},
         {"GWINDOW with a bitmap", 102, 102, nullptr, {}},
+        {"an empty first slot is no bitmap", 120, 120, nullptr, {}},
+        {"TEXT with an empty first slot: its text box", text_box.x, text_box.y, text, text_box},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +191,21 @@ TEST_F(RoomEditingTest, pattern_paste_repeats_the_clipboard_box_over_the_room)
              clip.object_placements[0].append(new ObjectPlacement(5, 5, bare, &game, nullptr, nullptr));
          },
          [&](Room&) {}},
+        {"an empty first bitmap slot does not widen the box", 4, 1,
+         [&](Room& clip) {
+             clip.tile_placements[0].append(new TilePlacement(0, 0, &tile));
+             clip.object_placements[0].append(
+                 new ObjectPlacement(40, 0, empty_slot, &game, nullptr, nullptr));
+         },
+         [&](Room& e) {
+             // The period is the tile's 16; the object's copies past 64 are dropped.
+             for (int ox : {0, 16, 32, 48}) {
+                 e.tile_placements[0].append(new TilePlacement(ox, 0, &tile));
+                 if (ox + 40 < 64)
+                     e.object_placements[0].append(
+                         new ObjectPlacement(ox + 40, 0, empty_slot, &game, &e, nullptr));
+             }
+         }},
         {"objects without bitmaps ride along, a bitmap object widens the box", 4, 1,
          [&](Room& clip) {
              clip.object_placements[1].append(new ObjectPlacement(8, 0, bare, &game, nullptr, nullptr));

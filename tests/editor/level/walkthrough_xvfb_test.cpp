@@ -123,13 +123,13 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     x.answer_chooser("sheet.bmp");
     for (int i = 0; i < 3; ++i) press(210, 25);  // GRID: 2x2, 4x4, 8x8
     // The hero: corners (0, 0) and (16, 24) of the picture; Automatic Mask.
-    press(2, 42);
-    press(17, 65);
-    press(66, 105);
+    press(2, 52);
+    press(17, 75);
+    press(66, 115);
     // The ground: (0, 32) and (160, 48); No Mask.
-    press(1, 73);
-    press(161, 89);
-    press(161, 115);
+    press(1, 83);
+    press(161, 99);
+    press(161, 125);
     press(30, 8);  // BACK to the OBJECT view
 
     // 2. Collision masks: right click, Assign Collision Mask, Full collision.

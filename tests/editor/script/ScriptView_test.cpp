@@ -287,6 +287,36 @@ TEST_F(ScriptViewTest, a_click_outside_every_box_opens_nothing)
     EXPECT_EQ(print(*script), before);
 }
 
+// The loop draws after the step: a press in the step that moved the mouse
+// must not act on the box of the drawing before.
+TEST_F(ScriptViewTest, a_press_acts_on_the_box_under_the_mouse_not_on_the_last_drawing)
+{
+    auto script = tree<Action>("IF ( TEST INTEGER 1 = INTEGER 2 ) NONE ELSE NONE");
+    const std::string before = print(*script);
+    show(script.get());
+    Value* left = script->condition->operands[0];
+    const ScriptBox root = box_of(node_of(script.get()));
+    const ScriptBox value = box_of(node_of(left));
+
+    hover(root.x + 1, root.y + 1);
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Delete value?:", {}, {}, [&](Dialog&) {
+                                  EXPECT_EQ(view->hovered_value, left);
+                                  return false;
+                              })});
+        run_step(*view, mouse, screen_x(value.x + 1), screen_y(value.y + 1), SDL_BUTTON_RMASK,
+                 scratch.get());
+    }
+    press(0);
+
+    hover(value.x + 1, value.y + 1);
+    {
+        ScriptedRunner runner(mouse, {});  // off every box: no dialog
+        run_step(*view, mouse, screen_x(2), screen_y(300), SDL_BUTTON_LMASK, scratch.get());
+    }
+    EXPECT_EQ(print(*script), before);
+}
+
 TEST_F(ScriptViewTest, a_left_and_a_right_press_in_one_step_act_on_the_fresh_tree_only)
 {
     // "seq" on the middle child splices it into its parent: the clicked node

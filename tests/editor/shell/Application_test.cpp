@@ -1,6 +1,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/editor_main.h"
 #include "editor/shell/view_layout.h"
+#include "editor/ui/video_restart.h"
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
 #include "runtime/ApplicationInstance.h"
@@ -106,9 +107,9 @@ TEST_F(ApplicationTest, each_view_steps_hands_events_and_paints_its_panes_in_its
          {"object_title_bar 0,0,800,16", "bitmap_list 0,40,236,560", "object_list 244,20,136,580",
           "object_parts_pane 388,20,412,138", "object_properties_pane 388,166,412,434"}},
         {ViewMode::GRABBER,
-         {"grabber_title_bar 0,0", "grabber_canvas 0,40", "grabber_grid_bar 0,20"},
+         {"grabber_title_bar 0,0", "grabber_canvas 0,50", "grabber_grid_bar 0,20"},
          {"grabber_title_bar", "grabber_canvas", "grabber_grid_bar"},
-         {"grabber_title_bar 0,0,800,16", "grabber_canvas 0,40,800,560",
+         {"grabber_title_bar 0,0,800,16", "grabber_canvas 0,50,800,550",
           "grabber_grid_bar 0,20,800,30"}},
         {ViewMode::INTERFACE,
          {"interface_title_bar 0,0", "interface_variables_pane 584,454",
@@ -292,6 +293,172 @@ TEST_F(EditorLoopTest, quit_of_the_game_title_bar_ends_the_loop_at_the_end_of_it
     EXPECT_EQ(run_editor_loop(app), 0);
     EXPECT_EQ(logged("cycle").size(), 4u);  // the whole step ran
     EXPECT_TRUE(logged("paint").empty());   // and no frame followed
+}
+
+// One BACK too many (QUIT) or F12 must not lose a changed game unasked.
+TEST_F(EditorLoopTest, f12_and_quit_ask_once_before_ending_with_unsaved_changes)
+{
+    const std::string question = "The game has changes that are not saved.";
+    for (bool by_f12 : {true, false}) {
+        SCOPED_TRACE(by_f12 ? "F12" : "QUIT");
+        PaneMakers makers = recording_makers(&log);
+        // Without F12, QUIT is pressed at every step.
+        if (!by_f12)
+            makers[S::game_title_bar] = [this](Application*, TTF_Font* f) {
+                auto bar = std::make_unique<RecordingPane>("game_title_bar", &log, f);
+                bar->cycle_result = false;
+                return std::unique_ptr<Pane>(std::move(bar));
+            };
+        Application app(font, makers);
+        auto request_end = [&] {
+            if (by_f12) push(key_event(SDLK_F12, 0));
+        };
+        {
+            ScriptedRunner runner(mouse, {});  // unchanged since the start: no question
+            request_end();
+            EXPECT_EQ(run_editor_loop(app), 0);
+        }
+
+        // Changed: Cancel goes on editing, Quit ends; one question each time.
+        app.game->maps.append(new Map("unsaved", app.game.get()));
+        {
+            ScriptedRunner runner(mouse, {{question, {}, {"Cancel"},
+                                           [&](Dialog&) {
+                                               request_end();
+                                               return true;
+                                           }},
+                                          {question, {}, {"Quit"}}});
+            request_end();
+            EXPECT_EQ(run_editor_loop(app), 0);
+            EXPECT_EQ(runner.seen.size(), 2u);
+        }
+        EXPECT_EQ(app.game->maps.length(), 1);
+
+        // Saved (or loaded) again: no question.
+        app.mark_game_saved("kept.qv2");
+        {
+            ScriptedRunner runner(mouse, {});
+            request_end();
+            EXPECT_EQ(run_editor_loop(app), 0);
+        }
+    }
+}
+
+TEST(RecoveredGamePath, lies_beside_the_game_and_says_it_was_recovered)
+{
+    struct Case {
+        const char* game_path;
+        int n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/me/mygame.qv2", 1, "/home/me/mygame.recovered.qv2"},
+        {"/home/me/mygame.qv2", 3, "/home/me/mygame.recovered-3.qv2"},
+        {"", 1, "untitled.recovered.qv2"},
+        {"my.games/plain", 1, "my.games/plain.recovered.qv2"},
+        {"dir/.hidden", 1, "dir/.hidden.recovered.qv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.game_path) + " " + std::to_string(c.n));
+        EXPECT_EQ(recovered_game_path(c.game_path, c.n), c.expected);
+    }
+}
+
+// The video mode through a seam that fails a given number of times, then
+// sets the mode as SDL does.
+class VideoRestartTest : public EditorLoopTest {
+protected:
+    void TearDown() override
+    {
+        set_video_mode_restart(nullptr);
+        EditorLoopTest::TearDown();
+    }
+    void fail_first(int failures)
+    {
+        set_video_mode_restart([this, failures](int w, int h, Uint32 flags) -> SDL_Surface* {
+            if (++restarts <= failures) {
+                display_state().screen = nullptr;
+                return nullptr;
+            }
+            return set_video_mode(w, h, flags);
+        });
+    }
+    int restarts = 0;
+};
+
+TEST_F(VideoRestartTest, a_failed_video_mode_is_tried_again_before_the_screen_counts_as_lost)
+{
+    struct Case {
+        int failures;
+        int restarts;
+        bool screen;
+    };
+    const Case cases[] = {{0, 1, true}, {video_mode_tries - 1, video_mode_tries, true},
+                          {video_mode_tries, video_mode_tries, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        restarts = 0;
+        fail_first(c.failures);
+        testing::internal::CaptureStderr();
+        SDL_Surface* got = restart_video_mode(800, 600, 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(restarts, c.restarts);
+        EXPECT_EQ(got != nullptr, c.screen);
+        EXPECT_EQ(display_state().screen, got);
+    }
+}
+
+// A test run that cannot give the editor its screen back ends the editor:
+// the unsaved game goes to a new file beside the user's, which stays as it
+// was, and stderr says where.
+TEST_F(VideoRestartTest, a_screen_lost_for_good_saves_the_unsaved_game_under_a_recovered_name)
+{
+    struct Case {
+        const char* name;
+        std::string game_path;
+        std::vector<std::string> taken;  // files there before, kept as they are
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"beside its file", dir.file("mine.qv2"), {"mine.qv2", "mine.recovered.qv2"},
+         dir.file("mine.recovered-2.qv2")},
+        {"never saved", "", {}, "untitled.recovered.qv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneMakers makers = recording_makers(&log);
+        // A test run whose end finds no video mode.
+        makers[S::map_list] = [this](Application*, TTF_Font* f) {
+            struct LosingRun : RecordingPane {
+                using RecordingPane::RecordingPane;
+                bool cycle(int, int) override
+                {
+                    restart_video_mode(800, 600, 0);
+                    return true;
+                }
+            };
+            return std::unique_ptr<Pane>(std::make_unique<LosingRun>("map_list", &log, f));
+        };
+        ASSERT_NE(set_program_video_mode(false), nullptr);
+        Application app(font, makers);
+        app.game_path = c.game_path;
+        for (const std::string& name : c.taken) dir.write(name, "the user's " + name);
+        app.game->maps.append(new Map("unsaved", app.game.get()));
+        restarts = 0;
+        fail_first(1000);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_editor_loop(app), 1);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        set_video_mode_restart(nullptr);
+        EXPECT_EQ(restarts, video_mode_tries);
+        EXPECT_NE(errors.find("saved as " + c.expected), std::string::npos) << errors;
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(TempDir::read(dir.file(name)), "the user's " + name);
+        std::unique_ptr<Game> recovered = load_game_file(c.expected.c_str());
+        ASSERT_NE(recovered, nullptr);
+        ASSERT_EQ(recovered->maps.length(), 1);
+        EXPECT_TRUE(recovered->maps.get(0)->has_name("unsaved"));
+    }
 }
 
 TEST_F(EditorLoopTest, a_step_runs_once_twenty_ms_have_passed_and_a_backlog_is_dropped)

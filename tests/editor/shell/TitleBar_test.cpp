@@ -357,5 +357,37 @@ TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_t
     EXPECT_FALSE(std::filesystem::exists(dir.file("no_folder")));
 }
 
+// What F12 and QUIT ask about: changes since the last LOAD or SAVE.
+TEST_F(TitleBarTest, load_and_save_make_the_game_count_as_saved)
+{
+    EXPECT_TRUE(app->has_unsaved_changes()) << "the fixture's records came after the start";
+    {
+        ScriptedRunner runner(mouse, {type_name("Save your game", "new.qv2")});
+        click(save);
+    }
+    EXPECT_FALSE(app->has_unsaved_changes());
+    EXPECT_EQ(app->game_path, dir.file("new.qv2"));
+
+    app->game->maps.append(new Map("later", app->game.get()));
+    EXPECT_TRUE(app->has_unsaved_changes());
+    {
+        ScriptedRunner runner(mouse, {chosen("Save your game", dir.file("no_folder/x.qv2")),
+                                      {"Cannot open file for saving", {}, {"Accept"}}});
+        click(save);
+    }
+    EXPECT_TRUE(app->has_unsaved_changes()) << "a failed save saved nothing";
+    EXPECT_EQ(app->game_path, dir.file("new.qv2"));
+
+    Game fixture;
+    fixture.maps.append(new Map("loaded", &fixture));
+    dir.write("fixture.qv2", saved_text(fixture, 5));
+    {
+        ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
+        click(load);
+    }
+    EXPECT_FALSE(app->has_unsaved_changes());
+    EXPECT_EQ(app->game_path, dir.file("fixture.qv2"));
+}
+
 }  // namespace
 }  // namespace qrv2::test

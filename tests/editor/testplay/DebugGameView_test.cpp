@@ -3,6 +3,8 @@
 #include "editor/testplay/protocol/Network.h"
 #include "foundation/font_text.h"
 #include "model/records/ObjectPlacement.h"
+#include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
 #include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/GameInstance.h"
@@ -13,6 +15,7 @@
 #include "runtime/Viewport.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
+#include "tests/model/script/script_fixture.h"
 #include "tests/runtime/running_world.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +267,66 @@ TEST_F(DebugViewTest, a_tab_click_turns_its_label_red_and_fills_the_state_pane)
     EXPECT_EQ(view->selected_script, view->game->script.get());
 }
 
+// The keys of a debug run reach the game as in plain test play: a key held
+// through the loop's passes moves the hero at every cycle, a press on the
+// state pane does not keep key presses from the game, and one Escape ends
+// the run.
+// The keys of a debug run reach the game as in plain test play: a key held
+// through the loop's passes is down for the hero at every cycle of the
+// hold, a press on the state pane does not keep key presses from the game,
+// and one Escape ends the run.
+TEST_F(DebugViewTest, a_held_key_reaches_every_cycle_and_one_escape_ends_the_run)
+{
+    view = make_view();
+    ASSERT_EQ(view->game->characters.length(), 1);
+    const int right = view->game->characters.at(0)->key_right;
+    int cycles_down = 0, escaped_at = -1;
+    bool a_queued = false;
+    // Every pass runs one step: RUN is clicked at reads 3 and 4, the G tab
+    // at 6 and 7, the state pane at 9 and 10; "a" is pressed at 12, Right
+    // held from 14 to 24 (the cycles of reads 14 to 23), Escape pressed
+    // once at 30.
+    clock.script = [&](int read) {
+        auto press_at = [&](int x, int y, int first) {
+            mouse.x = x;
+            mouse.y = y;
+            mouse.buttons = read == first + 1 ? SDL_BUTTON_LMASK : 0;
+        };
+        if (read <= 4)
+            press_at(20, 110, 3);
+        else if (read <= 7)
+            press_at(301, 332, 6);
+        else if (read <= 10)
+            press_at(310, 400, 9);
+        // What the cycle of the pass before read sampled.
+        if (read > 14 && view->inputs[0]->is_down(right)) ++cycles_down;
+        if (read == 12) {
+            SDL_Event a = test::key_event(SDLK_a);
+            SDL_PushEvent(&a);
+        }
+        // The pass after the push has queued it for the coming cycle.
+        if (read == 13) a_queued = !view->inputs[0]->events.is_empty();
+        keys->hold(read >= 14 && read < 24 ? std::vector<int>{right} : std::vector<int>{});
+        if (read == 30) {
+            SDL_Event escape = test::key_event(SDLK_ESCAPE);
+            SDL_PushEvent(&escape);
+            escaped_at = view->application->cycle_count();
+        }
+        if (read > 200) {  // the run did not end: end it
+            SDL_Event f12 = test::key_event(SDLK_F12);
+            SDL_PushEvent(&f12);
+        }
+        return Uint32(40 * read);
+    };
+    view->run();
+    EXPECT_EQ(view->run_state, RunState::RUN);
+    EXPECT_NE(view->selected_script, nullptr);
+    EXPECT_TRUE(a_queued) << "a key press after a press on the state pane was lost";
+    EXPECT_EQ(cycles_down, 10);
+    // The pass that pushed Escape still ran its step; the next one ended.
+    EXPECT_EQ(view->application->cycle_count(), escaped_at + 1) << "Escape did not end the run";
+}
+
 class PickTest : public DebugViewTest {
 protected:
     void SetUp() override
@@ -374,6 +437,39 @@ TEST_F(DebugViewTest, an_object_removed_by_its_script_drops_selection_tabs_and_p
     EXPECT_EQ(view->selected_script, nullptr);
     EXPECT_EQ(view->state_pane->state, nullptr);
     EXPECT_EQ(labels_of(view->tabs), (std::vector<std::string>{"G", "M0", "R1-0"}));
+}
+
+// The debugger keeps a selection while the running game still contains it,
+// by the same rule as a script's VALID_OBJECT: an object left behind in a
+// room that went inactive no longer counts.
+TEST_F(DebugViewTest, a_selection_left_in_a_room_gone_inactive_drops_as_a_script_sees_it)
+{
+    ObjectType* stone = test::add_type(world.game, "stone", world.rock->frame_tiles[0]);
+    world.place_object(world.room, stone, 200, 20);
+    view = make_view();
+    ASSERT_TRUE(click(100 + 204, 25));
+    ObjectRef selected = view->selected_object;
+    ASSERT_NE(selected.get(), nullptr);
+    ASSERT_EQ(selected.get()->type, stone);
+    ObjectInstance* holder = view->game->characters.at(0);
+    holder->variables.append(new Variable("picked", selected));
+    ExecutionContext context;
+    context.object = holder;
+    context.game = view->game;
+    context.application = view->application.get();
+    auto valid = test::tree<Condition>("VALID_OBJECT ( VARIABLE 0 picked )");
+    EXPECT_TRUE(valid->evaluate(context));
+
+    // Nothing keeps the room running: at the next cycle it goes inactive.
+    RoomInstance* room = running_room();
+    const int before = cycles();
+    ASSERT_TRUE(click_step());
+    for (int i = 0; i < 10 && cycles() == before; ++i) ASSERT_TRUE(step());
+    ASSERT_GT(cycles(), before);
+    ASSERT_TRUE(view->game->maps.at(0)->inactive_rooms.contains(room));
+    ASSERT_NE(selected.get(), nullptr);  // alive, in the inactive room
+    EXPECT_FALSE(valid->evaluate(context));
+    EXPECT_EQ(view->selected_object.get(), nullptr);
 }
 
 TEST_F(DebugViewTest, inspector_lines_print_the_object)

@@ -347,13 +347,14 @@ TEST_F(NetworkDialogTest, client_keeps_an_early_press_until_the_servers_announce
     EXPECT_EQ(dialog->waiting_session(), 0);
     EXPECT_FALSE(says("SESSION NOT STARTED"));
     EXPECT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
-    // The server heard the join and the end of the client's session.
+    // The server heard that the client had not started yet, then the join
+    // and the end of the client's session.
     std::vector<int> heard;
     MessageReceiver receiver;
-    while (heard.size() < 2 &&
+    while (heard.size() < 3 &&
            test::Loopback::receive(to_client, &receiver) == MessageReceiver::COMPLETE)
         heard.push_back(receiver.header().type);
-    EXPECT_EQ(heard, (std::vector<int>{MSG_SESSION_JOIN, MSG_SESSION_END}));
+    EXPECT_EQ(heard, (std::vector<int>{MSG_HOLD, MSG_SESSION_JOIN, MSG_SESSION_END}));
 
     // Announced and pressed in the usual order.
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
@@ -376,20 +377,24 @@ TEST_F(NetworkDialogTest, a_client_dropped_from_a_session_is_told_why)
         cycle();
         SDL_Delay(1);
     }
-    const std::string notice = "computer 1 dropped: silent for too long";
+    const std::string notice = "computer 1 dropped: no input for too long";
     int view_steps = -1;
     {
         ScriptedRunner runner(
             mouse,
             {DialogAnswer("", {}, {},
                           [&](Dialog& view) {
-                              // The view joins; the server's last word, then
-                              // its connection closes.
+                              // The view joins (after the lobby's word that
+                              // it had not started); the server's last word,
+                              // then its connection closes.
                               EXPECT_TRUE(test::run_step(view, mouse, 0, 0, 0, screen));
                               MessageReceiver join;
-                              EXPECT_EQ(test::Loopback::receive(client->socket.get(), &join),
-                                        MessageReceiver::COMPLETE);
-                              EXPECT_EQ(join.header().type, MSG_SESSION_JOIN);
+                              std::vector<int> heard;
+                              while (heard.size() < 2 &&
+                                     test::Loopback::receive(client->socket.get(), &join) ==
+                                         MessageReceiver::COMPLETE)
+                                  heard.push_back(join.header().type);
+                              EXPECT_EQ(heard, (std::vector<int>{MSG_HOLD, MSG_SESSION_JOIN}));
                               std::uint8_t text[name_field_size];
                               write_name_field(notice.c_str(), text);
                               send_message(client->socket.get(), {MSG_SESSION_LEFT, 1}, text,

@@ -7,6 +7,7 @@
 #include "editor/testplay/protocol/ClientLobby.h"
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/ServerLobby.h"
+#include "editor/testplay/protocol/socket_io.h"
 #include "foundation/clock.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 
@@ -78,7 +79,7 @@ struct RawPeer {
     {
         IPaddress address;
         SDLNet_ResolveHost(&address, "127.0.0.1", static_cast<Uint16>(port));
-        socket = SDLNet_TCP_Open(&address);
+        socket = open_connection(&address);
         set = SDLNet_AllocSocketSet(1);
         if (socket) SDLNet_TCP_AddSocket(set, socket);
     }

@@ -476,8 +476,9 @@ TEST_F(LobbyTest, client_leaves_the_session_state_when_the_session_ends)
     EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized");
 }
 
-// The session drops a client whose user never pressed TEST or PLAY: its
-// lobby closes with the reason, not a bare "Network connection finalized".
+// The session drops a client whose user never pressed TEST or PLAY and
+// that stopped saying so (a frozen editor): its lobby closes with the
+// reason, not a bare "Network connection finalized".
 TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
 {
     int client = add_client({"a"});
@@ -486,12 +487,141 @@ TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
     ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
     InputSynchronizer session(&server->network, 0, nullptr, std::make_unique<test::HeldKeys>());
     session.poll_wait = 0;
-    clock.now += InputSynchronizer::join_limit + 1;
-    session.network_step();
+    // The client's lobby is not stepped: the one hold it sent keeps it in
+    // for a join limit, and nothing after that.
+    for (int i = 0; i < 1000 && !session.is_dropped(session.slot_of(1)); ++i) {
+        clock.now += InputSynchronizer::join_limit + 1;
+        session.network_step();
+        SDL_Delay(1);
+    }
     ASSERT_TRUE(session.is_dropped(session.slot_of(1)));
     ASSERT_TRUE(step_until([&] { return !results[client]; }));
     EXPECT_EQ(lobbies[client]->failure(),
               "Network connection finalized: computer 1 dropped: did not join in time");
+}
+
+// A newcomer that keeps talking, or strangers queued before an honest
+// client: however much they send, the honest join comes within one
+// introduction limit of its connect.
+TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limit)
+{
+    auto words = join_words(world.game.id_low, world.game.id_high);
+    auto message = [](MessageHeader header, const std::vector<std::uint8_t>& payload = {}) {
+        std::vector<std::uint8_t> bytes;
+        append_message(&bytes, header, payload.data(), payload.size());
+        return bytes;
+    };
+    auto repeat = [](const std::vector<std::uint8_t>& one, int times) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+        return bytes;
+    };
+    // A granted player of the stranger's own, whose interface it names
+    // again and again.
+    auto own_player = [&](RawPeer& stranger) {
+        stranger.send({MSG_PLAYER_ID_REQUEST, 0});
+        int id = -1;
+        step_until([&] {
+            if (stranger.poll() == MSG_PLAYER_ID_GRANTED) id = stranger.receiver.header().argument;
+            return id >= 0;
+        });
+        stranger.send({MSG_PLAYER_DATA, 2}, player_bytes(id));
+        std::vector<std::uint8_t> named(player_interface_size);
+        encode_player_interface(static_cast<std::uint16_t>(id), world.panel->name, named.data());
+        return message({MSG_PLAYER_INTERFACE, 2}, named);
+    };
+    struct Case {
+        const char* name;
+        int strangers;  // connect before the honest client; one is introduced
+        // What the strangers send: the introduced one once before the honest
+        // client connects, and each in every 10 ms round.
+        std::function<std::vector<std::uint8_t>(RawPeer&)> first;
+        std::function<std::vector<std::uint8_t>(int round)> each_round;
+    };
+    const Case cases[] = {
+        {"unknown messages, 100 a second", 1, nullptr,
+         [&](int) { return message({99, 0}); }},
+        {"repeated names, 100 a second", 1, nullptr,
+         [&](int) { return message({MSG_COMPUTER_NAME, 2}, std::vector<std::uint8_t>(name_field_size)); }},
+        {"5,000 interface messages in one write", 1,
+         [&](RawPeer& stranger) { return repeat(own_player(stranger), 5000); }, nullptr},
+        {"six joined connections asking for ids", 6, nullptr,
+         [&](int round) {
+             return round % 80 == 0 ? message({MSG_PLAYER_ID_REQUEST, 0}) : std::vector<std::uint8_t>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<RawPeer>> strangers;
+        for (int i = 0; i < c.strangers; ++i) {
+            strangers.push_back(std::make_unique<RawPeer>(port));
+            ASSERT_TRUE(strangers.back()->send({MSG_JOIN_REQUEST, 0}, words));
+        }
+        RawPeer* introduced = nullptr;
+        ASSERT_TRUE(step_until([&] {
+            for (auto& stranger : strangers)
+                if (stranger->poll() == MSG_COMPUTER_DATA_END) introduced = stranger.get();
+            return introduced != nullptr;
+        }));
+        if (c.first) {
+            ASSERT_TRUE(introduced->send_bytes(c.first(*introduced)));
+        }
+        Uint32 connected = clock.now;
+        int client = add_client({"a"});
+        for (int round = 0; round < 2000 && !(joined(client) && server_idle_with(1)); ++round) {
+            clock.now += 10;
+            for (auto& stranger : strangers) {
+                std::vector<std::uint8_t> bytes = c.each_round ? c.each_round(round) : std::vector<std::uint8_t>();
+                if (!stranger->closed && !bytes.empty()) stranger->send_bytes(bytes);
+                stranger->poll();
+            }
+            run(1);
+        }
+        EXPECT_TRUE(joined(client));
+        EXPECT_LE(clock.now - connected, server_lobby->introduction_limit + server_lobby->timeout);
+        // Back to no clients for the next case.
+        ASSERT_TRUE(send_message(clients[client]->network.socket.get(),
+                                 {MSG_COMPUTER_LEFT, std::uint16_t(clients[client]->network.local->id)}));
+        results[client] = false;
+        strangers.clear();
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+}
+
+// A client whose session was announced tells the server's session, about
+// once a second, that its user has not started yet.
+TEST_F(LobbyTest, a_client_with_a_session_announced_says_it_has_not_started)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    Computer* joined_client = server->network.computers.at(0);
+    ASSERT_TRUE(send_message(joined_client->socket.get(), {MSG_SESSION_START, 0}));
+    SDLNet_SocketSet set = server->network.socket_set.get();
+    TCPsocket from_client = joined_client->socket.get();
+    MessageReceiver& receiver = joined_client->receiver;
+    int holds = 0;
+    for (int round = 0; round < 40; ++round) {
+        clock.now += 100;
+        ASSERT_TRUE(lobbies[client]->step());
+        while (receiver.has_message() ||
+               (SDLNet_CheckSockets(set, 0) > 0 && SDLNet_SocketReady(from_client))) {
+            MessageReceiver::Status status = receiver.receive(from_client);
+            ASSERT_NE(status, MessageReceiver::BROKEN);
+            if (status != MessageReceiver::COMPLETE) continue;
+            EXPECT_EQ(receiver.header().type, MSG_HOLD);
+            EXPECT_EQ(receiver.header().argument, HOLD_NOT_STARTED);
+            ++holds;
+        }
+    }
+    EXPECT_GE(holds, 4);
+    EXPECT_LE(holds, 5);
+    // The idle server takes the holds that come after its session ended.
+    for (int round = 0; round < 30; ++round) {
+        clock.now += 100;
+        run(1);
+    }
+    EXPECT_TRUE(server_idle_with(1));
+    EXPECT_EQ(lobbies[client]->state, ClientLobby::SESSION);
 }
 
 }  // namespace

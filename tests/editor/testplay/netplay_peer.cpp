@@ -10,7 +10,8 @@
 // Without GAME_FOLDER the test game is played; with it, GAME_FOLDER's
 // default.qv2, each player with the "hud" interface. The server starts the
 // game once the client has joined and ends its view after CYCLES samples;
-// the client joins, plays until the server ends, and both close their
+// the client joins, holds Ctrl+W for ten seconds of real time from its
+// 250th sample on, plays until the server ends, and both close their
 // networks. Exit status 0 when all went so.
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/NetworkGameView.h"
@@ -36,12 +37,35 @@ namespace {
 
 constexpr Uint32 phase_limit_ms = 30000;
 constexpr Uint32 box_held_ms = 3000;  // how long a person reads "Network initialized"
+constexpr Uint32 pause_held_ms = 10000;  // how long the client's user holds Ctrl+W
+
+SDL_Event ctrl_w(Uint8 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = SDLK_w;
+    event.key.keysym.mod = KMOD_LCTRL;
+    return event;
+}
+
+// Lets go of Ctrl+W from SDL's timer thread.
+Uint32 release_pause(Uint32, void*)
+{
+    SDL_Event up = ctrl_w(SDL_KEYUP);
+    SDL_PushEvent(&up);
+    std::fprintf(stderr, "the client lets go of its pause\n");
+    return 0;
+}
 
 // The keys of one computer, sample by sample; the server's pushes Escape
-// once it has given its last sample.
+// once it has given its last sample, the client's pushes Ctrl+W at its
+// pause sample and lets go of it ten seconds later.
 class ScenarioKeys final : public InputDevices {
 public:
-    ScenarioKeys(int offset, int last_sample) : offset(offset), last_sample(last_sample) {}
+    ScenarioKeys(int offset, int last_sample, int pause_sample)
+        : offset(offset), last_sample(last_sample), pause_sample(pause_sample)
+    {
+    }
     int joystick_count() const override { return 0; }
     const std::uint8_t* keyboard(int* count) override
     {
@@ -51,6 +75,11 @@ public:
             escape.type = SDL_KEYDOWN;
             escape.key.keysym.sym = SDLK_ESCAPE;
             SDL_PushEvent(&escape);
+        }
+        if (samples == pause_sample) {
+            SDL_Event down = ctrl_w(SDL_KEYDOWN);
+            SDL_PushEvent(&down);
+            SDL_AddTimer(pause_held_ms, release_pause, nullptr);
         }
         return keys.keyboard(count);
     }
@@ -64,6 +93,7 @@ private:
     int offset;
     int samples = 0;
     int last_sample;  // -1: never
+    int pause_sample;  // -1: never
 };
 
 struct Peer {
@@ -195,7 +225,7 @@ int run(int argc, char** argv)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_Delay(300);
         }
-        started = SDL_Init(SDL_INIT_VIDEO) == 0 && set_program_video_mode(false);
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0 && set_program_video_mode(false);
     }
     if (!started || TTF_Init() < 0) {
         std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
@@ -268,7 +298,8 @@ int run(int argc, char** argv)
             ++views;
             NetworkGameView view(played.width, played.height, d.replay_mode, d.replay_file, d.network, font,
                                  d.statistics, std::make_unique<ScenarioKeys>(peer.is_server ? 0 : 5,
-                                                                peer.is_server ? cycles : -1));
+                                                                peer.is_server ? cycles : -1,
+                                                                peer.is_server ? -1 : 250));
             if (!view.session->log_hashes(hashes) || !view.session->is_started())
                 peer.failure = "the session did not start";
             view.run();

@@ -2,8 +2,9 @@
 // the netplay_peer program with the real network dialog and game view, in
 // windows of a private X server (SDL's dummy video where Xvfb is missing),
 // join while the "Network initialized" box stays open for three seconds,
-// play the demo for 30 seconds with the players' interfaces, and record it.
-// Both recordings play back to the hashes the live run logged.
+// play the demo for 30 seconds with the players' interfaces, the client
+// paused for ten seconds of it, and record it. Both recordings play back
+// to the hashes the live run logged.
 #include "editor/testplay/protocol/PlayerWindows.h"
 #include "editor/testplay/protocol/net_messages.h"
 #include "editor/testplay/protocol/replay_file.h"
@@ -204,6 +205,10 @@ TEST(NetworkPlay, two_editors_join_behind_an_open_box_play_the_demo_and_replay_a
     int client_status = client.wait_until(deadline);
     EXPECT_EQ(server_status, 0) << test::TempDir::read(dir.file("server.err"));
     EXPECT_EQ(client_status, 0) << test::TempDir::read(dir.file("client.err"));
+    // The paused client was kept: it played on to the end with the server.
+    EXPECT_NE(test::TempDir::read(dir.file("client.err")).find("lets go of its pause"), std::string::npos);
+    EXPECT_EQ(test::TempDir::read(dir.file("server.err")).find("dropped"), std::string::npos)
+        << test::TempDir::read(dir.file("server.err"));
 
     std::string server_replay = test::TempDir::read(dir.file("server.rpl"));
     std::string client_replay = test::TempDir::read(dir.file("client.rpl"));

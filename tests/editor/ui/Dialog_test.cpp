@@ -1,5 +1,6 @@
 #include "editor/ui/Dialog.h"
 
+#include "editor/ui/video_restart.h"
 #include "foundation/drawing.h"
 #include "runtime/sdl_start.h"
 #include "tests/editor/ui/ui_fixture.h"
@@ -192,12 +193,20 @@ TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loop
 {
     SDL_SetModState(KMOD_LALT);
     push(key_event(SDLK_RETURN, 13));
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    int restarts = 0;
+    set_video_mode_restart([&restarts](int, int, Uint32) -> SDL_Surface* {
+        ++restarts;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        display_state().screen = nullptr;
+        return nullptr;
+    });
     testing::internal::CaptureStderr();
     Probe dialog(font);
     dialog.run();
     std::string said = testing::internal::GetCapturedStderr();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    set_video_mode_restart(nullptr);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(restarts, video_mode_tries) << "tried again before giving up";
     EXPECT_NE(said.find('\n'), std::string::npos);
     EXPECT_EQ(display_state().screen, nullptr);
 

@@ -4,10 +4,12 @@
 #include "model/records/ObjectPlacement.h"
 #include "model/script/Action.h"
 #include "model/script/Variable.h"
+#include "tests/runtime/running_rooms.h"
 #include "tests/runtime/script/script_world.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,83 @@ TEST(ConditionEvaluate, objects_are_equal_as_the_same_or_a_linked_copy_or_both_g
         ExecutionContext bare;  // no application, no game: nothing to ask
         bare.object = self;
         check_cases({{"VALID_OBJECT ( VARIABLE 0 other )", false}}, bare, &world.game);
+    }
+}
+
+TEST(ConditionEvaluate, an_object_exists_as_a_character_in_an_active_room_or_in_an_interface)
+{
+    for (bool with_application : {false, true}) {
+        SCOPED_TRACE(with_application ? "application" : "network play");
+        ScriptWorld world(with_application);
+        ObjectType* thing = world.type("thing");
+        thing->variables.append(new Variable("tag", 1));
+        // Always active and multiroom: it keeps the world's room running.
+        ObjectType* keeper = world.type("keeper");
+        keeper->active = keeper->multiroom = true;
+        world.add_object(keeper, 8, 8);
+        ObjectInstance* self = world.add_object(thing, 0, 0);
+        ObjectInstance* awake = world.add_object(thing, 16, 0);
+        ObjectInstance* awake_child = test::add_child(awake, thing, false);
+        RoomInstance* far = world.run_room(world.add_room(10, 10));
+        ObjectInstance* asleep = test::join(far, 0, thing, 8, 8);
+        ObjectInstance* asleep_child = test::add_child(asleep, thing, true);
+        ObjectInstance* player = test::join(far, 0, thing, 4, 4);
+        world.running.characters.append(player);
+        world.running.player_names.append(nullptr);
+        ObjectInstance* shown = test::add_game_window(world.game, world.running);
+        shown->variables.append(new Variable("tag", 1));
+        // Nothing keeps the far room running: it goes inactive.
+        world.running_map->cycle(nullptr, 0);
+        ASSERT_TRUE(world.running_map->inactive_rooms.contains(far));
+
+        ObjectRef made;
+        ExecutionContext room = world.room_context();
+        room.foreign_slot = &made;
+        running_copy(*tree<Action>(
+            "CREATEOBJECT ( STRING \"thing\" , INTEGER 0 , INTEGER 0 , INTEGER 0 )", &world.game))
+            ->execute(room);
+        ASSERT_NE(made.get(), nullptr);
+        auto* them = new Variable("them", ObjectRef());
+        self->variables.append(them);
+        self->variables.append(new Variable("nobody", ObjectRef()));
+        const struct {
+            const char* name;
+            ObjectRef object;
+            bool exists;
+        } rows[] = {
+            {"in an active room", reference_to(awake), true},
+            {"a child in an active room", reference_to(awake_child), true},
+            {"in a room gone inactive", reference_to(asleep), false},
+            {"a child in a room gone inactive", reference_to(asleep_child), false},
+            {"a character in a room gone inactive", reference_to(player), true},
+            {"in an interface", reference_to(shown), true},
+            {"just created, not joined yet", made, false},
+            {"deleted", world.gone(thing), false},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            them->set_object(row.object);
+            ExecutionContext context = world.object_context(self);
+            EXPECT_EQ(tree<Condition>("VALID_OBJECT ( VARIABLE 0 them )")->evaluate(context),
+                      row.exists);
+            EXPECT_EQ(tree<Condition>("TEST VARIABLE 0 them = VARIABLE 0 nobody")->evaluate(context),
+                      !row.exists);
+            auto read = tree<Value>("DOT ( VARIABLE 0 them , STRING \"tag\" )");
+            EXPECT_EQ(test::evaluate(*read, context).shown(), row.exists ? "INTEGER 1" : "NONE");
+            running_copy(*tree<Action>("SET DOT ( VARIABLE 0 them , STRING \"tag\" ) = INTEGER 5"))
+                ->execute(context);
+            if (ObjectInstance* object = row.object.get()) {
+                // The debugger keeps a selection by the same rule.
+                EXPECT_EQ(world.running.contains_object(object), row.exists);
+                int tag = 0;
+                object->get_variable("tag", &tag, nullptr, nullptr);
+                EXPECT_EQ(tag, row.exists ? 5 : 1);
+                object->set_int_variable("tag", 1);
+            }
+        }
+        // Once its room's cycle admits it, the new object exists.
+        world.running_room->cycle(nullptr, 0);
+        EXPECT_TRUE(world.running.contains_object(made.get()));
     }
 }
 
@@ -342,6 +421,50 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     }
     ExecutionContext room_script = world.room_context();
     check_cases({{"COLLISION ( INTEGER 0 , INTEGER 1700 )", false}}, room_script, &world.game);
+}
+
+TEST(ConditionEvaluate, a_collision_slot_reads_empty_once_the_object_met_is_gone_and_replaced)
+{
+    ScriptWorld world;
+    world.tile->set_collision_mode(TileCollisionMode::FULL, nullptr);
+    ObjectInstance* self = world.add_object(world.type("hero"), 0, 0);
+    ObjectType* coin_type = world.type("coin", CollisionKind::ITEM);
+    // The coin lives in storage of the test's own, so that the object made
+    // after it takes its address in every build (sanitizers included).
+    void* storage = ::operator new(sizeof(ObjectInstance));
+    auto place = [&](int tag) {
+        auto* object = new (storage) ObjectInstance(0, 0, -1, coin_type, world.running_room, nullptr);
+        object->variables.append(new Variable("tag", tag));
+        world.running_room->objects[0].append(object);
+        world.running_room->cycled[0].append(object);
+        return object;
+    };
+    auto take_away = [&](ObjectInstance* object) {
+        world.running_room->remove_object(object);
+        world.running.forget_tree(object);
+        world.running_map->forget_object(object);
+        object->~ObjectInstance();
+    };
+    ObjectInstance* coin = place(1);
+    world.running_room->cycle(nullptr, 0);  // fills the collision grid
+
+    ObjectRef slot;
+    ExecutionContext context = world.object_context(self, &slot);
+    ASSERT_TRUE(tree<Condition>(
+                    "COLLISION_WITH_OBJECT ( STRING \"item\" , INTEGER 0 , INTEGER 0 , TRUE )")
+                    ->evaluate(context));
+    ASSERT_EQ(slot.get(), coin);
+    ASSERT_EQ(test::evaluate(*tree<Value>("VARIABLE 4 tag"), context).shown(), "INTEGER 1");
+
+    take_away(coin);
+    ObjectInstance* successor = place(7);
+    ASSERT_EQ(static_cast<void*>(successor), static_cast<void*>(coin));
+    EXPECT_EQ(slot.get(), nullptr);
+    EXPECT_EQ(test::evaluate(*tree<Value>("VARIABLE 4 tag"), context).shown(), "NONE");
+    EXPECT_FALSE(tree<Condition>("VALID_OBJECT ( VARIABLE 4 this )")->evaluate(context));
+
+    take_away(successor);
+    ::operator delete(storage);
 }
 
 struct SenseCase {

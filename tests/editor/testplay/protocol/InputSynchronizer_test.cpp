@@ -1,10 +1,12 @@
 #include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/testplay/protocol/replay_file.h"
+#include "editor/testplay/protocol/socket_io.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <string>
@@ -469,16 +471,28 @@ TEST(InputSynchronizer, a_client_keeps_only_the_newest_leave_notices)
     EXPECT_EQ(client.notices.back(), "computer 7 dropped: 999");
 }
 
+// Four computers in lock step, of which computer 3 is a raw socket that the
+// test speaks through.
+struct HostileSession {
+    HostileSession() { session.running[3] = false; }
+    LockStep<> session{3};
+    TCPsocket hostile = session.networks[3]->socket.get();
+    Recorder& server = *session.computers[0];
+};
+
+// A message of that type whose argument is its payload's size, as bytes.
+Bytes message(MessageType type, const Bytes& payload)
+{
+    Bytes bytes;
+    append_message(&bytes, {type, static_cast<std::uint16_t>(payload.size())}, payload.data(),
+                   payload.size());
+    return bytes;
+}
+
 // Computer 3 is a raw socket that does what a case says; the server and
 // the honest clients 1 and 2 must play on in lock step without it.
 TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lock_step)
 {
-    auto message = [](MessageType type, Bytes payload) {
-        Bytes bytes;
-        append_message(&bytes, {type, static_cast<std::uint16_t>(payload.size())}, payload.data(),
-                       payload.size());
-        return bytes;
-    };
     auto input = [&](Bytes payload) { return message(MSG_CYCLE_INPUT, std::move(payload)); };
     auto join = [&] { return message(MSG_SESSION_JOIN, {}); };
     auto repeat = [](Bytes one, int times) {
@@ -512,17 +526,17 @@ TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lo
         {"a thousand joins", repeat(join(), 1000), "messages in one cycle"},
         {"unknown messages", joined(repeat(message(MessageType(99), {}), 300)),
          "messages in one cycle"},
-        {"joined and silent", join(), "silent"},
+        {"joined and silent", join(), "no input for too long"},
         {"never joins", {}, "did not join"},
         {"never joins but talks", repeat(message(MSG_CYCLE_INPUT, {0, 3, 0, 0}), 3), "did not join"},
         {"joins and ends its session", joined(message(MSG_SESSION_END, {})), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LockStep<> session(3);
-        session.running[3] = false;
-        TCPsocket hostile = session.networks[3]->socket.get();
-        Recorder& server = *session.computers[0];
+        HostileSession table;
+        LockStep<>& session = table.session;
+        TCPsocket hostile = table.hostile;
+        Recorder& server = table.server;
         for (int step = 0; step < 5; ++step) ASSERT_TRUE(session.step());
         if (!c.bytes.empty()) {
             ASSERT_EQ(SDLNet_TCP_Send(hostile, c.bytes.data(), static_cast<int>(c.bytes.size())),
@@ -577,6 +591,164 @@ TEST(InputSynchronizer, a_dropped_client_keeps_the_keys_of_the_last_cycle_that_r
     expect_lock_step(session, 90);
     // Still held, as in the last cycle that ran before the drop.
     EXPECT_NE(server.cycles.back().find("K 275 1 1"), std::string::npos) << server.cycles.back();
+}
+
+
+// Shrinks the buffers of both ends of a loopback connection, so that a
+// peer that does not read fills them after a few kilobytes.
+void shrink_buffers(TCPsocket sending, TCPsocket receiving)
+{
+    int size = 1;  // the system's least
+    ASSERT_EQ(setsockopt(socket_descriptor(sending), SOL_SOCKET, SO_SNDBUF, &size, sizeof size), 0);
+    ASSERT_EQ(setsockopt(socket_descriptor(receiving), SOL_SOCKET, SO_RCVBUF, &size, sizeof size), 0);
+}
+
+// Events that fill most of an input message.
+void type_a_lot(InputSynchronizer& computer, int step)
+{
+    for (int i = 0; i < 200; ++i) computer.queue_event(key_down(1000 + step + i));
+}
+
+// A paused client, and one whose user has not started yet, say so once a
+// second: the server keeps them however long, and the session goes on
+// in lock step once they play.
+TEST(InputSynchronizer, a_client_that_says_it_holds_the_session_is_kept_and_then_plays_on_in_lock_step)
+{
+    for (bool started : {true, false}) {
+        SCOPED_TRACE(started ? "paused" : "not started yet");
+        LockStep<> session(2);
+        Recorder& server = *session.computers[0];
+        if (started) {
+            for (int step = 0; step < 20; ++step) {
+                press_pattern(session, step);
+                ASSERT_TRUE(session.step());
+            }
+            session.paused[2] = true;
+        } else {
+            session.running[2] = false;
+        }
+        std::size_t before = server.cycles.size();
+        for (int step = 0; step < 30 * 25; ++step) {
+            if (!started && step % 25 == 0) {
+                ASSERT_TRUE(send_message(session.networks[2]->socket.get(), {MSG_HOLD, HOLD_NOT_STARTED}));
+            }
+            press_pattern(session, step);
+            ASSERT_TRUE(session.step()) << step;
+        }
+        EXPECT_FALSE(server.is_dropped(server.slot_of(2))) << server.drop_reason(server.slot_of(2));
+        EXPECT_LE(server.cycles.size(), before + InputSynchronizer::max_lead) << "held back";
+        session.paused[2] = false;
+        session.running[2] = true;
+        for (int step = 0; step < 120; ++step) {
+            press_pattern(session, step);
+            ASSERT_TRUE(session.step()) << session.computers[2]->failure();
+        }
+        expect_lock_step(session, before + 100);
+        EXPECT_EQ(server.last_dropped_slot(), -1);
+        EXPECT_EQ(server.last_drop_reason(), "");
+    }
+}
+
+// Computer 3 is a raw socket that joins and then keeps the others waiting
+// without saying it is paused: it is dropped within the limit of its last
+// input or join, and the others go on at full pace.
+TEST(InputSynchronizer, a_member_that_holds_the_others_back_without_pausing_is_dropped_within_the_limit)
+{
+    struct Case {
+        const char* name;
+        Bytes every;     // sent every `period` steps from the join on
+        int period;
+    };
+    const Case cases[] = {
+        {"an empty input every 4.8 s", message(MSG_CYCLE_INPUT, {0, 3, 0, 0}), 120},
+        {"an unknown message every 4.8 s", message(MessageType(99), {}), 120},
+        {"a join every second", message(MSG_SESSION_JOIN, {}), 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileSession table;
+        LockStep<>& session = table.session;
+        Recorder& server = table.server;
+        int slot = server.slot_of(3);
+        Bytes join = message(MSG_SESSION_JOIN, {});
+        ASSERT_TRUE(send_bytes(table.hostile, join));
+        Uint32 joined = session.clock.now;
+        Uint32 dropped_at = 0;
+        for (int step = 0; step < 200 && !server.is_dropped(slot); ++step) {
+            if (step % c.period == 0) {
+                ASSERT_TRUE(send_bytes(table.hostile, c.every));
+            }
+            press_pattern(session, step);
+            ASSERT_TRUE(session.step());
+            dropped_at = session.clock.now;
+        }
+        ASSERT_TRUE(server.is_dropped(slot));
+        EXPECT_EQ(server.drop_reason(slot), "no input for too long");
+        EXPECT_EQ(server.last_dropped_slot(), slot);
+        EXPECT_EQ(server.last_drop_reason(), "no input for too long");
+        EXPECT_LE(dropped_at - joined, InputSynchronizer::progress_limit + 200);
+        // Ten seconds of test clock at 25 steps a second: at least 20 cycles
+        // a second.
+        std::size_t before = server.cycles.size();
+        for (int step = 0; step < 250; ++step) {
+            press_pattern(session, step);
+            ASSERT_TRUE(session.step());
+        }
+        EXPECT_GE(server.cycles.size(), before + 200);
+        expect_lock_step(session, before + 200);
+    }
+}
+
+// Computer 3 keeps up but never reads: what the server cannot write to it
+// waits in its queue, nobody waits for it, and it is dropped once the
+// queue passes its limit.
+TEST(InputSynchronizer, a_member_that_does_not_read_is_dropped_at_its_queue_limit_and_the_others_play_on)
+{
+    HostileSession table;
+    LockStep<>& session = table.session;
+    TCPsocket hostile = table.hostile;
+    Computer& towards = *session.networks[0]->find_computer(3);
+    shrink_buffers(towards.socket.get(), hostile);
+    Recorder& server = table.server;
+    int slot = server.slot_of(3);
+    Bytes join;
+    append_message(&join, {MSG_SESSION_JOIN, 0});
+    ASSERT_TRUE(send_bytes(hostile, join));
+    std::size_t largest = 0;
+    int step = 0;
+    for (; step < 200 && !server.is_dropped(slot); ++step) {
+        Bytes input;
+        Bytes payload = {0, 3, 0, static_cast<std::uint8_t>(step)};
+        append_message(&input, {MSG_CYCLE_INPUT, 4}, payload.data(), payload.size());
+        ASSERT_TRUE(send_bytes(hostile, input));
+        for (int id = 0; id < 3; ++id) type_a_lot(*session.computers[id], step);
+        ASSERT_TRUE(session.step());
+        largest = std::max(largest, towards.sender.queued());
+    }
+    ASSERT_TRUE(server.is_dropped(slot));
+    EXPECT_NE(server.drop_reason(slot).find("256 KiB waiting to be read"), std::string::npos)
+        << server.drop_reason(slot);
+    EXPECT_GT(largest, 128u * 1024) << "it was queued, not waited for";
+    EXPECT_GE(server.cycles.size(), static_cast<std::size_t>(step) - 10) << "nobody waited";
+    std::size_t before = server.cycles.size();
+    for (int more = 0; more < 100; ++more) ASSERT_TRUE(session.step());
+    expect_lock_step(session, before + 90);
+}
+
+// A dropped client hears so, and why, when its connection can take it.
+TEST(InputSynchronizer, a_dropped_client_ends_its_session_saying_it_was_dropped)
+{
+    LockStep<> session(1);
+    while (!all_joined(session)) ASSERT_TRUE(session.step());
+    session.running[1] = false;
+    Recorder& server = *session.computers[0];
+    for (int step = 0; step < 100 && !server.is_dropped(1); ++step) ASSERT_TRUE(session.step());
+    ASSERT_TRUE(server.is_dropped(1));
+    Recorder& client = *session.computers[1];
+    bool ok = true;
+    for (int i = 0; i < 100 && ok; ++i) ok = client.network_step();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(client.failure(), "computer 1 dropped: no input for too long");
 }
 
 }  // namespace

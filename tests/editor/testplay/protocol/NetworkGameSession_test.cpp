@@ -87,7 +87,6 @@ std::unique_ptr<Session> start_session(NetworkLevel& level, int clients, const t
 
 TEST(NetworkGameSession, every_computer_logs_the_same_world_over_a_thousand_cycles)
 {
-    if (!test::interpreter_runs()) GTEST_SKIP() << "needs the script interpreter";
     for (int clients : {1, 2}) {
         SCOPED_TRACE(clients + 1);
         NetworkLevel level;
@@ -109,6 +108,10 @@ TEST(NetworkGameSession, every_computer_logs_the_same_world_over_a_thousand_cycl
             GameInstance& world = *session->computers[0]->game_instance;
             ASSERT_EQ(world.characters.length(), clients + 1);
             EXPECT_NE(world.characters.get(0)->x, world.characters.get(1)->x);
+            // The probe's script drew its numbers into the game.
+            int luck = 0;
+            world.get_variable("luck", &luck, nullptr, nullptr);
+            EXPECT_NE(luck, 0);
             // Each computer shows its own player only: in the probe's
             // viewport (odd ids), or in a game window of its own.
             for (int id = 0; id <= clients; ++id) {

@@ -154,6 +154,7 @@ struct LockStep {
             computers.back()->poll_wait = 0;
         }
         running.assign(clients + 1, true);
+        paused.assign(clients + 1, false);
         for (int id : gone) running[id] = false;
     }
 
@@ -166,13 +167,19 @@ struct LockStep {
     LockStep(const LockStep&) = delete;
     LockStep& operator=(const LockStep&) = delete;
 
-    // 40 ms of the test clock: a local step on every running computer,
-    // then network steps round robin. False when any network step failed.
+    // 40 ms of the test clock: a local step (a paused one where paused) on
+    // every running computer, then network steps round robin. False when
+    // any network step failed.
     bool step()
     {
         clock.now += 40;
-        for (std::size_t id = 0; id < computers.size(); ++id)
-            if (running[id]) computers[id]->local_step();
+        for (std::size_t id = 0; id < computers.size(); ++id) {
+            if (!running[id]) continue;
+            if (paused[id])
+                computers[id]->paused_step();
+            else
+                computers[id]->local_step();
+        }
         bool ok = true;
         for (int round = 0; round < 3; ++round)
             for (std::size_t id = 0; id < computers.size(); ++id)
@@ -186,6 +193,7 @@ struct LockStep {
     std::vector<HeldKeys*> keys;                     // owned by the synchronisers
     std::vector<std::unique_ptr<Synchronizer>> computers;
     std::vector<bool> running;  // stepped by step()
+    std::vector<bool> paused;   // stepped as paused by step()
 };
 
 }  // namespace qrv2::test

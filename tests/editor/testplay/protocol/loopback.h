@@ -4,9 +4,12 @@
 #pragma once
 
 #include "editor/testplay/protocol/net_messages.h"
+#include "editor/testplay/protocol/socket_io.h"
 
 #include <SDL/SDL_net.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,13 +35,10 @@ public:
         for (int id = 1; id <= clients; ++id) {
             IPaddress address;
             SDLNet_ResolveHost(&address, "127.0.0.1", static_cast<Uint16>(port));
-            client_sockets[id] = SDLNet_TCP_Open(&address);
-            // Loopback connects at once; the accept may still lag a little.
-            for (int wait = 0; wait < 2000 && !server_sockets[id]; ++wait) {
-                server_sockets[id] = SDLNet_TCP_Accept(listener);
-                if (!server_sockets[id]) SDL_Delay(1);
-            }
-            if (!client_sockets[id] || !server_sockets[id]) std::abort();
+            client_sockets[id] = open_connection(&address);
+            if (!client_sockets[id]) std::abort();
+            server_sockets[id] = accept_from(local_port(client_sockets[id]));
+            if (!server_sockets[id]) std::abort();
         }
     }
     ~Loopback()
@@ -82,6 +82,33 @@ public:
     int port = 0;
 
 private:
+    // The port this end of a connection has, in network byte order.
+    static Uint16 local_port(TCPsocket socket)
+    {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        int fd = socket_descriptor(socket);
+        if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) std::abort();
+        return local.sin_port;
+    }
+    // The server's end of the connection from port: a connect that a
+    // signal interrupted may have left one of its own, closed at once.
+    TCPsocket accept_from(Uint16 port)
+    {
+        // Loopback connects at once; the accept may still lag a little.
+        for (int wait = 0; wait < 2000; ++wait) {
+            TCPsocket socket = SDLNet_TCP_Accept(listener);
+            if (!socket) {
+                SDL_Delay(1);
+                continue;
+            }
+            const IPaddress* peer = SDLNet_TCP_GetPeerAddress(socket);
+            if (peer && peer->port == port) return socket;
+            SDLNet_TCP_Close(socket);
+        }
+        return nullptr;
+    }
+
     static TCPsocket take(std::vector<TCPsocket>& sockets, int id)
     {
         TCPsocket socket = sockets[id];

@@ -1,8 +1,14 @@
 #include "editor/testplay/protocol/net_messages.h"
+#include "editor/testplay/protocol/socket_io.h"
+#include "foundation/clock.h"
 #include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/support/HeldKeys.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <memory>
@@ -53,6 +59,7 @@ TEST(NetMessages, headers_of_every_type_encode_big_endian_and_fix_their_payload)
         {"cycle input", MSG_CYCLE_INPUT, 2044, {0, 20, 0x07, 0xfc}, 2044},
         {"session left", MSG_SESSION_LEFT, 3, {0, 21, 0, 3}, 80},
         {"session end", MSG_SESSION_END, 0, {0, 26, 0, 0}, 0},
+        {"hold", MSG_HOLD, HOLD_NOT_STARTED, {0, 27, 0, 1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +318,90 @@ TEST(NetMessages, whole_messages_cross_a_loopback_connection)
     ASSERT_EQ(SDLNet_TCP_Send(net.client(1), cut.data(), static_cast<int>(cut.size())), 5);
     net.close_client(1);
     EXPECT_EQ(net.receive(net.server_side(1), &receiver), MessageReceiver::BROKEN);
+}
+
+// A sender never waits for a peer that does not read: it queues what the
+// connection does not take now, hands everything over in order once the
+// peer reads, and fails once its queue passes the limit or has not
+// drained in time.
+TEST(NetMessages, a_sender_queues_what_a_peer_does_not_read_and_gives_up_at_its_limits)
+{
+    Uint32 now = 0;
+    set_tick_source([&now] { return now; });
+    struct Case {
+        const char* name;
+        Uint32 clock_per_message;
+        const char* reason;  // null: the peer reads before any limit
+    };
+    const Case cases[] = {
+        {"a peer that never reads, at once", 0, "more than 256 KiB waiting to be read"},
+        {"a peer that never reads, slowly", 100, "left what was sent unread for 5 s"},
+        {"a peer that reads late", 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Loopback net(1);
+        int least = 1;
+        ASSERT_EQ(setsockopt(socket_descriptor(net.client(1)), SOL_SOCKET, SO_SNDBUF, &least, sizeof least), 0);
+        ASSERT_EQ(setsockopt(socket_descriptor(net.server_side(1)), SOL_SOCKET, SO_RCVBUF, &least, sizeof least), 0);
+        MessageSender sender;
+        Bytes sent;
+        Bytes payload(2000);
+        int messages = c.reason ? 1000 : 100;  // 200 KiB for the one that reads
+        bool ok = true;
+        for (int i = 0; i < messages && ok; ++i) {
+            now += c.clock_per_message;
+            for (std::size_t b = 0; b < payload.size(); ++b) payload[b] = std::uint8_t(i + b);
+            append_message(&sent, {MSG_CYCLE_INPUT, 2000}, payload.data(), payload.size());
+            ok = sender.send_message(net.client(1), {MSG_CYCLE_INPUT, 2000}, payload.data(), payload.size());
+        }
+        if (c.reason) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(sender.error(), c.reason);
+            EXPECT_FALSE(sender.flush(net.client(1))) << "failed for good";
+            continue;
+        }
+        ASSERT_TRUE(ok) << sender.error();
+        EXPECT_GT(sender.queued(), 100u * 1024) << "queued, not waited for";
+        // The peer reads; the rest goes on as it does.
+        Bytes received;
+        SDLNet_SocketSet set = SDLNet_AllocSocketSet(1);
+        SDLNet_TCP_AddSocket(set, net.server_side(1));
+        for (int round = 0; round < 100000 && received.size() < sent.size(); ++round) {
+            ASSERT_TRUE(sender.flush(net.client(1))) << sender.error();
+            if (SDLNet_CheckSockets(set, 1) <= 0) continue;
+            std::uint8_t buffer[4096];
+            int n = SDLNet_TCP_Recv(net.server_side(1), buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            received.insert(received.end(), buffer, buffer + n);
+        }
+        SDLNet_FreeSocketSet(set);
+        EXPECT_EQ(sender.queued(), 0u);
+        EXPECT_TRUE(received == sent) << received.size() << " of " << sent.size() << " bytes";
+    }
+    set_tick_source(nullptr);
+}
+
+// A timer signal (libFuzzer's, say) that lands in a connect does not fail
+// it: the connection is made again, and the loopback pairs the right ends.
+TEST(NetMessages, connections_are_made_while_a_timer_keeps_interrupting)
+{
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};  // no SA_RESTART: calls return EINTR
+    struct sigaction old_action {};
+    ASSERT_EQ(sigaction(SIGALRM, &quiet, &old_action), 0);
+    itimerval every{{0, 100}, {0, 100}};
+    itimerval old_timer{};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every, &old_timer), 0);
+    for (int i = 0; i < 300; ++i) {
+        test::Loopback net(2);
+        ASSERT_TRUE(send_message(net.client(2), {MSG_SESSION_END, std::uint16_t(i)}));
+        MessageReceiver receiver;
+        ASSERT_EQ(net.receive(net.server_side(2), &receiver), MessageReceiver::COMPLETE) << i;
+        EXPECT_EQ(receiver.header().argument, i);
+    }
+    setitimer(ITIMER_REAL, &old_timer, nullptr);
+    sigaction(SIGALRM, &old_action, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "editor/testplay/protocol/socket_io.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace qrv2 {
+
+namespace {
+
+// The head of SDL_net 1.2's TCP socket (SDLnetTCP.c), which has kept this
+// layout through the whole 1.2 series; socket_descriptor checks what it
+// finds against SDL_net's own record of the peer before trusting it.
+struct SdlNetTcpHead {
+    int ready;
+    int channel;
+};
+
+}  // namespace
+
+TCPsocket open_connection(IPaddress* address)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        errno = 0;
+        TCPsocket socket = SDLNet_TCP_Open(address);
+        if (socket || errno != EINTR) return socket;
+    }
+    return nullptr;
+}
+
+int socket_descriptor(TCPsocket socket)
+{
+    // The layout is the loaded library's: once one socket's descriptor
+    // proved right, every other one is read without the check, which would
+    // cost a system call on every send.
+    static std::atomic<bool> layout_proved{false};
+    if (!socket) return -1;
+    int fd = reinterpret_cast<const SdlNetTcpHead*>(socket)->channel;
+    if (layout_proved.load(std::memory_order_relaxed)) return fd;
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (fd < 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+        peer.sin_family != AF_INET)
+        return -1;
+    const IPaddress* known = SDLNet_TCP_GetPeerAddress(socket);
+    // Both in network byte order.
+    if (!known || known->host != peer.sin_addr.s_addr || known->port != peer.sin_port) return -1;
+    layout_proved.store(true, std::memory_order_relaxed);
+    return fd;
+}
+
+long write_now(TCPsocket socket, const void* data, std::size_t size)
+{
+    if (!socket) return -1;
+    if (size == 0) return 0;
+    int fd = socket_descriptor(socket);
+    if (fd < 0) return -1;
+    for (;;) {
+        ssize_t n = send(fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        return -1;
+    }
+}
+
+}  // namespace qrv2

@@ -1,0 +1,22 @@
+// What SDL_net does not offer on a TCP socket: a connect that a signal
+// does not break, and a write that never waits for the peer.
+#pragma once
+
+#include <SDL/SDL_net.h>
+
+#include <cstddef>
+
+namespace qrv2 {
+
+// SDLNet_TCP_Open, tried again while a signal interrupts the connect; null
+// when it fails otherwise.
+TCPsocket open_connection(IPaddress* address);
+
+// The descriptor under an SDL_net TCP socket; -1 when it cannot be had.
+int socket_descriptor(TCPsocket socket);
+
+// Writes what the connection takes at once of size bytes: the number
+// written (0 when its buffers are full), -1 when it broke or there is none.
+long write_now(TCPsocket socket, const void* data, std::size_t size);
+
+}  // namespace qrv2

@@ -31,20 +31,21 @@ bool inside(int mx, int my, int left, int top, int right, int bottom)
 // goes on behind it: a join must not wait for a person to close the box.
 class LobbyMessage final : public MessageDialog {
 public:
+    // step_lobby: false when the lobby failed, which closes the box at
+    // once so that the failure is told when it happens.
     LobbyMessage(int x, int y, int w, int h, const char* text, TTF_Font* font,
-                 std::function<void()> step_lobby)
+                 std::function<bool()> step_lobby)
         : MessageDialog(x, y, w, h, text, "Accept", nullptr, font), step(std::move(step_lobby))
     {
     }
     bool cycle(int screen_x, int screen_y) override
     {
         bool open = MessageDialog::cycle(screen_x, screen_y);
-        step();
-        return open;
+        return step() && open;
     }
 
 private:
-    std::function<void()> step;
+    std::function<bool()> step;
 };
 
 void draw_white(const std::string& text, TTF_Font* font, SDL_Surface* surface, int x, int y)
@@ -70,6 +71,8 @@ NetworkDialog::NetworkDialog(int x, int y, int w, int h, ReplayMode mode, const 
 
 NetworkDialog::~NetworkDialog()
 {
+    view_ran = false;
+    if (!deferred_message.empty()) message_box(deferred_message.c_str());
     if (is_active()) close_with(network_finalized);
 }
 
@@ -120,16 +123,27 @@ void NetworkDialog::close_network()
     SDLNet_Quit();
     selected = nullptr;
     role = DISABLED;
+    waiting_button = 0;
+    mark_dirty();  // the role and the lobby's lines go at once
 }
 
 void NetworkDialog::close_with(std::string text)
 {
     close_network();
-    message_box(text.c_str());
+    if (view_ran)
+        deferred_message = std::move(text);
+    else
+        message_box(text.c_str());
 }
 
 bool NetworkDialog::cycle(int screen_x, int screen_y)
 {
+    view_ran = false;
+    if (!deferred_message.empty()) {
+        std::string text = std::move(deferred_message);
+        deferred_message.clear();
+        message_box(text.c_str());
+    }
     bool open = Dialog::cycle(screen_x, screen_y);
     computer_list->cycle(screen_x + 10, screen_y + 70);
     if (computer_list->is_dirty()) mark_dirty();
@@ -138,6 +152,8 @@ bool NetworkDialog::cycle(int screen_x, int screen_y)
         mark_dirty();
         step_lobby();
     }
+    if (waiting_button && client_lobby && client_lobby->state == ClientLobby::SESSION)
+        run_session(waiting_button);
     // Last, so that the selection never names a computer that a closing
     // network or the lobby has deleted in this cycle.
     update_computer_list();
@@ -194,6 +210,7 @@ void NetworkDialog::click_role(int role_clicked)
         bool failed = false;
         LobbyMessage box(box_x, box_y, box_w, 50, text, font, [this, &failed] {
             if (!failed && lobby) failed = !lobby->step();
+            return !failed;
         });
         box.run();
         if (failed) after_lobby_failure();
@@ -260,16 +277,34 @@ void NetworkDialog::run_session(int id)
             network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
                                                           {MSG_SESSION_START, 0});
         session_starter ? session_starter(*this, id) : run_session_view(id);
+        view_ran = true;
         for (int i = 0; i < network->computers.length(); ++i)
             network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
                                                           {MSG_SESSION_END, 0});
     } else if (client_lobby && client_lobby->state == ClientLobby::SESSION) {
+        waiting_button = 0;
+        session_failure.clear();
         network->sender.send_message(network->socket.get(), {MSG_SESSION_JOIN, 0});
         session_starter ? session_starter(*this, id) : run_session_view(id);
+        view_ran = true;
         network->sender.send_message(network->socket.get(), {MSG_SESSION_END, 0});
         client_lobby->end_session();
+        // Dropped, or the connection broke: the user hears why at once
+        // rather than a bare failure of the lobby later.
+        if (!session_failure.empty()) close_with(std::string(network_finalized) + ": " + session_failure);
+    } else if (client_lobby) {
+        // Pressed a moment before the server's announcement arrived: kept,
+        // and the dialog says that the session has not started.
+        waiting_button = id;
     }
     mark_dirty();
+}
+
+void NetworkDialog::note_session_end(const InputSynchronizer& synchronizer)
+{
+    if (!synchronizer.is_server() && !synchronizer.failure().empty() &&
+        !synchronizer.ended_by_server())
+        session_failure = synchronizer.failure();
 }
 
 void NetworkDialog::run_session_view(int id)
@@ -279,6 +314,7 @@ void NetworkDialog::run_session_view(int id)
         place_at_mouse(240, 160, &dx, &dy);
         NetworkTestDialog view(dx, dy, 240, 160, network, font, statistics);
         view.run();
+        note_session_end(*view.synchronizer);
         return;
     }
     DisplayState& display = display_state();
@@ -288,6 +324,7 @@ void NetworkDialog::run_session_view(int id)
         NetworkGameView view(network->width, network->height, replay_mode, replay_file, network,
                              font, statistics);
         view.run();
+        note_session_end(*view.session);
     }
     display.base_video_flags = saved;
 }
@@ -317,18 +354,29 @@ void NetworkDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_
             text(line.text, line.x, line.y);
     selected = nullptr;
 
+    for (const PlacedLine& line : state_lines()) text(line.text, line.x, line.y);
+}
+
+std::vector<PlacedLine> NetworkDialog::state_lines() const
+{
+    std::vector<PlacedLine> lines;
     if (server_lobby) {
-        text("SERVER STATE: " + std::to_string(server_lobby->state), 270, 10);
-        text("N\xBA CLIENTS: " + std::to_string(network->computers.length()), 270, 20);
+        lines.push_back({270, 10, "SERVER STATE: " + std::to_string(server_lobby->state)});
+        lines.push_back({270, 20, "N\xBA CLIENTS: " + std::to_string(network->computers.length())});
         if (server_lobby->is_waiting())
-            text("TIMEOUT: " + std::to_string(server_lobby->timeout_left()), 270, 30);
-        text("LAST MESSAGE: " + std::to_string(server_lobby->last_message), 270, 40);
+            lines.push_back({270, 30, "TIMEOUT: " + std::to_string(server_lobby->timeout_left())});
+        lines.push_back({270, 40, "LAST MESSAGE: " + std::to_string(server_lobby->last_message)});
     } else if (client_lobby) {
-        text("CLIENT STATE: " + std::to_string(client_lobby->state), 270, 10);
+        lines.push_back({270, 10, "CLIENT STATE: " + std::to_string(client_lobby->state)});
         if (client_lobby->is_waiting())
-            text("TIMEOUT: " + std::to_string(client_lobby->timeout_left()), 270, 20);
-        text("LAST MESSAGE: " + std::to_string(client_lobby->last_message), 270, 30);
+            lines.push_back({270, 20, "TIMEOUT: " + std::to_string(client_lobby->timeout_left())});
+        lines.push_back({270, 30, "LAST MESSAGE: " + std::to_string(client_lobby->last_message)});
+        if (waiting_button) {
+            lines.push_back({270, 40, "SESSION NOT STARTED"});
+            lines.push_back({270, 50, waiting_button == play_id ? "PLAY WAITS FOR IT" : "TEST WAITS FOR IT"});
+        }
     }
+    return lines;
 }
 
 }  // namespace qrv2

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/testplay/GameView.h"
+#include "editor/testplay/lobby_lines.h"
 #include "editor/testplay/protocol/ClientLobby.h"
 #include "editor/testplay/protocol/ServerLobby.h"
 #include "editor/ui/Dialog.h"
@@ -19,6 +20,7 @@
 namespace qrv2 {
 
 class Computer;
+class InputSynchronizer;
 class Network;
 class ObjectType;
 
@@ -75,6 +77,12 @@ public:
 
     // The session views of TEST and PLAY, as the default starter runs them.
     void run_session_view(int button);
+    // A client's TEST or PLAY pressed before the server announced a
+    // session: the button kept until the announcement starts it; 0 for none.
+    int waiting_session() const { return waiting_button; }
+    // The lobby's state as the dialog prints it at x 270: the machine's
+    // state, allowance and last message, and an early press.
+    std::vector<PlacedLine> state_lines() const;
 
     SessionStarter session_starter;  // empty: run_session_view
 
@@ -89,6 +97,10 @@ public:
     List<char> computer_names;              // owned lines of the computer list
     std::unique_ptr<ListBox> computer_list;
     std::unique_ptr<Button> role_boxes[3];  // DISABLE NETWORK, SERVER, CLIENT
+    // Why the last session view of this client broke off (the
+    // synchroniser's words); empty after a plain end. Set by
+    // run_session_view.
+    std::string session_failure;
 
 private:
     void update_computer_list();
@@ -105,13 +117,19 @@ private:
     // else the network closes with the lobby's text.
     void after_lobby_failure();
     void run_session(int button);
-    // Closes the network and shows text.
+    void note_session_end(const InputSynchronizer& synchronizer);
+    // Closes the network and shows text; right after a session view, at
+    // the start of the next cycle, once the dialog was drawn again over
+    // the editor's fresh screen.
     void close_with(std::string text);  // by value: the text may be the lobby's
 
     std::unique_ptr<LobbyMachine> lobby;  // of the role, while a network runs
     ServerLobby* server_lobby = nullptr;  // the lobby, as the server's
     ClientLobby* client_lobby = nullptr;  // the lobby, as the client's
     bool set_full = false;                // the socket set refused a client: the dialog ends
+    int waiting_button = 0;               // see waiting_session
+    bool view_ran = false;                // a session view ran in this cycle
+    std::string deferred_message;         // shown at the start of the next cycle
 };
 
 }  // namespace qrv2

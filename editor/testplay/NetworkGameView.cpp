@@ -1,5 +1,6 @@
 #include "editor/testplay/NetworkGameView.h"
 
+#include "editor/testplay/lobby_lines.h"
 #include "editor/ui/mouse.h"
 #include "foundation/clock.h"
 #include "foundation/drawing.h"
@@ -16,6 +17,7 @@ namespace qrv2 {
 namespace {
 
 constexpr int throttle_lead = 8;
+constexpr int notices_shown = 3;  // the newest; older ones went to the screen before
 
 int clamp_colour(int value) { return std::max(0, std::min(255, value)); }
 
@@ -135,6 +137,8 @@ void NetworkGameView::draw_overlay(SDL_Surface* screen)
         draw_line(screen, segment.x + 1, 3, segment.x + 1, 8, colour);
     }
     draw_run_statistics(screen, *session->game_instance, font);
+    for (const PlacedLine& line : notice_lines(*session, h, notices_shown))
+        draw_text(line.text.c_str(), font, 255, 255, 255, screen, line.x, line.y);
 }
 
 }  // namespace qrv2

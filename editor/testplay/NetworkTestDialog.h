@@ -42,7 +42,8 @@ public:
     bool button(int id) override { return id != back_id; }
 
     // The texts the dialog shows but the button: the session line, the
-    // rates, and a key line per computer id the network finds.
+    // rates, a key line per computer id the network finds, and above the
+    // button who left the session.
     std::vector<PlacedLine> lines() const;
 
     std::unique_ptr<InputSynchronizer> synchronizer;

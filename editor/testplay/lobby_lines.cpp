@@ -1,5 +1,6 @@
 #include "editor/testplay/lobby_lines.h"
 
+#include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/testplay/protocol/Network.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -8,6 +9,7 @@
 
 #include <SDL/SDL_net.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qrv2 {
@@ -81,6 +83,16 @@ std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& 
             y += 10;
         }
     }
+    return lines;
+}
+
+std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int bottom, int count)
+{
+    const std::vector<std::string>& notices = synchronizer.notices;
+    std::size_t shown = std::min(notices.size(), static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<PlacedLine> lines;
+    for (std::size_t i = notices.size() - shown; i < notices.size(); ++i)
+        lines.push_back({0, bottom - 10 * static_cast<int>(notices.size() - i), notices[i]});
     return lines;
 }
 

@@ -1,5 +1,6 @@
 // What the lobby dialog prints about the network: the lines of its computer
-// list with the computer behind each, and the details of one computer.
+// list with the computer behind each, and the details of one computer; and
+// what the session views print of the computers that left.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 namespace qrv2 {
 
 class Computer;
+class InputSynchronizer;
 class Network;
 
 // The computers of the list in its order: the local one, a separate server,
@@ -28,5 +30,9 @@ struct PlacedLine {
 // is taken from the peer of the computer's connection the first time it
 // is still empty.
 std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& computer);
+
+// Who left the session and why: the newest `count` of the synchroniser's
+// notices, one line each at x 0, the last one 10 pixels above bottom.
+std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int bottom, int count);
 
 }  // namespace qrv2

@@ -219,7 +219,11 @@ bool Pane::cycle(int screen_x, int screen_y)
     mouse_y = current_mouse.y - screen_y + scroll_y;
     int rx = mouse_x - scroll_x;
     int ry = mouse_y - scroll_y;
-    if (rx < 0 || ry < 0 || rx >= w || ry >= h) return true;
+    if (rx < 0 || ry < 0 || rx >= w || ry >= h) {
+        // A mouse that left quickly leaves no button lit behind it.
+        for (auto* node = buttons.first(); node; node = node->next()) set_hover(*node->item(), false);
+        return true;
+    }
 
     if (current_mouse.buttons & mouse_left) {
         focused_pane = this;
@@ -240,17 +244,8 @@ bool Pane::cycle(int screen_x, int screen_y)
     for (auto* node = buttons.first(); node; node = node->next()) {
         Button& b = *node->item();
         if (!b.visible) continue;
-        if (!is_mouse_over(b)) {
-            if (b.hover) {
-                b.hover = false;
-                mark_dirty();
-            }
-            continue;
-        }
-        if (!b.hover) {
-            b.hover = true;
-            mark_dirty();
-        }
+        set_hover(b, is_mouse_over(b));
+        if (!b.hover) continue;
         if (is_fresh_press(mouse_left)) {
             // Consumed before and after: later buttons and panes of this
             // step, and those under a dialog the press ran, see no press.
@@ -260,6 +255,13 @@ bool Pane::cycle(int screen_x, int screen_y)
         }
     }
     return true;
+}
+
+void Pane::set_hover(Button& b, bool over)
+{
+    if (b.hover == over) return;
+    b.hover = over;
+    mark_dirty();
 }
 
 void Pane::message_box(const char* text)

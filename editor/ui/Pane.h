@@ -107,6 +107,8 @@ protected:
 
 private:
     void clamp_scroll();
+    // Lights or darkens a button; a change repaints the pane.
+    void set_hover(Button& button, bool over);
     // Makes the cache w by h unless it is that already; false when it
     // cannot be made (the pane then draws nothing).
     bool ensure_cache(int width, int height);

@@ -167,6 +167,14 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
     case MSG_SESSION_END:
         if (state == SESSION) state = JOINED;
         return true;
+    case MSG_SESSION_LEFT: {
+        // A session dropped this computer before its user joined it: the
+        // server closes the connection next, and the user learns why.
+        if (header.argument != network->local->id) return true;
+        char why[name_field_size];
+        read_name_field(network->receiver.payload().data(), why);
+        return fail((std::string(network_finalized) + ": " + why).c_str());
+    }
     default: return true;  // the data ends, and inputs left from a session
     }
 }

@@ -16,6 +16,17 @@ constexpr int max_reads_per_step = 64;  // client: reads of the server's connect
 
 int wrap(int cycle) { return cycle & 0xff; }
 
+// MSG_SESSION_LEFT: through the connection's sender, or, with none, only
+// when the connection takes it whole at once.
+bool send_leave(TCPsocket socket, MessageSender* out, int id, const std::string& notice)
+{
+    std::uint8_t text[name_field_size];
+    write_name_field(notice.c_str(), text);
+    MessageHeader header{MSG_SESSION_LEFT, static_cast<std::uint16_t>(id)};
+    return out ? out->send_message(socket, header, text, sizeof text)
+               : send_message(socket, header, text, sizeof text);
+}
+
 bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
 {
     return set && socket && SDLNet_CheckSockets(set, static_cast<Uint32>(wait)) > 0 &&
@@ -260,7 +271,10 @@ void InputSynchronizer::serve_message(int slot, Computer* computer)
         // reach the server's records but never the clients'.
         if (active[slot]) take_client_input(slot, computer->receiver.payload());
         return;
-    case MSG_SESSION_END: end_participation(slot); return;
+    case MSG_SESSION_END:
+        if (active[slot]) tell_leave(slot, "computer " + std::to_string(ids[slot]) + " left the session");
+        end_participation(slot);
+        return;
     default: return;
     }
 }
@@ -316,15 +330,29 @@ void InputSynchronizer::drop_client(int slot, const std::string& why)
     drop_reasons[slot] = why;
     last_dropped = slot;
     std::fprintf(stderr, "network session: computer %i dropped: %s\n", ids[slot], why.c_str());
-    // It hears that it was dropped when its connection can take that now
-    // and nothing is queued before it.
+    std::string notice = "computer " + std::to_string(ids[slot]) + " dropped: " + why;
+    // Its last word from here, when its connection can take that now and
+    // nothing is queued before it.
     if (computer->sender.queued() == 0 && !computer->sender.has_failed())
-        send_message(computer->socket.get(), {MSG_COMPUTER_LEFT, static_cast<std::uint16_t>(ids[slot])});
+        send_leave(computer->socket.get(), nullptr, ids[slot], notice);
+    tell_leave(slot, notice);
     end_participation(slot);
     SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
     computer->socket.reset();
     computer->receiver = MessageReceiver();
     computer->sender = MessageSender();
+}
+
+void InputSynchronizer::tell_leave(int slot, const std::string& notice)
+{
+    notices.push_back(notice);
+    // Queued behind what each has still to take; a client whose queue
+    // fails so is dropped at the next step's flush.
+    for (int other = 0; other < computer_count(); ++other) {
+        Computer* computer = client_of(other);
+        if (other != slot && computer && computer->socket && active[other])
+            send_leave(computer->socket.get(), &computer->sender, ids[slot], notice);
+    }
 }
 
 void InputSynchronizer::drop_stalled_clients()
@@ -443,7 +471,8 @@ bool InputSynchronizer::client_step()
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
-        if (receiver.header().type == MSG_SESSION_END) return fail("the server ended the session");
+        if (receiver.header().type == MSG_SESSION_END) return end_by_server();
+        if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
         if (is_dropped_by_server(receiver.header())) return fail("the server dropped this computer");
         if (receiver.header().type == MSG_SESSION_WELCOME) {
             next_cycle = wrap(receiver.header().argument);
@@ -457,7 +486,8 @@ bool InputSynchronizer::client_step()
         if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)
             return fail("server: " + receiver.error());
         if (status != MessageReceiver::COMPLETE) continue;
-        if (receiver.header().type == MSG_SESSION_END) return fail("the server ended the session");
+        if (receiver.header().type == MSG_SESSION_END) return end_by_server();
+        if (receiver.header().type == MSG_SESSION_LEFT && !take_leave(receiver)) return false;
         if (is_dropped_by_server(receiver.header())) return fail("the server dropped this computer");
         if (receiver.header().type == MSG_CYCLE_INPUT && !take_server_input(receiver.payload()))
             return false;
@@ -493,6 +523,23 @@ bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& paylo
     for (std::uint8_t arrived : fresh)
         if (!arrived) return true;
     return run_client_cycle();
+}
+
+bool InputSynchronizer::take_leave(const MessageReceiver& receiver)
+{
+    char notice[name_field_size];
+    read_name_field(receiver.payload().data(), notice);
+    if (receiver.header().argument == ids[local]) return fail(notice);
+    // A server that talks on holds only the newest in memory.
+    if (notices.size() >= max_notices) notices.erase(notices.begin());
+    notices.push_back(notice);
+    return true;
+}
+
+bool InputSynchronizer::end_by_server()
+{
+    server_ended = true;
+    return fail("the server ended the session");
 }
 
 bool InputSynchronizer::run_client_cycle()

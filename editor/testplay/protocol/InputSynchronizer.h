@@ -47,6 +47,8 @@ public:
     // take to join, each from its last input, join or MSG_HOLD.
     static constexpr Uint32 progress_limit = 3000;
     static constexpr Uint32 join_limit = 15000;
+    // Leave notices a client keeps, the newest.
+    static constexpr std::size_t max_notices = 16;
 
     // replay_mode 2 records the session to the file (network variant);
     // keys is the keyboard sampled (SDL's when null).
@@ -87,6 +89,9 @@ public:
     bool is_server() const;
     // Why the last network_step failed; empty while none did.
     const std::string& failure() const { return reason; }
+    // Client: the last network_step failed because the server ended the
+    // session, as it does when its user closes its view.
+    bool ended_by_server() const { return server_ended; }
     // Server: the slot's client was dropped (see above), and why, in the
     // words stderr has.
     bool is_dropped(int slot) const { return !drop_reasons[static_cast<std::size_t>(slot)].empty(); }
@@ -112,6 +117,10 @@ public:
     Uint32 join_timeout = 1000;        // client, milliseconds
     int join_state = 0;                // client: 0 not joined, 1 requested, 2 joined
     std::vector<std::uint8_t> active;  // server, per slot: takes part
+    // The computers that left the session and why, oldest first, in the
+    // words of the server's stderr ("computer 2 dropped: ..."): the
+    // server's own, and on a client those the server told of.
+    std::vector<std::string> notices;
     int poll_wait = 1;                 // milliseconds a socket poll waits
     bool holding = false;              // client: paused since its last sample
     Uint32 hold_ticks = 0;             // client: clock of its last MSG_HOLD
@@ -130,11 +139,18 @@ private:
     void drop_client(int slot, const std::string& why);
     void drop_stalled_clients();
     void start_message_window();  // the message counts start again
+    // The other clients that take part hear that the slot's computer left
+    // and why; so does the server's user.
+    void tell_leave(int slot, const std::string& notice);
     void run_ready_server_cycles();
 
     // Client
     bool client_step();
     bool take_server_input(const std::vector<std::uint8_t>& payload);
+    // MSG_SESSION_LEFT: noted, or the end of the session when it names
+    // this computer.
+    bool take_leave(const MessageReceiver& receiver);
+    bool end_by_server();
     bool run_client_cycle();
     bool is_dropped_by_server(const MessageHeader& header) const;
 
@@ -161,6 +177,7 @@ private:
     std::string replay_path;          // where the recording goes when it ends
     std::string replay_temp;          // the recording while it is written
     std::string reason;
+    bool server_ended = false;        // client: reason is the server's end of the session
 };
 
 }  // namespace qrv2

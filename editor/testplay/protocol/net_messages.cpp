@@ -63,7 +63,8 @@ int payload_size(const MessageHeader& header)
     switch (header.type) {
     case MSG_JOIN_REQUEST: return join_request_size;
     case MSG_COMPUTER_NAME:
-    case MSG_SERVER_INTRO: return name_field_size;
+    case MSG_SERVER_INTRO:
+    case MSG_SESSION_LEFT: return name_field_size;
     case MSG_PLAYER_DATA: return player_block_size;
     case MSG_PLAYER_INTERFACE: return player_interface_size;
     case MSG_CYCLE_INPUT: return header.argument <= max_input_payload ? header.argument : -1;

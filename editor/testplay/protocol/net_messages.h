@@ -35,6 +35,10 @@ enum MessageType : std::uint16_t {
     // one sends nothing more.
     MSG_PLAYER_INTERFACE = 19,
     MSG_CYCLE_INPUT = 20,
+    // Server to the clients of a session: a computer (the argument) left
+    // it, and why, as an 80-byte text that every computer shows. The
+    // computer dropped hears it too, before its connection closes.
+    MSG_SESSION_LEFT = 21,
     MSG_SESSION_END = 26,
     // A computer that takes part but sends no input says why, about once
     // a second, so that the others wait for it (argument: a HoldReason).

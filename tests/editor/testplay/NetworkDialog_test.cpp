@@ -1,6 +1,7 @@
 #include "editor/testplay/NetworkDialog.h"
 
 #include "editor/testplay/protocol/Network.h"
+#include "foundation/drawing.h"
 #include "tests/editor/testplay/lobby_fixture.h"
 #include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/editor/ui/ui_fixture.h"
@@ -132,6 +133,20 @@ protected:
             SDL_Delay(i < 20 ? 0 : 1);
         }
         ASSERT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
+    }
+    // Steps a dialog that the dialog under test opened, as its modal loop
+    // would, 20 ms of the clock each, then runs between; answers the step
+    // in which it closed, -1 when it stayed open for every step.
+    int steps_until_closed(Dialog& opened, int steps, const std::function<void()>& between = nullptr)
+    {
+        for (int step = 0; step < steps; ++step) {
+            now += 20;
+            reads_this_cycle = 0;
+            if (!test::run_step(opened, mouse, 0, 0, 0, screen)) return step;
+            if (between) between();
+            SDL_Delay(step < 20 ? 0 : 1);
+        }
+        return -1;
     }
     std::vector<std::string> list_lines() const
     {
@@ -299,7 +314,10 @@ TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_second
     EXPECT_EQ(peer.network.computers.length(), 1);
 }
 
-TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announcement)
+// TEST or PLAY pressed a moment before the server's announcement arrives:
+// the dialog says the session has not started, and the last press starts
+// it when the announcement comes.
+TEST_F(NetworkDialogTest, client_keeps_an_early_press_until_the_servers_announcement)
 {
     ASSERT_NO_FATAL_FAILURE(join_peer_server());
     EXPECT_EQ(list_lines(),
@@ -310,15 +328,24 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
     click(235, 226);
     click(325, 226);
     EXPECT_TRUE(started.empty()) << "no session announced yet";
+    EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
+    auto says = [&](const std::string& text) {
+        for (const PlacedLine& line : dialog->state_lines())
+            if (line.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(says("SESSION NOT STARTED"));
+    EXPECT_TRUE(says("PLAY WAITS FOR IT"));
 
     TCPsocket to_client = peer.network.computers.at(0)->socket.get();
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
-    for (int i = 0; i < 2000 && dialog->lobby_state() != ClientLobby::SESSION; ++i) {
+    for (int i = 0; i < 2000 && started.empty(); ++i) {
         cycle();
         SDL_Delay(1);
     }
-    click(325, 226);
     EXPECT_EQ(started, std::vector<int>{NetworkDialog::play_id});
+    EXPECT_EQ(dialog->waiting_session(), 0);
+    EXPECT_FALSE(says("SESSION NOT STARTED"));
     EXPECT_EQ(dialog->lobby_state(), ClientLobby::JOINED);
     // The server heard that the client had not started yet, then the join
     // and the end of the client's session.
@@ -328,6 +355,91 @@ TEST_F(NetworkDialogTest, client_starts_a_session_only_after_the_servers_announc
            test::Loopback::receive(to_client, &receiver) == MessageReceiver::COMPLETE)
         heard.push_back(receiver.header().type);
     EXPECT_EQ(heard, (std::vector<int>{MSG_HOLD, MSG_SESSION_JOIN, MSG_SESSION_END}));
+
+    // Announced and pressed in the usual order.
+    ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));
+    for (int i = 0; i < 2000 && dialog->lobby_state() != ClientLobby::SESSION; ++i) {
+        cycle();
+        SDL_Delay(1);
+    }
+    click(235, 226);
+    EXPECT_EQ(started, (std::vector<int>{NetworkDialog::play_id, NetworkDialog::test_id}));
+}
+
+// The server drops this client in the middle of a session: the client's
+// view closes, and the message that follows says which computer and why.
+TEST_F(NetworkDialogTest, a_client_dropped_from_a_session_is_told_why)
+{
+    ASSERT_NO_FATAL_FAILURE(join_peer_server());
+    Computer* client = peer.network.computers.at(0);
+    ASSERT_TRUE(send_message(client->socket.get(), {MSG_SESSION_START, 0}));
+    for (int i = 0; i < 2000 && dialog->lobby_state() != ClientLobby::SESSION; ++i) {
+        cycle();
+        SDL_Delay(1);
+    }
+    const std::string notice = "computer 1 dropped: no input for too long";
+    int view_steps = -1;
+    {
+        ScriptedRunner runner(
+            mouse,
+            {DialogAnswer("", {}, {},
+                          [&](Dialog& view) {
+                              // The view joins (after the lobby's word that
+                              // it had not started); the server's last word,
+                              // then its connection closes.
+                              EXPECT_TRUE(test::run_step(view, mouse, 0, 0, 0, screen));
+                              MessageReceiver join;
+                              std::vector<int> heard;
+                              while (heard.size() < 2 &&
+                                     test::Loopback::receive(client->socket.get(), &join) ==
+                                         MessageReceiver::COMPLETE)
+                                  heard.push_back(join.header().type);
+                              EXPECT_EQ(heard, (std::vector<int>{MSG_HOLD, MSG_SESSION_JOIN}));
+                              std::uint8_t text[name_field_size];
+                              write_name_field(notice.c_str(), text);
+                              send_message(client->socket.get(), {MSG_SESSION_LEFT, 1}, text,
+                                           sizeof text);
+                              SDLNet_TCP_DelSocket(peer.network.socket_set.get(), client->socket.get());
+                              client->socket.reset();
+                              view_steps = steps_until_closed(view, 200);
+                              return view_steps < 0;
+                          }),
+             DialogAnswer("Network connection finalized: " + notice, {}, {"Accept"})});
+        click(235, 226);
+        EXPECT_FALSE(dialog->is_active()) << "closed with the session";
+        cycle();  // the message follows once the dialog is drawn again
+    }
+    EXPECT_GE(view_steps, 0) << "the view closed by itself";
+    EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+}
+
+// A refusal found while "Network initialized" is still open closes that
+// box at once, and the failure shows then.
+TEST_F(NetworkDialogTest, a_lobby_failure_behind_network_initialized_shows_when_it_happens)
+{
+    test::TestPlayGame other;
+    other.game.id_low = 1;
+    peer.network.game = &other.game;
+    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+    ASSERT_TRUE(server_lobby->start());
+    peer_server = std::move(server_lobby);
+    std::strcpy(dialog->server_address, "127.0.0.1");
+    int closed_at = -1;
+    {
+        ScriptedRunner runner(
+            mouse, {DialogAnswer("Network initialized", {}, {},
+                                 [&](Dialog& box) {
+                                     closed_at = steps_until_closed(
+                                         box, 150, [&] { EXPECT_TRUE(peer_server->step()); });
+                                     return closed_at < 0;
+                                 }),
+                    DialogAnswer("Network connection finalized", {}, {"Accept"})});
+        click(15, 55);
+    }
+    EXPECT_GE(closed_at, 0) << "the box closed by itself";
+    EXPECT_FALSE(dialog->is_active());
+    EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+    peer.network.game = &world.game;
 }
 
 TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)
@@ -346,6 +458,34 @@ TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)
     EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
     EXPECT_EQ(local.network.local->id, -1);
     EXPECT_EQ(local.network.server, nullptr);
+}
+
+// DISABLE NETWORK as a client: the role box, "CLIENT STATE" and the server
+// go from the picture at once, without the mouse passing over a button.
+TEST_F(NetworkDialogTest, disabling_the_network_redraws_the_dialog_at_once)
+{
+    ASSERT_NO_FATAL_FAILURE(join_peer_server());
+    dialog->computer_list->select(1);
+    cycle();
+    auto plain = [&](int left, int top, int right, int bottom) {
+        SDL_Surface* picture = dialog->cache.get();
+        Uint32 face = get_pixel(picture, 395, 235);
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px)
+                if (get_pixel(picture, px, py) != face) return false;
+        return true;
+    };
+    ASSERT_FALSE(plain(270, 10, 398, 40)) << "the client's state is shown";
+    ASSERT_FALSE(plain(160, 70, 398, 100)) << "the server's details are shown";
+    Uint32 unset = get_pixel(dialog->cache.get(), 10, 30);
+    ASSERT_NE(get_pixel(dialog->cache.get(), 10, 50), unset) << "CLIENT is set";
+    {
+        ScriptedRunner runner(mouse, {DialogAnswer("Network connection finalized", {}, {"Accept"})});
+        click(15, 15);
+    }
+    EXPECT_TRUE(plain(270, 10, 398, 40));
+    EXPECT_TRUE(plain(160, 70, 398, 100));
+    EXPECT_EQ(get_pixel(dialog->cache.get(), 10, 50), unset);
 }
 
 TEST_F(NetworkDialogTest, closing_says_goodbye_waits_a_second_and_resets_the_ids)

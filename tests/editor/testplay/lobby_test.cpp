@@ -331,6 +331,23 @@ TEST_F(LobbyTest, newcomer_that_holds_the_lobby_is_dropped)
     join(second, 2);
 }
 
+// A client whose id request went unanswered for a second asks again: the
+// server then has two requests before any player block, and each gets an id
+// of its own.
+TEST_F(LobbyTest, an_id_request_asked_again_before_its_answer_gets_an_id_of_its_own)
+{
+    int client = add_client({"ann", "bob"});
+    ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::WAIT_PLAYER_ID; }));
+    // The server is slow to answer; the client's allowance runs out.
+    clock.now += lobbies[client]->timeout + 1;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(lobbies[client]->step());
+    ASSERT_EQ(lobbies[client]->state, ClientLobby::WAIT_PLAYER_ID) << "asked again";
+    join(client, 1);
+    EXPECT_EQ(known(server->network), (std::vector<std::string>{"0:my_computer:0 1 ", "1:my_computer:2 3 "}));
+    ASSERT_TRUE(step_until([&] { return known(clients[client]->network).size() == 2; }));
+    EXPECT_EQ(known(clients[client]->network), known(server->network));
+}
+
 // Connections that send a byte now and then hold a waiting place only for
 // the allowance from their accept, and the oldest makes room for a new one.
 TEST_F(LobbyTest, strangers_holding_every_waiting_place_keep_no_join_out)
@@ -459,6 +476,29 @@ TEST_F(LobbyTest, client_leaves_the_session_state_when_the_session_ends)
     EXPECT_EQ(lobbies[client]->failure(), "Network connection finalized");
 }
 
+// The session drops a client whose user never pressed TEST or PLAY and
+// that stopped saying so (a frozen editor): its lobby closes with the
+// reason, not a bare "Network connection finalized".
+TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket.get(), {MSG_SESSION_START, 0}));
+    ASSERT_TRUE(step_until([&] { return lobbies[client]->state == ClientLobby::SESSION; }));
+    InputSynchronizer session(&server->network, 0, nullptr, std::make_unique<test::HeldKeys>());
+    session.poll_wait = 0;
+    // The client's lobby is not stepped: the one hold it sent keeps it in
+    // for a join limit, and nothing after that.
+    for (int i = 0; i < 1000 && !session.is_dropped(session.slot_of(1)); ++i) {
+        clock.now += InputSynchronizer::join_limit + 1;
+        session.network_step();
+        SDL_Delay(1);
+    }
+    ASSERT_TRUE(session.is_dropped(session.slot_of(1)));
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(),
+              "Network connection finalized: computer 1 dropped: did not join in time");
+}
 
 // A newcomer that keeps talking, or strangers queued before an honest
 // client: however much they send, the honest join comes within one

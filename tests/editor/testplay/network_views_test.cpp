@@ -185,6 +185,78 @@ TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_
     network.computers.clear();
 }
 
+// The server's views while a client breaks the protocol: the view says
+// which computer was dropped and why, above the test dialog's BACK and at
+// the bottom left of the game.
+TEST_F(NetworkViewTest, the_servers_views_say_which_computer_was_dropped_and_why)
+{
+    const std::string notice = "computer 1 dropped: key code 323 outside the keyboard";
+    struct Case {
+        const char* name;
+        // Builds the view on the server's network; then steps it once and
+        // answers its synchroniser, and finally whether it shows notice.
+        std::function<InputSynchronizer*(Network*)> open;
+        std::function<void()> step;
+        std::function<bool()> shows_notice;
+    };
+    std::unique_ptr<NetworkTestDialog> dialog;
+    std::unique_ptr<NetworkGameView> view;
+    SDL_Surface* frame = SDL_CreateRGBSurface(0, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    const Case cases[] = {
+        {"test dialog",
+         [&](Network* server) {
+             dialog = std::make_unique<NetworkTestDialog>(0, 0, 240, 160, server, font, statistics,
+                                                          std::make_unique<HeldKeys>());
+             return dialog->synchronizer.get();
+         },
+         [&] { test::run_step(*dialog, mouse, 0, 0, 0, screen); },
+         [&] {
+             for (const PlacedLine& line : dialog->lines())
+                 if (line.text == notice) return line.x == 10 && line.y == 128;
+             return false;
+         }},
+        {"game view",
+         [&](Network* server) {
+             view = std::make_unique<NetworkGameView>(320, 240, ReplayMode::NORMAL, "", server, font,
+                                                      statistics, std::make_unique<HeldKeys>());
+             return static_cast<InputSynchronizer*>(view->session.get());
+         },
+         [&] {
+             view->cycle(0, 0);
+             view->session->network_step();
+         },
+         [&] {
+             view->draw_frame(frame);
+             int lit = 0;
+             for (int y = 230; y < 240; ++y)
+                 for (int x = 0; x < 100; ++x) lit += pixel_at(frame, x, y) == 0xFFFFFFu;
+             return lit > 20;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Loopback net(1);
+        std::unique_ptr<Network> server = test::lobby_network(net, 1, 0, &world.game);
+        InputSynchronizer* synchronizer = c.open(server.get());
+        synchronizer->poll_wait = 0;
+        EXPECT_FALSE(c.shows_notice());
+        // Computer 1 joins, then sends a key that no keyboard has.
+        const std::vector<std::uint8_t> bad = {0, 1, 0, 0, ENTRY_PRESSED, 0x01, 0x43};
+        ASSERT_TRUE(send_message(net.client(1), {MSG_SESSION_JOIN, 0}));
+        ASSERT_TRUE(send_message(net.client(1), {MSG_CYCLE_INPUT, 7}, bad.data(), bad.size()));
+        for (int i = 0; i < 500 && synchronizer->notices.empty(); ++i) {
+            c.step();
+            SDL_Delay(i < 20 ? 0 : 1);
+        }
+        EXPECT_EQ(synchronizer->notices, std::vector<std::string>{notice});
+        EXPECT_TRUE(c.shows_notice());
+        dialog.reset();
+        view.reset();
+        server->close();
+    }
+    SDL_FreeSurface(frame);
+}
+
 // A client's view over loopback whose server the test clock steps: the
 // server ends the session, and the client's view closes by itself.
 TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)

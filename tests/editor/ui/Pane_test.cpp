@@ -291,6 +291,16 @@ TEST_F(PaneTest, hover_follows_the_mouse_and_marks_the_pane_dirty)
     pane.cycle(0, 0);
     EXPECT_FALSE(b->hover);
     EXPECT_TRUE(pane.is_dirty());
+
+    // Straight from the button to a point off the pane.
+    mouse.sample(20, 15, 0);
+    pane.cycle(0, 0);
+    pane.draw(target.get(), 0, 0, 200, 100);
+    ASSERT_TRUE(b->hover);
+    mouse.sample(300, 300, 0);
+    pane.cycle(0, 0);
+    EXPECT_FALSE(b->hover);
+    EXPECT_TRUE(pane.is_dirty());
 }
 
 TEST_F(PaneTest, building_a_pane_makes_a_held_press_fresh_at_the_next_sample)

@@ -1,6 +1,8 @@
 #include "editor/testplay/protocol/InputSynchronizer.h"
+#include "editor/testplay/protocol/replay_file.h"
 #include "editor/testplay/protocol/socket_io.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
+#include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -182,12 +184,51 @@ TEST(InputSynchronizer, the_servers_session_end_ends_every_client)
     }
 }
 
+// The player blocks of a network recording, each without its viewport line:
+// the viewport is the recording computer's own (only its own players have
+// one), the rest is the session's.
+std::string players_but_viewports(const std::string& recording)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < recording.size()) {
+        std::size_t end = recording.find('\n', at);
+        lines.push_back(recording.substr(at, end - at));
+        at = end + 1;
+    }
+    int players = std::stoi(lines.at(0));
+    std::string out;
+    for (int line = 1; line <= 7 * players; ++line)
+        if ((line - 1) % 7 != 4) out += lines.at(static_cast<std::size_t>(line)) + "\n";
+    return out;
+}
+
 TEST(InputSynchronizer, every_computer_records_the_same_replay_file)
 {
     test::TempDir dir;
+    test::TestPlayGame world;
     auto name = [&dir](int id) { return dir.file("computer" + std::to_string(id) + ".rpl"); };
+    // Player ids as the lobby grants them (the server's first), computer 1
+    // bringing two; every computer lists the others in an order of its own,
+    // none of them by player id.
+    const std::vector<std::vector<int>> player_ids = {{0, 1}, {3, 2}, {4}};
+    auto add_players = [&](Network& network) {
+        for (int id = 0; id < 3; ++id)
+            for (int player_id : player_ids[id]) {
+                auto* player = new Player{};
+                player->id = player_id;
+                player->avatar = world.hero;
+                std::snprintf(player->name, sizeof player->name, "player %i", player_id);
+                player->keys[0] = SDLK_LEFT;
+                player->room = world.room;
+                player->map = world.map;
+                player->zoom = 1.0f;
+                if (id == network.local->id) player->w = player->h = 100;
+                network.find_computer(id)->players.append(player);
+            }
+    };
     {
-        LockStep<> session(2, name);
+        LockStep<> session(2, LockStep<>::synchronizers(name), &world.game, add_players);
         for (int step = 0; step < 80; ++step) {
             press_pattern(session, step);
             ASSERT_TRUE(session.step());
@@ -197,10 +238,24 @@ TEST(InputSynchronizer, every_computer_records_the_same_replay_file)
         ASSERT_EQ(session.computers[2]->cycles.size(), session.computers[0]->cycles.size());
     }
     std::string server = test::TempDir::read(name(0));
-    EXPECT_EQ(server.rfind("0 3\nNEWCYCLE\n", 0), 0u) << server.substr(0, 40);
+    EXPECT_EQ(server.rfind("5 3\n\"hero\"\n\"player 0\"\n", 0), 0u) << server.substr(0, 40);
     EXPECT_EQ(server.substr(server.size() - 4), "END\n");
-    EXPECT_EQ(test::TempDir::read(name(1)), server);
-    EXPECT_EQ(test::TempDir::read(name(2)), server);
+    // The players by id, the same on every computer.
+    std::string header = players_but_viewports(server);
+    std::vector<std::string> names;
+    for (std::size_t at = header.find("\"player "); at != std::string::npos;
+         at = header.find("\"player ", at + 1))
+        names.push_back(header.substr(at + 1, 8));
+    EXPECT_EQ(names, (std::vector<std::string>{"player 0", "player 1", "player 2", "player 3",
+                                               "player 4"}));
+    std::string cycles = server.substr(server.find("NEWCYCLE"));
+    for (int id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        std::string client = test::TempDir::read(name(id));
+        EXPECT_EQ(players_but_viewports(client), header);
+        ASSERT_NE(client.find("NEWCYCLE"), std::string::npos);
+        EXPECT_EQ(client.substr(client.find("NEWCYCLE")), cycles);
+    }
 }
 
 TEST(InputSynchronizer, a_client_that_ends_its_session_no_longer_holds_the_others_back)
@@ -264,6 +319,40 @@ void expect_lock_step(const LockStep<>& session, std::size_t cycles)
         ASSERT_GE(client.size() + InputSynchronizer::max_lead, server.size());
         for (std::size_t c = 0; c < client.size(); ++c) ASSERT_EQ(client[c], server[c]) << c;
     }
+}
+
+// An end is final: a join sent after it (by a client of another build, or
+// a hostile one) is not welcomed, and the others play on without it.
+TEST(InputSynchronizer, a_client_that_ended_its_session_is_not_welcomed_again)
+{
+    LockStep<> session(2);
+    while (!all_joined(session)) ASSERT_TRUE(session.step());
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(session.step());
+    session.running[2] = false;
+    Network& gone = *session.networks[2];
+    ASSERT_TRUE(send_message(gone.socket.get(), {MSG_SESSION_END, 0}));
+    for (int step = 0; step < 5; ++step) ASSERT_TRUE(session.step());
+    // What the server sent until now is read; then the join.
+    MessageReceiver receiver;
+    auto heard = [&] {
+        std::vector<int> types;
+        while (receiver.has_message() || SDLNet_CheckSockets(gone.socket_set.get(), 0) > 0) {
+            MessageReceiver::Status status = receiver.receive(gone.socket.get());
+            if (status == MessageReceiver::COMPLETE) types.push_back(receiver.header().type);
+            if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) break;
+        }
+        return types;
+    };
+    heard();
+    ASSERT_TRUE(send_message(gone.socket.get(), {MSG_SESSION_JOIN, 0}));
+    std::size_t before = session.computers[0]->cycles.size();
+    for (int step = 0; step < 40; ++step) ASSERT_TRUE(session.step());
+    std::vector<int> after = heard();
+    EXPECT_EQ(std::count(after.begin(), after.end(), MSG_SESSION_WELCOME), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), MSG_CYCLE_INPUT), 0) << "no inputs either";
+    EXPECT_FALSE(session.computers[0]->active[2]);
+    EXPECT_GT(session.computers[0]->cycles.size(), before + 30);
+    expect_lock_step(session, before + 30);
 }
 
 TEST(InputSynchronizer, a_session_whose_ids_have_a_gap_plays_in_lock_step_whoever_left)
@@ -340,6 +429,46 @@ TEST(InputSynchronizer, a_client_refuses_what_no_honest_server_sends)
         EXPECT_NE(client.failure().find(c.reason), std::string::npos) << client.failure();
         EXPECT_TRUE(client.cycles.empty());
     }
+}
+
+// What the server told a computer of its own leaving, read up to the end
+// of its connection; empty when it told nothing.
+std::string last_word(Network& computer)
+{
+    MessageReceiver receiver;
+    std::string notice;
+    while (receiver.has_message() || SDLNet_CheckSockets(computer.socket_set.get(), 100) > 0) {
+        MessageReceiver::Status status = receiver.receive(computer.socket.get());
+        if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED) break;
+        if (status == MessageReceiver::COMPLETE && receiver.header().type == MSG_SESSION_LEFT &&
+            receiver.header().argument == computer.local->id) {
+            char text[name_field_size];
+            read_name_field(receiver.payload().data(), text);
+            notice = text;
+        }
+    }
+    return notice;
+}
+
+// A server that tells of leaves without end: the client plays on and keeps
+// the newest few.
+TEST(InputSynchronizer, a_client_keeps_only_the_newest_leave_notices)
+{
+    LockStep<> session(1);
+    session.running[0] = false;
+    Recorder& client = *session.computers[1];
+    Bytes flood;
+    for (int i = 0; i < 1000; ++i) {
+        std::uint8_t text[name_field_size];
+        write_name_field(("computer 7 dropped: " + std::to_string(i)).c_str(), text);
+        append_message(&flood, {MSG_SESSION_LEFT, 7}, text, sizeof text);
+    }
+    ASSERT_TRUE(send_bytes(session.networks[0]->computers.at(0)->socket.get(), flood));
+    for (int i = 0; i < 200 && (client.notices.empty() || client.notices.back() != "computer 7 dropped: 999");
+         ++i)
+        ASSERT_TRUE(client.network_step()) << client.failure();
+    EXPECT_EQ(client.notices.size(), InputSynchronizer::max_notices);
+    EXPECT_EQ(client.notices.back(), "computer 7 dropped: 999");
 }
 
 // Four computers in lock step, of which computer 3 is a raw socket that the
@@ -425,15 +554,24 @@ TEST(InputSynchronizer, a_hostile_client_is_dropped_and_the_others_play_on_in_lo
             ASSERT_TRUE(session.step()) << step;
         }
         int slot = server.slot_of(3);
+        std::string notice = "computer 3 left the session";
         if (c.reason) {
             ASSERT_TRUE(server.is_dropped(slot));
             EXPECT_NE(server.drop_reason(slot).find(c.reason), std::string::npos)
                 << server.drop_reason(slot);
             EXPECT_EQ(session.networks[0]->find_computer(3)->socket, nullptr);
+            notice = "computer 3 dropped: " + server.drop_reason(slot);
         } else {
             EXPECT_FALSE(server.is_dropped(slot));
         }
         expect_lock_step(session, 280);
+        // Every computer says which computer left and why, in the words of
+        // the server's stderr; the one dropped heard it last.
+        for (int id : {0, 1, 2})
+            EXPECT_EQ(session.computers[id]->notices, std::vector<std::string>{notice}) << id;
+        if (c.reason && !c.close_after) {
+            EXPECT_EQ(last_word(*session.networks[3]), notice);
+        }
     }
 }
 
@@ -597,7 +735,7 @@ TEST(InputSynchronizer, a_member_that_does_not_read_is_dropped_at_its_queue_limi
     expect_lock_step(session, before + 90);
 }
 
-// A dropped client hears so when its connection can take it.
+// A dropped client hears so, and why, when its connection can take it.
 TEST(InputSynchronizer, a_dropped_client_ends_its_session_saying_it_was_dropped)
 {
     LockStep<> session(1);
@@ -610,7 +748,7 @@ TEST(InputSynchronizer, a_dropped_client_ends_its_session_saying_it_was_dropped)
     bool ok = true;
     for (int i = 0; i < 100 && ok; ++i) ok = client.network_step();
     EXPECT_FALSE(ok);
-    EXPECT_EQ(client.failure(), "the server dropped this computer");
+    EXPECT_EQ(client.failure(), "computer 1 dropped: no input for too long");
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ TEST(NetMessages, headers_of_every_type_encode_big_endian_and_fix_their_payload)
         {"session welcome", MSG_SESSION_WELCOME, 255, {0, 18, 0, 255}, 0},
         {"player interface", MSG_PLAYER_INTERFACE, 2, {0, 19, 0, 2}, 82},
         {"cycle input", MSG_CYCLE_INPUT, 2044, {0, 20, 0x07, 0xfc}, 2044},
+        {"session left", MSG_SESSION_LEFT, 3, {0, 21, 0, 3}, 80},
         {"session end", MSG_SESSION_END, 0, {0, 26, 0, 0}, 0},
+        {"hold", MSG_HOLD, HOLD_NOT_STARTED, {0, 27, 0, 1}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

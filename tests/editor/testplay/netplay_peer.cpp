@@ -185,19 +185,8 @@ int run(int argc, char** argv)
         loaded = load_game_file("default.qv2");
         if (!loaded) return 3;
     }
-    // Two peers open their windows on one X server at the same moment; a
-    // refused first try is tried again before the peer gives up.
     display_state().settings = &editor_settings;
-    bool started = false;
-    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
-        if (attempt > 0) {
-            std::fprintf(stderr, "no window yet: %s\n", SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            SDL_Delay(300);
-        }
-        started = SDL_Init(SDL_INIT_VIDEO) == 0 && set_program_video_mode(false);
-    }
-    if (!started || TTF_Init() < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || !set_program_video_mode(false) || TTF_Init() < 0) {
         std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
         return 3;
     }

@@ -141,8 +141,17 @@ TEST_F(Xvfb, the_demo_shows_its_first_room_with_the_hero_after_return)
     std::string window = display->wait_for_window("Qrv2 engine");
     ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
     display->run("xdotool windowfocus --sync " + window);
-    // The title reads Return from the keyboard at its steps: held until the
-    // room shows, so that a step sees it however slow the steps come.
+    // The title waits for Return to go down while it runs, read from the
+    // keyboard at its steps: pressed once the title shows its menu (PLAY in
+    // yellow), and held until the room shows, however slow the steps come.
+    // The zoomed yellow line is smoothed: its brightest pixels are a darker yellow.
+    const auto shows_yellow = [](const test::Screenshot& s) {
+        for (const test::Rgba& pixel : s.pixels)
+            if (pixel.r >= 150 && pixel.g >= 130 && pixel.b <= 70) return true;
+        return false;
+    };
+    const test::Screenshot title = test::wait_for_screenshot(*display, window, shows_yellow);
+    ASSERT_TRUE(shows_yellow(title)) << "no title menu: " << engine.errors_so_far();
     const test::Rgba shirt{0x2A, 0x6A, 0xD8, 255}, grass{0x3A, 0xB8, 0x3A, 255};
     display->run("xdotool keydown Return");
     const test::Screenshot shot = test::wait_for_screenshot(*display, window, [&](const test::Screenshot& s) {

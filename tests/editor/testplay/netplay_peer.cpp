@@ -181,9 +181,15 @@ int run(int argc, char** argv)
     std::unique_ptr<Game> loaded;
     if (argc == 7) {
         // The game's fonts are read from its folder.
-        if (chdir(argv[6]) != 0) return 3;
+        if (chdir(argv[6]) != 0) {
+            std::fprintf(stderr, "no game folder %s\n", argv[6]);
+            return 3;
+        }
         loaded = load_game_file("default.qv2");
-        if (!loaded) return 3;
+        if (!loaded) {
+            std::fprintf(stderr, "%s/default.qv2 does not load\n", argv[6]);
+            return 3;
+        }
     }
     display_state().settings = &editor_settings;
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || !set_program_video_mode(false) || TTF_Init() < 0) {

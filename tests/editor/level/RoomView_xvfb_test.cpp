@@ -136,6 +136,9 @@ protected:
         press(room_picture, 3);
         press(menu_option(room_picture, "Place in map\nEdit room\nCopy\nDelete\n", "Edit room"));
     }
+    // Waits for the editor's window, or its test run's, to show at a size
+    // (a window of its own each time the video starts anew).
+    bool wait_for_size(const std::string& size) { return x.follow_window(size); }
 
     test::TempDir dir;
     test::EditorWindow x;
@@ -188,10 +191,9 @@ TEST_F(RoomViewXvfb, preview_runs_the_game_and_f12_comes_back_to_the_launcher)
     // its PREVIEW and BACK lie 34 and 14 pixels above its bottom.
     press(in_pane(ViewMode::ROOM, PaneSlot::room_edit_panel, 174, 111));
     press({100, 306});
-    // The run and the editor after it each open a window of their own.
-    ASSERT_TRUE(x.follow_window("640x480")) << x.editor->wait(1).errors;
+    ASSERT_TRUE(wait_for_size("640x480")) << x.editor->wait(1).errors;
     x.display->run("xdotool key F12");
-    ASSERT_TRUE(x.follow_window("800x600")) << x.editor->wait(1).errors;
+    ASSERT_TRUE(wait_for_size("800x600")) << x.editor->wait(1).errors;
     EXPECT_TRUE(x.editor->running());
     press({100, 326});  // BACK
     test::EngineResult result = x.end_editor();

@@ -85,6 +85,7 @@ void Dialog::run()
                                        settings.screen_width, settings.screen_height, false));
     if (snapshot) SDL_BlitSurface(screen, nullptr, snapshot.get(), nullptr);
     focused_pane = this;
+    if (is_tracing_ui()) std::fprintf(stderr, "Qrv2 trace: dialog open %s\n", dialog_title());
 
     Uint32 last = ui_ticks();
     bool done = false;
@@ -132,6 +133,7 @@ void Dialog::run()
         }
         SDL_Flip(screen);
     }
+    if (is_tracing_ui()) std::fprintf(stderr, "Qrv2 trace: dialog closed %s\n", dialog_title());
 }
 
 }  // namespace qrv2

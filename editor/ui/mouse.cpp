@@ -2,6 +2,8 @@
 
 #include "runtime/sdl_start.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace qrv2 {
@@ -29,6 +31,12 @@ Uint8 read_mouse(int* x, int* y)
     return mouse_source() ? mouse_source()(x, y) : SDL_GetMouseState(x, y);
 }
 
+bool is_tracing_ui()
+{
+    static const bool tracing = std::getenv("QRV2_TRACE_UI") != nullptr;
+    return tracing;
+}
+
 void poll_mouse()
 {
     previous_mouse = current_mouse;
@@ -38,6 +46,15 @@ void poll_mouse()
     current_mouse.buttons = state & 0xFF;
     current_mouse.x = mx;
     current_mouse.y = my;
+    if (is_tracing_ui()) {
+        // The first sample is always written: the last one starts out of range.
+        static MouseSample traced{0xFFFFFFFF, -1, -1};
+        if (current_mouse.buttons != traced.buttons || mx != traced.x || my != traced.y) {
+            traced = current_mouse;
+            std::fprintf(stderr, "Qrv2 trace: mouse %d %d %u\n", mx, my,
+                         static_cast<unsigned>(current_mouse.buttons));
+        }
+    }
 }
 
 bool is_fresh_press(Uint32 button)

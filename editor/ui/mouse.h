@@ -45,6 +45,13 @@ Uint8 read_mouse(int* x, int* y);
 // any pane's cycle of that step.
 void poll_mouse();
 
+// With QRV2_TRACE_UI set, the editor writes what it takes in to stderr
+// ("Qrv2 trace: mouse X Y BUTTONS" when a sample differs from the last,
+// "Qrv2 trace: dialog open|closed TITLE" around a modal dialog's loop), so
+// that window tests wait for it to see a press instead of guessing how long
+// a step takes.
+bool is_tracing_ui();
+
 // The button (mouse_left or mouse_right) is down now and was up before.
 bool is_fresh_press(Uint32 button);
 

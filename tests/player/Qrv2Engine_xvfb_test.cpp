@@ -34,16 +34,6 @@ protected:
         return {{"DISPLAY", display->display()}, {"SDL_VIDEODRIVER", "x11"}};
     }
 
-    // Polls until the window has the size, for a few seconds.
-    bool wait_for_size(const std::string& window, const std::string& size) const
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (display->window_size(window) == size) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
     std::unique_ptr<test::XvfbDisplay> display;
 };
 
@@ -78,11 +68,8 @@ TEST_F(Xvfb, the_menu_lists_two_games_and_down_return_starts_the_second_until_f1
     ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
     EXPECT_EQ(display->window_size(window), "640x480");
     // The title, the selected first name in white, the second in grey.
-    test::Screenshot menu;
-    for (int i = 0; i < 50 && !has_colour_in_rows(menu, 112, 128, 128); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        menu = test::take_screenshot(*display, window);
-    }
+    const test::Screenshot menu = test::wait_for_screenshot(
+        *display, window, [](const test::Screenshot& s) { return has_colour_in_rows(s, 112, 128, 128); });
     EXPECT_TRUE(has_colour_in_rows(menu, 64, 80, 255));
     EXPECT_TRUE(has_colour_in_rows(menu, 96, 112, 255));
     EXPECT_FALSE(has_colour_in_rows(menu, 96, 112, 128));
@@ -91,9 +78,11 @@ TEST_F(Xvfb, the_menu_lists_two_games_and_down_return_starts_the_second_until_f1
 
     display->run("xdotool windowfocus --sync " + window);
     display->run("xdotool key Down Return");
-    EXPECT_TRUE(wait_for_size(window, "400x300")) << display->window_size(window);
+    const std::string game = display->wait_for_window("Qrv2 engine", "400x300");
+    ASSERT_FALSE(game.empty()) << display->window_size(window);
     EXPECT_TRUE(engine.running());
 
+    display->run("xdotool windowfocus --sync " + game);
     display->run("xdotool key F12");
     test::EngineResult result = engine.wait(20);
     EXPECT_EQ(result.status, 0) << result.errors;
@@ -113,7 +102,9 @@ TEST_F(Xvfb, the_menu_without_its_font_shows_no_text_and_still_ends_on_f12)
     // The menu has begun once it has said that it has no font; only then
     // can the absence of its texts show anything.
     const std::string said = "Qrv2 engine: no menu font fonts/lucon.ttf";
-    for (int i = 0; i < 200 && engine.errors_so_far().find(said) == std::string::npos; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (engine.errors_so_far().find(said) == std::string::npos && engine.running() &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(engine.errors_so_far().find(said), std::string::npos) << engine.errors_so_far();
     // Its loop flips the screen at once and keeps flipping it: a few frames
@@ -150,16 +141,23 @@ TEST_F(Xvfb, the_demo_shows_its_first_room_with_the_hero_after_return)
     std::string window = display->wait_for_window("Qrv2 engine");
     ASSERT_FALSE(window.empty()) << engine.wait(1).errors;
     display->run("xdotool windowfocus --sync " + window);
-    // Held over a few steps, so that a step's poll sees it.
-    display->run("xdotool keydown Return sleep 0.3 keyup Return");
-
+    // The title waits for Return to go down while it runs, read from the
+    // keyboard at its steps: pressed once the title shows its menu (PLAY in
+    // yellow), and held until the room shows, however slow the steps come.
+    // The zoomed yellow line is smoothed: its brightest pixels are a darker yellow.
+    const auto shows_yellow = [](const test::Screenshot& s) {
+        for (const test::Rgba& pixel : s.pixels)
+            if (pixel.r >= 150 && pixel.g >= 130 && pixel.b <= 70) return true;
+        return false;
+    };
+    const test::Screenshot title = test::wait_for_screenshot(*display, window, shows_yellow);
+    ASSERT_TRUE(shows_yellow(title)) << "no title menu: " << engine.errors_so_far();
     const test::Rgba shirt{0x2A, 0x6A, 0xD8, 255}, grass{0x3A, 0xB8, 0x3A, 255};
-    test::Screenshot shot;
-    // Generous: a loaded machine can take seconds to load the demo.
-    for (int i = 0; i < 300 && !(has_colour(shot, shirt) && has_colour(shot, grass)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = test::take_screenshot(*display, window);
-    }
+    display->run("xdotool keydown Return");
+    const test::Screenshot shot = test::wait_for_screenshot(*display, window, [&](const test::Screenshot& s) {
+        return has_colour(s, shirt) && has_colour(s, grass);
+    });
+    display->run("xdotool keyup Return");
     EXPECT_TRUE(has_colour(shot, grass)) << "no ground on the screen";
     EXPECT_TRUE(has_colour(shot, shirt)) << "no hero on the screen";
     if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)

@@ -48,8 +48,13 @@ void XvfbDisplay::start()
     if (server == 0) {
         close(number_pipe[0]);
         std::string fd = std::to_string(number_pipe[1]);
+        // -noreset: without it the server resets whenever its last client
+        // goes, and a program connecting at that moment finds no display.
+        // SDL's video start opens and closes a probe connection before the
+        // real one, and a program restarting its video closes its only
+        // connection, so a lone client races the reset every time.
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(number_pipe[1]);
@@ -80,11 +85,28 @@ std::string XvfbDisplay::run(const std::string& command, int timeout_seconds) co
                           " " + command + " 2>/dev/null");
 }
 
+// A sanitized program on a loaded machine may take many seconds to open its
+// window: the waits are long, and end as soon as the window is there.
+constexpr int window_wait_seconds = 90;
+
 std::string XvfbDisplay::wait_for_window(const std::string& caption) const
 {
-    std::string found = run("xdotool search --sync --limit 1 --name '^" + caption + "$'");
+    std::string found = run("xdotool search --sync --limit 1 --name '^" + caption + "$'",
+                            window_wait_seconds);
     std::vector<std::string> lines = lines_of(found);
     return lines.empty() ? "" : lines.front();
+}
+
+std::string XvfbDisplay::wait_for_window(const std::string& caption, const std::string& size) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(window_wait_seconds);
+    do {
+        for (const std::string& window :
+             lines_of(run("xdotool search --onlyvisible --name '^" + caption + "$'")))
+            if (window_size(window) == size) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return "";
 }
 
 std::string XvfbDisplay::window_size(const std::string& window) const
@@ -146,6 +168,18 @@ Screenshot take_screenshot(const XvfbDisplay& display, const std::string& window
                 channel[c] = static_cast<int>((p & masks[c]) >> shift_of(masks[c]));
             shot.pixels.push_back({channel[0], channel[1], channel[2], 255});
         }
+    return shot;
+}
+
+Screenshot wait_for_screenshot(const XvfbDisplay& display, const std::string& window,
+                               const std::function<bool(const Screenshot&)>& shows)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(window_wait_seconds);
+    Screenshot shot = take_screenshot(display, window);
+    while (!shows(shot) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shot = take_screenshot(display, window);
+    }
     return shot;
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/model/records/test_media.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -31,6 +32,10 @@ public:
     // The id of the first window titled caption, waiting for it; empty when
     // none comes in time.
     std::string wait_for_window(const std::string& caption) const;
+    // The id of a mapped window titled caption whose size is "WxH", waiting
+    // for one. A program that restarts its video gets a new window, so the
+    // id of before says nothing of it.
+    std::string wait_for_window(const std::string& caption, const std::string& size) const;
     // "WxH" of a window as xdotool reports it.
     std::string window_size(const std::string& window) const;
 
@@ -54,5 +59,9 @@ struct Screenshot {
 };
 // Takes it; an empty screenshot when xwd fails or writes what this cannot read.
 Screenshot take_screenshot(const XvfbDisplay& display, const std::string& window);
+// Takes screenshots until one shows what shows wants, for as long as a
+// loaded machine may need to draw it; the last one taken.
+Screenshot wait_for_screenshot(const XvfbDisplay& display, const std::string& window,
+                               const std::function<bool(const Screenshot&)>& shows);
 
 }  // namespace qrv2::test

@@ -25,11 +25,9 @@
 #include <SDL/SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace qrv2 {
 namespace {
@@ -99,7 +97,7 @@ protected:
         map->rooms.append(new Room(map, 6, 5));
         ASSERT_TRUE(save_game_file(game, dir.file("default.qv2").c_str()));
     }
-    // A press held across a step (1 left, 3 right).
+    // A press that the editor sees (1 left, 3 right).
     void press(Point at, int button = 1) { x.press(at.x, at.y, button); }
     // The screen point of content point (cx, cy) of a pane whose content
     // fits it.
@@ -138,15 +136,9 @@ protected:
         press(room_picture, 3);
         press(menu_option(room_picture, "Place in map\nEdit room\nCopy\nDelete\n", "Edit room"));
     }
-    // Waits up to 10 s for the editor's window to take a size.
-    bool wait_for_size(const std::string& size)
-    {
-        for (int i = 0; i < 100; ++i) {
-            if (x.display->window_size(x.window) == size) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
+    // Waits for the editor's window, or its test run's, to show at a size
+    // (a window of its own each time the video starts anew).
+    bool wait_for_size(const std::string& size) { return x.follow_window(size); }
 
     test::TempDir dir;
     test::EditorWindow x;
@@ -169,7 +161,6 @@ TEST_F(RoomViewXvfb, a_region_press_in_an_opened_room_saves_one_placement_at_the
     press({160, 8});  // SAVE
     x.answer_chooser("room.qv2");
     ASSERT_TRUE(x.wait_for_file(dir.file("room.qv2"))) << x.editor->wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
 
     std::unique_ptr<Game> saved;
     {
@@ -200,13 +191,12 @@ TEST_F(RoomViewXvfb, preview_runs_the_game_and_f12_comes_back_to_the_launcher)
     // its PREVIEW and BACK lie 34 and 14 pixels above its bottom.
     press(in_pane(ViewMode::ROOM, PaneSlot::room_edit_panel, 174, 111));
     press({100, 306});
-    EXPECT_TRUE(wait_for_size("640x480")) << x.display->window_size(x.window);
+    ASSERT_TRUE(wait_for_size("640x480")) << x.editor->wait(1).errors;
     x.display->run("xdotool key F12");
-    EXPECT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
+    ASSERT_TRUE(wait_for_size("800x600")) << x.editor->wait(1).errors;
     EXPECT_TRUE(x.editor->running());
     press({100, 326});  // BACK
-    x.display->run("xdotool key F12");
-    test::EngineResult result = x.editor->wait(20);
+    test::EngineResult result = x.end_editor();
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
@@ -225,10 +215,10 @@ TEST_F(RoomViewXvfb, a_debug_run_keeps_the_keys_when_the_pointer_leaves_its_wind
     // RUN, then away past the window's bottom right corner.
     x.display->run("xdotool mousemove 20 110 sleep 0.15 mousedown 1 sleep 0.15 mouseup 1 "
                    "sleep 0.3 mousemove 700 550 sleep 0.3 key Escape");
-    EXPECT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
-    // The first F12 closes the launcher, the second ends the editor.
-    x.display->run("xdotool key F12 sleep 0.5 key F12");
-    EXPECT_EQ(x.editor->wait(20).status, 0);
+    ASSERT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
+    press({100, 326});  // the launcher's BACK
+    test::EngineResult result = x.end_editor();
+    EXPECT_EQ(result.status, 0) << result.errors;
 }
 
 }  // namespace

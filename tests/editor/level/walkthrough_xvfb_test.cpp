@@ -19,12 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace qrv2 {
 namespace {
@@ -58,38 +56,19 @@ protected:
         ASSERT_TRUE(x.start_editor(dir.path()));
     }
 
-    // A press held across a few of the editor's steps, after the mouse
-    // rested for settle seconds.
-    void click(int x_at, int y_at, int button, const char* settle)
-    {
-        const std::string b = std::to_string(button);
-        x.display->run("xdotool mousemove --window " + x.window + " " + std::to_string(x_at) +
-                       " " + std::to_string(y_at) + " sleep " + settle + " mousedown " + b +
-                       " sleep 0.1 mouseup " + b + " sleep 0.35");
-    }
-    void press(int x_at, int y_at) { click(x_at, y_at, 1, "0.1"); }
-    void right(int x_at, int y_at) { click(x_at, y_at, 3, "0.1"); }
-    // A press in the script editor: it takes the box under the mouse from
-    // its last drawing, so the mouse rests there a few frames first.
-    void box(int x_at, int y_at, int button = 1) { click(x_at, y_at, button, "0.3"); }
-    // Replaces the text of a name, number or string dialog by text.
-    void type_name(const std::string& name)
-    {
-        // type takes every word after it as text: Return goes in a call of its own.
-        x.display->run("xdotool sleep 0.1 key --delay 30 BackSpace BackSpace BackSpace BackSpace "
-                       "BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace type --delay 40 " +
-                       name);
-        x.display->run("xdotool sleep 0.1 key Return sleep 0.3");
-    }
+    // Presses the editor sees, the mouse resting first where it goes down.
+    void press(int x_at, int y_at) { ASSERT_TRUE(x.press(x_at, y_at)); }
+    void right(int x_at, int y_at) { ASSERT_TRUE(x.press(x_at, y_at, 3)); }
+    // A press in the script editor, which takes the box under the mouse
+    // from its last drawing: the rest before the press has been drawn.
+    void box(int x_at, int y_at, int button = 1) { ASSERT_TRUE(x.press(x_at, y_at, button)); }
+    // Replaces the text of the name, number or string dialog just opened.
+    void type_name(const std::string& name) { ASSERT_TRUE(x.type_into_dialog(name)); }
     // The file chooser as the README answers it: Backspace once for each
     // character of the pattern in its entry, the name, Return.
     void choose_file(int pattern_length, const std::string& name)
     {
-        std::string keys;
-        for (int i = 0; i < pattern_length; ++i) keys += " BackSpace";
-        x.display->run("xdotool sleep 0.3 key --delay 60" + keys + " sleep 0.1 type --delay 60 " +
-                       name);
-        x.display->run("xdotool sleep 0.2 key Return sleep 0.3");
+        ASSERT_TRUE(x.answer_chooser(name, pattern_length));
     }
     // OBJECT view: NEW OBJECT, the new row of the object list (y), renamed
     // through its right-click menu, given one bitmap slot that shows the
@@ -246,7 +225,7 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     // With QRV2_SCREENSHOT set to a path, the script as the editor shows it
     // is also written there as a PNG (the README's).
     if (const char* path = std::getenv("QRV2_SCREENSHOT")) {
-        x.display->run("xdotool mousemove --window " + x.window + " 700 560 sleep 0.3");
+        x.move(700, 560);
         const test::Screenshot tree = test::take_screenshot(*x.display, x.window);
         if (tree.width >= 650 && tree.height >= 130)
             test::save_png(path, 606, 82, [&](int px, int py) { return tree.at(44 + px, 46 + py); });
@@ -257,7 +236,6 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     press(160, 8);
     choose_file(5, "mygame.qv2");  // *.qv2
     ASSERT_TRUE(x.wait_for_file(dir.file("mygame.qv2"))) << x.editor->wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
     EXPECT_TRUE(x.editor->running());
 
     std::unique_ptr<Game> game;
@@ -330,24 +308,21 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
 
     // 11. F12 ends the editor; Qrv2Engine in the folder plays its one game:
     // the hero stands on the ground and walks right while Right is held.
-    x.display->run("xdotool key F12");
-    test::EngineResult edited = x.editor->wait(20);
+    test::EngineResult edited = x.end_editor();
     EXPECT_EQ(edited.status, 0) << edited.errors;
     test::EngineProcess player(QRV2_PLAYER, dir.path(),
                                {{"DISPLAY", x.display->display()}, {"SDL_VIDEODRIVER", "x11"}});
     const std::string window = x.display->wait_for_window("Qrv2 engine");
     ASSERT_FALSE(window.empty()) << player.wait(1).errors;
     x.display->run("xdotool windowfocus --sync " + window);
-    test::Screenshot shot;
-    int standing = -1;
-    for (int i = 0; i < 100 && standing < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = test::take_screenshot(*x.display, window);
-        standing = shirt_x(shot);
-    }
+    const int standing = shirt_x(test::wait_for_screenshot(
+        *x.display, window, [](const test::Screenshot& s) { return shirt_x(s) >= 0; }));
     ASSERT_GE(standing, 0) << "no hero on the screen";
-    x.display->run("xdotool keydown Right sleep 1 keyup Right sleep 0.2");
-    const int walked = shirt_x(test::take_screenshot(*x.display, window));
+    // Right held until the hero has walked (or the wait gives up).
+    x.display->run("xdotool keydown Right");
+    const int walked = shirt_x(test::wait_for_screenshot(
+        *x.display, window, [&](const test::Screenshot& s) { return shirt_x(s) > standing + 16; }));
+    x.display->run("xdotool keyup Right");
     EXPECT_GT(walked, standing + 16) << "the hero did not walk right";
     EXPECT_TRUE(player.running()) << player.wait(1).errors;
     x.display->run("xdotool key F12");

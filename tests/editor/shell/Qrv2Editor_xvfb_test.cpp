@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 
 namespace qrv2 {
 namespace {
@@ -68,18 +66,14 @@ bool is(const test::Screenshot& shot, int x, int y, test::Rgba colour)
 TEST_F(EditorXvfb, starts_in_the_game_view_with_its_separators_and_title_bar)
 {
     const test::Rgba white{255, 255, 255, 255}, face{0, 0, 207, 255};
-    test::Screenshot shot;
-    for (int i = 0; i < 60 && !is(shot, 520, 300, white); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = test::take_screenshot(*display, window);
-    }
+    const test::Screenshot shot = test::wait_for_screenshot(
+        *display, window, [&](const test::Screenshot& s) { return is(s, 520, 300, white); });
     EXPECT_EQ(display->window_size(window), "800x600");
     EXPECT_TRUE(is(shot, 520, 300, white)) << "no vertical separator";
     EXPECT_TRUE(is(shot, 700, 300, white)) << "no horizontal separator";
     EXPECT_FALSE(is(shot, 700, 200, white));
     EXPECT_TRUE(is(shot, 420, 2, face)) << "no caption at the title bar's right";
-    display->run("xdotool key F12");
-    test::EngineResult result = editor->wait(20);
+    test::EngineResult result = x.end_editor();
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
@@ -109,16 +103,12 @@ TEST(EditorDemo, opens_default_qv2_and_shows_the_demos_map_in_the_game_view)
         std::filesystem::copy(std::string(QRV2_DEMO_DIR) + "/" + part, dir.file(part),
                               std::filesystem::copy_options::recursive);
     ASSERT_TRUE(x.start_editor(dir.path()));
-    test::Screenshot shot;
-    for (int i = 0; i < 50 && picture_pixels(shot) < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        shot = test::take_screenshot(*x.display, x.window);
-    }
+    const test::Screenshot shot = test::wait_for_screenshot(
+        *x.display, x.window, [](const test::Screenshot& s) { return picture_pixels(s) >= 50; });
     EXPECT_GE(picture_pixels(shot), 50) << "no rooms in the map's picture";
     if (const char* path = std::getenv("QRV2_SCREENSHOT"); path && shot.width > 0)
         test::save_png(path, shot.width, shot.height, [&](int px, int py) { return shot.at(px, py); });
-    x.display->run("xdotool key F12");
-    test::EngineResult result = x.editor->wait(20);
+    test::EngineResult result = x.end_editor();
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 
@@ -134,7 +124,6 @@ TEST_F(EditorXvfb, a_loaded_game_saves_to_a_new_name_as_the_model_saves_it)
     click(160, 8);  // SAVE
     answer_chooser("copy.qv2");
     ASSERT_TRUE(wait_for_file(dir.file("copy.qv2"))) << editor->wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the rename is whole
     std::unique_ptr<Game> loaded = load_game_file(dir.file("fixture.qv2").c_str());
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(without_id_low(test::TempDir::read(dir.file("copy.qv2"))),
@@ -158,15 +147,18 @@ TEST_F(EditorXvfb, a_name_typed_with_ctrl_j_saves_and_loads_back)
     // menu that opens under the mouse.
     x.press(80, 43, 3);
     click(15, 43 + 36);
-    display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
-                 "BackSpace BackSpace BackSpace BackSpace sleep 0.1 type --delay 60 new");
-    display->run("xdotool key --delay 60 ctrl+j ctrl+m Tab sleep 0.1 type --delay 60 name");
-    display->run("xdotool sleep 0.2 key Return sleep 0.3");
+    const std::string title = x.wait_for_dialog();
+    display->run("xdotool key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace "
+                 "BackSpace BackSpace BackSpace");
+    display->run("xdotool type --delay 30 new");
+    display->run("xdotool key --delay 30 ctrl+j ctrl+m Tab");
+    display->run("xdotool type --delay 30 name");
+    display->run("xdotool key Return");
+    ASSERT_TRUE(x.wait_for_close(title));
 
     click(160, 8);  // SAVE
     answer_chooser("saved.qv2");
     ASSERT_TRUE(wait_for_file(dir.file("saved.qv2"))) << editor->wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::unique_ptr<Game> saved = load_game_file(dir.file("saved.qv2").c_str());
     ASSERT_NE(saved, nullptr) << test::TempDir::read(dir.file("saved.qv2"));
     ASSERT_EQ(saved->maps.length(), 1);
@@ -179,7 +171,6 @@ TEST_F(EditorXvfb, a_name_typed_with_ctrl_j_saves_and_loads_back)
     click(160, 8);  // SAVE
     answer_chooser("again.qv2");
     ASSERT_TRUE(wait_for_file(dir.file("again.qv2"))) << editor->wait(1).errors;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(without_id_low(test::TempDir::read(dir.file("again.qv2"))),
               without_id_low(test::TempDir::read(dir.file("saved.qv2"))));
     EXPECT_TRUE(editor->running());
@@ -188,10 +179,12 @@ TEST_F(EditorXvfb, a_name_typed_with_ctrl_j_saves_and_loads_back)
 TEST_F(EditorXvfb, f12_in_the_file_chooser_closes_only_it_and_a_second_ends_the_editor)
 {
     click(96, 8);  // LOAD
-    display->run("xdotool sleep 0.3 key F12 sleep 0.5");
-    EXPECT_TRUE(editor->running());
+    const std::string title = x.wait_for_dialog();
     display->run("xdotool key F12");
-    test::EngineResult result = editor->wait(20);
+    ASSERT_TRUE(x.wait_for_close(title));
+    EXPECT_TRUE(x.wait_for_step()) << "the editor did not go on";
+    EXPECT_TRUE(editor->running());
+    test::EngineResult result = x.end_editor();
     EXPECT_EQ(result.status, 0) << result.errors;
 }
 

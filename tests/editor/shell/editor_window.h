@@ -1,5 +1,7 @@
 // The editor in a real window on a private X server, driven by xdotool: what
-// the X tests of the shell and of the editing views share.
+// the X tests of the shell and of the editing views share. The editor runs
+// with QRV2_TRACE_UI, and every step here waits for it to report what it has
+// seen (a mouse sample, a dialog opened or closed), never for a fixed time.
 #pragma once
 
 #include "tests/player/engine_process.h"
@@ -8,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +23,8 @@ namespace qrv2::test {
 // window goes.
 class EditorWindow {
 public:
+    static constexpr const char* caption = "Qrv2 Editor v0.93";
+
     ~EditorWindow()
     {
         if (editor && editor->running()) display->run("xdotool key F12");
@@ -33,44 +39,196 @@ public:
         std::filesystem::create_directories(folder + "/fonts");
         std::filesystem::copy_file(QRV2_FREE_FONT, folder + "/fonts/lucon.ttf");
         editor = std::make_unique<EngineProcess>(
-            folder, Environment{{"DISPLAY", display->display()}, {"SDL_VIDEODRIVER", "x11"}});
-        window = display->wait_for_window("Qrv2 Editor v0.93");
-        if (window.empty()) {
+            folder, Environment{{"DISPLAY", display->display()},
+                                {"SDL_VIDEODRIVER", "x11"},
+                                {"QRV2_TRACE_UI", "1"}});
+        if (!follow_window("800x600")) {
             ADD_FAILURE() << "no editor window: " << editor->wait(1).errors;
             return false;
         }
+        return true;
+    }
+    // Finds the editor's window again once it has the size "WxH" (after a
+    // test run the editor's video starts anew, in a new window) and gives it
+    // the keyboard; false when none comes.
+    bool follow_window(const std::string& size)
+    {
+        window = display->wait_for_window(caption, size);
+        if (window.empty()) return false;
         display->run("xdotool windowfocus --sync " + window);
         return true;
     }
 
-    // A press of a mouse button (1 left, 3 right) held across a step at a
-    // window position.
-    void press(int x, int y, int button = 1)
+    // A press of a mouse button (1 left, 3 right) at a window position: the
+    // mouse goes there and the button goes down once the editor has seen the
+    // mouse resting there with no button held (its last drawing shows the
+    // place), and comes up once the editor has seen it down. False, after a
+    // failure, when the editor does not see it.
+    bool press(int x, int y, int button = 1)
     {
         const std::string b = std::to_string(button);
+        if (!move(x, y)) return false;
+        pressed = trace_size();
+        display->run("xdotool mousedown " + b);
+        const bool seen = wait_for_mouse(x, y, 1u << (button - 1));
+        display->run("xdotool mouseup " + b);
+        return seen;
+    }
+    // The mouse to a window position, resting there with no button held
+    // until the editor has seen it.
+    bool move(int x, int y)
+    {
         display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                     std::to_string(y) + " sleep 0.15 mousedown " + b +
-                     " sleep 0.15 mouseup " + b + " sleep 0.3");
+                     std::to_string(y));
+        return wait_for_mouse(x, y, 0);
     }
-    // Replaces the chooser's "*.qv2" by name and answers with Return, a key
-    // per step or more.
-    void answer_chooser(const std::string& name)
+    // Waits for the dialog that the last press opened; then replaces the
+    // text of its entry (a file chooser's pattern, a name, a number) by
+    // text, answers with Return and waits for the dialog to close.
+    bool type_into_dialog(const std::string& text, int backspaces = 10)
     {
-        display->run("xdotool sleep 0.3 key --delay 60 BackSpace BackSpace BackSpace BackSpace "
-                     "BackSpace sleep 0.1 type --delay 60 " + name);
-        display->run("xdotool sleep 0.2 key Return sleep 0.3");
+        const std::string title = wait_for_dialog();
+        if (title.empty()) return false;
+        std::string keys;
+        for (int i = 0; i < backspaces; ++i) keys += " BackSpace";
+        if (!keys.empty()) display->run("xdotool key --delay 30" + keys);
+        display->run("xdotool type --delay 30 '" + text + "'");
+        display->run("xdotool key Return");
+        return wait_for_close(title);
     }
-    // Waits up to 5 s for a file to appear.
-    static bool wait_for_file(const std::string& path)
+    // The title of the dialog that the last press opened, waiting for it to
+    // take keys; empty, after a failure, when none opens.
+    std::string wait_for_dialog() { return wait_for_trace("Qrv2 trace: dialog open ", &pressed); }
+    // Waits for the dialog titled title, opened since the last press, to close.
+    bool wait_for_close(const std::string& title)
     {
-        for (int i = 0; i < 100 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return std::filesystem::exists(path);
+        size_t from = pressed;
+        return !wait_for_trace("Qrv2 trace: dialog closed " + title, &from).empty();
+    }
+    // The file chooser that the last press opened, answered with name:
+    // Backspace once for each character of the pattern its entry starts
+    // with (5 for *.qv2), the name, Return.
+    bool answer_chooser(const std::string& name, int pattern_length = 5)
+    {
+        return type_into_dialog(name, pattern_length);
+    }
+    // Waits for a file to appear, and for the editor to take a step after
+    // it (the work that wrote it is over).
+    bool wait_for_file(const std::string& path)
+    {
+        if (!wait_until([&] { return std::filesystem::exists(path); })) {
+            ADD_FAILURE() << "no file " << path;
+            return false;
+        }
+        return wait_for_step();
+    }
+    // Waits until the editor has taken a step after now: the mouse moves by
+    // a pixel and the editor reports seeing it.
+    bool wait_for_step()
+    {
+        int x = 0, y = 0;
+        unsigned buttons = 0;
+        if (!last_mouse(&x, &y, &buttons)) return false;
+        x += x > 0 ? -1 : 1;
+        display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                     std::to_string(y));
+        return wait_for_mouse(x, y, buttons);
+    }
+    // F12, and the editor's end; a dialog that it opens instead (a question
+    // before ending) fails the test with its title.
+    EngineResult end_editor()
+    {
+        size_t from = trace_size();
+        display->run("xdotool key F12");
+        std::string asked;
+        wait_until([&] {
+            if (!editor->running()) return true;
+            size_t at = from;
+            asked = find_trace("Qrv2 trace: dialog open ", &at);
+            return !asked.empty();
+        });
+        if (!asked.empty()) ADD_FAILURE() << "F12 opened a dialog: " << asked;
+        return editor->wait(20);
+    }
+
+    // The text after the first line starting with prefix in the editor's
+    // standard error from *from on, waiting for it; *from moves past that
+    // line. Empty, after a failure, when none comes.
+    std::string wait_for_trace(const std::string& prefix, size_t* from)
+    {
+        std::string found;
+        if (wait_until([&] { return !(found = find_trace(prefix, from)).empty(); })) return found;
+        ADD_FAILURE() << "the editor never wrote \"" << prefix << "\"";
+        return "";
     }
 
     std::unique_ptr<XvfbDisplay> display;
     std::unique_ptr<EngineProcess> editor;
     std::string window;
+
+private:
+    // Generous: under ASan on a loaded machine one step can take a second.
+    static constexpr int wait_seconds = 60;
+
+    // Polls done until it holds, the editor ends or the time is up. After
+    // one wait has given up the others give up at once: the steps after a
+    // lost one would each wait in vain.
+    bool wait_until(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
+        while (!done()) {
+            if (given_up || std::chrono::steady_clock::now() > deadline || !editor->running()) {
+                given_up = !done();
+                return !given_up;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    size_t trace_size() const { return editor->errors_so_far().size(); }
+    // As wait_for_trace, without waiting; a line still being written is not
+    // taken.
+    std::string find_trace(const std::string& prefix, size_t* from) const
+    {
+        const std::string text = editor->errors_so_far();
+        for (size_t at = *from; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) break;
+            if (text.compare(at, prefix.size(), prefix) == 0) {
+                *from = end + 1;
+                std::string rest = text.substr(at + prefix.size(), end - at - prefix.size());
+                return rest.empty() ? " " : rest;  // a dialog without a title
+            }
+            at = end + 1;
+        }
+        return "";
+    }
+    // The editor's last mouse sample as it reported it.
+    bool last_mouse(int* x, int* y, unsigned* buttons) const
+    {
+        const std::string text = editor->errors_so_far();
+        const std::string prefix = "Qrv2 trace: mouse ";
+        size_t at = text.rfind(prefix);
+        return at != std::string::npos && text.find('\n', at) != std::string::npos &&
+               std::sscanf(text.c_str() + at + prefix.size(), "%d %d %u", x, y, buttons) == 3;
+    }
+    bool wait_for_mouse(int x, int y, unsigned buttons)
+    {
+        int seen_x = 0, seen_y = 0;
+        unsigned seen_buttons = 0;
+        if (wait_until([&] {
+                return last_mouse(&seen_x, &seen_y, &seen_buttons) && seen_x == x && seen_y == y &&
+                       seen_buttons == buttons;
+            }))
+            return true;
+        ADD_FAILURE() << "the editor did not see the mouse at " << x << ", " << y << " buttons "
+                      << buttons << " (last seen " << seen_x << ", " << seen_y << " buttons "
+                      << seen_buttons << ")";
+        return false;
+    }
+
+    size_t pressed = 0;  // the trace's length when the last press went down
+    bool given_up = false;
 };
 
 }  // namespace qrv2::test

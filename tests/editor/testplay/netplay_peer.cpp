@@ -211,23 +211,19 @@ int run(int argc, char** argv)
     std::unique_ptr<Game> loaded;
     if (argc == 7) {
         // The game's fonts are read from its folder.
-        if (chdir(argv[6]) != 0) return 3;
-        loaded = load_game_file("default.qv2");
-        if (!loaded) return 3;
-    }
-    // Two peers open their windows on one X server at the same moment; a
-    // refused first try is tried again before the peer gives up.
-    display_state().settings = &editor_settings;
-    bool started = false;
-    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
-        if (attempt > 0) {
-            std::fprintf(stderr, "no window yet: %s\n", SDL_GetError());
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            SDL_Delay(300);
+        if (chdir(argv[6]) != 0) {
+            std::fprintf(stderr, "no game folder %s\n", argv[6]);
+            return 3;
         }
-        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0 && set_program_video_mode(false);
+        loaded = load_game_file("default.qv2");
+        if (!loaded) {
+            std::fprintf(stderr, "%s/default.qv2 does not load\n", argv[6]);
+            return 3;
+        }
     }
-    if (!started || TTF_Init() < 0) {
+    display_state().settings = &editor_settings;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || !set_program_video_mode(false) ||
+        TTF_Init() < 0) {
         std::fprintf(stderr, "SDL does not start: %s\n", SDL_GetError());
         return 3;
     }

@@ -119,7 +119,15 @@ void Variable::rename(const char* name)
 
 bool Variable::has_name(const char* other) const
 {
-    return name_text && other && std::strcmp(name_text, other) == 0;
+    if (!name_text || !other) return false;
+    // Scripts ask for short names every cycle, through a whole list: a loop
+    // here ends at the first differing byte without a call into the library.
+    const char* mine = name_text;
+    while (*mine && *mine == *other) {
+        ++mine;
+        ++other;
+    }
+    return *mine == *other;
 }
 
 ValueType Variable::get(int* int_out, const char** text_out, ObjectInstance** object_out) const

@@ -253,8 +253,14 @@ TEST(Variable, names_compare_exactly)
     EXPECT_TRUE(variable.has_name("lives"));
     EXPECT_FALSE(variable.has_name("Lives"));
     EXPECT_FALSE(variable.has_name("live"));
+    EXPECT_FALSE(variable.has_name("livest"));
+    EXPECT_FALSE(variable.has_name(""));
     EXPECT_FALSE(variable.has_name(nullptr));
     EXPECT_FALSE(Variable().has_name(""));
+    EXPECT_TRUE(Variable("", 0).has_name(""));
+    EXPECT_FALSE(Variable("", 0).has_name("lives"));
+    EXPECT_TRUE(Variable("\xe9t\xe9", 0).has_name("\xe9t\xe9"));  // bytes above 127 as well
+    EXPECT_FALSE(Variable("\xe9t\xe9", 0).has_name("\xe9t\xe8"));
 }
 
 TEST(Variable, a_list_lookup_finds_the_first_of_a_name_exactly)

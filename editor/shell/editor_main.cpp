@@ -109,7 +109,7 @@ int run_editor_loop(Application& app)
                     if (!set_program_video_mode(true)) return lost_screen(app);
                 }
             } else {
-                if (event.type == SDL_QUIT) quit = true;
+                if (event.type == SDL_QUIT) quit = app.may_quit();
                 if (!app.event(event)) quit = true;
             }
         }

@@ -101,20 +101,28 @@ bool NetworkDialog::start_client()
 void NetworkDialog::close_network()
 {
     Computer* local = network->local;
-    if (server_lobby) {
-        for (int i = 0; i < network->computers.length(); ++i) {
-            Computer* client = network->computers.at(i);
-            if (client->socket)
-                client->sender.send_message(client->socket.get(),
-                                            {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+    // The server's connections to its clients, or the client's to its server.
+    auto each_connection = [&](auto&& with) {
+        if (server_lobby) {
+            for (int i = 0; i < network->computers.length(); ++i) {
+                Computer* client = network->computers.at(i);
+                if (client->socket) with(client->sender, client->socket.get());
+            }
+        } else if (network->socket && local->id >= 0) {
+            with(network->sender, network->socket.get());
         }
-    } else if (network->socket && local->id >= 0) {
-        network->sender.send_message(network->socket.get(),
-                                     {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
-    }
-    // The goodbye gets its time to leave before the connections close.
+    };
+    each_connection([&](MessageSender& sender, TCPsocket socket) {
+        sender.send_message(socket, {MSG_COMPUTER_LEFT, std::uint16_t(local->id)});
+    });
+    // The goodbye gets its second to leave before the connections close;
+    // what a connection did not take at once goes on meanwhile, never
+    // waiting on one peer.
     Uint32 start = ui_ticks();
-    while (ui_ticks() - start < goodbye_wait_ms) SDL_Delay(1);
+    while (ui_ticks() - start < goodbye_wait_ms) {
+        each_connection([](MessageSender& sender, TCPsocket socket) { sender.flush(socket); });
+        SDL_Delay(1);
+    }
 
     lobby.reset();
     server_lobby = nullptr;

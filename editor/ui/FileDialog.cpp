@@ -3,7 +3,9 @@
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -71,10 +73,19 @@ bool FileDialog::can_answer()
     struct stat info;
     const bool exists = stat(chosen.c_str(), &info) == 0;
     bool usable;
-    if (saving)
+    if (saving) {
+        // Saves write a new file beside the target and rename it over: the
+        // folder, and a file already there, must be writable, or the save
+        // would fail only after the chooser closed.
+        const size_t cut = chosen.find_last_of('/');
+        const std::string folder = cut == std::string::npos ? "." : chosen.substr(0, cut + 1);
+        auto writable = [](const std::string& p) {
+            return faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
+        };
         usable = !typed_name.empty() && typed_name.find_first_of("*?") == std::string::npos &&
-                 !(exists && S_ISDIR(info.st_mode));
-    else
+                 !(exists && S_ISDIR(info.st_mode)) && writable(folder) &&
+                 (!exists || writable(chosen));
+    } else
         usable = exists && !S_ISDIR(info.st_mode);
     if (!usable) message_box(saving ? "Cannot open file for saving" : "Cannot open file");
     return usable;

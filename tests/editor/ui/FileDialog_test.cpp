@@ -3,6 +3,7 @@
 #include "foundation/drawing.h"
 #include "foundation/paths.h"
 #include "tests/editor/ui/ui_fixture.h"
+#include "tests/support/file_limits.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -231,6 +232,35 @@ TEST_F(FileDialogTest, a_name_that_cannot_be_the_answer_is_refused_with_a_messag
             press.push_back("CANCEL");
             const char* message = c.saving ? "Cannot open file for saving" : "Cannot open file";
             ScriptedRunner runner(mouse, {{"Load game", c.keys, press}, {message, {}, {"Accept"}}});
+            dialog.run();
+        }
+        EXPECT_EQ(path, "") << "closed by CANCEL only";
+    }
+}
+
+// For saving, a file that the user may not write, or any name in a folder
+// the user may not write (the save's new file goes beside it), is refused
+// before the chooser closes.
+TEST_F(FileDialogTest, a_save_name_the_user_may_not_write_is_refused_with_a_message)
+{
+    for (const std::string& open : {dir.path(), dir.file("work")})
+        fs::permissions(open, fs::perms::all);
+    fs::permissions(dir.file("work/game.qv2"), fs::perms(0444));
+    fs::create_directories(dir.file("work/locked"));
+    dir.write("work/locked/kept.qv2", "");
+    fs::permissions(dir.file("work/locked/kept.qv2"), fs::perms::all);
+    fs::permissions(dir.file("work/locked"), fs::perms(0555));
+    for (const char* name : {"game.qv2", "locked/new.qv2", "locked/kept.qv2"}) {
+        SCOPED_TRACE(name);
+        std::string path = "*.qv2";
+        {
+            test::AsAnotherUser other;
+            ASSERT_TRUE(other.ok());
+            FileDialog dialog(30, 30, 300, 400, "Save game", "Save", &path, font);
+            dialog.saving = true;
+            const std::string keys = "\b\b\b\b\b" + std::string(name) + "\n";
+            ScriptedRunner runner(mouse, {{"Save game", typed(keys), {"CANCEL"}},
+                                          {"Cannot open file for saving", {}, {"Accept"}}});
             dialog.run();
         }
         EXPECT_EQ(path, "") << "closed by CANCEL only";

@@ -212,9 +212,10 @@ TEST_F(RoomViewXvfb, a_debug_run_keeps_the_keys_when_the_pointer_leaves_its_wind
     press({65, 285});  // the launcher's DEBUG box
     press({100, 306});
     ASSERT_TRUE(wait_for_size("640x480")) << x.display->window_size(x.window);
-    // RUN, then away past the window's bottom right corner.
-    x.display->run("xdotool mousemove 20 110 sleep 0.15 mousedown 1 sleep 0.15 mouseup 1 "
-                   "sleep 0.3 mousemove 700 550 sleep 0.3 key Escape");
+    // RUN, pressed once the run has seen the pointer on it; then the pointer
+    // goes away past the window's bottom right corner before Escape.
+    ASSERT_TRUE(x.press(20, 110));
+    x.display->run("xdotool mousemove 700 550 sleep 0.3 key Escape");
     ASSERT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
     press({100, 326});  // the launcher's BACK
     test::EngineResult result = x.end_editor();

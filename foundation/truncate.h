@@ -31,4 +31,11 @@ inline int clamp_to_int(long long value)
     return static_cast<int>(value);
 }
 
+// -v held at the int range: INT_MIN turns into INT_MAX instead of
+// overflowing.
+inline int negated(int v) { return clamp_to_int(-static_cast<long long>(v)); }
+
+// A count one on, held at INT_MAX.
+inline int counted_on(int count) { return clamp_to_int(count + 1LL); }
+
 }  // namespace qrv2

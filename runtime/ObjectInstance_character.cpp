@@ -38,16 +38,9 @@ int fall_speed(int k)
     return k >= 0 && k < 8 ? speeds[k] : 1200;
 }
 
-// -v held at the int range: a speed that a script set to INT_MIN turns
-// into INT_MAX instead of overflowing.
-int negated(int v) { return clamp_to_int(-static_cast<long long>(v)); }
-
 // Step k of the curves, the state's count over g, held at the int range as
 // the speeds are: taken in 64 bits, no count over any g overflows.
 int curve_step(long long timer, int g) { return clamp_to_int(timer / g); }
-
-// The state's count one cycle on, held at INT_MAX.
-int counted_on(int timer) { return clamp_to_int(timer + 1LL); }
 
 // Upward speed of a jump's rise at step k of a jump of constant j: the curve
 // ends at k = j, so a larger j starts with cycles of no rise and a smaller

@@ -136,7 +136,7 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
             dm_blink_speed = -dm_blink_speed;
         } else if (dm_blink_speed < 0 && dm_factor <= dm_blink_f0) {
             dm_factor = dm_blink_f0;
-            dm_blink_speed = clamp_to_int(-static_cast<long long>(dm_blink_speed));
+            dm_blink_speed = negated(dm_blink_speed);
         }
     }
 
@@ -186,7 +186,7 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
                 if (user_state_scripts[s]->execute(context)) user_script_done = true;
             }
             if (state_restart) restart_user_state(*this, next);
-            state_timer = clamp_to_int(state_timer + 1LL);  // held at INT_MAX
+            state_timer = counted_on(state_timer);
         }
         if (type->kind == ObjectKind::MENU) menu_cycle(inputs, input_count);
     }

@@ -157,6 +157,19 @@ struct CollidingRooms {
             running_map->active_rooms.append(first_room);
     }
 
+    // Steps the world until the movers have met and spread out: a fresh
+    // lattice's first hundreds of steps test up to half as many candidates
+    // again as later ones, so worlds compared at different ages would
+    // measure their age, not their size. A whole number of rounds of 32
+    // steps, so the turns keep their phase.
+    void settle()
+    {
+        for (int i = 1; i <= 320; ++i) {
+            step();
+            if (i % 32 == 0) turn_round();
+        }
+    }
+
     // Sends every mover back the way it came.
     void turn_round()
     {
@@ -226,6 +239,7 @@ void BM_collision_step_at_constant_density(benchmark::State& state)
 {
     const Lattice lattice = state.range(1) ? Lattice::WRAPPED : Lattice::INSIDE_OPEN;
     CollidingRooms world(static_cast<int>(state.range(0)), 16, 1, false, true, lattice);
+    world.settle();
     const Uint64& tests = world.running.collision_counters.collision_tests;
     const Uint64 tests_before = tests;
     long steps = 0;
@@ -254,6 +268,15 @@ void BM_collision_step_growth(benchmark::State& state)
     const Lattice lattice = state.range(1) ? Lattice::WRAPPED : Lattice::INSIDE_OPEN;
     CollidingRooms small(1000, 16, 1, false, true, lattice);
     CollidingRooms large(static_cast<int>(state.range(0)), 16, 1, false, true, lattice);
+    small.settle();
+    large.settle();
+    const Uint64 small_tests = small.running.collision_counters.collision_tests;
+    const Uint64 large_tests = large.running.collision_counters.collision_tests;
+    auto tests_per_object = [](const CollidingRooms& world, Uint64 before, long steps) {
+        return steps ? double(world.running.collision_counters.collision_tests - before) / steps /
+                           world.movers
+                     : 0.0;
+    };
     // Per object, one round of each world: as many steps of the small one
     // as make about the same work.
     const int small_steps = std::max(1, large.movers / small.movers);
@@ -277,6 +300,8 @@ void BM_collision_step_growth(benchmark::State& state)
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["objects"] = large.movers;
+    state.counters["tests_against_1000"] = tests_per_object(large, large_tests, steps) /
+                                           tests_per_object(small, small_tests, small_done);
     state.counters["against_1000"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_collision_step_growth)

@@ -246,6 +246,11 @@ void GameInstance::reset()
 ObjectInstance* GameInstance::resolve_copy(ObjectInstance* object, MapInstance* map)
 {
     if (!object || !map || !map->contains_object(object)) return nullptr;
+    return copy_in_own_room(object);
+}
+
+ObjectInstance* GameInstance::copy_in_own_room(ObjectInstance* object)
+{
     if (inside_own_room(object)) return object;
     for (ListNode<ObjectInstance>* c = object->copies.first(); c; c = c->next())
         if (inside_own_room(c->item())) return c->item();

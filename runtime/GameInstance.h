@@ -75,6 +75,8 @@ public:
     // Of an object and its linked copies, the one that lies inside its own
     // room; null when map's active rooms do not hold the object or none does.
     ObjectInstance* resolve_copy(ObjectInstance* object, MapInstance* map);
+    // The same for an object known to be in one of its map's active rooms.
+    static ObjectInstance* copy_in_own_room(ObjectInstance* object);
     // Removes the object from every game window's focus list and its first
     // entry from characters, with the name at the same position.
     void forget_object(const ObjectInstance* object);

@@ -282,7 +282,9 @@ void MapInstance::remove_departed()
                                                    BoxChildren::MULTIROOM);
                 if (right >= 0 && left <= w && bottom >= 0 && top <= h) continue;
                 // Whoever followed it follows the linked copy it left behind.
-                ObjectInstance* successor = game ? game->resolve_copy(object, this) : nullptr;
+                // It is in an active room of this map: no search of the map
+                // needs to say so.
+                ObjectInstance* successor = game ? GameInstance::copy_in_own_room(object) : nullptr;
                 if (successor && successor != object) game->hand_over(object, successor);
                 room->remove_object(object);
                 delete_object(object);

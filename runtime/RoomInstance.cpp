@@ -89,8 +89,14 @@ void RoomInstance::cells_of(int x0, int y0, int x1, int y1, int* c0, int* r0, in
                             int* r1) const
 {
     // At least a pixel, so that a room of size 0 never divides by zero.
-    const double cell_w = std::max(1, width_pixels() / grid_columns);
-    const double cell_h = std::max(1, height_pixels() / grid_rows);
+    // Worked out again only when the room's size is not the one they were
+    // worked out for: every collision test asks, and the divisions cost
+    // more than the rest of it.
+    const int w = width_pixels(), h = height_pixels();
+    if (w != cell_size.width || h != cell_size.height)
+        cell_size = {w, h, std::max(1, w / grid_columns), std::max(1, h / grid_rows)};
+    const double cell_w = cell_size.cell_w;
+    const double cell_h = cell_size.cell_h;
     const double margin = definition->collision_tolerance;
     *c0 = cell_index(x0 - margin, cell_w, grid_columns);
     *r0 = cell_index(y0 - margin, cell_h, grid_rows);

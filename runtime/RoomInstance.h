@@ -207,6 +207,14 @@ public:
     // makes cells thinner than a pixel or exhausts memory.
     int grid_columns = 1;
     int grid_rows = 1;
+
+private:
+    // cells_of's cell size in pixels and the room size it holds for.
+    struct CellSize {
+        int width = -1, height = -1;
+        int cell_w = 1, cell_h = 1;
+    };
+    mutable CellSize cell_size;
 };
 
 }  // namespace qrv2

@@ -2,7 +2,6 @@
 
 #include <SDL/SDL.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -135,26 +134,15 @@ MemoryText::MemoryText(std::FILE* file)
     previous = text_detail::cursor;
     if (previous.file == file) return;
     held = true;
+    // The stream is read to its end, the block growing as it goes; a
+    // regular file's is the size of its rest. Read, not mapped: a mapped
+    // file that another program (or another computer, on a shared disk)
+    // cuts short while it is parsed ends the process on its next page.
     struct stat info;
     const int fd = fileno(file);
     const long at = std::ftell(file);
     const bool regular = fd >= 0 && at >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
                          info.st_size > at;
-    // A regular file is mapped: its pages come from the page cache with no
-    // copy and no fault each, which a first load in a new process otherwise
-    // pays for every page.
-    if (regular) {
-        void* map = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ,
-                         MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED && std::fseek(file, 0, SEEK_END) == 0) {
-            mapped = static_cast<const char*>(map);
-            mapped_size = static_cast<size_t>(info.st_size);
-            text_detail::cursor = {file, mapped + at, mapped + at, mapped + mapped_size, false};
-            return;
-        }
-        if (map != MAP_FAILED) munmap(map, static_cast<size_t>(info.st_size));
-    }
-    // Any other stream is read to its end, the block growing as it goes.
     size_t capacity = regular ? static_cast<size_t>(info.st_size - at) + 1 : 64 * 1024;
     bytes.reset(new char[capacity]);
     size_t size = 0;
@@ -173,7 +161,6 @@ MemoryText::~MemoryText()
 {
     if (!held) return;
     text_detail::cursor = previous;
-    if (mapped) munmap(const_cast<char*>(mapped), mapped_size);
 }
 
 int MemoryText::line() const

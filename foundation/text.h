@@ -72,9 +72,7 @@ public:
 
 private:
     bool held = false;                // false when the file was held already
-    const char* mapped = nullptr;     // the file mapped whole, or
-    size_t mapped_size = 0;
-    std::unique_ptr<char[]> bytes;    // its rest read into memory
+    std::unique_ptr<char[]> bytes;    // the file's rest read into memory
     text_detail::Cursor previous{};   // what this one stands in for
 };
 

@@ -4,6 +4,7 @@
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,27 @@ TEST(Text, numbers_read_in_the_buffer_and_byte_by_byte_agree)
             }
         }
     }
+}
+
+// Another program, or another computer on a shared disk, may cut a file
+// short while it is being read: the bytes already taken stay readable.
+TEST(Text, a_file_held_in_memory_survives_being_cut_short)
+{
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "word" + std::to_string(i) + "\n";
+    const std::string path = dir.write("in.txt", text);
+    File file(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(file);
+    MemoryText held(file.get());
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::string word;
+    int words = 0;
+    while (read_word(file.get(), word)) {
+        EXPECT_EQ(word, "word" + std::to_string(words));
+        ++words;
+    }
+    EXPECT_EQ(words, 20000);
 }
 
 TEST(Text, white_space_is_that_of_the_c_locale)

@@ -102,14 +102,6 @@ void InterfaceInstance::change_planes()
     move_between_planes(plane_changes, objects, cycled, false);
 }
 
-bool InterfaceInstance::has_object(const ObjectInstance* object) const
-{
-    for (const List<ObjectInstance>& plane : objects)
-        for (ListNode<ObjectInstance>* o = plane.first(); o; o = o->next())
-            if (o->item()->contains(object)) return true;
-    return false;
-}
-
 ValueType InterfaceInstance::get_variable(const char* name, int* int_out, const char** text_out,
                                           ObjectInstance** object_out)
 {

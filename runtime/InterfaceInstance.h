@@ -47,9 +47,6 @@ public:
     bool cycle(InputState* const* inputs, int input_count);
     // Draws the interface into the area of target by its display mode.
     void draw(SDL_Surface* target, SDL_Rect area);
-    // The object is, or is a descendant of, an object of the objects lists.
-    bool has_object(const ObjectInstance* object) const;
-
     // Variables by name: "interf_focusing_x" and "interf_focusing_y" are the
     // focusing point (unclamped); any other name the first interface
     // variable of that name; unknown names read as NONE and are ignored by

@@ -181,22 +181,5 @@ TEST(InterfaceInstance, terminated_objects_are_removed_and_forgotten)
     EXPECT_EQ(hud->foreign.get(), nullptr);
 }
 
-TEST(InterfaceInstance, has_the_objects_of_its_planes_and_their_children)
-{
-    RunningInterface world;
-    ObjectInstance* top = world.add(world.acting, 6);
-    auto* child = new ObjectInstance(0, 0, -1, world.acting, nullptr, world.hud);
-    child->parent = top;
-    top->independent_children.append(child);
-    auto* waiting = new ObjectInstance(0, 0, -1, world.acting, nullptr, world.hud);
-    world.hud->admitted[6].append(waiting);
-    ObjectInstance elsewhere(0, 0, -1, world.acting, nullptr, nullptr);
-
-    EXPECT_TRUE(world.hud->has_object(top));
-    EXPECT_TRUE(world.hud->has_object(child));
-    EXPECT_FALSE(world.hud->has_object(waiting));
-    EXPECT_FALSE(world.hud->has_object(&elsewhere));
-}
-
 }  // namespace
 }  // namespace qrv2

@@ -149,25 +149,25 @@ struct CollidingRooms {
         movers = count;
     }
 
-    // One game step, after which the first room is active.
+    long steps_taken = 0;
+
+    // One game step, after which the first room is active; every 32nd sends
+    // the movers back the way they came.
     void step()
     {
         running.cycle(nullptr, 0);
         if (running_map->inactive_rooms.remove_item(first_room))
             running_map->active_rooms.append(first_room);
+        if (++steps_taken % 32 == 0) turn_round();
     }
 
     // Steps the world until the movers have met and spread out: a fresh
     // lattice's first hundreds of steps test up to half as many candidates
     // again as later ones, so worlds compared at different ages would
-    // measure their age, not their size. A whole number of rounds of 32
-    // steps, so the turns keep their phase.
+    // measure their age, not their size.
     void settle()
     {
-        for (int i = 1; i <= 320; ++i) {
-            step();
-            if (i % 32 == 0) turn_round();
-        }
+        for (int i = 0; i < 320; ++i) step();
     }
 
     // Sends every mover back the way it came.
@@ -190,11 +190,8 @@ void run_steps(benchmark::State& state, bool testing)
     const CollisionCounters& statistics = world.running.collision_counters;
     const Uint64 comparisons = statistics.mask_comparisons;
     const Uint64 tests = statistics.collision_tests;
-    long steps = 0;
-    for (auto _ : state) {
-        world.step();
-        if (++steps % 32 == 0) world.turn_round();
-    }
+    for (auto _ : state) world.step();
+    const long steps = world.steps_taken;
     const double per_step = steps ? 1.0 / steps : 0;
     state.counters["mask_comparisons_per_step"] =
         double(statistics.mask_comparisons - comparisons) * per_step;
@@ -242,11 +239,9 @@ void BM_collision_step_at_constant_density(benchmark::State& state)
     world.settle();
     const Uint64& tests = world.running.collision_counters.collision_tests;
     const Uint64 tests_before = tests;
-    long steps = 0;
-    for (auto _ : state) {
-        world.step();
-        if (++steps % 32 == 0) world.turn_round();
-    }
+    const long settled = world.steps_taken;
+    for (auto _ : state) world.step();
+    const long steps = world.steps_taken - settled;
     const double objects = world.movers;
     state.counters["objects"] = objects;
     state.counters["bytes_per_object"] = world.bytes_per_mover;
@@ -272,7 +267,9 @@ void BM_collision_step_growth(benchmark::State& state)
     large.settle();
     const Uint64 small_tests = small.running.collision_counters.collision_tests;
     const Uint64 large_tests = large.running.collision_counters.collision_tests;
-    auto tests_per_object = [](const CollidingRooms& world, Uint64 before, long steps) {
+    const long settled = small.steps_taken;  // the large world's too
+    auto tests_per_object = [settled](const CollidingRooms& world, Uint64 before) {
+        const long steps = world.steps_taken - settled;
         return steps ? double(world.running.collision_counters.collision_tests - before) / steps /
                            world.movers
                      : 0.0;
@@ -281,27 +278,21 @@ void BM_collision_step_growth(benchmark::State& state)
     // as make about the same work.
     const int small_steps = std::max(1, large.movers / small.movers);
     std::vector<double> ratios;
-    long steps = 0;
-    auto time_steps = [](CollidingRooms& world, int count, long first_step) {
+    auto time_steps = [](CollidingRooms& world, int count) {
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i) {
-            world.step();
-            if ((first_step + i + 1) % 32 == 0) world.turn_round();
-        }
+        for (int i = 0; i < count; ++i) world.step();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         return spent.count() / count / world.movers;
     };
-    long small_done = 0;
     for (auto _ : state) {
-        const double per_small = time_steps(small, small_steps, small_done);
-        small_done += small_steps;
-        const double per_large = time_steps(large, 1, steps++);
+        const double per_small = time_steps(small, small_steps);
+        const double per_large = time_steps(large, 1);
         ratios.push_back(per_large / per_small);
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["objects"] = large.movers;
-    state.counters["tests_against_1000"] = tests_per_object(large, large_tests, steps) /
-                                           tests_per_object(small, small_tests, small_done);
+    state.counters["tests_against_1000"] =
+        tests_per_object(large, large_tests) / tests_per_object(small, small_tests);
     state.counters["against_1000"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_collision_step_growth)

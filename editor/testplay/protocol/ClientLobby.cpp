@@ -30,8 +30,8 @@ bool ClientLobby::read(bool* got)
 {
     *got = false;
     MessageReceiver& receiver = network->receiver;
-    if (!receiver.has_message() && (SDLNet_CheckSockets(network->socket_set.get(), 0) <= 0 ||
-                                    !SDLNet_SocketReady(network->socket.get())))
+    if (!receiver.has_message() &&
+        !socket_ready(network->socket_set.get(), network->socket.get(), 0))
         return true;
     MessageReceiver::Status status = receiver.receive(network->socket.get());
     if (status == MessageReceiver::BROKEN || status == MessageReceiver::MALFORMED)

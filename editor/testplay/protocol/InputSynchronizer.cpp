@@ -27,12 +27,6 @@ bool send_leave(TCPsocket socket, MessageSender* out, int id, const std::string&
                : send_message(socket, header, text, sizeof text);
 }
 
-bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
-{
-    return set && socket && SDLNet_CheckSockets(set, static_cast<Uint32>(wait)) > 0 &&
-           SDLNet_SocketReady(socket);
-}
-
 // The session's computers: the list, and the server when it is not in it.
 std::vector<int> session_ids(const Network& network)
 {

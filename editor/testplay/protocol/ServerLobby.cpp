@@ -98,7 +98,9 @@ bool ServerLobby::keeps_to_the_lobby(Computer* client)
         bool buffered = receiver.has_message();
         if (!buffered && !ready) return true;
         MessageReceiver::Status status = receiver.receive(client->socket.get());
-        if (!buffered) ready = receiver.read_was_full();
+        if (!buffered)
+            ready = receiver.read_was_full() &&
+                    socket_ready(network->socket_set.get(), client->socket.get(), 0);
         if (status == MessageReceiver::INCOMPLETE) continue;
         if (status != MessageReceiver::COMPLETE) return false;
         last_message = receiver.header().type;
@@ -250,7 +252,9 @@ bool ServerLobby::receive()
         bool buffered = receiver.has_message();
         if (!buffered && !ready) break;
         MessageReceiver::Status status = receiver.receive(client->socket.get());
-        if (!buffered) ready = receiver.read_was_full();
+        if (!buffered)
+            ready = receiver.read_was_full() &&
+                    socket_ready(network->socket_set.get(), client->socket.get(), 0);
         if (status == MessageReceiver::INCOMPLETE) continue;
         if (status != MessageReceiver::COMPLETE || !take_introduction(client)) {
             drop_newcomer(false);

@@ -354,6 +354,12 @@ MessageReceiver::Status MessageReceiver::take(const std::uint8_t* data, std::siz
     return next();
 }
 
+bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait)
+{
+    return set && socket && SDLNet_CheckSockets(set, static_cast<Uint32>(wait)) > 0 &&
+           SDLNet_SocketReady(socket);
+}
+
 MessageReceiver::Status MessageReceiver::receive(TCPsocket socket)
 {
     if (has_message()) return next();

@@ -191,6 +191,11 @@ private:
     std::string reason;               // empty until the connection failed
 };
 
+// Whether socket, one of set's, has bytes to read (or was closed) within
+// wait milliseconds: a read of it then returns without waiting for the
+// peer. False without a set or a socket.
+bool socket_ready(SDLNet_SocketSet set, TCPsocket socket, int wait);
+
 // Gathers whole messages from a byte stream that may deliver them in
 // pieces: one per connection, shared by the lobby and the session, so that
 // no byte read ahead is lost between them. Holds at most one unfinished
@@ -218,7 +223,9 @@ public:
     // not.
     bool has_message() const;
     // The last read took as much as one read takes: more may wait on the
-    // socket. After a shorter read a reader need not poll again at once.
+    // socket, which is asked (socket_ready) before it is read again, since
+    // a read of a socket with nothing waiting waits for the peer. After a
+    // shorter read a reader need not poll again at once.
     bool read_was_full() const { return full_read; }
 
     const MessageHeader& header() const { return current; }

@@ -2,7 +2,11 @@
 #include "editor/testplay/lobby_lines.h"
 #include "foundation/text.h"
 #include "tests/editor/testplay/lobby_fixture.h"
+#include "editor/testplay/protocol/socket_io.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cstring>
 #include <functional>
@@ -586,6 +590,31 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
         strangers.clear();
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
+}
+
+// A joined client that sends exactly one read's worth of messages and then
+// nothing: the lobby reads what came and goes on, where a second read of
+// the socket would wait for bytes that never come. (A read that waits
+// here ends after two seconds with the client dropped, so that the fault
+// fails the test instead of hanging it.)
+TEST_F(LobbyTest, a_client_that_falls_silent_after_a_full_read_never_holds_the_server)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    TCPsocket at_server = server->network.computers.at(0)->socket.get();
+    const timeval limit{2, 0};
+    ASSERT_EQ(setsockopt(socket_descriptor(at_server), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit), 0);
+    // Two inputs of the largest size: 4,096 bytes, what one read takes.
+    const std::vector<std::uint8_t> input(max_input_payload, 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(send_message(clients[client]->network.socket.get(),
+                                 {MSG_CYCLE_INPUT, std::uint16_t(max_input_payload)}, input.data(),
+                                 input.size()));
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(server_lobby->step());
+        SDL_Delay(1);
+    }
+    EXPECT_TRUE(server_idle_with(1));
 }
 
 // A client whose session was announced tells the server's session, about

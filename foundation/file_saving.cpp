@@ -26,13 +26,28 @@ std::string followed_links(const char* path)
     return current;
 }
 
+namespace {
+
+bool writable(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
+}  // namespace
+
+bool may_save_to(const char* path)
+{
+    const std::string target = followed_links(path);
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && !writable(target)) return false;
+    const size_t cut = target.find_last_of('/');
+    return writable(cut == std::string::npos ? "." : target.substr(0, cut + 1));
+}
+
 std::FILE* open_replacement(const std::string& target, bool fixed_temp, std::string* temp)
 {
     // The rename would replace a file that this user may not write, as
     // long as the folder is writable: such a file is refused here.
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    if (exists && !writable(target)) return nullptr;
     mode_t mode;
     if (exists) {
         mode = old.st_mode & 07777;

@@ -14,6 +14,12 @@ namespace qrv2 {
 // of hops at the path reached.
 std::string followed_links(const char* path);
 
+// Whether a save to path may replace or make its file: through the links
+// on the way (followed_links), the file, where there is one, and the
+// folder it lies in, where the temporary file goes, are writable by this
+// user.
+bool may_save_to(const char* path);
+
 // Opens for writing the temporary file of a new version of target (a path
 // whose links are followed already), named into *temp:
 // - fixed_temp: target + ".tmp", so that the leftover of a run that was

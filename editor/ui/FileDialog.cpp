@@ -1,11 +1,10 @@
 #include "editor/ui/FileDialog.h"
 
+#include "foundation/file_saving.h"
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -74,17 +73,10 @@ bool FileDialog::can_answer()
     const bool exists = stat(chosen.c_str(), &info) == 0;
     bool usable;
     if (saving) {
-        // Saves write a new file beside the target and rename it over: the
-        // folder, and a file already there, must be writable, or the save
-        // would fail only after the chooser closed.
-        const size_t cut = chosen.find_last_of('/');
-        const std::string folder = cut == std::string::npos ? "." : chosen.substr(0, cut + 1);
-        auto writable = [](const std::string& p) {
-            return faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) == 0;
-        };
+        // A save the user may not make would fail only after the chooser
+        // closed.
         usable = !typed_name.empty() && typed_name.find_first_of("*?") == std::string::npos &&
-                 !(exists && S_ISDIR(info.st_mode)) && writable(folder) &&
-                 (!exists || writable(chosen));
+                 !(exists && S_ISDIR(info.st_mode)) && may_save_to(chosen.c_str());
     } else
         usable = exists && !S_ISDIR(info.st_mode);
     if (!usable) message_box(saving ? "Cannot open file for saving" : "Cannot open file");
@@ -119,7 +111,8 @@ bool FileDialog::cycle(int screen_x, int screen_y)
     if (found[0].is_directory) {
         directory += clicked_name + "/";
     } else if (clicked_name == typed_name) {
-        // The second click on the same file answers it.
+        // The second click on the same file answers it, when it may.
+        if (!can_answer()) return true;
         make_path_relative();
         answered = true;
         return false;

@@ -250,20 +250,69 @@ TEST_F(FileDialogTest, a_save_name_the_user_may_not_write_is_refused_with_a_mess
     dir.write("work/locked/kept.qv2", "");
     fs::permissions(dir.file("work/locked/kept.qv2"), fs::perms::all);
     fs::permissions(dir.file("work/locked"), fs::perms(0555));
-    for (const char* name : {"game.qv2", "locked/new.qv2", "locked/kept.qv2"}) {
-        SCOPED_TRACE(name);
+    // Typed with Return, or clicked twice in the list.
+    struct Case {
+        const char* name;
+        bool clicked;
+    };
+    for (const Case& c : {Case{"game.qv2", false}, Case{"locked/new.qv2", false},
+                          Case{"locked/kept.qv2", false}, Case{"game.qv2", true}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.clicked ? ", clicked twice" : ", typed"));
         std::string path = "*.qv2";
         {
             test::AsAnotherUser other;
             ASSERT_TRUE(other.ok());
             FileDialog dialog(30, 30, 300, 400, "Save game", "Save", &path, font);
             dialog.saving = true;
-            const std::string keys = "\b\b\b\b\b" + std::string(name) + "\n";
-            ScriptedRunner runner(mouse, {{"Save game", typed(keys), {"CANCEL"}},
-                                          {"Cannot open file for saving", {}, {"Accept"}}});
+            const std::string keys = c.clicked ? "" : "\b\b\b\b\b" + std::string(c.name) + "\n";
+            ScriptedRunner runner(
+                mouse, {{"Save game", typed(keys), {"CANCEL"},
+                         c.clicked ? clicks({c.name, c.name}) : std::function<bool(Dialog&)>()},
+                        {"Cannot open file for saving", {}, {"Accept"}}});
             dialog.run();
         }
         EXPECT_EQ(path, "") << "closed by CANCEL only";
+    }
+}
+
+// A save through a symbolic link replaces the file it leads to: the chooser
+// judges that file and its folder, not the link's.
+TEST_F(FileDialogTest, a_save_through_a_link_is_judged_where_the_link_leads)
+{
+    for (const std::string& open : {dir.path(), dir.file("work")})
+        fs::permissions(open, fs::perms::all);
+    dir.write("work/open.qv2", "");
+    fs::permissions(dir.file("work/open.qv2"), fs::perms::all);
+    fs::create_directories(dir.file("work/links"));
+    fs::create_symlink("../open.qv2", dir.file("work/links/to_open.qv2"));
+    fs::permissions(dir.file("work/links"), fs::perms(0555));
+    fs::create_directories(dir.file("work/locked"));
+    dir.write("work/locked/kept.qv2", "");
+    fs::permissions(dir.file("work/locked/kept.qv2"), fs::perms::all);
+    fs::permissions(dir.file("work/locked"), fs::perms(0555));
+    fs::create_symlink("locked/kept.qv2", dir.file("work/to_locked.qv2"));
+    struct Case {
+        const char* name;
+        bool taken;
+    };
+    for (const Case& c : {Case{"links/to_open.qv2", true}, Case{"to_locked.qv2", false}}) {
+        SCOPED_TRACE(c.name);
+        std::string path = "*.qv2";
+        {
+            test::AsAnotherUser other;
+            ASSERT_TRUE(other.ok());
+            FileDialog dialog(30, 30, 300, 400, "Save game", "Save", &path, font);
+            dialog.saving = true;
+            const std::string keys = "\b\b\b\b\b" + std::string(c.name) + "\n";
+            std::vector<DialogAnswer> answers{{"Save game", typed(keys)}};
+            if (!c.taken) {
+                answers[0].press = {"CANCEL"};
+                answers.push_back({"Cannot open file for saving", {}, {"Accept"}});
+            }
+            ScriptedRunner runner(mouse, answers);
+            dialog.run();
+        }
+        EXPECT_EQ(path, c.taken ? cwd + "/" + c.name : "") << "Return answers the path whole";
     }
 }
 

@@ -101,7 +101,7 @@ int run_editor_loop(Application& app)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (is_key_press(event, SDLK_F12)) {
-                quit = app.may_quit();
+                if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
                 if (SDL_GetModState() & KMOD_ALT) {
@@ -109,7 +109,7 @@ int run_editor_loop(Application& app)
                     if (!set_program_video_mode(true)) return lost_screen(app);
                 }
             } else {
-                if (event.type == SDL_QUIT) quit = app.may_quit();
+                if (event.type == SDL_QUIT && !quit) quit = app.may_quit();
                 if (!app.event(event)) quit = true;
             }
         }
@@ -118,7 +118,8 @@ int run_editor_loop(Application& app)
             stats.count_step(now);
             last += step;
             if (now - last > Uint32(8 * step)) last = now;
-            if (!app.cycle()) quit = app.may_quit();
+            // An end asked for twice in one step is asked about once.
+            if (!app.cycle() && !quit) quit = app.may_quit();
         }
         if (quit) break;
         // A run or dialog inside the step may have lost the mode.

@@ -230,6 +230,17 @@ protected:
         event.type = SDL_QUIT;
         return event;
     }
+    // Recording panes whose game title bar answers QUIT at every step.
+    PaneMakers makers_pressing_quit()
+    {
+        PaneMakers makers = recording_makers(&log);
+        makers[S::game_title_bar] = [this](Application*, TTF_Font* f) {
+            auto bar = std::make_unique<RecordingPane>("game_title_bar", &log, f);
+            bar->cycle_result = false;
+            return std::unique_ptr<Pane>(std::move(bar));
+        };
+        return makers;
+    }
 };
 
 TEST_F(EditorLoopTest, f12_and_closing_the_window_end_the_editor_from_every_view)
@@ -275,12 +286,7 @@ TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_
 
 TEST_F(EditorLoopTest, quit_of_the_game_title_bar_ends_the_loop_at_the_end_of_its_step)
 {
-    PaneMakers makers = recording_makers(&log);
-    makers[S::game_title_bar] = [this](Application*, TTF_Font* f) {
-        auto bar = std::make_unique<RecordingPane>("game_title_bar", &log, f);
-        bar->cycle_result = false;
-        return std::unique_ptr<Pane>(std::move(bar));
-    };
+    PaneMakers makers = makers_pressing_quit();
     // A false result of another pane is not a quit.
     makers[S::game_variables_pane] = [this](Application*, TTF_Font* f) {
         auto pane = std::make_unique<RecordingPane>("game_variables_pane", &log, f);
@@ -301,14 +307,8 @@ TEST_F(EditorLoopTest, f12_and_quit_ask_once_before_ending_with_unsaved_changes)
     const std::string question = "The game has changes that are not saved.";
     for (bool by_f12 : {true, false}) {
         SCOPED_TRACE(by_f12 ? "F12" : "QUIT");
-        PaneMakers makers = recording_makers(&log);
         // Without F12, QUIT is pressed at every step.
-        if (!by_f12)
-            makers[S::game_title_bar] = [this](Application*, TTF_Font* f) {
-                auto bar = std::make_unique<RecordingPane>("game_title_bar", &log, f);
-                bar->cycle_result = false;
-                return std::unique_ptr<Pane>(std::move(bar));
-            };
+        PaneMakers makers = by_f12 ? recording_makers(&log) : makers_pressing_quit();
         Application app(font, makers);
         auto request_end = [&] {
             if (by_f12) push(key_event(SDLK_F12, 0));
@@ -342,6 +342,20 @@ TEST_F(EditorLoopTest, f12_and_quit_ask_once_before_ending_with_unsaved_changes)
             EXPECT_EQ(run_editor_loop(app), 0);
         }
     }
+}
+
+// F12 and the window's close button in one batch of events, with QUIT
+// pressed in the same step: one question, and its Quit ends.
+TEST_F(EditorLoopTest, an_end_asked_for_three_ways_at_once_is_asked_about_once)
+{
+    PaneMakers makers = makers_pressing_quit();
+    Application app(font, makers);
+    app.game->maps.append(new Map("unsaved", app.game.get()));
+    ScriptedRunner runner(mouse, {{"The game has changes that are not saved.", {}, {"Quit"}}});
+    push(key_event(SDLK_F12, 0));
+    push(quit_event());
+    EXPECT_EQ(run_editor_loop(app), 0);
+    EXPECT_EQ(runner.seen.size(), 1u);
 }
 
 TEST(RecoveredGamePath, lies_beside_the_game_and_says_it_was_recovered)

@@ -9,6 +9,7 @@
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "foundation/text.h"
+#include "model/records/Interface.h"
 #include "model/records/ObjectPlacement.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Room.h"
@@ -65,8 +66,7 @@ bool placement_box(const ObjectPlacement& o, PickRule rule, PixelBox* box)
     } else {
         return false;
     }
-    const bool at_position = type->kind != ObjectKind::TEXT;
-    *box = {at_position ? o.x : x0, at_position ? o.y : y0, x1 - x0, y1 - y0};
+    *box = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
 
@@ -221,7 +221,9 @@ void paste_pattern_planes(List<TilePlacement>* tiles, List<ObjectPlacement>* obj
                           const List<ObjectPlacement>* clip_objects,
                           const ObjectCopier& copy_object)
 {
-    constexpr int planes = 16;
+    // Rooms and interfaces alike hold this many planes.
+    constexpr int planes = Room::max_planes;
+    static_assert(Interface::max_planes == planes, "one paste serves both");
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     auto widen = [&](int x, int y, int w, int h) {
         left = std::min(left, x);

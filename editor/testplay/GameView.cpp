@@ -84,12 +84,7 @@ bool set_run_video_mode(int width, int height)
     return restart_video_mode(width, height, flags) != nullptr;
 }
 
-void restore_editor_screen()
-{
-    const DisplayState& display = display_state();
-    restart_video_mode(display.settings->screen_width, display.settings->screen_height,
-                       display.full_screen ? SDL_FULLSCREEN : 0);
-}
+void restore_editor_screen() { restart_editor_video_mode(); }
 
 void hold_run_input()
 {

@@ -26,8 +26,7 @@ bool restart_video()
 {
     DisplayState& display = display_state();
     display.full_screen = !display.full_screen;
-    return restart_video_mode(display.settings->screen_width, display.settings->screen_height,
-                              display.full_screen ? SDL_FULLSCREEN : 0) != nullptr;
+    return restart_editor_video_mode() != nullptr;
 }
 
 }  // namespace

@@ -61,4 +61,11 @@ SDL_Surface* restart_video_mode(int width, int height, Uint32 flags)
     return nullptr;
 }
 
+SDL_Surface* restart_editor_video_mode()
+{
+    const DisplayState& display = display_state();
+    return restart_video_mode(display.settings->screen_width, display.settings->screen_height,
+                              display.full_screen ? SDL_FULLSCREEN : 0);
+}
+
 }  // namespace qrv2

@@ -24,5 +24,8 @@ constexpr int video_mode_tries = 4;
 // that shows nothing, say). Null, and no screen in the display state, when
 // every try failed.
 SDL_Surface* restart_video_mode(int width, int height, Uint32 flags);
+// The editor's own mode through restart_video_mode: the settings' size,
+// full screen while the display's flag says so.
+SDL_Surface* restart_editor_video_mode();
 
 }  // namespace qrv2

@@ -285,6 +285,7 @@ public:
     // Made by CREATEOBJECT and waiting in its room's (interface's) admitted
     // list: not part of the running world until it joins at the cycle's end.
     bool awaiting_admission = false;
+    ObjectInstance* holder = nullptr;  // a linked copy's child (no parent): that copy; not owned
     bool state_restart = false;    // a script set the state: restart its animations and script
     bool state_requested = false;  // the STATE action ran: the running event ends
     List<Variable> variables;      // owned: the type's user variables, overrides applied

@@ -1,6 +1,7 @@
 #include "editor/shell/editor_main.h"
 
 #include "editor/shell/Application.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
 #include "runtime/ApplicationInstance.h"
@@ -104,10 +105,8 @@ int run_editor_loop(Application& app)
                 if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
-                if (SDL_GetModState() & KMOD_ALT) {
-                    display_state().full_screen = !display_state().full_screen;
-                    if (!set_program_video_mode(true)) return lost_screen(app);
-                }
+                if ((SDL_GetModState() & KMOD_ALT) && !switch_editor_full_screen())
+                    return lost_screen(app);
             } else {
                 if (event.type == SDL_QUIT && !quit) quit = app.may_quit();
                 if (!app.event(event)) quit = true;

@@ -1,6 +1,7 @@
 #include "editor/shell/editor_main.h"
 
 #include "editor/shell/Application.h"
+#include "editor/ui/interface_font.h"
 #include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
@@ -23,10 +24,6 @@ namespace {
 
 const char* const program = "Qrv2Editor";
 const char* const interface_font = "fonts/lucon.ttf";
-
-struct FontClose {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -135,7 +132,7 @@ int editor_main(const PaneMakers& makers)
 {
     if (!init_sdl(editor_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
     const Uint32 started = ui_ticks();
-    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(interface_font, 10));
+    TtfFontPtr font = open_interface_font(interface_font);
     if (!font) {
         std::fprintf(stderr, "%s: cannot open the interface font %s: %s\n", program,
                      interface_font, TTF_GetError());

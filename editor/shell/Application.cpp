@@ -267,7 +267,7 @@ void Application::mark_game_saved(const std::string& path)
 
 bool Application::has_unsaved_changes() const { return saved_text(*game) != saved_game_text; }
 
-bool Application::may_quit()
+bool Application::may_drop_changes(const char* accept)
 {
     if (!has_unsaved_changes()) return true;
     const char* text = "The game has changes that are not saved.";
@@ -275,7 +275,7 @@ bool Application::may_quit()
     int x = 0, y = 0;
     const int w = text_width(text, font) + 40;
     place_at_mouse(w, 50, &x, &y);
-    MessageDialog question(x, y, w, 50, text, "Quit", &answer, font);
+    MessageDialog question(x, y, w, 50, text, accept, &answer, font);
     question.run();
     return answer == 1;
 }

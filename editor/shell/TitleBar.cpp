@@ -156,6 +156,9 @@ void TitleBar::message(const char* text)
 
 void TitleBar::load()
 {
+    // A loaded game replaces the edited one: unsaved work is asked about
+    // first, as before ending.
+    if (!app->may_drop_changes("Load")) return;
     std::string path;
     if (!ask_path("Choose a game to load", "Load", false, &path, font)) return;
     std::FILE* probe = std::fopen(path.c_str(), "r");

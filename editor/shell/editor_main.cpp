@@ -1,6 +1,8 @@
 #include "editor/shell/editor_main.h"
 
 #include "editor/shell/Application.h"
+#include "editor/ui/interface_font.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
 #include "runtime/ApplicationInstance.h"
@@ -22,10 +24,6 @@ namespace {
 
 const char* const program = "Qrv2Editor";
 const char* const interface_font = "fonts/lucon.ttf";
-
-struct FontClose {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -104,10 +102,8 @@ int run_editor_loop(Application& app)
                 if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
-                if (SDL_GetModState() & KMOD_ALT) {
-                    display_state().full_screen = !display_state().full_screen;
-                    if (!set_program_video_mode(true)) return lost_screen(app);
-                }
+                if ((SDL_GetModState() & KMOD_ALT) && !switch_editor_full_screen())
+                    return lost_screen(app);
             } else {
                 if (event.type == SDL_QUIT && !quit) quit = app.may_quit();
                 if (!app.event(event)) quit = true;
@@ -136,7 +132,7 @@ int editor_main(const PaneMakers& makers)
 {
     if (!init_sdl(editor_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
     const Uint32 started = ui_ticks();
-    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(interface_font, 10));
+    TtfFontPtr font = open_interface_font(interface_font);
     if (!font) {
         std::fprintf(stderr, "%s: cannot open the interface font %s: %s\n", program,
                      interface_font, TTF_GetError());

@@ -276,7 +276,16 @@ TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_
     log.clear();
     SDL_SetModState(KMOD_LALT);
     push(key_event(SDLK_RETURN, 13));
-    push(key_event(SDLK_F12, 0));
+    // Video starts again, and its event queue with it: F12 comes once the
+    // loop has switched.
+    bool ended = false;
+    clock.script = [&](int read) {
+        if (display_state().full_screen != before && !ended) {
+            push(key_event(SDLK_F12, 0));
+            ended = true;
+        }
+        return Uint32(20 * read);
+    };
     EXPECT_EQ(run_editor_loop(app), 0);
     SDL_SetModState(KMOD_NONE);
     EXPECT_TRUE(logged("event").empty());
@@ -419,6 +428,36 @@ TEST_F(VideoRestartTest, a_failed_video_mode_is_tried_again_before_the_screen_co
         EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(got != nullptr, c.screen);
         EXPECT_EQ(display_state().screen, got);
+    }
+}
+
+// Alt+Return in the main loop goes the dialogs' way: a mode that fails is
+// tried again, and a screen lost for good ends the editor.
+TEST_F(VideoRestartTest, alt_return_in_the_main_loop_restarts_video_with_retries)
+{
+    struct Case {
+        int failures;
+        int status;
+    };
+    const Case cases[] = {{0, 0}, {video_mode_tries - 1, 0}, {video_mode_tries, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        ASSERT_NE(set_program_video_mode(false), nullptr);
+        Application app(font, recording_makers(&log));
+        const bool before = display_state().full_screen;
+        restarts = 0;
+        fail_first(c.failures);
+        SDL_SetModState(KMOD_LALT);
+        push(key_event(SDLK_RETURN, 13));
+        push(key_event(SDLK_F12, 0));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_editor_loop(app), c.status);
+        testing::internal::GetCapturedStderr();
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(restarts, std::min(c.failures + 1, video_mode_tries));
+        EXPECT_NE(display_state().full_screen, before);
+        EXPECT_EQ(display_state().screen != nullptr, c.status == 0);
+        display_state().full_screen = before;
     }
 }
 

@@ -12,6 +12,15 @@
 
 namespace qrv2 {
 
+TtfFontPtr open_solid_font(const char* path, int size)
+{
+    TtfFontPtr font(TTF_OpenFont(path, size));
+    // The default hinting serves smoothed glyphs; cut to one bit at small
+    // sizes it merges the stems of narrow letters, and m reads as n.
+    if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+    return font;
+}
+
 namespace {
 
 // A text without characters has no line; otherwise the last line runs to the

@@ -8,6 +8,8 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <memory>
+
 namespace qrv2 {
 
 // Surfaces made here are 32-bit, laid out blue, green, red, alpha from byte 0
@@ -20,6 +22,17 @@ namespace qrv2 {
 // alpha on so that blits onto the screen blend. Null when a side is negative
 // or above max_surface_side, or when SDL cannot allocate it.
 SDL_Surface* create_alpha_surface(Uint32 flags, int w, int h);
+
+// Closes an owned TrueType font through SDL_ttf.
+struct TtfFontClose {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+// An owned TrueType font; it must go before TTF_Quit.
+using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontClose>;
+
+// Opens the TrueType file at path at size points, hinted for the one-bit
+// rendering of draw_text. Null when it cannot be opened.
+TtfFontPtr open_solid_font(const char* path, int size);
 
 // TrueType, single lines (null text or font: nothing, width 0)
 // Renders with TTF_RenderText_Solid and blits with the top left corner at x, y;

@@ -23,10 +23,6 @@ namespace {
 const char* const program = "Qrv2 engine";
 const char* const menu_font = "fonts/lucon.ttf";
 
-struct FontClose {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
-
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
@@ -52,7 +48,7 @@ void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
 // False, after its line, when the video mode cannot be set again.
 bool choose_game(List<char>& games, std::string* chosen)
 {
-    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(menu_font, 10));
+    TtfFontPtr font = open_solid_font(menu_font, 10);
     if (!font)
         std::fprintf(stderr, "%s: no menu font %s (%s); the menu shows no text\n", program,
                      menu_font, TTF_GetError());

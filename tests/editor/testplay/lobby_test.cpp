@@ -506,6 +506,23 @@ TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
               "Network connection finalized: computer 1 dropped: did not join in time");
 }
 
+// The server's words on dropping this client, sent without a terminator and
+// with control bytes: the lobby closes with them as printable text of at
+// most 79 characters.
+TEST_F(LobbyTest, a_client_dropped_with_unterminated_words_shows_them_within_their_field)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    std::vector<std::uint8_t> words(name_field_size, 'w');
+    words[0] = '\r';
+    words[78] = 0x07;
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket.get(), {MSG_SESSION_LEFT, 1},
+                             words.data(), words.size()));
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(),
+              "Network connection finalized: ?" + std::string(77, 'w') + "?");
+}
+
 // A newcomer that keeps talking, or strangers of another address queued
 // before an honest client: however much they send, the honest join comes
 // within one introduction limit of its connect.

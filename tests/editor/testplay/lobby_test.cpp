@@ -611,6 +611,32 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
     }
 }
 
+// Joins of one address wait in the order they came: while the first one's
+// introduction runs, a second and a third ask; the second is admitted next.
+TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    std::vector<std::unique_ptr<RawPeer>> joins;
+    for (int i = 0; i < 3; ++i) {
+        joins.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
+        ASSERT_TRUE(joins.back()->send({MSG_JOIN_REQUEST, 0}, words));
+        if (i == 0) {
+            ASSERT_TRUE(step_until([&] { return joins[0]->poll() == MSG_JOIN_ACCEPTED; }));
+        }
+        run(2);
+    }
+    // The first stays silent and is dropped after its allowance.
+    int admitted = -1;
+    for (int round = 0; round < 2000 && admitted < 0; ++round) {
+        clock.now += 10;
+        run(1);
+        for (int i = 1; i < 3 && admitted < 0; ++i)
+            for (int type = joins[i]->poll(); type >= 0; type = joins[i]->poll())
+                if (type == MSG_JOIN_ACCEPTED) admitted = i;
+    }
+    EXPECT_EQ(admitted, 1);
+}
+
 // Strangers of one address or of four connect again and again, 1 or 5
 // times a second each, and send their join at once; admitted, they stay
 // silent, or ask for a player id every half second so that each holds the

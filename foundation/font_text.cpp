@@ -208,6 +208,24 @@ int text_width(const char* text, TTF_Font* font)
     return w;
 }
 
+std::string cut_to_width(const char* text, TTF_Font* font, int width)
+{
+    std::string whole = text ? text : "";
+    if (text_width(whole.c_str(), font) <= width) return whole;
+    auto fits = [&](std::size_t length) {
+        return text_width((whole.substr(0, length) + "...").c_str(), font) <= width;
+    };
+    if (!fits(0)) return "";
+    // Bisection over the head's length, as widths grow with it: the head
+    // of low characters fits with the mark, the whole text does not.
+    std::size_t low = 0, high = whole.size();
+    while (high - low > 1) {
+        std::size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return whole.substr(0, low) + "...";
+}
+
 SDL_Surface* render_ttf_lines(const char* text, int line_spacing, TTF_Font* font,
                               SDL_Color colour)
 {

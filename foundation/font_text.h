@@ -9,6 +9,7 @@
 #include <SDL/SDL_ttf.h>
 
 #include <memory>
+#include <string>
 
 namespace qrv2 {
 
@@ -50,6 +51,9 @@ SDL_Surface* render_text(const char* text, TTF_Font* font, int red, int green, i
 void blit_text(SDL_Surface* rendered, SDL_Surface* target, int x, int y, bool centred);
 // The width that TTF_SizeText gives, for a text of any length.
 int text_width(const char* text, TTF_Font* font);
+// The text when it fits width pixels in font; else its longest head that
+// fits followed by "...", or "" when not even that mark fits. Null is "".
+std::string cut_to_width(const char* text, TTF_Font* font, int width);
 
 // TrueType, several lines rendered blended and centred on the widest one,
 // line_spacing pixels between lines. An empty line is rendered as a blank;

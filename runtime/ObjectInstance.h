@@ -288,6 +288,19 @@ public:
     bool state_restart = false;    // a script set the state: restart its animations and script
     bool state_requested = false;  // the STATE action ran: the running event ends
     List<Variable> variables;      // owned: the type's user variables, overrides applied
+    // Names read lately, each with what it finds, so that reading one again
+    // searches neither the built-ins nor the list: the built-in's row, or the
+    // first own variable of the name (never its absence, so that appending
+    // to the list keeps them true). Whatever takes a variable out of the list
+    // or replaces it calls forget_variable_slots.
+    struct VariableSlot {
+        char name[13] = {};            // with its end; longer names are not kept
+        bool used = false;
+        short builtin = -1;            // the built-in's row, or -1
+        Variable* variable = nullptr;  // not owned; null for a built-in
+    };
+    VariableSlot variable_slots[4];
+    void forget_variable_slots();
     // One slot per user state, then per special state, then one for the
     // invincibility script: the foreign slot each script runs with.
     std::vector<ObjectRef> foreign_slots;  // not owned

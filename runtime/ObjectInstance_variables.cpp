@@ -176,23 +176,33 @@ struct NameFound {
 
 // Scripts read the same few names every cycle: the object's slots answer
 // those with one hash and one comparison. A name is kept only when it finds
-// something, so that an appended variable is never hidden by a kept miss.
+// something, so that an appended variable is never hidden by a kept miss;
+// an own variable is kept only for a name that is no built-in, so that one
+// that has the name is the answer.
 NameFound find_name(ObjectInstance& object, const char* name)
 {
     if (!name) return {};
     const std::uint32_t hash = name_hash(name);
     constexpr std::size_t slot_count = std::extent_v<decltype(ObjectInstance::variable_slots)>;
-    ObjectInstance::VariableSlot& slot = object.variable_slots[hash % slot_count];
-    if (slot.used && std::strncmp(slot.name, name, sizeof slot.name) == 0)
-        return {slot.builtin < 0 ? nullptr : &builtin_variables[slot.builtin], slot.variable};
+    const std::size_t slot = hash % slot_count;
+    const unsigned row_bit = 1u << slot;
+    const void*& kept = object.variable_slots[slot];
+    if (kept && (object.variable_slot_rows & row_bit)) {
+        const auto* row = static_cast<const BuiltinVariable*>(kept);
+        if (std::strcmp(row->name, name) == 0) return {row, nullptr};
+    } else if (kept) {
+        auto* variable = const_cast<Variable*>(static_cast<const Variable*>(kept));
+        if (variable->has_name(name)) return {nullptr, variable};
+    }
     NameFound found;
     found.builtin = find_builtin(name, hash);
     if (!found.builtin) found.variable = first_variable(object.variables, name);
-    if ((found.builtin || found.variable) && std::strlen(name) < sizeof slot.name) {
-        std::strncpy(slot.name, name, sizeof slot.name);
-        slot.used = true;
-        slot.builtin = found.builtin ? static_cast<short>(found.builtin - builtin_variables) : -1;
-        slot.variable = found.variable;
+    if (found.builtin) {
+        kept = found.builtin;
+        object.variable_slot_rows |= row_bit;
+    } else if (found.variable) {
+        kept = found.variable;
+        object.variable_slot_rows &= ~row_bit;
     }
     return found;
 }
@@ -333,7 +343,8 @@ void ObjectInstance::set_object_variable(const char* name, ObjectInstance* objec
 
 void ObjectInstance::forget_variable_slots()
 {
-    for (VariableSlot& slot : variable_slots) slot = VariableSlot();
+    for (const void*& slot : variable_slots) slot = nullptr;
+    variable_slot_rows = 0;
 }
 
 void ObjectInstance::set_state(int value)

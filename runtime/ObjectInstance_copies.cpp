@@ -165,6 +165,7 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
         for (ListNode<Variable>* v = variables.first(); v; v = v->next(), s = s->next())
             v->item()->assign(*s->item());
     } else {
+        forget_variable_slots();
         variables.assign(source->variables);
     }
 

@@ -143,7 +143,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
 bool Game::load(std::FILE* file, FolderListing* listing)
 {
     FileLock lock(file);
-    MemoryText text(file);
+    BufferedText text(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;
@@ -243,7 +243,7 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     std::unique_ptr<Game> game(new Game());
     bool ok;
     {
-        MemoryText text(file);
+        BufferedText text(file);
         ok = game->load(file);
         // Where the reading stopped, for whoever mends the file.
         if (!ok && failed_line) *failed_line = text.line();

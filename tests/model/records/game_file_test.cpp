@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -363,6 +364,34 @@ TEST_F(GameFixture, a_game_reads_alike_from_a_file_a_stream_read_partway_and_a_p
     writer.join();
     std::fclose(piped);
     EXPECT_EQ(expected, without_low_word(saved_game(from_pipe)));
+}
+
+// The reader holds a buffer of the file, never the whole file: a game
+// followed by many bytes that no reader takes is read no further than a
+// buffer past its end.
+TEST_F(GameFixture, a_load_reads_no_further_than_a_buffer_past_the_game)
+{
+    struct Source {
+        std::string game;
+        size_t total;  // the game and blanks after it
+        size_t served = 0;
+    };
+    Source source{saved_game(game), 64u << 20};
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
+        auto& s = *static_cast<Source*>(cookie);
+        size = std::min(size, s.total - s.served);
+        for (size_t i = 0; i < size; ++i, ++s.served)
+            out[i] = s.served < s.game.size() ? s.game[s.served] : ' ';
+        return static_cast<ssize_t>(size);
+    };
+    std::FILE* file = fopencookie(&source, "r", io);
+    ASSERT_NE(file, nullptr);
+    Game read;
+    EXPECT_TRUE(read.load(file));
+    std::fclose(file);
+    EXPECT_LE(source.served, source.game.size() + (1u << 20));
+    EXPECT_EQ(without_low_word(saved_game(read)), without_low_word(source.game));
 }
 
 TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)

@@ -238,7 +238,7 @@ bool save_game_file(const Game& game, const char* path)
 std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
 {
     if (failed_line) *failed_line = 0;
-    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    std::FILE* file = open_regular_file(path);
     if (!file) return nullptr;
     std::unique_ptr<Game> game(new Game());
     bool ok;

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -933,6 +934,22 @@ TEST(GameFile, load_game_file_gives_no_game_for_a_bad_file)
     EXPECT_EQ(nullptr, load_game_file(dir.file("missing.qv2").c_str()));
     EXPECT_EQ(nullptr, load_game_file(dir.write("short.qv2", "ID_HIGH 1\nID_LOW 2\nTILE_SOURCES 0\n").c_str()));
     EXPECT_EQ(nullptr, load_game_file(nullptr));
+}
+
+// A FIFO would hold the load until a writer closed it, and /dev/zero would
+// feed it without end: neither opens, as a missing file does not.
+TEST(GameFile, load_game_file_opens_nothing_but_a_regular_file)
+{
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
+    std::filesystem::create_directory(dir.file("folder.qv2"));
+    for (const char* name : {"pipe.qv2", "zero.qv2", "folder.qv2"}) {
+        SCOPED_TRACE(name);
+        int line = -1;
+        EXPECT_EQ(load_game_file(dir.file(name).c_str(), &line), nullptr);
+        EXPECT_EQ(line, 0) << "reported as a file that does not open";
+    }
 }
 
 // The fuzzer's seeds and every input it found at fault: each loads or fails

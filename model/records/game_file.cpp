@@ -230,7 +230,7 @@ bool save_game_file(const Game& game, const char* path)
     if (!path || !*path) return false;
     const std::string target = followed_links(path);
     std::string temp;
-    std::FILE* file = open_replacement(target, false, &temp);
+    std::FILE* file = open_replacement(target, &temp);
     if (!file) return false;
     return finish_replacement(file, temp, target, game.save(file));
 }

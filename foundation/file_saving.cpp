@@ -130,13 +130,21 @@ std::FILE* open_replacement(const std::string& target, std::string* temp)
 }
 
 bool finish_replacement(std::FILE* file, const std::string& temp, const std::string& target,
-                        bool written)
+                        bool written, ExistingTarget existing)
 {
     // A full disk may only show when the data reaches it: sync before close.
     bool ok = written && std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
+    if (ok && existing == ExistingTarget::replace) {
+        ok = std::rename(temp.c_str(), target.c_str()) == 0;
+        if (ok) return true;
+    } else if (ok) {
+        // A second name, made only where there is none; then the first goes.
+        ok = link(temp.c_str(), target.c_str()) == 0;
+    }
+    const int error = errno;
+    unlink(temp.c_str());
+    errno = error;
     return ok;
 }
 

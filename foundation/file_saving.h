@@ -34,12 +34,18 @@ bool may_save_to(const char* path);
 // when the temporary file cannot be made.
 std::FILE* open_replacement(const std::string& target, std::string* temp);
 
+// What finish_replacement does about a target that exists by then.
+enum class ExistingTarget {
+    replace,  // the new file takes its place
+    keep,     // the save fails with errno EEXIST
+};
+
 // Ends what open_replacement began: when written is true, flushes the file
-// to the disk, closes it and renames it over target; when written is false
-// or any step fails, closes and removes it, target as it was. True when
-// target was replaced. Of several saves of one target, the last to end
-// leaves its file there.
+// to the disk, closes it and puts it in target's place; when written is
+// false or any step fails, closes and removes it, target as it was. True
+// when the file became target. Of several saves of one target, the last to
+// end leaves its file there.
 bool finish_replacement(std::FILE* file, const std::string& temp, const std::string& target,
-                        bool written);
+                        bool written, ExistingTarget existing = ExistingTarget::replace);
 
 }  // namespace qrv2

@@ -121,7 +121,14 @@ std::FILE* open_replacement(const std::string& target, std::string* temp)
     // never opened.
     const int fd = mkostemp(&(*temp)[0], O_CLOEXEC);
     if (fd < 0) return nullptr;
-    std::FILE* file = flock(fd, LOCK_EX) == 0 && fchmod(fd, mode) == 0 ? fdopen(fd, "w") : nullptr;
+    // The group stays target's where this user may set it; elsewhere
+    // (EPERM) the new file keeps the one it was made with and the save goes
+    // on. The change of group comes before the mode: it may drop the set-id
+    // bits.
+    const bool grouped =
+        !exists || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0 || errno == EPERM;
+    std::FILE* file = grouped && flock(fd, LOCK_EX) == 0 && fchmod(fd, mode) == 0 ? fdopen(fd, "w")
+                                                                                  : nullptr;
     if (!file) {
         close(fd);
         unlink(temp->c_str());

@@ -28,8 +28,8 @@ bool may_save_to(const char* path);
 // file while it writes. The leftovers of earlier saves of target whose
 // process was killed are removed first: those of this user whose process is
 // gone and whose lock nobody holds.
-// The file gets target's permission bits, or those a plain fopen would give
-// a new file. Null,
+// The file gets target's permission bits, and target's group where this
+// user may set it; for a new target, what a plain fopen would give. Null,
 // with nothing made, when target exists and this user may not write it, or
 // when the temporary file cannot be made.
 std::FILE* open_replacement(const std::string& target, std::string* temp);

@@ -23,6 +23,15 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
+std::vector<std::string> names_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Saves path with text through a temporary file; whether it was saved.
 bool save(const std::string& path, const char* text)
 {
@@ -117,6 +126,44 @@ TEST(FileSaving, a_save_removes_what_killed_saves_of_its_file_left_and_nothing_e
         if (c.file == gone + "Nobody" && geteuid() != 0) continue;  // then this user's own
         EXPECT_EQ(fs::exists(fs::symlink_status(dir.file(c.file))), !c.removed);
     }
+}
+
+// Saved by a user who may set it, a replaced file keeps its group (a member
+// of the group, or root); saved by one who may not, the save goes on all
+// the same.
+TEST(FileSaving, a_replaced_file_keeps_its_group_where_the_user_may_set_it)
+{
+    gid_t other = 12345;
+    if (geteuid() != 0) {
+        gid_t groups[256];
+        gid_t* const end = groups + std::max(getgroups(256, groups), 0);
+        gid_t* const found = std::find_if(groups, end, [](gid_t g) { return g != getegid(); });
+        if (found == end) GTEST_SKIP() << "this user may set no group but its own";
+        other = *found;
+    }
+    TempDir dir;
+    const std::string path = dir.write("game.qv2", "old\n");
+    ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(-1), other), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    ASSERT_TRUE(save(path, "new\n"));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, other);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(TempDir::read(path), "new\n");
+
+    if (geteuid() != 0) return;
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    fs::permissions(dir.path(), fs::perms::all);
+    bool saved;
+    {
+        test::AsAnotherUser nobody;
+        ASSERT_TRUE(nobody.ok());
+        saved = save(path, "nobody's\n");
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(TempDir::read(path), "nobody's\n");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"game.qv2"});
 }
 
 }  // namespace

@@ -146,8 +146,12 @@ bool finish_replacement(std::FILE* file, const std::string& temp, const std::str
         ok = std::rename(temp.c_str(), target.c_str()) == 0;
         if (ok) return true;
     } else if (ok) {
-        // A second name, made only where there is none; then the first goes.
-        ok = link(temp.c_str(), target.c_str()) == 0;
+        // Renamed only where no file is; where the file system's rename
+        // cannot promise that, a second name made only where none is, then
+        // the first goes.
+        ok = renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+        if (ok) return true;
+        if (errno == EINVAL || errno == ENOSYS) ok = link(temp.c_str(), target.c_str()) == 0;
     }
     const int error = errno;
     unlink(temp.c_str());

@@ -2,6 +2,7 @@
 
 #include "foundation/List.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 #include "player/game_list.h"
@@ -85,10 +86,10 @@ bool choose_game(List<char>& games, std::string* chosen)
 // Reads and plays one game file; 0 when it ran, 1 after its failure line.
 int play(const std::string& name, RunStatistics& statistics)
 {
-    std::FILE* probe = std::fopen(name.c_str(), "r");
+    std::FILE* probe = open_regular_file(name.c_str());
     if (!probe) {
         std::fprintf(stderr, "%s: cannot open the game file %s: %s\n", program, name.c_str(),
-                     std::strerror(errno));
+                     errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return 1;
     }
     std::fclose(probe);

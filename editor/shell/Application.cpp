@@ -6,6 +6,7 @@
 #include "foundation/Button.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "model/records/Animation.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -75,7 +76,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     const int W = settings.screen_width, H = settings.screen_height;
     game = std::make_unique<Game>();
     std::string started_from;
-    if (std::FILE* file = std::fopen("default.qv2", "r")) {
+    if (std::FILE* file = open_regular_file("default.qv2")) {
         auto loaded = std::make_unique<Game>();
         if (loaded->load(file)) {
             game = std::move(loaded);

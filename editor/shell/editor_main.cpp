@@ -4,6 +4,7 @@
 #include "editor/ui/interface_font.h"
 #include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
+#include "foundation/file_saving.h"
 #include "model/records/Game.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/sdl_start.h"
@@ -16,8 +17,7 @@
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace qrv2 {
 namespace {
@@ -47,24 +47,20 @@ int lost_screen(const Application& app)
     return 1;
 }
 
-// A new file at path, never one that exists; the write is flushed to the
-// disk before it counts.
+// A new file at path, never over one that exists (errno EEXIST, a link
+// counting as a file); written under a name of its own first, so that a
+// write cut short leaves no part of a game at path.
 bool write_new_game_file(const Game& game, const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return false;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(path.c_str());
+    struct stat taken;
+    if (lstat(path.c_str(), &taken) == 0) {
+        errno = EEXIST;
         return false;
     }
-    bool written = game.save(file);
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) unlink(path.c_str());
-    return written;
+    std::string temp;
+    std::FILE* file = open_replacement(path, &temp);
+    if (!file) return false;
+    return finish_replacement(file, temp, path, game.save(file), ExistingTarget::keep);
 }
 
 }  // namespace

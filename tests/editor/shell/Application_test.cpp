@@ -4,10 +4,17 @@
 #include "editor/ui/video_restart.h"
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
+#include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
 #include "tests/editor/shell/shell_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 namespace qrv2::test {
 namespace {
@@ -512,6 +519,40 @@ TEST_F(VideoRestartTest, a_screen_lost_for_good_saves_the_unsaved_game_under_a_r
         ASSERT_EQ(recovered->maps.length(), 1);
         EXPECT_TRUE(recovered->maps.get(0)->has_name("unsaved"));
     }
+}
+
+// A recovery that is cut short, the editor killed as it writes (here by
+// the file size limit), leaves no part of a game under the recovered name:
+// the next recovery takes that name, and removes what the killed one left.
+TEST_F(ApplicationTest, a_recovery_cut_short_leaves_no_part_of_a_game_under_its_name)
+{
+    Application app(font, recording_makers(&log));
+    std::filesystem::create_directory(dir.file("games"));
+    app.game_path = dir.file("games/mine.qv2");
+    for (int i = 0; i < 2000; ++i) app.game->game_variables.append(new Variable("filler", i));
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{1000, 1000};
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        save_recovered_game(app);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const std::string recovered_path = dir.file("games/mine.recovered.qv2");
+    EXPECT_FALSE(std::filesystem::exists(recovered_path));
+
+    EXPECT_EQ(save_recovered_game(app), recovered_path);
+    std::unique_ptr<Game> recovered = load_game_file(recovered_path.c_str());
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(recovered->game_variables.length(), 2000);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("games")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(EditorLoopTest, a_step_runs_once_twenty_ms_have_passed_and_a_backlog_is_dropped)

@@ -11,6 +11,9 @@
 #include "model/script/Action.h"
 #include "tests/editor/shell/shell_fixture.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -219,6 +222,8 @@ TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
     struct Case {
         const char* name;
         std::vector<DialogAnswer> answers;
@@ -237,6 +242,19 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
          ""},
         {"cannot open",
          {chosen("Choose a game to load", "missing.qv2"),
+          {"Cannot open file for loading", {}, {"Accept"}}},
+         ""},
+        // Neither is waited on or read: the chooser refuses them, and a
+        // name that reaches the load all the same does not open there.
+        {"a FIFO typed",
+         {type_name("Choose a game to load", "pipe.qv2"), {"Cannot open file", {}, {"Accept"}}},
+         ""},
+        {"a FIFO chosen",
+         {chosen("Choose a game to load", dir.file("pipe.qv2")),
+          {"Cannot open file for loading", {}, {"Accept"}}},
+         ""},
+        {"a device chosen",
+         {chosen("Choose a game to load", dir.file("zero.qv2")),
           {"Cannot open file for loading", {}, {"Accept"}}},
          ""},
         {"not a game",

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -118,13 +120,22 @@ void write_replay_end(std::FILE* file)
 std::FILE* open_replay_for_writing(const char* path, std::string* temp)
 {
     if (!path || !*path) return nullptr;
-    return open_replacement(followed_links(path), temp);
+    std::FILE* file = open_replacement(followed_links(path), temp);
+    // The run goes on without a recording; nothing else would say so.
+    if (!file)
+        std::fprintf(stderr, "The replay %s cannot be recorded: %s\n", path,
+                     std::strerror(errno));
+    return file;
 }
 
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path)
 {
     write_replay_end(file);
-    return finish_replacement(file, temp, followed_links(path), true);
+    const bool kept = finish_replacement(file, temp, followed_links(path), true);
+    if (!kept)
+        std::fprintf(stderr, "The replay %s was not saved; the file of that name is as it was\n",
+                     path);
+    return kept;
 }
 
 bool read_replay_identity(std::FILE* file, const Game& game)

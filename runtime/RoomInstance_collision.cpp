@@ -222,8 +222,7 @@ void RoomInstance::find_start_position(ObjectInstance* object)
     // list yet, stands at each place it is tested at.
     if (has_grid()) fill_grid();
     auto flags_at = [&](int x, int y) {
-        object->x = x;
-        object->y = y;
+        object->set_position(x, y);
         return collision_flags(object, x, y, true);
     };
     bool accepted = false;
@@ -248,8 +247,7 @@ void RoomInstance::find_start_position(ObjectInstance* object)
             }
         }
     }
-    object->x = best_x;
-    object->y = best_y;
+    object->set_position(best_x, best_y);
 }
 
 }  // namespace qrv2

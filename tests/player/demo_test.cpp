@@ -327,8 +327,8 @@ void ride(ApplicationInstance& application, const std::vector<test::Held>& keys,
                   " in state " + std::to_string(hero->state) + ", lift at y " +
                   std::to_string(lift->y);
         } else {
-            *highest = std::min(*highest, lift->y);
-            *lowest = std::max(*lowest, lift->y);
+            *highest = std::min<int>(*highest, lift->y);
+            *lowest = std::max<int>(*lowest, lift->y);
         }
     }));
     ASSERT_EQ(off, "") << "the hero is not standing on the lift";

@@ -96,7 +96,7 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
          0},
         {"an object showing no frame overlaps nothing",
          [](RoomScene& s, ObjectInstance* tested) {
-             tested->frames[0] = -1;
+             tested->assign_frame(0, -1);
              s.put(SOLID, 20, 20);
              s.world.place_tile(s.world.room, s.square, 20, 20);
          },

@@ -230,31 +230,59 @@ ObjectInstance::~ObjectInstance()
     independent_children.clear();
 }
 
+void ObjectInstance::box_changed()
+{
+    // Only the grid of the object's own room hears of it: leaving a room
+    // takes an object out of its cells, and the grid reads the object
+    // itself whenever the two differ.
+    if (room && grid_room == room) room->candidate_changed(grid_slot);
+}
+
 void ObjectInstance::set_position(int new_x, int new_y)
 {
     x.assign(new_x);
     y.assign(new_y);
+    box_changed();
 }
 
-void ObjectInstance::set_scale(int percent) { scale.assign(percent); }
+void ObjectInstance::set_scale(int percent)
+{
+    scale.assign(percent);
+    box_changed();
+}
 
-void ObjectInstance::set_angle(int degrees) { angle.assign(degrees); }
+void ObjectInstance::set_angle(int degrees)
+{
+    angle.assign(degrees);
+    box_changed();
+}
 
 void ObjectInstance::assign_frame(int part, int frame)
 {
     assert(part >= 0 && part < MAX_PARTS);
     frames.values[part] = frame;
+    box_changed();
 }
 
 void ObjectInstance::set_type(ObjectType* new_type)
 {
     assert(new_type);
     type.assign(new_type);
+    box_changed();
 }
 
-void ObjectInstance::set_room(RoomInstance* new_room) { room.assign(new_room); }
+void ObjectInstance::set_room(RoomInstance* new_room)
+{
+    box_changed();  // the room it leaves
+    room.assign(new_room);
+    box_changed();
+}
 
-void ObjectInstance::set_parent(ObjectInstance* new_parent) { parent.assign(new_parent); }
+void ObjectInstance::set_parent(ObjectInstance* new_parent)
+{
+    parent.assign(new_parent);
+    box_changed();
+}
 
 void ObjectInstance::position(int* out_x, int* out_y) const
 {

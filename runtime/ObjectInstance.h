@@ -115,6 +115,9 @@ public:
     void set_type(ObjectType* new_type);  // never null
     void set_room(RoomInstance* new_room);
     void set_parent(ObjectInstance* new_parent);
+    // Tells the grid listing the object that its box must be worked out
+    // again: the setters call it, and so does whoever gives it a child.
+    void box_changed();
 
     // Place in the world
     void position(int* out_x, int* out_y) const;
@@ -309,6 +312,7 @@ public:
     // leaving takes it out of those cells alone. Compared, never followed.
     const RoomInstance* grid_room = nullptr;
     int grid_cells[4] = {};
+    int grid_slot = -1;  // its entry in grid_room's candidate boxes
     int glue_part = 0;                          // glued child: the parent's part
     int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
     int glue_dx = 0;                            // never set; shown by the debugger

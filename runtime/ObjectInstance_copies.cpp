@@ -87,6 +87,7 @@ void sync_children(ObjectInstance& copy, List<ObjectInstance>& mine,
     }
     // Joined only now, so that the scan above never matches a new child.
     for (ObjectInstance* child : added) mine.append(child);
+    if (!added.empty()) copy.box_changed();
 
     std::vector<ObjectInstance*> orphans;
     for (ListNode<ObjectInstance>* c = mine.first(); c; c = c->next()) {

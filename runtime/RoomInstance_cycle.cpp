@@ -53,6 +53,7 @@ void RoomInstance::fill_grid()
         left_cells[i].clear();
         inner_cells[i].clear();
     }
+    candidate_boxes.clear();
     for (int p = 0; p < PLANES; ++p) {
         if (definition->h_speed[p] != 100 || definition->v_speed[p] != 100) continue;
         for (ListNode<ObjectInstance>* n = objects[p].first(); n; n = n->next()) {
@@ -61,9 +62,12 @@ void RoomInstance::fill_grid()
             object->bounding_box_with_children(&left, &top, &right, &bottom);
             int c0 = 0, r0 = 0, c1 = 0, r1 = 0;
             cells_of(left, top, right, bottom, &c0, &r0, &c1, &r1);
+            const int slot = static_cast<int>(candidate_boxes.size());
+            candidate_boxes.push_back(candidate_box(*object));
             for (int c = c0; c <= c1; ++c)
-                for (int r = r0; r <= r1; ++r) cell_of(c, r, c0, r0).append(object);
+                for (int r = r0; r <= r1; ++r) cell_of(c, r, c0, r0).append(object, slot);
             object->grid_room = this;
+            object->grid_slot = slot;
             object->grid_cells[0] = c0;
             object->grid_cells[1] = r0;
             object->grid_cells[2] = c1;

@@ -130,6 +130,7 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     } else {
         object->independent_children.append(child);
     }
+    object->box_changed();  // it has children now
     object->created.append(child);
     fill_foreign_slot(context, child);
     if (glued) child->follow_parent();

@@ -129,6 +129,38 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
     }
 }
 
+// The grid is filled at the cycle's start; what changes afterwards, in the
+// same cycle, is seen by the next test (among the objects whose cells it
+// visits, which stay those of the filling).
+TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
+{
+    struct Case {
+        const char* name;
+        int x, y;  // where the SOLID stands when the grid is filled
+        std::function<void(ObjectInstance* solid)> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"moved onto it", 36, 20, [](ObjectInstance* o) { o->set_position(24, 24); }, 2},
+        {"moved away from it", 24, 24, [](ObjectInstance* o) { o->set_x(60); }, 0},
+        {"moved by a script's variable", 20, 36,
+         [](ObjectInstance* o) { o->set_int_variable("y", 26); }, 2},
+        {"grown to reach it", 12, 20, [](ObjectInstance* o) { o->set_scale(200); }, 2},
+        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(0, -1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomScene scene;
+        ObjectInstance* tested = scene.put(CHARACTER, 20, 20);
+        ObjectInstance* solid = scene.put(SOLID, c.x, c.y);
+        scene.start_cycle();
+        // A first test before the change, as the step's earlier objects make.
+        scene.room->collision_flags(tested, 20, 20, true);
+        c.change(solid);
+        EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), c.expected);
+    }
+}
+
 TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)
 {
     RoomScene scene;  // cells of 4 by 4 pixels, a margin of 8

@@ -172,7 +172,9 @@ public:
 
 private:
     // Steps of the cycle
-    void fill_grid();  // the cells afresh from the full-speed planes' objects
+    // The cells afresh from the full-speed planes' objects; with
+    // begin_cycles, the same walk runs begin_cycle on every cycled object.
+    void fill_grid(bool begin_cycles = false);
     // The cell (c, r) of the array that lists an object whose cells start
     // at column c0 and row r0.
     GridCell& cell_of(int c, int r, int c0, int r0) const

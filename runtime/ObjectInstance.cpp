@@ -235,14 +235,23 @@ void ObjectInstance::box_changed()
     // Only the grid of the object's own room hears of it: leaving a room
     // takes an object out of its cells, and the grid reads the object
     // itself whenever the two differ.
-    if (room && grid_room == room) room->candidate_changed(grid_slot);
+    if (listed_in_grid()) room->candidate_changed(grid_slot);
+}
+
+bool ObjectInstance::listed_in_grid() const
+{
+    return room && grid_room == room && grid_fill == room->grid_fills;
 }
 
 void ObjectInstance::set_position(int new_x, int new_y)
 {
+    const long long dx = static_cast<long long>(new_x) - x;
+    const long long dy = static_cast<long long>(new_y) - y;
     x.assign(new_x);
     y.assign(new_y);
-    box_changed();
+    // The object is at hand now: its entry moves along, so that the tests
+    // that meet it later in the step need not read it.
+    if (listed_in_grid()) room->candidate_moved(grid_slot, dx, dy);
 }
 
 void ObjectInstance::set_scale(int percent)

@@ -313,6 +313,7 @@ public:
     const RoomInstance* grid_room = nullptr;
     int grid_cells[4] = {};
     int grid_slot = -1;  // its entry in grid_room's candidate boxes
+    long long grid_fill = 0;  // the filling of grid_room that gave it grid_slot
     int glue_part = 0;                          // glued child: the parent's part
     int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
     int glue_dx = 0;                            // never set; shown by the debugger
@@ -506,6 +507,9 @@ private:
     FrameBoxes* current_boxes() const { return frames_kept() ? &frame_boxes : refresh_boxes(); }
     FrameBoxes* refresh_boxes() const;
     const FrameBoxes* place_masks();  // masks_box when the kept one does not hold
+
+    // grid_slot is this object's entry in its own room's current grid.
+    bool listed_in_grid() const;
 
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).

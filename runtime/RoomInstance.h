@@ -159,6 +159,8 @@ public:
         if (slot >= 0 && slot < static_cast<int>(candidate_boxes.size()))
             candidate_boxes[slot].flags |= CandidateBox::STALE;
     }
+    // The object of a slot moved by dx, dy: its box moves along.
+    void candidate_moved(int slot, long long dx, long long dy);
     // The candidate box of an object of the grid, worked out afresh.
     CandidateBox candidate_box(ObjectInstance& object) const;
 
@@ -244,6 +246,7 @@ public:
     std::unique_ptr<GridCell[]> inner_cells;
     // One entry per object entered at the grid's filling, in that order.
     std::vector<CandidateBox> candidate_boxes;
+    long long grid_fills = 0;  // fillings so far; the last one's entries are current
     int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
     bool grid_filled = false;  // the cells have been filled at a cycle's start
     // The Room's column and row counts kept within 1 to W (H), and to at

@@ -176,6 +176,24 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
 
 }  // namespace
 
+void RoomInstance::candidate_moved(int slot, long long dx, long long dy)
+{
+    if (slot < 0 || slot >= static_cast<int>(candidate_boxes.size())) return;
+    CandidateBox& box = candidate_boxes[slot];
+    // A stale box is worked out afresh anyway; the others do not move.
+    if (box.flags & (CandidateBox::STALE | CandidateBox::READ | CandidateBox::EMPTY)) return;
+    const long long sides[4] = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    for (long long side : sides)
+        if (side < INT_MIN || side > INT_MAX) {
+            box.flags |= CandidateBox::STALE;
+            return;
+        }
+    box.left = static_cast<int>(sides[0]);
+    box.top = static_cast<int>(sides[1]);
+    box.right = static_cast<int>(sides[2]);
+    box.bottom = static_cast<int>(sides[3]);
+}
+
 CandidateBox RoomInstance::candidate_box(ObjectInstance& object) const
 {
     CandidateBox box;

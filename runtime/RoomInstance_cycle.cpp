@@ -58,6 +58,7 @@ void RoomInstance::fill_grid(bool begin_cycles)
         inner_cells[i].clear();
     }
     candidate_boxes.clear();
+    ++grid_fills;
     for (int p = 0; p < PLANES; ++p) {
         const bool entered = definition->h_speed[p] == 100 && definition->v_speed[p] == 100;
         if (!entered && !begin_cycles) continue;
@@ -82,6 +83,7 @@ void RoomInstance::fill_grid(bool begin_cycles)
                 for (int r = r0; r <= r1; ++r) cell_of(c, r, c0, r0).append(object, slot);
             object->grid_room = this;
             object->grid_slot = slot;
+            object->grid_fill = grid_fills;
             object->grid_cells[0] = c0;
             object->grid_cells[1] = r0;
             object->grid_cells[2] = c1;

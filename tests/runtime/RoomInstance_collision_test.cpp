@@ -161,6 +161,24 @@ TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
     }
 }
 
+// An object the last filling left out (it went to a slower plane) moves
+// no other object's box when it moves.
+TEST(RoomCollision, an_object_left_out_of_the_grid_leaves_the_others_boxes_alone)
+{
+    RoomScene scene;
+    scene.world.room->h_speed[6] = 50;
+    ObjectInstance* leaving = scene.put(SOLID, 100, 100, 0);  // first entry of the first filling
+    ObjectInstance* solid = scene.put(SOLID, 24, 24, 1);      // first of the second
+    ObjectInstance* tested = scene.put(CHARACTER, 20, 20, 2);
+    leaving->set_int_variable("object_plane", 6);
+    scene.start_cycle();
+    ASSERT_TRUE(scene.room->objects[6].contains(leaving));
+    scene.start_cycle();
+    leaving->set_x(600);
+    EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), 2);
+    (void)solid;
+}
+
 TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)
 {
     RoomScene scene;  // cells of 4 by 4 pixels, a margin of 8

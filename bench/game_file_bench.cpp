@@ -177,7 +177,9 @@ double spawn_load_once(const char* path, int* exit_code, std::string* line, doub
 // A first load as the player and the editor make it: a fresh process that
 // opens the file, loads it once and ends, timed whole (start, page faults of
 // a new heap, load, deletion of the game, exit). The child reports the
-// memory that the loaded game takes, set against the file's size, and the
+// most memory that the load took at any moment (memory_per_file, set against
+// the file's size: a load that holds more than the game while it builds it
+// shows there, where the memory of the loaded game alone would not), and the
 // time of the load and the deletion alone (load_MB_per_s): the start of a
 // process linked with SDL and its 90 libraries is of the same order as the
 // load. Each run is paired with one of the same program on a missing file,
@@ -199,7 +201,7 @@ void BM_FirstLoadLargeGame(benchmark::State& state)
         double run_faults = 0;
         const double seconds = spawn_load_once(file.path.c_str(), &code, &line, &run_faults);
         if (seconds < 0 || code != 0) {
-            state.SkipWithError("the child does not load the game");
+            state.SkipWithError("the child does not load the game or cannot measure its memory");
             return;
         }
         state.SetIterationTime(seconds);

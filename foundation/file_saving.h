@@ -21,21 +21,31 @@ std::string followed_links(const char* path);
 bool may_save_to(const char* path);
 
 // Opens for writing the temporary file of a new version of target (a path
-// whose links are followed already), named into *temp:
-// - fixed_temp: target + ".tmp", so that the leftover of a run that was
-//   killed is replaced by the next one; whatever lies there, a planted link
-//   included, is removed, never written through;
-// - otherwise a fresh name of its own beside target.
-// The file gets target's permission bits, or those a plain fopen would give
-// a new file. Null, with nothing made, when target exists and this user may
-// not write it, or when the temporary file cannot be made.
-std::FILE* open_replacement(const std::string& target, bool fixed_temp, std::string* temp);
+// whose links are followed already), named into *temp: a fresh name of its
+// own beside target, made by this call alone and never through a link, so
+// that saves of one target by several programs at once each keep their own
+// file. The name tells the process that made it, which holds a lock on the
+// file while it writes. The leftovers of earlier saves of target whose
+// process was killed are removed first: those of this user whose process is
+// gone and whose lock nobody holds.
+// The file gets target's permission bits, and target's group where this
+// user may set it; for a new target, what a plain fopen would give. Null,
+// with nothing made, when target exists and this user may not write it, or
+// when the temporary file cannot be made.
+std::FILE* open_replacement(const std::string& target, std::string* temp);
+
+// What finish_replacement does about a target that exists by then.
+enum class ExistingTarget {
+    replace,  // the new file takes its place
+    keep,     // the save fails with errno EEXIST
+};
 
 // Ends what open_replacement began: when written is true, flushes the file
-// to the disk, closes it and renames it over target; when written is false
-// or any step fails, closes and removes it, target as it was. True when
-// target was replaced.
+// to the disk, closes it and puts it in target's place; when written is
+// false or any step fails, closes and removes it, target as it was. True
+// when the file became target. Of several saves of one target, the last to
+// end leaves its file there.
 bool finish_replacement(std::FILE* file, const std::string& temp, const std::string& target,
-                        bool written);
+                        bool written, ExistingTarget existing = ExistingTarget::replace);
 
 }  // namespace qrv2

@@ -12,6 +12,15 @@
 
 namespace qrv2 {
 
+TtfFontPtr open_solid_font(const char* path, int size)
+{
+    TtfFontPtr font(TTF_OpenFont(path, size));
+    // The default hinting serves smoothed glyphs; cut to one bit at small
+    // sizes it merges the stems of narrow letters, and m reads as n.
+    if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+    return font;
+}
+
 namespace {
 
 // A text without characters has no line; otherwise the last line runs to the
@@ -197,6 +206,24 @@ int text_width(const char* text, TTF_Font* font)
     int w = 0, h = 0;
     if (TTF_SizeUNICODE(font, wide.data(), &w, &h) != 0) return 0;
     return w;
+}
+
+std::string cut_to_width(const char* text, TTF_Font* font, int width)
+{
+    std::string whole = text ? text : "";
+    if (text_width(whole.c_str(), font) <= width) return whole;
+    auto fits = [&](std::size_t length) {
+        return text_width((whole.substr(0, length) + "...").c_str(), font) <= width;
+    };
+    if (!fits(0)) return "";
+    // Bisection over the head's length, as widths grow with it: the head
+    // of low characters fits with the mark, the whole text does not.
+    std::size_t low = 0, high = whole.size();
+    while (high - low > 1) {
+        std::size_t middle = low + (high - low) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return whole.substr(0, low) + "...";
 }
 
 SDL_Surface* render_ttf_lines(const char* text, int line_spacing, TTF_Font* font,

@@ -8,6 +8,9 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
 
+#include <memory>
+#include <string>
+
 namespace qrv2 {
 
 // Surfaces made here are 32-bit, laid out blue, green, red, alpha from byte 0
@@ -20,6 +23,17 @@ namespace qrv2 {
 // alpha on so that blits onto the screen blend. Null when a side is negative
 // or above max_surface_side, or when SDL cannot allocate it.
 SDL_Surface* create_alpha_surface(Uint32 flags, int w, int h);
+
+// Closes an owned TrueType font through SDL_ttf.
+struct TtfFontClose {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+// An owned TrueType font; it must go before TTF_Quit.
+using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontClose>;
+
+// Opens the TrueType file at path at size points, hinted for the one-bit
+// rendering of draw_text. Null when it cannot be opened.
+TtfFontPtr open_solid_font(const char* path, int size);
 
 // TrueType, single lines (null text or font: nothing, width 0)
 // Renders with TTF_RenderText_Solid and blits with the top left corner at x, y;
@@ -37,6 +51,9 @@ SDL_Surface* render_text(const char* text, TTF_Font* font, int red, int green, i
 void blit_text(SDL_Surface* rendered, SDL_Surface* target, int x, int y, bool centred);
 // The width that TTF_SizeText gives, for a text of any length.
 int text_width(const char* text, TTF_Font* font);
+// The text when it fits width pixels in font; else its longest head that
+// fits followed by "...", or "" when not even that mark fits. Null is "".
+std::string cut_to_width(const char* text, TTF_Font* font, int width);
 
 // TrueType, several lines rendered blended and centred on the widest one,
 // line_spacing pixels between lines. An empty line is rendered as a blank;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,33 @@ std::FILE* open_file(const char* path, const char* mode)
 {
     if (!path) return nullptr;
     return std::fopen(resolve_path(path).c_str(), mode);
+}
+
+std::FILE* open_regular_file(const char* path)
+{
+    // Looked at before the open, which a device may answer by acting, and
+    // again after it, in case the name was replaced in between; the open
+    // does not wait, as it would on a FIFO for a writer.
+    struct stat info;
+    if (!path || stat(path, &info) != 0) return nullptr;
+    const auto refuse = [](const struct stat& what) {
+        errno = S_ISDIR(what.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    };
+    if (!S_ISREG(info.st_mode)) return refuse(info);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = nullptr;
+    if (fstat(fd, &info) == 0) {
+        if (!S_ISREG(info.st_mode)) refuse(info);
+        else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) file = fdopen(fd, "r");
+    }
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 namespace {

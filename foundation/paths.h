@@ -51,6 +51,12 @@ std::string resolve_path(const char* path, FolderListing* listing = nullptr,
 // std::fopen of resolve_path(path); null when it does not open.
 std::FILE* open_file(const char* path, const char* mode);
 
+// Opens path, through its links, for reading only when it names a regular
+// file: a FIFO is never waited on and a device never read without end. Null
+// when it does not open, errno telling why: EISDIR for a folder, EINVAL for
+// anything else that is no regular file.
+std::FILE* open_regular_file(const char* path);
+
 // The platform's file search, for the file chooser and the player's game
 // list. "/" separates folders.
 struct FoundFile {

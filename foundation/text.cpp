@@ -2,13 +2,12 @@
 
 #include <SDL/SDL.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -125,49 +124,85 @@ bool read_token_or_quoted(std::FILE* file, std::string& out)
     return c == '"' ? read_quoted(file, out) : read_word(file, out);
 }
 
+namespace {
+
+// Eight bytes at a time: a refill counts a whole buffer.
+long count_line_ends(const char* first, const char* last)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    long count = 0;
+    for (; last - first >= 8; first += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, first, 8);
+        // A zero byte where a line end was; the high bit of each byte set
+        // exactly for the zero bytes.
+        const std::uint64_t x = word ^ (ones * '\n');
+        const std::uint64_t zero = ~(((x & ~highs) + ~highs) | x) & highs;
+        count += __builtin_popcountll(zero);
+    }
+    return count + std::count(first, last, '\n');
+}
+
+}  // namespace
+
 namespace text_detail {
+
 thread_local Cursor cursor{};
+
+bool refill(Cursor& held)
+{
+    BufferedText& reader = *held.reader;
+    char* const buffer = reader.bytes.get();
+    // Lines are counted as they leave the buffer, for line().
+    reader.lines_before += count_line_ends(held.begin, held.end);
+    // The start of a line not yet whole moves to the front.
+    const size_t kept = reader.filled - static_cast<size_t>(held.end - buffer);
+    std::memmove(buffer, held.end, kept);
+    reader.filled = kept;
+    if (!reader.stream_ended) {
+        const size_t room = BufferedText::capacity - kept;
+        const size_t got = fread_unlocked(buffer + kept, 1, room, held.file);
+        reader.filled += got;
+        reader.stream_ended = got < room;
+    }
+    const char* end = buffer + reader.filled;
+    // Whole lines only, so that a token lies in one piece; a line longer
+    // than the buffer is cut where the buffer ends.
+    if (!reader.stream_ended) {
+        if (const void* last = memrchr(buffer, '\n', reader.filled))
+            end = static_cast<const char*>(last) + 1;
+    }
+    held.begin = held.next = buffer;
+    held.end = end;
+    return held.next < held.end;
+}
+
 }  // namespace text_detail
 
-MemoryText::MemoryText(std::FILE* file)
+BufferedText::BufferedText(std::FILE* file)
 {
     previous = text_detail::cursor;
     if (previous.file == file) return;
     held = true;
-    // The stream is read to its end, the block growing as it goes; a
-    // regular file's is the size of its rest. Read, not mapped: a mapped
-    // file that another program (or another computer, on a shared disk)
-    // cuts short while it is parsed ends the process on its next page.
-    struct stat info;
-    const int fd = fileno(file);
-    const long at = std::ftell(file);
-    const bool regular = fd >= 0 && at >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                         info.st_size > at;
-    size_t capacity = regular ? static_cast<size_t>(info.st_size - at) + 1 : 64 * 1024;
+    // Read, not mapped: a mapped file that another program (or another
+    // computer, on a shared disk) cuts short while it is parsed ends the
+    // process on its next page.
     bytes.reset(new char[capacity]);
-    size_t size = 0;
-    for (;;) {
-        size += std::fread(bytes.get() + size, 1, capacity - size, file);
-        if (size < capacity) break;
-        std::unique_ptr<char[]> larger(new char[capacity * 2]);
-        std::memcpy(larger.get(), bytes.get(), size);
-        bytes = std::move(larger);
-        capacity *= 2;
-    }
-    text_detail::cursor = {file, bytes.get(), bytes.get(), bytes.get() + size, false};
+    text_detail::cursor = {file, bytes.get(), bytes.get(), bytes.get(), false, this};
 }
 
-MemoryText::~MemoryText()
+BufferedText::~BufferedText()
 {
     if (!held) return;
     text_detail::cursor = previous;
 }
 
-int MemoryText::line() const
+int BufferedText::line() const
 {
     const text_detail::Cursor& held = text_detail::cursor;
     if (!held.file) return 0;
-    long lines = 1 + std::count(held.begin, held.next, '\n');
+    const long lines = 1 + held.reader->lines_before + count_line_ends(held.begin, held.next);
     return lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
 }
 

@@ -2,6 +2,7 @@
 // files: the quoted-string form, substring tests, token readers and key names.
 #pragma once
 
+#include <cassert>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
@@ -41,38 +42,53 @@ bool read_quoted(std::FILE* file, char** out);
 std::string token_or_quoted(const char* text);
 bool read_token_or_quoted(std::FILE* file, std::string& out);
 
+class BufferedText;
+
 namespace text_detail {
-// Where the readers stand in the bytes of the file held in memory on this
-// thread, if any (file null: none).
+// Where the readers stand in the bytes of the file read through a buffer on
+// this thread, if any (file null: none).
 struct Cursor {
     std::FILE* file;
-    const char* begin;
+    const char* begin;  // of the bytes in the buffer
     const char* next;
-    const char* end;
-    bool ended;  // a read met the end, as feof tells for a stream
+    const char* end;    // of the bytes that may be taken before the next refill
+    bool ended;         // a read met the end, as feof tells for a stream
+    BufferedText* reader;  // whose buffer it is
 };
 extern thread_local Cursor cursor;
+// Puts the next whole lines of the file into the buffer of the reader that
+// the cursor belongs to; false at the end of the file.
+bool refill(Cursor& held);
 }  // namespace text_detail
 
-// The rest of a file read into memory for one parse: while it lives, the
-// readers below take that file's bytes from memory on this thread, a byte
-// at a time for the cost of a load and whole runs of a token in one piece;
-// through the stream, the calls per byte were the better part of a load.
-// The stream is read to its end at once. A file already held in memory on
-// this thread is left as it is, so a parse may hold it again inside.
-class MemoryText {
+// A file read for one parse through a buffer of a fixed size, a run of whole
+// lines at a time: while it lives, the readers below take that file's bytes
+// from the buffer on this thread, a byte at a time for the cost of a load and
+// whole runs of a token in one piece; through the stream, the calls per byte
+// were the better part of a load. Only what the buffer holds is kept, so a
+// large file costs no more memory than a small one; bytes are read through
+// the stream, so what it has read already counts. A line longer than the
+// buffer is taken in pieces. A file already read so on this thread is left as
+// it is, so a parse may hold it again inside.
+class BufferedText {
 public:
-    explicit MemoryText(std::FILE* file);
-    ~MemoryText();
-    MemoryText(const MemoryText&) = delete;
-    MemoryText& operator=(const MemoryText&) = delete;
+    explicit BufferedText(std::FILE* file);
+    ~BufferedText();
+    BufferedText(const BufferedText&) = delete;
+    BufferedText& operator=(const BufferedText&) = delete;
 
     // The 1-based line of the read position.
     int line() const;
 
 private:
+    friend bool text_detail::refill(text_detail::Cursor& held);
+    static constexpr size_t capacity = 64 * 1024;
+
     bool held = false;                // false when the file was held already
-    std::unique_ptr<char[]> bytes;    // the file's rest read into memory
+    std::unique_ptr<char[]> bytes;    // capacity bytes
+    size_t filled = 0;                // bytes of the buffer read from the file
+    bool stream_ended = false;        // the last read came back short
+    long lines_before = 0;            // line ends before the buffer's first byte
     text_detail::Cursor previous{};   // what this one stands in for
 };
 
@@ -84,7 +100,8 @@ inline int read_byte(std::FILE* file)
 {
     text_detail::Cursor& held = text_detail::cursor;
     if (held.file != file) return getc_unlocked(file);
-    if (held.next < held.end) return static_cast<unsigned char>(*held.next++);
+    if (held.next < held.end || text_detail::refill(held))
+        return static_cast<unsigned char>(*held.next++);
     held.ended = true;
     return EOF;
 }
@@ -93,7 +110,10 @@ inline int read_byte(std::FILE* file)
 inline void unread_byte(std::FILE* file, int c)
 {
     text_detail::Cursor& held = text_detail::cursor;
-    if (held.file == file && held.next > held.begin) {
+    if (held.file == file) {
+        // A byte just read lies in the buffer: a refill keeps the unread
+        // bytes and hands out one at least.
+        assert(held.next > held.begin);
         --held.next;
         held.ended = false;
         return;

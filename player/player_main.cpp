@@ -2,6 +2,7 @@
 
 #include "foundation/List.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 #include "player/game_list.h"
@@ -22,10 +23,6 @@ namespace {
 
 const char* const program = "Qrv2 engine";
 const char* const menu_font = "fonts/lucon.ttf";
-
-struct FontClose {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -52,7 +49,7 @@ void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
 // False, after its line, when the video mode cannot be set again.
 bool choose_game(List<char>& games, std::string* chosen)
 {
-    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(menu_font, 10));
+    TtfFontPtr font = open_solid_font(menu_font, 10);
     if (!font)
         std::fprintf(stderr, "%s: no menu font %s (%s); the menu shows no text\n", program,
                      menu_font, TTF_GetError());
@@ -89,10 +86,10 @@ bool choose_game(List<char>& games, std::string* chosen)
 // Reads and plays one game file; 0 when it ran, 1 after its failure line.
 int play(const std::string& name, RunStatistics& statistics)
 {
-    std::FILE* probe = std::fopen(name.c_str(), "r");
+    std::FILE* probe = open_regular_file(name.c_str());
     if (!probe) {
         std::fprintf(stderr, "%s: cannot open the game file %s: %s\n", program, name.c_str(),
-                     std::strerror(errno));
+                     errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return 1;
     }
     std::fclose(probe);

@@ -307,12 +307,14 @@ bool GameInstance::contains_object(const ObjectInstance* object) const
 {
     if (!object) return false;
     // Up the parents to the top-level object, any of them a character. A
-    // linked copy's child has no parent, but lives in its holder's room.
+    // linked copy's child has no parent: it lives where the copy holding it
+    // does, whatever room it shares with its source.
     const ObjectInstance* top = object;
     for (;;) {
         if (is_character(top)) return true;
-        if (!top->parent) break;
-        top = top->parent;
+        const ObjectInstance* up = top->parent ? top->parent : top->holder;
+        if (!up) break;
+        top = up;
     }
     if (top->awaiting_admission) return false;
     if (top->room) return top->room->game == this && top->room->active;

@@ -93,9 +93,10 @@ public:
     // A character or part of one, in an active room of a map, or in a
     // viewport's interface (objects made this cycle count once they have
     // joined): the object takes part in the running world. Scripts and the
-    // debugger ask it alike. Without a walk of the world (the parents and the
-    // characters only), for a live object only: whether a kept reference's
-    // object is still alive is its identity's to tell (ObjectRef).
+    // debugger ask it alike. Without a walk of the world (the parents, the
+    // copy holding a copied child and the characters only), for a live
+    // object only: whether a kept reference's object is still alive is its
+    // identity's to tell (ObjectRef).
     bool contains_object(const ObjectInstance* object) const;
     ObjectInstance* find_by_placement_id(int id) const;  // over the maps in order
     ObjectType* find_object_type(const char* name) const;  // null without a definition

@@ -333,9 +333,18 @@ public:
     // Made by CREATEOBJECT and waiting in its room's (interface's) admitted
     // list: not part of the running world until it joins at the cycle's end.
     bool awaiting_admission = false;
+    ObjectInstance* holder = nullptr;  // a linked copy's child (no parent): that copy; not owned
     bool state_restart = false;    // a script set the state: restart its animations and script
     bool state_requested = false;  // the STATE action ran: the running event ends
+    // The names read last, so that reading one again searches neither the
+    // built-ins nor the list: each slot holds a built-in's row (its bit set
+    // here) or the first own variable of a name that is no built-in; never
+    // a miss, so that appending to the list keeps them true. Whatever takes
+    // a variable out of the list or replaces it calls forget_variable_slots.
+    unsigned char variable_slot_rows = 0;
     List<Variable> variables;      // owned: the type's user variables, overrides applied
+    const void* variable_slots[2] = {};  // not owned; null: free
+    void forget_variable_slots();
     // One slot per user state, then per special state, then one for the
     // invincibility script: the foreign slot each script runs with.
     std::vector<ObjectRef> foreign_slots;  // not owned

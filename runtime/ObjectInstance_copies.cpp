@@ -81,6 +81,7 @@ void sync_children(ObjectInstance& copy, List<ObjectInstance>& mine,
             source_child->x + room_left(source_child->room) - room_left(copy.room),
             source_child->y + room_top(source_child->room) - room_top(copy.room),
             source_child->placement_id, source_child->type, copy.room, copy.interface);
+        child->holder = &copy;
         child->link(source_child);
         child->sync_copy(source_child);
         added.push_back(child);
@@ -166,6 +167,7 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
         for (ListNode<Variable>* v = variables.first(); v; v = v->next(), s = s->next())
             v->item()->assign(*s->item());
     } else {
+        forget_variable_slots();
         variables.assign(source->variables);
     }
 

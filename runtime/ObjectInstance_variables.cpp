@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace qrv2 {
 namespace {
@@ -141,10 +142,10 @@ std::uint32_t name_hash(const char* name)
     return hash;
 }
 
-// Scripts look names up every cycle, most of them their own variables: a
-// table of the names by hash, built once, answers those with one hash and
-// rarely a comparison, without allocating.
-const BuiltinVariable* find_builtin(const char* name)
+// The built-in of that name, by a table of the names by hash built once:
+// one hash (the name's name_hash) and rarely a comparison, without
+// allocating.
+const BuiltinVariable* find_builtin(const char* name, std::uint32_t hash)
 {
     constexpr std::uint32_t slots = 256;  // a power of two, well above the names
     struct Slot {
@@ -162,12 +163,58 @@ const BuiltinVariable* find_builtin(const char* name)
         return built;
     }();
     static_assert(builtin_count < slots / 2, "the table keeps free slots to end a search");
-    if (!name) return nullptr;
-    const std::uint32_t hash = name_hash(name);
     for (std::uint32_t i = hash & (slots - 1); table[i].row; i = (i + 1) & (slots - 1))
         if (table[i].hash == hash && std::strcmp(table[i].row->name, name) == 0)
             return table[i].row;
     return nullptr;
+}
+
+// What a name finds on an object: the built-in, else the object's first own
+// variable of the name. The own variable behind a built-in is looked for
+// only by the reads and writes that the built-in hands on (own_variable).
+struct NameFound {
+    const BuiltinVariable* builtin = nullptr;
+    Variable* variable = nullptr;
+};
+
+// Scripts read the same few names every cycle: the object's slots answer
+// those with one hash and one comparison. A name is kept only when it finds
+// something, so that an appended variable is never hidden by a kept miss;
+// an own variable is kept only for a name that is no built-in, so that one
+// that has the name is the answer.
+NameFound find_name(ObjectInstance& object, const char* name)
+{
+    if (!name) return {};
+    const std::uint32_t hash = name_hash(name);
+    constexpr std::size_t slot_count = std::extent_v<decltype(ObjectInstance::variable_slots)>;
+    const std::size_t slot = hash % slot_count;
+    const unsigned row_bit = 1u << slot;
+    const void*& kept = object.variable_slots[slot];
+    if (kept && (object.variable_slot_rows & row_bit)) {
+        const auto* row = static_cast<const BuiltinVariable*>(kept);
+        if (std::strcmp(row->name, name) == 0) return {row, nullptr};
+    } else if (kept) {
+        auto* variable = const_cast<Variable*>(static_cast<const Variable*>(kept));
+        if (variable->has_name(name)) return {nullptr, variable};
+    }
+    NameFound found;
+    found.builtin = find_builtin(name, hash);
+    if (!found.builtin) found.variable = first_variable(object.variables, name);
+    if (found.builtin) {
+        kept = found.builtin;
+        object.variable_slot_rows |= row_bit;
+    } else if (found.variable) {
+        kept = found.variable;
+        object.variable_slot_rows &= ~row_bit;
+    }
+    return found;
+}
+
+// The own variable that a read or write of the name reaches once the
+// built-ins have handed it on.
+Variable* own_variable(const NameFound& found, const ObjectInstance& object, const char* name)
+{
+    return found.builtin ? first_variable(object.variables, name) : found.variable;
 }
 
 // The words set_string_variable takes for dm_drawing_mode, by mode number.
@@ -187,7 +234,8 @@ ValueType ObjectInstance::get_variable(const char* name, int* int_out, const cha
         if (text_out) *text_out = text;
         return ValueType::STRING;
     };
-    if (const BuiltinVariable* builtin = find_builtin(name)) {
+    const NameFound found = find_name(*this, name);
+    if (const BuiltinVariable* builtin = found.builtin) {
         switch (builtin->kind) {
         case Builtin::FIELD:
         case Builtin::COLOUR:
@@ -222,14 +270,15 @@ ValueType ObjectInstance::get_variable(const char* name, int* int_out, const cha
             break;  // written only: read from the own variables
         }
     }
-    if (const Variable* variable = first_variable(variables, name))
+    if (const Variable* variable = own_variable(found, *this, name))
         return variable->get(int_out, text_out, object_out);
     return ValueType::NONE;
 }
 
 void ObjectInstance::set_int_variable(const char* name, int value)
 {
-    if (const BuiltinVariable* builtin = find_builtin(name)) {
+    const NameFound found = find_name(*this, name);
+    if (const BuiltinVariable* builtin = found.builtin) {
         switch (builtin->kind) {
         case Builtin::FIELD:
         case Builtin::DRAWING_MODE:
@@ -272,12 +321,13 @@ void ObjectInstance::set_int_variable(const char* name, int value)
             break;  // not built-ins for an integer
         }
     }
-    if (Variable* variable = first_variable(variables, name)) variable->set_int(value);
+    if (Variable* variable = own_variable(found, *this, name)) variable->set_int(value);
 }
 
 void ObjectInstance::set_string_variable(const char* name, const char* text)
 {
-    if (const BuiltinVariable* builtin = find_builtin(name)) {
+    const NameFound found = find_name(*this, name);
+    if (const BuiltinVariable* builtin = found.builtin) {
         switch (builtin->kind) {
         case Builtin::DAMAGE_TYPE:
             return;
@@ -299,13 +349,20 @@ void ObjectInstance::set_string_variable(const char* name, const char* text)
             break;  // not built-ins for a text
         }
     }
-    if (Variable* variable = first_variable(variables, name)) variable->set_string(text);
+    if (Variable* variable = own_variable(found, *this, name)) variable->set_string(text);
 }
 
 void ObjectInstance::set_object_variable(const char* name, ObjectInstance* object)
 {
-    if (Variable* variable = first_variable(variables, name))
+    // No built-in takes an object.
+    if (Variable* variable = own_variable(find_name(*this, name), *this, name))
         variable->set_object(reference_to(object));
+}
+
+void ObjectInstance::forget_variable_slots()
+{
+    for (const void*& slot : variable_slots) slot = nullptr;
+    variable_slot_rows = 0;
 }
 
 void ObjectInstance::set_state(int value)

@@ -345,21 +345,37 @@ void build(Demo& demo)
                     "DO { SEQ ( MOVE ( INTEGER 0 , INTEGER 100 ) , PAUSE ( INTEGER 1 ) ) } "
                     "WHILE ( NOT ( TIMMER ( INTEGER 80 ) ) ) ) }");
 
-    // A gem that scores when the hero touches it, then goes.
+    // A gem that scores when the hero touches it, then goes. A room that
+    // has gone idle long enough is built afresh from its placements when
+    // the hero comes back, so each gem is named by its placement's "tag",
+    // the game variable that remembers it was taken: then it goes at once.
     ObjectType* gem_type = demo.type("gem", {gem}, 6, 6, CollisionKind::ITEM);
     gem_type->active = true;
+    gem_type->variables.append(new Variable("tag", ""));
+    const std::string taken = "MAKE_VARIABLE ( VARIABLE 0 tag , " + quoted("game") + " )";
     demo.user_state(gem_type, "shine", {0},
-                    "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
+                    "WHILE ( TRUE ) { SEQ ( IF ( TEST " + taken + " = INTEGER 1 ) TERMINATE "
+                        "ELSE IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
                         " , INTEGER 0 , INTEGER 0 , TRUE ) ) SEQ ( "
+                        "SET " + taken + " = INTEGER 1 , "
                         "SET VARIABLE 3 score = ADD ( VARIABLE 3 score , INTEGER 10 ) , "
                         "PLAY_SAMPLE ( " + quoted("gem") + " , INTEGER 100 ) , TERMINATE ) "
                         "ELSE NONE , PAUSE ( INTEGER 1 ) ) }");
+    int gems = 0;
+    auto place_gem = [&](Room* room, int x, int y) {
+        const std::string tag = "gem_taken_" + std::to_string(++gems);
+        auto* placement = new ObjectPlacement(x, y, gem_type, &game, room, nullptr);
+        placement->variables.append(new Variable("tag", tag.c_str()));
+        room->object_placements[0].append(placement);
+        game.game_variables.append(new Variable(tag.c_str(), 0));
+    };
 
-    // A crawler that paces its ledge and hurts the hero it touches.
+    // A crawler that paces its ledge and hurts the character it touches.
     ObjectType* crawler_type = demo.type("crawler", {crawler}, 10, 14, CollisionKind::WEAPON);
     crawler_type->active = true;
     // Two scripts side by side: pacing, and one bite for each touch, which
     // then waits until the two part; a hero without energy is not bitten.
+    // The touch leaves the character touched in the foreign slot.
     demo.user_state(crawler_type, "pace", {0},
                     "PARALLEL ( WHILE ( TRUE ) { SEQ ( "
                     "DO { SEQ ( MOVE ( INTEGER 100 , INTEGER 0 ) , PAUSE ( INTEGER 1 ) ) } "
@@ -368,8 +384,7 @@ void build(Demo& demo)
                     "WHILE ( NOT ( TIMMER ( INTEGER 90 ) ) ) ) } , "
                     "WHILE ( TRUE ) { SEQ ( IF ( COLLISION_WITH_OBJECT ( " + quoted("character") +
                         " , INTEGER 0 , INTEGER 0 , TEST VARIABLE 4 energy > INTEGER 0 ) ) "
-                        "SEQ ( GETPLAYER ( INTEGER 0 ) , "
-                        "SET VARIABLE 4 energy = SUB ( VARIABLE 4 energy , INTEGER 1 ) , "
+                        "SEQ ( SET VARIABLE 4 energy = SUB ( VARIABLE 4 energy , INTEGER 1 ) , "
                         "PLAY_SAMPLE ( " + quoted("hurt") + " , INTEGER 100 ) , "
                         "WHILE ( COLLISION_WITH_OBJECT ( " + quoted("character") +
                         " , INTEGER 0 , INTEGER 0 , TRUE ) ) { PAUSE ( INTEGER 1 ) } ) "
@@ -406,9 +421,9 @@ void build(Demo& demo)
     place(left, platform_type, 420, 312);
     place(left, ladder_type, 470, 208);
     place(left, platform_type, 440, 208);
-    place(left, gem_type, 350, 290);
-    place(left, gem_type, 470, 190);
-    place(left, gem_type, 260, 440);
+    place_gem(left, 350, 290);
+    place_gem(left, 470, 190);
+    place_gem(left, 260, 440);
     place(left, crawler_type, 520, 450);
     // Right room: the lift up to a high gem, and another crawler. The lift
     // lies in a plane after the hero's, so that it moves after him in each
@@ -417,8 +432,8 @@ void build(Demo& demo)
     // already overlap it and go on through.
     place(right, lift_type, 200, 440, 1);
     place(right, platform_type, 320, 296);
-    place(right, gem_type, 350, 274);
-    place(right, gem_type, 100, 440);
+    place_gem(right, 350, 274);
+    place_gem(right, 100, 440);
     place(right, crawler_type, 420, 450);
 
     // The title screen: a text box and a two-line menu driven by its script.

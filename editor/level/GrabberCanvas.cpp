@@ -44,7 +44,9 @@ bool GrabberCanvas::cycle(int screen_x, int screen_y)
     grab_grid_size(*app, &gw, &gh);
     cursor_x = mouse_x - 1;
     cursor_y = mouse_y - 1;
-    if (is_cursor_on_image()) {
+    // Over a scroll bar the mouse points at the bar, not at the image under
+    // it: a press there only scrolls.
+    if (is_mouse_in_view() && is_cursor_on_image()) {
         // The nearest grid line, which may lie half a step past the image.
         cursor_x = gw * ((cursor_x + gw / 2) / gw);
         cursor_y = gh * ((cursor_y + gh / 2) / gh);

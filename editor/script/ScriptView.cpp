@@ -8,6 +8,7 @@
 #include "editor/ui/MenuDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
+#include "foundation/file_saving.h"
 #include "foundation/font_text.h"
 #include "foundation/text.h"
 #include "model/records/ObjectType.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 namespace qrv2 {
 
@@ -592,23 +592,20 @@ bool ScriptView::save_bmp(const char* path)
     hovered_condition = condition_before;
     hovered_value = value_before;
 
-    // Written beside the target and checked by reading it back, so that an
-    // old file is replaced only by a whole picture.
-    const std::string part = std::string(path) + ".part";
-    SDL_RWops* out = SDL_RWFromFile(part.c_str(), "wb");
-    if (!out) return false;
-    bool written = SDL_SaveBMP_RW(picture.get(), out, 1) == 0;
+    // Checked by reading it back before it takes the old file's place, so
+    // that an old file is replaced only by a whole picture.
+    if (!path || !*path) return false;
+    const std::string target = followed_links(path);
+    std::string temp;
+    std::FILE* file = open_replacement(target, &temp);
+    if (!file) return false;
+    SDL_RWops* out = SDL_RWFromFP(file, 0);
+    bool written = out && SDL_SaveBMP_RW(picture.get(), out, 1) == 0 && std::fflush(file) == 0;
     if (written) {
-        SurfacePtr back(SDL_LoadBMP(part.c_str()));
+        SurfacePtr back(SDL_LoadBMP(temp.c_str()));
         written = back && back->w == picture->w && back->h == picture->h;
     }
-    std::error_code error;
-    if (written) std::filesystem::rename(part, path, error);
-    if (!written || error) {
-        std::filesystem::remove(part, error);
-        return false;
-    }
-    return true;
+    return finish_replacement(file, temp, target, written);
 }
 
 }  // namespace qrv2

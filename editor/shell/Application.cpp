@@ -6,6 +6,7 @@
 #include "foundation/Button.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "model/records/Animation.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -75,7 +76,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     const int W = settings.screen_width, H = settings.screen_height;
     game = std::make_unique<Game>();
     std::string started_from;
-    if (std::FILE* file = std::fopen("default.qv2", "r")) {
+    if (std::FILE* file = open_regular_file("default.qv2")) {
         auto loaded = std::make_unique<Game>();
         if (loaded->load(file)) {
             game = std::move(loaded);
@@ -267,7 +268,7 @@ void Application::mark_game_saved(const std::string& path)
 
 bool Application::has_unsaved_changes() const { return saved_text(*game) != saved_game_text; }
 
-bool Application::may_quit()
+bool Application::may_drop_changes(const char* accept)
 {
     if (!has_unsaved_changes()) return true;
     const char* text = "The game has changes that are not saved.";
@@ -275,7 +276,7 @@ bool Application::may_quit()
     int x = 0, y = 0;
     const int w = text_width(text, font) + 40;
     place_at_mouse(w, 50, &x, &y);
-    MessageDialog question(x, y, w, 50, text, "Quit", &answer, font);
+    MessageDialog question(x, y, w, 50, text, accept, &answer, font);
     question.run();
     return answer == 1;
 }

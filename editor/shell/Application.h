@@ -71,9 +71,11 @@ public:
     void mark_game_saved(const std::string& path);
     // The game's saved text differs from the one it had when last marked.
     bool has_unsaved_changes() const;
-    // F12 and QUIT: true when the editor may end, with nothing unsaved or
-    // once the designer chose Quit in the one question asked.
-    bool may_quit();
+    // True when the edited game may be dropped: nothing is unsaved, or the
+    // designer chose the accept button in the one question asked.
+    bool may_drop_changes(const char* accept);
+    // F12, closing the window and QUIT: may_drop_changes with "Quit".
+    bool may_quit() { return may_drop_changes("Quit"); }
 
     // The script and animation editors over the request, to run and delete.
     std::unique_ptr<Dialog> make_script_editor(const ScriptEditorRequest& request);

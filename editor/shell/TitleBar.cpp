@@ -4,6 +4,7 @@
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "foundation/drawing.h"
+#include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 
@@ -156,9 +157,12 @@ void TitleBar::message(const char* text)
 
 void TitleBar::load()
 {
+    // A loaded game replaces the edited one: unsaved work is asked about
+    // first, as before ending.
+    if (!app->may_drop_changes("Load")) return;
     std::string path;
     if (!ask_path("Choose a game to load", "Load", false, &path, font)) return;
-    std::FILE* probe = std::fopen(path.c_str(), "r");
+    std::FILE* probe = open_regular_file(path.c_str());
     if (!probe) {
         message("Cannot open file for loading");
         return;

@@ -1,7 +1,10 @@
 #include "editor/shell/editor_main.h"
 
 #include "editor/shell/Application.h"
+#include "editor/ui/interface_font.h"
+#include "editor/ui/video_restart.h"
 #include "foundation/clock.h"
+#include "foundation/file_saving.h"
 #include "model/records/Game.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/sdl_start.h"
@@ -14,18 +17,13 @@
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace qrv2 {
 namespace {
 
 const char* const program = "Qrv2Editor";
 const char* const interface_font = "fonts/lucon.ttf";
-
-struct FontClose {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -49,24 +47,20 @@ int lost_screen(const Application& app)
     return 1;
 }
 
-// A new file at path, never one that exists; the write is flushed to the
-// disk before it counts.
+// A new file at path, never over one that exists (errno EEXIST, a link
+// counting as a file); written under a name of its own first, so that a
+// write cut short leaves no part of a game at path.
 bool write_new_game_file(const Game& game, const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return false;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        close(fd);
-        unlink(path.c_str());
+    struct stat taken;
+    if (lstat(path.c_str(), &taken) == 0) {
+        errno = EEXIST;
         return false;
     }
-    bool written = game.save(file);
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) unlink(path.c_str());
-    return written;
+    std::string temp;
+    std::FILE* file = open_replacement(path, &temp);
+    if (!file) return false;
+    return finish_replacement(file, temp, path, game.save(file), ExistingTarget::keep);
 }
 
 }  // namespace
@@ -104,10 +98,8 @@ int run_editor_loop(Application& app)
                 if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
-                if (SDL_GetModState() & KMOD_ALT) {
-                    display_state().full_screen = !display_state().full_screen;
-                    if (!set_program_video_mode(true)) return lost_screen(app);
-                }
+                if ((SDL_GetModState() & KMOD_ALT) && !switch_editor_full_screen())
+                    return lost_screen(app);
             } else {
                 if (event.type == SDL_QUIT && !quit) quit = app.may_quit();
                 if (!app.event(event)) quit = true;
@@ -136,7 +128,7 @@ int editor_main(const PaneMakers& makers)
 {
     if (!init_sdl(editor_settings, display_state().full_screen ? SDL_FULLSCREEN : 0)) return 1;
     const Uint32 started = ui_ticks();
-    std::unique_ptr<TTF_Font, FontClose> font(TTF_OpenFont(interface_font, 10));
+    TtfFontPtr font = open_interface_font(interface_font);
     if (!font) {
         std::fprintf(stderr, "%s: cannot open the interface font %s: %s\n", program,
                      interface_font, TTF_GetError());

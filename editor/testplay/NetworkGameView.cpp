@@ -137,7 +137,7 @@ void NetworkGameView::draw_overlay(SDL_Surface* screen)
         draw_line(screen, segment.x + 1, 3, segment.x + 1, 8, colour);
     }
     draw_run_statistics(screen, *session->game_instance, font);
-    for (const PlacedLine& line : notice_lines(*session, h, notices_shown))
+    for (const PlacedLine& line : notice_lines(*session, 0, h, w, notices_shown, font))
         draw_text(line.text.c_str(), font, 255, 255, 255, screen, line.x, line.y);
 }
 

@@ -67,10 +67,7 @@ std::vector<PlacedLine> NetworkTestDialog::lines() const
     for (int slot = 0; slot < sync.computer_count(); ++slot)
         if (const Computer* computer = sync.network->find_computer(sync.id_of_slot(slot)))
             out.push_back({10, 40 + 10 * slot, network_key_line(*computer, *sync.latest[slot])});
-    for (PlacedLine& line : notice_lines(sync, h - 22, 2)) {
-        line.x = 10;
-        out.push_back(line);
-    }
+    for (PlacedLine& line : notice_lines(sync, 10, h - 22, w - 10, 2, font)) out.push_back(line);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/testplay/protocol/Network.h"
+#include "foundation/font_text.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
@@ -86,13 +87,15 @@ std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& 
     return lines;
 }
 
-std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int bottom, int count)
+std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int x, int bottom,
+                                     int right, int count, TTF_Font* font)
 {
     const std::vector<std::string>& notices = synchronizer.notices;
     std::size_t shown = std::min(notices.size(), static_cast<std::size_t>(std::max(count, 0)));
     std::vector<PlacedLine> lines;
     for (std::size_t i = notices.size() - shown; i < notices.size(); ++i)
-        lines.push_back({0, bottom - 10 * static_cast<int>(notices.size() - i), notices[i]});
+        lines.push_back({x, bottom - 10 * static_cast<int>(notices.size() - i),
+                         cut_to_width(notices[i].c_str(), font, right - x)});
     return lines;
 }
 

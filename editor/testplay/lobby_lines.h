@@ -3,6 +3,8 @@
 // what the session views print of the computers that left.
 #pragma once
 
+#include <SDL/SDL_ttf.h>
+
 #include <string>
 #include <vector>
 
@@ -32,7 +34,9 @@ struct PlacedLine {
 std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& computer);
 
 // Who left the session and why: the newest `count` of the synchroniser's
-// notices, one line each at x 0, the last one 10 pixels above bottom.
-std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int bottom, int count);
+// notices, one line each at x, the last one 10 pixels above bottom, each
+// cut to end before right in font (a peer's text may be of any width).
+std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int x, int bottom,
+                                     int right, int count, TTF_Font* font);
 
 }  // namespace qrv2

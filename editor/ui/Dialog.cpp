@@ -20,15 +20,6 @@ ModalRunner& modal_runner()
     return runner;
 }
 
-// Alt+Return: the other screen mode, through a restart of the video
-// subsystem. False, and no screen left, when video does not come back.
-bool restart_video()
-{
-    DisplayState& display = display_state();
-    display.full_screen = !display.full_screen;
-    return restart_editor_video_mode() != nullptr;
-}
-
 }  // namespace
 
 void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
@@ -99,7 +90,7 @@ void Dialog::run()
                 done = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
                        (SDL_GetModState() & KMOD_ALT)) {
-                if (restart_video()) {
+                if (switch_editor_full_screen()) {
                     mark_dirty();
                 } else {
                     std::fprintf(stderr, "Unable to set the video mode again: %s\n",

@@ -77,8 +77,11 @@ bool FileDialog::can_answer()
         // closed.
         usable = !typed_name.empty() && typed_name.find_first_of("*?") == std::string::npos &&
                  !(exists && S_ISDIR(info.st_mode)) && may_save_to(chosen.c_str());
-    } else
-        usable = exists && !S_ISDIR(info.st_mode);
+    } else {
+        // Anything else would hang the load on a FIFO or feed it without
+        // end from a device.
+        usable = exists && S_ISREG(info.st_mode);
+    }
     if (!usable) message_box(saving ? "Cannot open file for saving" : "Cannot open file");
     return usable;
 }

@@ -7,6 +7,7 @@
 #include "runtime/sdl_start.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qrv2 {
 
@@ -266,10 +267,14 @@ void Pane::set_hover(Button& b, bool over)
 
 void Pane::message_box(const char* text)
 {
-    int box_w = text_width(text, font) + 40;
+    // A text too wide for the screen (a peer's words may be) is cut, so
+    // that the box stays within it.
+    const int margin = 40;
+    std::string shown = cut_to_width(text, font, display_state().settings->screen_width - margin);
+    int box_w = text_width(shown.c_str(), font) + margin;
     int box_x = 0, box_y = 0;
     place_at_mouse(box_w, 50, &box_x, &box_y);
-    MessageDialog dialog(box_x, box_y, box_w, 50, text, "Accept", nullptr, font);
+    MessageDialog dialog(box_x, box_y, box_w, 50, shown.c_str(), "Accept", nullptr, font);
     dialog.run();
 }
 

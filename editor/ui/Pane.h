@@ -67,7 +67,7 @@ public:
     bool is_mouse_in_view() const;
 
     // Shows text in a modal message box placed at the mouse, in this pane's
-    // font, until it is closed.
+    // font, until it is closed; a text wider than the screen allows is cut.
     void message_box(const char* text);
 
     SurfacePtr cache;       // content cache; null until the first draw

@@ -68,4 +68,11 @@ SDL_Surface* restart_editor_video_mode()
                               display.full_screen ? SDL_FULLSCREEN : 0);
 }
 
+SDL_Surface* switch_editor_full_screen()
+{
+    DisplayState& display = display_state();
+    display.full_screen = !display.full_screen;
+    return restart_editor_video_mode();
+}
+
 }  // namespace qrv2

@@ -27,5 +27,8 @@ SDL_Surface* restart_video_mode(int width, int height, Uint32 flags);
 // The editor's own mode through restart_video_mode: the settings' size,
 // full screen while the display's flag says so.
 SDL_Surface* restart_editor_video_mode();
+// Alt+Return in every editor loop: the full-screen flag inverted, then the
+// editor's own mode through restart_editor_video_mode.
+SDL_Surface* switch_editor_full_screen();
 
 }  // namespace qrv2

@@ -143,7 +143,7 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
 bool Game::load(std::FILE* file, FolderListing* listing)
 {
     FileLock lock(file);
-    MemoryText text(file);
+    BufferedText text(file);
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;
@@ -230,7 +230,7 @@ bool save_game_file(const Game& game, const char* path)
     if (!path || !*path) return false;
     const std::string target = followed_links(path);
     std::string temp;
-    std::FILE* file = open_replacement(target, false, &temp);
+    std::FILE* file = open_replacement(target, &temp);
     if (!file) return false;
     return finish_replacement(file, temp, target, game.save(file));
 }
@@ -238,12 +238,12 @@ bool save_game_file(const Game& game, const char* path)
 std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
 {
     if (failed_line) *failed_line = 0;
-    std::FILE* file = path ? std::fopen(path, "r") : nullptr;
+    std::FILE* file = open_regular_file(path);
     if (!file) return nullptr;
     std::unique_ptr<Game> game(new Game());
     bool ok;
     {
-        MemoryText text(file);
+        BufferedText text(file);
         ok = game->load(file);
         // Where the reading stopped, for whoever mends the file.
         if (!ok && failed_line) *failed_line = text.line();

@@ -24,11 +24,11 @@ std::uint32_t game_identity_high(const Game& game);
 bool save_game_file(const Game& game, const char* path);
 
 // Reads the game file at path into a new game. Null when the file does not
-// open or does not read; no game of the caller is touched either way. When
-// failed_line is given, a file that does not read sets it to the 1-based line
-// at which reading stopped (the line after the last for a file cut short),
-// so that messages can name it; it is 0 after a success and when the file
-// does not open.
+// open, is no regular file (open_regular_file) or does not read; no game of
+// the caller is touched either way. When failed_line is given, a file that
+// does not read sets it to the 1-based line at which reading stopped (the
+// line after the last for a file cut short), so that messages can name it;
+// it is 0 after a success and when the file does not open.
 std::unique_ptr<Game> load_game_file(const char* path, int* failed_line = nullptr);
 
 // Writes on stderr, after "program: ", where a game file that opened did not

@@ -102,6 +102,7 @@ void kill_variable(Action& action, const ExecutionContext& context)
     List<Variable>* variables = first_variables(context);
     if (!variables) return;
     if (Variable* variable = first_variable(*variables, name)) {
+        if (context.object) context.object->forget_variable_slots();
         variables->remove_item(variable);
         delete variable;
     }

@@ -153,6 +153,18 @@ void take_out_of_room(ObjectInstance* object)
     if (MapInstance* map = object->map_instance()) map->forget_object(object);
 }
 
+// The object's children, at any depth, live in its room too: a room that
+// expires takes the children living in it from wherever they hang.
+void set_room_of_children(ObjectInstance* object, RoomInstance* room)
+{
+    for (const List<ObjectInstance>* children :
+         {&object->glued_children, &object->independent_children})
+        for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next()) {
+            c->item()->set_room(room);
+            set_room_of_children(c->item(), room);
+        }
+}
+
 Room* find_room(GameInstance& game, const char* map_name, int x, int y)
 {
     Map* map = nullptr;
@@ -193,6 +205,7 @@ void change_map(Action& action, const ExecutionContext& context)
 
     take_out_of_room(object);
     object->set_room(target);
+    set_room_of_children(object, target);
     target->objects[plane].append(object);
     target->cycled[plane].append(object);
     object->previous_x = at[0] - 16 * room->grid_x;

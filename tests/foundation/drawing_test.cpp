@@ -2,6 +2,7 @@
 
 #include "foundation/Button.h"
 #include "foundation/SurfacePtr.h"
+#include "foundation/font_text.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/surface_pixels.h"
 
@@ -708,6 +709,28 @@ protected:
 
     TTF_Font* font = nullptr;
 };
+
+using TtfText = Buttons;
+
+TEST_F(TtfText, a_cut_text_is_its_longest_head_that_fits_with_the_mark)
+{
+    const std::string text = "computer 3 dropped: no input for too long";
+    const int whole = text_width(text.c_str(), font);
+    EXPECT_EQ(cut_to_width(text.c_str(), font, whole), text);
+    for (int width : {whole - 1, whole / 2, text_width("c...", font)}) {
+        SCOPED_TRACE(width);
+        std::string cut = cut_to_width(text.c_str(), font, width);
+        ASSERT_GE(cut.size(), 4u) << cut;
+        std::string head = cut.substr(0, cut.size() - 3);
+        EXPECT_EQ(cut.substr(head.size()), "...");
+        EXPECT_EQ(text.compare(0, head.size(), head), 0) << cut;
+        EXPECT_LE(text_width(cut.c_str(), font), width);
+        EXPECT_GT(text_width((text.substr(0, head.size() + 1) + "...").c_str(), font), width)
+            << "one more character would fit";
+    }
+    EXPECT_EQ(cut_to_width(text.c_str(), font, text_width("...", font) - 1), "");
+    EXPECT_EQ(cut_to_width(nullptr, font, 100), "");
+}
 
 TEST_F(Buttons, a_button_is_a_blue_box_with_an_outline_and_a_white_label)
 {

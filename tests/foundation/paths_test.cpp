@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -126,6 +129,42 @@ TEST(Paths, open_file_opens_a_file_named_in_another_case)
     std::fclose(file);
     EXPECT_EQ(open_file("fonts/none.ttf", "rb"), nullptr);
     EXPECT_EQ(open_file(nullptr, "rb"), nullptr);
+}
+
+// A FIFO would hold the reader until some writer closed it, and a device
+// like /dev/zero feeds it without end: only regular files open, through
+// links too, and at once.
+TEST(Paths, open_regular_file_opens_regular_files_alone)
+{
+    TempDir dir;
+    dir.write("game.qv2", "text\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
+    std::filesystem::create_symlink("game.qv2", dir.file("link.qv2"));
+    std::filesystem::create_directory(dir.file("folder.qv2"));
+    struct Case {
+        const char* name;
+        int error;  // 0: opens
+    };
+    const Case cases[] = {
+        {"game.qv2", 0},     {"link.qv2", 0},        {"pipe.qv2", EINVAL},
+        {"zero.qv2", EINVAL}, {"folder.qv2", EISDIR}, {"missing.qv2", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        std::FILE* file = open_regular_file(dir.file(c.name).c_str());
+        EXPECT_EQ(file != nullptr, c.error == 0);
+        if (file) {
+            char line[8] = {};
+            EXPECT_NE(std::fgets(line, sizeof line, file), nullptr);
+            EXPECT_STREQ(line, "text\n");
+            std::fclose(file);
+        } else {
+            EXPECT_EQ(errno, c.error);
+        }
+    }
+    EXPECT_EQ(open_regular_file(nullptr), nullptr);
 }
 
 TEST(Paths, find_files_lists_a_folder_sorted_with_directories_marked_and_filtered_by_name)

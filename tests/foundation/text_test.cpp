@@ -209,24 +209,68 @@ TEST(Text, numbers_read_in_the_buffer_and_byte_by_byte_agree)
 }
 
 // Another program, or another computer on a shared disk, may cut a file
-// short while it is being read: the bytes already taken stay readable.
-TEST(Text, a_file_held_in_memory_survives_being_cut_short)
+// short while it is being read: the reading goes on with the bytes it has
+// and ends cleanly where the file now ends.
+TEST(Text, a_file_cut_short_while_it_is_read_ends_cleanly)
 {
     TempDir dir;
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "word" + std::to_string(i) + "\n";
+    for (int i = 0; i < 200000; ++i) text += "word" + std::to_string(i) + "\n";
     const std::string path = dir.write("in.txt", text);
     File file(std::fopen(path.c_str(), "rb"));
     ASSERT_TRUE(file);
-    MemoryText held(file.get());
-    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    BufferedText held(file.get());
     std::string word;
-    int words = 0;
-    while (read_word(file.get(), word)) {
-        EXPECT_EQ(word, "word" + std::to_string(words));
-        ++words;
+    ASSERT_TRUE(read_word(file.get(), word));
+    EXPECT_EQ(word, "word0");
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    std::vector<std::string> rest;
+    while (read_word(file.get(), word)) rest.push_back(word);
+    ASSERT_FALSE(rest.empty());
+    ASSERT_LT(rest.size(), 200000u);
+    // The last word may be cut too.
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string expected = "word" + std::to_string(i + 1);
+        if (i + 1 < rest.size()) ASSERT_EQ(rest[i], expected);
+        else EXPECT_EQ(expected.compare(0, rest[i].size(), rest[i]), 0) << rest[i];
     }
-    EXPECT_EQ(words, 20000);
+    EXPECT_TRUE(read_to_end(file.get()));
+}
+
+// The reader holds a buffer of whole lines, refilled as it goes: tokens,
+// numbers and line numbers come out alike wherever a refill falls, lines
+// longer than the buffer included.
+TEST(Text, a_buffered_file_reads_alike_across_refills)
+{
+    TempDir dir;
+    std::string text;
+    std::vector<std::string> words;
+    for (int i = 0; i < 30000; ++i) {
+        std::string word = "w" + std::to_string(i * 7919 % 100003);
+        if (i % 5000 == 4999) word += std::string(100000 + i, 'x');  // longer than the buffer
+        words.push_back(word);
+        text += word + (i % 3 ? " " : "\r\n") + std::to_string(i) + "\n";
+    }
+    const std::string path = dir.write("in.txt", text);
+    File file(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(file);
+    BufferedText held(file.get());
+    int lines = 1;
+    for (int i = 0; i < 30000; ++i) {
+        SCOPED_TRACE(i);
+        std::string word;
+        int number = -1;
+        ASSERT_TRUE(i % 2 ? read_word(file.get(), word) : skip_word(file.get()));
+        EXPECT_EQ(held.line(), lines);
+        if (i % 2) {
+            ASSERT_EQ(word, words[i]);
+        }
+        ASSERT_TRUE(read_int(file.get(), &number));
+        ASSERT_EQ(number, i);
+        lines += i % 3 ? 1 : 2;
+    }
+    EXPECT_EQ(peek_after_space(file.get()), EOF);
+    EXPECT_EQ(held.line(), lines);
 }
 
 TEST(Text, white_space_is_that_of_the_c_locale)

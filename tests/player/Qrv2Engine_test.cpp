@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,6 +69,16 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
              std::filesystem::create_symlink(dir.file("gone"), dir.file("gone.qv2"));
          },
          {}, 1, "Qrv2 engine: cannot open the game file gone.qv2: No such file or directory"},
+        // Waited on, a FIFO would hold the player for good; read, a device
+        // would feed it without end.
+        {"a FIFO named like a game",
+         [](const test::TempDir& dir) { ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0); },
+         {}, 1, "Qrv2 engine: cannot open the game file pipe.qv2: not a regular file"},
+        {"a link to a device named like a game",
+         [](const test::TempDir& dir) {
+             std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
+         },
+         {}, 1, "Qrv2 engine: cannot open the game file zero.qv2: not a regular file"},
         {"a game whose video mode cannot be had",
          [](const test::TempDir& dir) { write_ending_game(dir.file("wide.qv2"), -1); }, {}, 1,
          "Unable to set the game's video mode -1x480: Invalid width or height"},

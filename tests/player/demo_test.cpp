@@ -2,10 +2,12 @@
 // hero reaches a gem, and runs step the same world whether they draw their
 // frames or not and whatever the allocator hands out; the title menu quits;
 // the energy shows and its loss is told before the title returns; the lift
-// carries the hero, the ladder lets him off at its top, and a crawler bites
-// once for each touch.
+// carries the hero, the ladder lets him off at its top, a crawler bites the
+// character it touches once for each touch, and a gem taken stays taken
+// when the hero comes back to its room.
 #include "foundation/SurfacePtr.h"
 #include "model/records/Game.h"
+#include "model/records/Map.h"
 #include "model/records/ObjectType.h"
 #include "model/records/game_file.h"
 #include "model/script/Variable.h"
@@ -411,6 +413,69 @@ TEST(Demo, a_crawler_bites_once_for_each_touch_and_no_energy_goes_below_none)
     EXPECT_EQ(energy, 0);
     EXPECT_EQ(shown_energy, "ENERGY 0");
     EXPECT_TRUE(title_back);
+}
+
+// A character touched by a crawler pays the bite, whichever player it is:
+// the second player stands in the crawler's path, the first at the start.
+TEST(Demo, a_crawler_bites_the_character_it_touches)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    ApplicationInstance application(demo.game.get());
+    // Return on the title; the first player stands at the start.
+    ASSERT_TRUE(play(application, {}, 10));
+    ASSERT_TRUE(play(application, {SDLK_RETURN}, 1));
+    ASSERT_TRUE(play(application, {}, 20));
+    ObjectInstance* first = application.game->characters.get(0);
+    ASSERT_NE(first, nullptr);
+    Room* first_room = demo.game->maps.get(0)->rooms.get(0);
+    ObjectInstance* second = application.game->add_player(nullptr, first_room, "hero", "two",
+                                                          SDL_Rect{0, 0, 0, 0}, 1.0f, 1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->room, first->room);
+    second->previous_x = 560;
+    second->previous_y = 464;
+    second->set_position(560, 464);  // on the floor
+    // Long enough for the first touch, too short for a second.
+    ASSERT_TRUE(play(application, {}, 60));
+    EXPECT_EQ(first->energy, 3);
+    EXPECT_EQ(second->energy, 2);
+}
+
+// Return on the title, then right along the floor over the low gem and the
+// first room's crawler into the second room, a wait there while the first
+// room idles until it expires, and back left along the floor past the gem.
+const std::vector<test::Held> there_and_back = {
+    {0, {}}, {10, {SDLK_RETURN}}, {11, {}},
+    {40, {SDLK_RIGHT}}, {150, {SDLK_RIGHT, SDLK_SPACE}}, {164, {SDLK_RIGHT}}, {225, {}},
+    {300, {SDLK_LEFT}}, {480, {}},
+};
+
+// The first room is built afresh when the hero comes back, and the gem he
+// took there before does not come back with it.
+TEST(Demo, a_gem_taken_stays_taken_when_the_hero_comes_back_to_its_room)
+{
+    LoadedDemo demo;
+    ASSERT_NE(demo.game, nullptr) << "the demo does not load";
+    ApplicationInstance application(demo.game.get());
+    ASSERT_TRUE(replay(application, there_and_back, 300));
+    MapInstance* map = application.game->maps.get(0);
+    ASSERT_NE(map, nullptr);
+    // The second room alone runs: the first has expired.
+    ASSERT_EQ(map->active_rooms.length() + map->inactive_rooms.length(), 1);
+    int away = 0;
+    application.game->get_variable("score", &away, nullptr, nullptr);
+    EXPECT_EQ(away, 20) << "the low gem and the second room's were not both taken";
+
+    ASSERT_TRUE(play(application, {SDLK_LEFT}, 180));
+    ObjectInstance* hero = application.game->characters.get(0);
+    ASSERT_NE(hero, nullptr);
+    int x = 0, y = 0;
+    hero->map_position(&x, &y);
+    ASSERT_LT(x, 250) << "the hero did not come back past the low gem";
+    int back = 0;
+    application.game->get_variable("score", &back, nullptr, nullptr);
+    EXPECT_EQ(back, away);
 }
 
 }  // namespace

@@ -207,6 +207,32 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     EXPECT_EQ(copy->invincible_script, nullptr);
 }
 
+// A copy that has read its variables and then takes a list of another
+// length reads the new list, not the variables it had.
+TEST(LinkedCopies, a_copy_reads_the_variables_of_a_list_taken_whole)
+{
+    TwoRooms world;
+    ObjectType* type = animated_type(world.game);
+    type->multiroom = true;
+    ObjectInstance* source = join(world.running_room, 0, type, 10, 10);
+    ObjectInstance* copy = join(world.running_right, 0, type, 0, 0);
+    copy->link(source);
+    int speed = 0;
+    ASSERT_EQ(copy->get_variable("speed", &speed, nullptr, nullptr), ValueType::INTEGER);
+    source->set_int_variable("speed", 12);
+    source->variables.append(new Variable("extra", 4));
+
+    copy->sync_copy(source);
+    int extra = 0;
+    EXPECT_EQ(copy->get_variable("speed", &speed, nullptr, nullptr), ValueType::INTEGER);
+    EXPECT_EQ(copy->get_variable("extra", &extra, nullptr, nullptr), ValueType::INTEGER);
+    EXPECT_EQ(speed, 12);
+    EXPECT_EQ(extra, 4);
+    copy->set_int_variable("speed", 13);
+    EXPECT_EQ(first_variable(copy->variables, "speed")->int_value, 13);
+    EXPECT_EQ(first_variable(source->variables, "speed")->int_value, 12);
+}
+
 TEST(LinkedCopies, text_menu_and_game_window_copies_take_their_kind_s_fields)
 {
     TwoRooms world;

@@ -5,6 +5,8 @@
 #include "tests/runtime/running_world.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -177,6 +179,36 @@ TEST(ObjectVariables, unknown_names_read_none_and_create_nothing)
     EXPECT_EQ(object.variables.length(), 1);
     EXPECT_EQ(first_variable(object.variables, "Lives")->int_value, 3);
     EXPECT_EQ(object.x, 0);
+}
+
+// Names read again are found without a search: many names in turn, long
+// ones alike to their last byte, built-ins among them, must each still find
+// their own.
+TEST(ObjectVariables, many_names_read_in_turn_each_find_their_own)
+{
+    Lamp lamp;
+    ObjectInstance& object = lamp.object;
+    const std::vector<std::string> names = {
+        "a", "b", "dx", "dy", "speed_x", "speed_y", "twelve_bytes", "thirteen_byte", "x",
+        "state", "walking_speed", "text_r", "a_long_name_that_ends_1", "a_long_name_that_ends_2",
+        "a_long_name_that_ends_3", "a_long_name_that_ends_4", "a_long_name_that_ends_5",
+    };
+    for (const std::string& name : names) object.variables.append(new Variable(name.c_str(), -5));
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            object.set_int_variable(names[i].c_str(), round * 100 + int(i));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            int value = -1;
+            EXPECT_EQ(object.get_variable(names[i].c_str(), &value, nullptr, nullptr),
+                      ValueType::INTEGER);
+            // The lamp has two states: state refuses every number here.
+            EXPECT_EQ(value, names[i] == "state" ? 0 : round * 100 + int(i));
+        }
+    }
+    EXPECT_EQ(object.x, 208);
+    EXPECT_EQ(first_variable(object.variables, "x")->int_value, -5);
+    EXPECT_EQ(first_variable(object.variables, "a_long_name_that_ends_1")->int_value, 212);
 }
 
 TEST(ObjectVariables, text_built_ins_take_copies_and_drawing_modes_by_exact_word)

@@ -171,8 +171,7 @@ bool ClientLobby::handle_joined(const MessageHeader& header)
         // A session dropped this computer before its user joined it: the
         // server closes the connection next, and the user learns why.
         if (header.argument != network->local->id) return true;
-        char why[name_field_size];
-        read_name_field(network->receiver.payload().data(), why);
+        std::string why = read_notice_field(network->receiver.payload().data());
         return fail((std::string(network_finalized) + ": " + why).c_str());
     }
     default: return true;  // the data ends, and inputs left from a session

@@ -521,8 +521,7 @@ bool InputSynchronizer::take_server_input(const std::vector<std::uint8_t>& paylo
 
 bool InputSynchronizer::take_leave(const MessageReceiver& receiver)
 {
-    char notice[name_field_size];
-    read_name_field(receiver.payload().data(), notice);
+    std::string notice = read_notice_field(receiver.payload().data());
     if (receiver.header().argument == ids[local]) return fail(notice);
     // A server that talks on holds only the newest in memory.
     if (notices.size() >= max_notices) notices.erase(notices.begin());

@@ -66,6 +66,7 @@ bool ServerLobby::step()
 
 bool ServerLobby::idle()
 {
+    requeue_introduced();
     bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set.get(), 0) > 0;
     watch_clients();
     if (ready) accept_connections();
@@ -142,7 +143,24 @@ void ServerLobby::accept(SocketPtr connection)
         if (same_address++ == 0) oldest_there = i;
     }
     if (same_address >= max_pending_per_address) close_pending(oldest_there);
-    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) close_pending(0);
+    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) {
+        // Every place taken: the address that holds the most gives up its
+        // oldest, so that strangers from a few addresses cannot push out
+        // the one join of another, however long it waits.
+        std::size_t victim = 0;
+        int most = 0;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            int held = static_cast<int>(std::count_if(pending.begin(), pending.end(),
+                                                      [&](const Pending& other) {
+                                                          return other.host == pending[i].host;
+                                                      }));
+            if (held > most) {
+                most = held;
+                victim = i;
+            }
+        }
+        close_pending(victim);
+    }
     if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
     pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
 }
@@ -155,9 +173,10 @@ bool ServerLobby::serve_pending(bool may_admit)
     for (std::size_t i = 0; i < pending.size();) {
         Pending& connection = pending[i];
         // Its age counts from the accept, whatever it sent: a whole join
-        // within the allowance, and its turn within one introduction after.
+        // within the allowance, and its turn within two introductions after
+        // (the one under way when it came, and at most one other).
         Uint32 age = now - connection.since;
-        if (age > timeout + introduction_limit || (!connection.asked && age > timeout)) {
+        if (age > timeout + 2 * introduction_limit || (!connection.asked && age > timeout)) {
             close_pending(i);
             continue;
         }
@@ -166,6 +185,7 @@ bool ServerLobby::serve_pending(bool may_admit)
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
+                connection.turn = ++turns;
             }
             if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join
@@ -174,12 +194,26 @@ bool ServerLobby::serve_pending(bool may_admit)
         }
         ++i;
     }
-    // The newest join first: an honest client asks as soon as it connects,
-    // so joins that waited through a whole introduction, queued behind the
-    // one that held it, cannot hold a new one back for another.
-    for (std::size_t i = pending.size(); may_admit && i-- > 0;)
-        if (pending[i].asked) return admit(i);
-    return true;
+    // Turns are fair across addresses and across age: joins go in the order
+    // they came, but an address whose newcomer was introduced meanwhile
+    // queues again behind them, so that no address has a second admission
+    // while the join of another waits; within one address, with equal
+    // turns, the oldest goes first.
+    if (!may_admit) return true;
+    std::size_t next = pending.size();
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (pending[i].asked && (next == pending.size() || pending[i].turn < pending[next].turn))
+            next = i;
+    return next == pending.size() || admit(next);
+}
+
+void ServerLobby::requeue_introduced()
+{
+    if (!introducing) return;
+    introducing = false;
+    std::uint64_t turn = ++turns;
+    for (Pending& connection : pending)
+        if (connection.host == introduced_host) connection.turn = turn;
 }
 
 bool ServerLobby::admit(std::size_t index)
@@ -195,6 +229,7 @@ bool ServerLobby::admit(std::size_t index)
         return true;
     }
     SDLNet_TCP_DelSocket(pending_set.get(), connection.socket.get());
+    Uint32 host = connection.host;
     SocketPtr socket = std::move(connection.socket);
     MessageReceiver receiver = std::move(connection.receiver);
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
@@ -211,6 +246,8 @@ bool ServerLobby::admit(std::size_t index)
     }
     network->computers.append(computer.release());
     newcomer = network->computers.length() - 1;
+    introducing = true;
+    introduced_host = host;
     granted.clear();
     newcomer_players = 0;
     admitted_at = ui_ticks();

@@ -6,6 +6,7 @@
 #include "editor/testplay/protocol/LobbyMachine.h"
 #include "editor/testplay/protocol/SocketPtr.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace qrv2 {
@@ -49,13 +50,17 @@ public:
 private:
     // A connection accepted but not admitted: it has the allowance from its
     // accept on to send a whole join request, and nothing else, and waits
-    // for its turn at most one introduction limit beyond that allowance.
+    // for its turn at most two introduction limits beyond that allowance.
     struct Pending {
         SocketPtr socket;  // in pending_set
         MessageReceiver receiver;
         Uint32 since;       // ui_ticks of the accept
         Uint32 host;        // the peer's address
         bool asked = false;  // its join request came
+        // Its place in the queue of joins, smallest first: the count of its
+        // join request, or of the end of an introduction of its address
+        // that it waited through.
+        std::uint64_t turn = 0;
     };
 
     bool idle();
@@ -66,9 +71,12 @@ private:
     void accept_connections();
     void accept(SocketPtr connection);  // into the waiting ones
     // Reads and ages the pending connections and, with may_admit, admits
-    // the newest whose join came; false when the socket set refused the
+    // the join of the smallest turn; false when the socket set refused the
     // newcomer.
     bool serve_pending(bool may_admit);
+    // The newcomer's introduction is over: the joins of its address that
+    // waited go behind every join that came meanwhile.
+    void requeue_introduced();
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
     bool introduce();
@@ -93,6 +101,9 @@ private:
     std::vector<int> granted;        // player ids granted to the newcomer and not used yet
     int newcomer_players = 0;        // ids granted to the newcomer
     Uint32 admitted_at = 0;          // ui_ticks of the newcomer's admission
+    std::uint64_t turns = 0;         // join requests and ends of introductions counted
+    bool introducing = false;        // a newcomer was admitted and not yet requeued
+    Uint32 introduced_host = 0;      // that newcomer's address
 };
 
 }  // namespace qrv2

@@ -82,6 +82,9 @@ int payload_size(const MessageHeader& header);
 // in a terminator.
 void write_name_field(const char* text, std::uint8_t out[name_field_size]);
 void read_name_field(const std::uint8_t in[name_field_size], char out[name_field_size]);
+// A text a peer sent for this computer to show (who left and why): read
+// as a name field, with every byte outside blank to tilde made a '?'.
+std::string read_notice_field(const std::uint8_t in[name_field_size]);
 
 // The player block of MSG_PLAYER_DATA, field by field as it travels.
 struct PlayerBlock {

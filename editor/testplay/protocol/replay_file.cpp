@@ -118,7 +118,7 @@ void write_replay_end(std::FILE* file)
 std::FILE* open_replay_for_writing(const char* path, std::string* temp)
 {
     if (!path || !*path) return nullptr;
-    return open_replacement(followed_links(path), true, temp);
+    return open_replacement(followed_links(path), temp);
 }
 
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path)

@@ -55,11 +55,13 @@ void write_network_replay_header(std::FILE* file, const Network& network);
 // "NEWCYCLE" and the records in order.
 void write_replay_cycle(std::FILE* file, InputState* const* inputs, int count);
 void write_replay_end(std::FILE* file);
-// A recording is written to a new temporary file beside path (its name in
-// *temp; null when it cannot be made) and takes path's place only when it
-// ends: finish_replay writes "END", flushes, syncs and closes the file and
-// renames it over path; false, with the temporary file removed and path as
-// it was, when any of that fails. The caller owns the file between the two.
+// A recording is written to a new temporary file of its own beside path
+// (open_replacement; its name in *temp; null when it cannot be made) and
+// takes path's place only when it ends: finish_replay writes "END",
+// flushes, syncs and closes the file and renames it over path; false, with
+// the temporary file removed and path as it was, when any of that fails.
+// Of two recordings to one path, the last to end is the one left there.
+// The caller owns the file between the two.
 std::FILE* open_replay_for_writing(const char* path, std::string* temp);
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path);
 

@@ -205,6 +205,53 @@ TEST_F(GrabberTest, a_grab_without_an_inside_makes_no_bitmap_and_asks_nothing)
     EXPECT_EQ(app->grabber_view.grab_step, 0);
 }
 
+// A picture larger than the canvas gets scroll bars over its right and
+// bottom parts; pressing and dragging them is scrolling, never a corner.
+TEST_F(GrabberTest, a_press_on_a_scroll_bar_scrolls_and_grabs_nothing)
+{
+    open_grabber(write_image("big.bmp", 900, 900, gradient));
+    app->grabber_view.grab_grid = 4;
+    struct Case {
+        const char* name;
+        bool bottom_bar;       // else the right one
+        bool first_corner_set; // the press would be the second corner
+    };
+    const Case cases[] = {
+        {"bottom bar, no corner yet", true, false},
+        {"right bar, no corner yet", false, false},
+        {"bottom bar, first corner set", true, true},
+        {"right bar, first corner set", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrabberCanvas& pane = canvas();
+        pane.scroll_x = pane.scroll_y = 0;
+        ScriptedRunner runner(mouse, {});  // a grab would ask for its mask
+        if (c.first_corner_set) click_image(16, 16);
+        ASSERT_EQ(app->grabber_view.grab_step, c.first_corner_set ? 1 : 0);
+        screen_point(S::grabber_canvas, 0, 0);  // painted: the bars are there
+        const SDL_Rect at = place_of(S::grabber_canvas);
+        ASSERT_LT(at.w, 900);
+        ASSERT_LT(at.h, 900);
+        ScreenPoint p = c.bottom_bar ? ScreenPoint{at.x + 100, at.y + at.h - 6}
+                                     : ScreenPoint{at.x + at.w - 6, at.y + 100};
+        step_screen(p, 0);
+        step_screen(p, SDL_BUTTON_LMASK);
+        (c.bottom_bar ? p.x : p.y) += 40;
+        step_screen(p, SDL_BUTTON_LMASK);
+        step_screen(p, 0);
+        EXPECT_GT(c.bottom_bar ? pane.scroll_x : pane.scroll_y, 0);
+        EXPECT_EQ(app->grabber_view.grab_step, c.first_corner_set ? 1 : 0);
+        if (c.first_corner_set) {
+            EXPECT_EQ(pane.first_x, 16);
+            EXPECT_EQ(pane.first_y, 16);
+        }
+        EXPECT_EQ(game().tile_banks[0].length(), 0);
+        EXPECT_EQ(pane.cursor_x, -1) << "no grid cursor under the bar";
+        app->grabber_view.grab_step = 0;
+    }
+}
+
 TEST_F(GrabberTest, regrab_replaces_the_picture_of_the_same_bitmap_everywhere_it_is_used)
 {
     // The bitmap, cut from the image already, a frame of a type and placed in a room.

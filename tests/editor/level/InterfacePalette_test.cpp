@@ -21,6 +21,19 @@ public:
         const SDL_Rect at = place_of(palette);
         return get_pixel(screen, at.x + cx, at.y + cy);
     }
+    // Red pixels in the box of the row's name: a pick paints it behind the
+    // letters.
+    int red_in_row(int row, const char* name)
+    {
+        app->draw(screen);
+        const SDL_Rect at = place_of(palette);
+        const int top = row_y(row) - 2;
+        int count = 0;
+        for (int y = top; y < top + font_height(); ++y)
+            for (int x = 0; x < text_width(name, font); ++x)
+                count += get_pixel(screen, at.x + x, at.y + y) == 0xFF0000u;
+        return count;
+    }
 };
 
 TEST_F(InterfacePaletteTest, the_bank_buttons_wrap_around_255_and_0)
@@ -49,8 +62,8 @@ TEST_F(InterfacePaletteTest, a_left_press_picks_a_type_and_marks_it_red)
     ObjectType* ball = new_type("ball", ObjectKind::STANDARD, nullptr);  // crate, ball
     click(palette, 3, row_y(1));
     EXPECT_EQ(app->interface_view.interface_editing.palette_type, ball);
-    EXPECT_EQ(palette_pixel(1, row_y(1)), 0xFF0000u);
-    EXPECT_EQ(palette_pixel(1, row_y(0)), 0u);
+    EXPECT_GT(red_in_row(1, "ball"), 0);
+    EXPECT_EQ(red_in_row(0, "crate"), 0);
     // Right of the name, and under the last row, nothing is picked.
     click(palette, text_width("crate", font) + 2, row_y(0));
     click(palette, 3, row_y(2));

@@ -71,7 +71,10 @@ TEST_F(AnimationViewTest, rows_read_in_order_with_the_widths_and_heights_of_the_
         for (int fw : frame_widths) w += fw + tw(",") + 2 * F;
         return w + tw("END") + F + tw(")");
     };
-    const int frame_w = tw("001") + 4, plain_h = F + 4;
+    // A frame's box is as wide as its own number: digits may differ by a
+    // pixel.
+    auto frame_w_of = [&](const char* number) { return tw(number) + 4; };
+    const int frame_w = frame_w_of("001"), plain_h = F + 4;
     struct Row {
         const char* name;
         std::string text;
@@ -90,7 +93,7 @@ TEST_F(AnimationViewTest, rows_read_in_order_with_the_widths_and_heights_of_the_
          "SEQ ( 5 , [ " + frame_text(1) + " , " + frame_text(2) + " ] )",
          {{P::WORD, "SEQ("}, {P::PERIOD, "005"}, {P::WORD, ", ["}, {P::FRAME, "001"},
           {P::WORD, ","}, {P::FRAME, "002"}, {P::WORD, ","}, {P::END, "END"}, {P::WORD, ")"}},
-         seq_width("SEQ(", {frame_w, frame_w}),
+         seq_width("SEQ(", {frame_w, frame_w_of("002")}),
          plain_h},
         {"empty LOOP",
          "LOOP ( 0 , [ ] )",

@@ -177,6 +177,26 @@ TEST_F(ScriptDialogTest, save_bmp_asks_before_it_replaces_a_file)
     EXPECT_EQ(rgb_at(picture.get(), 1, 1), 0x0000A0u);
 }
 
+// The picture is saved as every file is: through a temporary file of its
+// own, which no link planted beside the old picture leads astray, and the
+// replaced picture keeps its permissions.
+TEST_F(ScriptDialogTest, save_bmp_replaces_a_picture_as_every_save_replaces_its_file)
+{
+    namespace fs = std::filesystem;
+    app->game->game_script = tree<Action>("TERMINATE");
+    const std::string path = dir.write("old.bmp", "not a picture");
+    fs::permissions(path, fs::perms(0640));
+    const std::string other = dir.write("other.txt", "someone's text\n");
+    fs::create_symlink(other, path + ".part");
+    run_editor({DialogAnswer("SCRIPT EDITOR", {}, {"SAVE BMP"}), choose_file(path),
+                DialogAnswer("File already exist!", {}, {"Overwrite"})});
+    SurfacePtr picture(SDL_LoadBMP(path.c_str()));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+    EXPECT_EQ(TempDir::read(other), "someone's text\n");
+}
+
 TEST_F(ScriptDialogTest, save_bmp_reports_a_path_it_cannot_write)
 {
     app->game->game_script = tree<Action>("TERMINATE");

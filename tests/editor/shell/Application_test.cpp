@@ -4,10 +4,17 @@
 #include "editor/ui/video_restart.h"
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
+#include "model/script/Variable.h"
 #include "runtime/ApplicationInstance.h"
 #include "tests/editor/shell/shell_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 
 namespace qrv2::test {
 namespace {
@@ -276,7 +283,16 @@ TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_
     log.clear();
     SDL_SetModState(KMOD_LALT);
     push(key_event(SDLK_RETURN, 13));
-    push(key_event(SDLK_F12, 0));
+    // Video starts again, and its event queue with it: F12 comes once the
+    // loop has switched.
+    bool ended = false;
+    clock.script = [&](int read) {
+        if (display_state().full_screen != before && !ended) {
+            push(key_event(SDLK_F12, 0));
+            ended = true;
+        }
+        return Uint32(20 * read);
+    };
     EXPECT_EQ(run_editor_loop(app), 0);
     SDL_SetModState(KMOD_NONE);
     EXPECT_TRUE(logged("event").empty());
@@ -422,6 +438,36 @@ TEST_F(VideoRestartTest, a_failed_video_mode_is_tried_again_before_the_screen_co
     }
 }
 
+// Alt+Return in the main loop goes the dialogs' way: a mode that fails is
+// tried again, and a screen lost for good ends the editor.
+TEST_F(VideoRestartTest, alt_return_in_the_main_loop_restarts_video_with_retries)
+{
+    struct Case {
+        int failures;
+        int status;
+    };
+    const Case cases[] = {{0, 0}, {video_mode_tries - 1, 0}, {video_mode_tries, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        ASSERT_NE(set_program_video_mode(false), nullptr);
+        Application app(font, recording_makers(&log));
+        const bool before = display_state().full_screen;
+        restarts = 0;
+        fail_first(c.failures);
+        SDL_SetModState(KMOD_LALT);
+        push(key_event(SDLK_RETURN, 13));
+        push(key_event(SDLK_F12, 0));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run_editor_loop(app), c.status);
+        testing::internal::GetCapturedStderr();
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(restarts, std::min(c.failures + 1, video_mode_tries));
+        EXPECT_NE(display_state().full_screen, before);
+        EXPECT_EQ(display_state().screen != nullptr, c.status == 0);
+        display_state().full_screen = before;
+    }
+}
+
 // A test run that cannot give the editor its screen back ends the editor:
 // the unsaved game goes to a new file beside the user's, which stays as it
 // was, and stderr says where.
@@ -473,6 +519,40 @@ TEST_F(VideoRestartTest, a_screen_lost_for_good_saves_the_unsaved_game_under_a_r
         ASSERT_EQ(recovered->maps.length(), 1);
         EXPECT_TRUE(recovered->maps.get(0)->has_name("unsaved"));
     }
+}
+
+// A recovery that is cut short, the editor killed as it writes (here by
+// the file size limit), leaves no part of a game under the recovered name:
+// the next recovery takes that name, and removes what the killed one left.
+TEST_F(ApplicationTest, a_recovery_cut_short_leaves_no_part_of_a_game_under_its_name)
+{
+    Application app(font, recording_makers(&log));
+    std::filesystem::create_directory(dir.file("games"));
+    app.game_path = dir.file("games/mine.qv2");
+    for (int i = 0; i < 2000; ++i) app.game->game_variables.append(new Variable("filler", i));
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit small{1000, 1000};
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setrlimit(RLIMIT_FSIZE, &small);
+        std::signal(SIGXFSZ, SIG_DFL);
+        save_recovered_game(app);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const std::string recovered_path = dir.file("games/mine.recovered.qv2");
+    EXPECT_FALSE(std::filesystem::exists(recovered_path));
+
+    EXPECT_EQ(save_recovered_game(app), recovered_path);
+    std::unique_ptr<Game> recovered = load_game_file(recovered_path.c_str());
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(recovered->game_variables.length(), 2000);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("games")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(EditorLoopTest, a_step_runs_once_twenty_ms_have_passed_and_a_backlog_is_dropped)

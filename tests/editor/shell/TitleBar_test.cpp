@@ -11,6 +11,9 @@
 #include "model/script/Action.h"
 #include "tests/editor/shell/shell_fixture.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <regex>
 
@@ -32,6 +35,11 @@ DialogAnswer chosen(const std::string& title, const std::string& path)
     });
 }
 
+// The question before unsaved work is lost, answered with press.
+DialogAnswer unsaved_question(const std::string& press)
+{
+    return DialogAnswer("The game has changes that are not saved.", {}, {press});
+}
 
 std::string without_id_low(const std::string& text)
 {
@@ -214,6 +222,8 @@ TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
     struct Case {
         const char* name;
         std::vector<DialogAnswer> answers;
@@ -234,6 +244,19 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
          {chosen("Choose a game to load", "missing.qv2"),
           {"Cannot open file for loading", {}, {"Accept"}}},
          ""},
+        // Neither is waited on or read: the chooser refuses them, and a
+        // name that reaches the load all the same does not open there.
+        {"a FIFO typed",
+         {type_name("Choose a game to load", "pipe.qv2"), {"Cannot open file", {}, {"Accept"}}},
+         ""},
+        {"a FIFO chosen",
+         {chosen("Choose a game to load", dir.file("pipe.qv2")),
+          {"Cannot open file for loading", {}, {"Accept"}}},
+         ""},
+        {"a device chosen",
+         {chosen("Choose a game to load", dir.file("zero.qv2")),
+          {"Cannot open file for loading", {}, {"Accept"}}},
+         ""},
         {"not a game",
          {type_name("Choose a game to load", "junk.qv2"),
           {"Error loading file", {}, {"Cancel"}}},
@@ -246,9 +269,11 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
         Game* before = app->game.get();
         const std::string text = saved_text(*before, 0);
         const ViewState view_state = state();
+        std::vector<DialogAnswer> answers{unsaved_question("Load")};
+        answers.insert(answers.end(), c.answers.begin(), c.answers.end());
         testing::internal::CaptureStderr();
         {
-            ScriptedRunner runner(mouse, c.answers);
+            ScriptedRunner runner(mouse, answers);
             click(load);
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
@@ -277,7 +302,8 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
         app->script_clipboard.clipboard_animation = std::make_unique<Animation>();
         app->script_clipboard.clipboard_kind = ClipboardKind::ACTION;
         {
-            ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
+            ScriptedRunner runner(mouse, {unsaved_question("Load"),
+                                          type_name("Choose a game to load", "fixture.qv2")});
             click(load);
         }
         ASSERT_EQ(app->game->maps.length(), 1);
@@ -400,11 +426,60 @@ TEST_F(TitleBarTest, load_and_save_make_the_game_count_as_saved)
     fixture.maps.append(new Map("loaded", &fixture));
     dir.write("fixture.qv2", saved_text(fixture, 5));
     {
-        ScriptedRunner runner(mouse, {type_name("Choose a game to load", "fixture.qv2")});
+        ScriptedRunner runner(mouse, {unsaved_question("Load"),
+                                      type_name("Choose a game to load", "fixture.qv2")});
         click(load);
     }
     EXPECT_FALSE(app->has_unsaved_changes());
     EXPECT_EQ(app->game_path, dir.file("fixture.qv2"));
+}
+
+// LOAD must not lose a changed game unasked, as QUIT must not; the question
+// comes before the chooser, and only unsaved work is asked about.
+TEST_F(TitleBarTest, load_asks_before_replacing_a_game_with_unsaved_changes)
+{
+    Game fixture;
+    fixture.maps.append(new Map("loaded", &fixture));
+    dir.write("fixture.qv2", saved_text(fixture, 5));
+    struct Case {
+        const char* name;
+        bool unsaved;
+        std::vector<DialogAnswer> answers;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"Cancel", true, {unsaved_question("Cancel")}, false},
+        {"question closed", true, {{"The game has changes that are not saved."}}, false},
+        {"Load", true,
+         {unsaved_question("Load"), type_name("Choose a game to load", "fixture.qv2")}, true},
+        {"nothing unsaved", false, {type_name("Choose a game to load", "fixture.qv2")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(ViewMode::MAP, ViewMode::GAME);
+        app->game->maps.append(new Map("edited", app->game.get()));
+        if (!c.unsaved) app->mark_game_saved(dir.file("edited.qv2"));
+        Game* before = app->game.get();
+        const std::string text = saved_text(*before, 0);
+        const ViewState view_state = state();
+        replaced = 0;
+        {
+            ScriptedRunner runner(mouse, c.answers);
+            click(load);
+        }
+        EXPECT_EQ(replaced, c.loaded ? 1 : 0);
+        if (c.loaded) {
+            ASSERT_EQ(app->game->maps.length(), 1);
+            EXPECT_TRUE(app->game->maps.get(0)->has_name("loaded"));
+            EXPECT_FALSE(app->has_unsaved_changes());
+        } else {
+            EXPECT_EQ(app->game.get(), before);
+            EXPECT_EQ(saved_text(*app->game, 0), text);
+            EXPECT_TRUE(state() == view_state);
+            EXPECT_TRUE(app->has_unsaved_changes());
+        }
+        add_records();
+    }
 }
 
 }  // namespace

@@ -14,7 +14,13 @@
 #include <SDL/SDL_net.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <functional>
 #include <memory>
@@ -73,45 +79,82 @@ struct Editor {
     const List<ObjectType>* avatars;
 };
 
-// A client's connection made by hand, which says what the test wants.
+// A client's connection made by hand, which says what the test wants; from
+// another loopback address (127.0.0.2 and on) where a test needs strangers
+// of more than one address. A plain socket, since SDL_net cannot choose the
+// address it connects from.
 struct RawPeer {
-    explicit RawPeer(int port)
+    explicit RawPeer(int port, const char* from = "127.0.0.1")
     {
-        IPaddress address;
-        SDLNet_ResolveHost(&address, "127.0.0.1", static_cast<Uint16>(port));
-        socket = open_connection(&address);
-        set = SDLNet_AllocSocketSet(1);
-        if (socket) SDLNet_TCP_AddSocket(set, socket);
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            close_socket();
+            return;
+        }
+        int result = 0;
+        do
+            result = ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        while (result != 0 && errno == EINTR);
+        if (result != 0) close_socket();
     }
-    ~RawPeer()
-    {
-        if (socket) SDLNet_TCP_Close(socket);
-        SDLNet_FreeSocketSet(set);
-    }
+    ~RawPeer() { close_socket(); }
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;
 
+    bool is_open() const { return fd >= 0; }
     bool send_bytes(const std::vector<std::uint8_t>& bytes)
     {
-        return SDLNet_TCP_Send(socket, bytes.data(), int(bytes.size())) == int(bytes.size());
+        std::size_t sent = 0;
+        while (fd >= 0 && sent < bytes.size()) {
+            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return fd >= 0;
     }
     bool send(MessageHeader header, const std::vector<std::uint8_t>& payload = {})
     {
-        return send_message(socket, header, payload.data(), payload.size());
+        std::vector<std::uint8_t> bytes;
+        append_message(&bytes, header, payload.data(), payload.size());
+        return send_bytes(bytes);
     }
     // A whole message when one is there now; its type, -1 for none.
     int poll()
     {
-        if (!receiver.has_message() && SDLNet_CheckSockets(set, 0) <= 0) return -1;
-        MessageReceiver::Status status = receiver.receive(socket);
-        if (status == MessageReceiver::BROKEN) closed = true;
-        return status == MessageReceiver::COMPLETE ? receiver.header().type : -1;
+        std::uint8_t bytes[4096];
+        while (fd >= 0 && !closed) {
+            std::size_t wanted = std::min(receiver.wanted(), sizeof bytes);
+            ssize_t n = ::recv(fd, bytes, wanted, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+            if (n <= 0) {
+                closed = true;
+                return -1;
+            }
+            if (receiver.take(bytes, static_cast<std::size_t>(n)) == MessageReceiver::COMPLETE)
+                return receiver.header().type;
+        }
+        return -1;
     }
 
-    TCPsocket socket = nullptr;
-    SDLNet_SocketSet set = nullptr;
+    int fd = -1;
     MessageReceiver receiver;
     bool closed = false;  // the other end closed
+
+private:
+    void close_socket()
+    {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 };
 
 class LobbyTest : public testing::Test {

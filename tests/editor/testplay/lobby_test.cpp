@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -225,7 +227,7 @@ TEST_F(LobbyTest, hostile_connections_close_only_themselves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto stranger = std::make_unique<RawPeer>(port);
-        ASSERT_NE(stranger->socket, nullptr);
+        ASSERT_TRUE(stranger->is_open());
         if (!c.first_bytes.empty()) {
             ASSERT_TRUE(stranger->send_bytes(c.first_bytes));
         }
@@ -504,9 +506,26 @@ TEST_F(LobbyTest, a_client_dropped_before_joining_the_session_is_told_why)
               "Network connection finalized: computer 1 dropped: did not join in time");
 }
 
-// A newcomer that keeps talking, or strangers queued before an honest
-// client: however much they send, the honest join comes within one
-// introduction limit of its connect.
+// The server's words on dropping this client, sent without a terminator and
+// with control bytes: the lobby closes with them as printable text of at
+// most 79 characters.
+TEST_F(LobbyTest, a_client_dropped_with_unterminated_words_shows_them_within_their_field)
+{
+    int client = add_client({"a"});
+    join(client, 1);
+    std::vector<std::uint8_t> words(name_field_size, 'w');
+    words[0] = '\r';
+    words[78] = 0x07;
+    ASSERT_TRUE(send_message(server->network.computers.at(0)->socket.get(), {MSG_SESSION_LEFT, 1},
+                             words.data(), words.size()));
+    ASSERT_TRUE(step_until([&] { return !results[client]; }));
+    EXPECT_EQ(lobbies[client]->failure(),
+              "Network connection finalized: ?" + std::string(77, 'w') + "?");
+}
+
+// A newcomer that keeps talking, or strangers of another address queued
+// before an honest client: however much they send, the honest join comes
+// within one introduction limit of its connect.
 TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limit)
 {
     auto words = join_words(world.game.id_low, world.game.id_high);
@@ -558,7 +577,7 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<RawPeer>> strangers;
         for (int i = 0; i < c.strangers; ++i) {
-            strangers.push_back(std::make_unique<RawPeer>(port));
+            strangers.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
             ASSERT_TRUE(strangers.back()->send({MSG_JOIN_REQUEST, 0}, words));
         }
         RawPeer* introduced = nullptr;
@@ -588,6 +607,126 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
                                  {MSG_COMPUTER_LEFT, std::uint16_t(clients[client]->network.local->id)}));
         results[client] = false;
         strangers.clear();
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+}
+
+// Joins of one address wait in the order they came: while the first one's
+// introduction runs, a second and a third ask; the second is admitted next.
+TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    std::vector<std::unique_ptr<RawPeer>> joins;
+    for (int i = 0; i < 3; ++i) {
+        joins.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
+        ASSERT_TRUE(joins.back()->send({MSG_JOIN_REQUEST, 0}, words));
+        if (i == 0) {
+            ASSERT_TRUE(step_until([&] { return joins[0]->poll() == MSG_JOIN_ACCEPTED; }));
+        }
+        run(2);
+    }
+    // The first stays silent and is dropped after its allowance.
+    int admitted = -1;
+    for (int round = 0; round < 2000 && admitted < 0; ++round) {
+        clock.now += 10;
+        run(1);
+        for (int i = 1; i < 3 && admitted < 0; ++i)
+            for (int type = joins[i]->poll(); type >= 0; type = joins[i]->poll())
+                if (type == MSG_JOIN_ACCEPTED) admitted = i;
+    }
+    EXPECT_EQ(admitted, 1);
+}
+
+// Strangers of one address or of four connect again and again, 1 or 5
+// times a second each, and send their join at once; admitted, they stay
+// silent, or ask for a player id every half second so that each holds the
+// introduction for its whole limit. An honest client that joins meanwhile,
+// at whatever moment of their introductions, is admitted within two
+// introduction limits every time.
+TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    struct Case {
+        const char* name;
+        int addresses;   // 127.0.0.2 on
+        int per_second;  // connections of each address
+        bool asks;       // admitted strangers ask for ids
+    };
+    const Case cases[] = {
+        {"one address, 1 a second, silent", 1, 1, false},
+        {"one address, 1 a second, asking for ids", 1, 1, true},
+        {"one address, 5 a second, silent", 1, 5, false},
+        {"one address, 5 a second, asking for ids", 1, 5, true},
+        {"four addresses, 1 a second, silent", 4, 1, false},
+        {"four addresses, 1 a second, asking for ids", 4, 1, true},
+        {"four addresses, 5 a second, silent", 4, 5, false},
+        {"four addresses, 5 a second, asking for ids", 4, 5, true},
+    };
+    // Pauses between one honest client's leave and the next one's connect,
+    // so that they come at other moments of the strangers' introductions.
+    const Uint32 pauses[] = {2500, 0, 3330, 7770, 5010};
+    const Uint32 limit = 2 * server_lobby->introduction_limit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Stranger {
+            std::unique_ptr<RawPeer> peer;
+            bool admitted = false;
+            Uint32 asked = 0;  // clock of its last id request
+        };
+        std::vector<Stranger> strangers;
+        const Uint32 start = clock.now;
+        const Uint32 period = 1000 / Uint32(c.per_second);
+        auto attack_round = [&] {
+            clock.now += 10;
+            if ((clock.now - start) % period == 0)
+                for (int a = 0; a < c.addresses; ++a) {
+                    std::string from = "127.0.0." + std::to_string(2 + a);
+                    strangers.push_back({std::make_unique<RawPeer>(port, from.c_str())});
+                    ASSERT_TRUE(strangers.back().peer->is_open()) << from;
+                    strangers.back().peer->send({MSG_JOIN_REQUEST, 0}, words);
+                }
+            for (Stranger& stranger : strangers) {
+                for (int type = stranger.peer->poll(); type >= 0; type = stranger.peer->poll())
+                    if (type == MSG_JOIN_ACCEPTED) {
+                        stranger.admitted = true;
+                        stranger.asked = clock.now;
+                    }
+                if (c.asks && stranger.admitted && clock.now - stranger.asked >= 500) {
+                    stranger.peer->send({MSG_PLAYER_ID_REQUEST, 0});
+                    stranger.asked = clock.now;
+                }
+            }
+            strangers.erase(std::remove_if(strangers.begin(), strangers.end(),
+                                           [](const Stranger& s) { return s.peer->closed; }),
+                            strangers.end());
+            run(1);
+        };
+        std::string waits;
+        for (Uint32 pause : pauses) {
+            for (Uint32 waited = 0; waited < pause; waited += 10) attack_round();
+            const Uint32 connected = clock.now;
+            int honest = add_client({"honest"});
+            Network& network = clients[honest]->network;
+            while (network.local->id < 0 && clock.now - connected <= limit + 1000) attack_round();
+            Uint32 wait = clock.now - connected;
+            waits += " " + std::to_string(wait);
+            EXPECT_LE(wait, limit);
+            // Its own introduction goes on as usual; then it leaves.
+            while (results[honest] && !joined(honest) && clock.now - connected <= 3 * limit)
+                attack_round();
+            EXPECT_TRUE(joined(honest));
+            results[honest] = false;
+            if (network.local->id >= 0)
+                send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
+            network.close();
+        }
+        std::fprintf(stderr, "%s: honest joins admitted after (ms)%s\n", c.name, waits.c_str());
+        // The strangers go; what they left behind ages out.
+        strangers.clear();
+        for (int round = 0; round < 400; ++round) {
+            clock.now += 100;
+            run(1);
+        }
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
 }

@@ -3,6 +3,7 @@
 #include "editor/testplay/NetworkGameView.h"
 #include "editor/testplay/NetworkTestDialog.h"
 #include "editor/testplay/protocol/Network.h"
+#include "foundation/font_text.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
@@ -81,9 +82,26 @@ protected:
         SDL_PushEvent(&event);
     }
 
+    // A session view on another network, held here until reset; its
+    // synchroniser.
+    InputSynchronizer* open_test_dialog(Network* on)
+    {
+        dialog = std::make_unique<NetworkTestDialog>(0, 0, 240, 160, on, font, statistics,
+                                                     std::make_unique<HeldKeys>());
+        return dialog->synchronizer.get();
+    }
+    InputSynchronizer* open_game_view(Network* on)
+    {
+        view = std::make_unique<NetworkGameView>(320, 240, ReplayMode::NORMAL, "", on, font,
+                                                 statistics, std::make_unique<HeldKeys>());
+        return view->session.get();
+    }
+
     test::TestPlayGame world;
     Network network{&world.game};
     RunStatistics statistics;
+    std::unique_ptr<NetworkTestDialog> dialog;
+    std::unique_ptr<NetworkGameView> view;
 };
 
 TEST_F(NetworkViewTest, lag_bar_and_cycles_drawn_at_the_top)
@@ -186,8 +204,8 @@ TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_
 }
 
 // The server's views while a client breaks the protocol: the view says
-// which computer was dropped and why, above the test dialog's BACK and at
-// the bottom left of the game.
+// which computer was dropped and why, above the test dialog's BACK (as much
+// as its width holds) and at the bottom left of the game.
 TEST_F(NetworkViewTest, the_servers_views_say_which_computer_was_dropped_and_why)
 {
     const std::string notice = "computer 1 dropped: key code 323 outside the keyboard";
@@ -199,28 +217,18 @@ TEST_F(NetworkViewTest, the_servers_views_say_which_computer_was_dropped_and_why
         std::function<void()> step;
         std::function<bool()> shows_notice;
     };
-    std::unique_ptr<NetworkTestDialog> dialog;
-    std::unique_ptr<NetworkGameView> view;
     SDL_Surface* frame = SDL_CreateRGBSurface(0, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
     const Case cases[] = {
-        {"test dialog",
-         [&](Network* server) {
-             dialog = std::make_unique<NetworkTestDialog>(0, 0, 240, 160, server, font, statistics,
-                                                          std::make_unique<HeldKeys>());
-             return dialog->synchronizer.get();
-         },
+        {"test dialog", [&](Network* server) { return open_test_dialog(server); },
          [&] { test::run_step(*dialog, mouse, 0, 0, 0, screen); },
          [&] {
              for (const PlacedLine& line : dialog->lines())
-                 if (line.text == notice) return line.x == 10 && line.y == 128;
+                 if (line.text.compare(0, 32, notice, 0, 32) == 0)
+                     return line.x == 10 && line.y == 128 &&
+                            text_width(line.text.c_str(), font) <= 220;
              return false;
          }},
-        {"game view",
-         [&](Network* server) {
-             view = std::make_unique<NetworkGameView>(320, 240, ReplayMode::NORMAL, "", server, font,
-                                                      statistics, std::make_unique<HeldKeys>());
-             return static_cast<InputSynchronizer*>(view->session.get());
-         },
+        {"game view", [&](Network* server) { return open_game_view(server); },
          [&] {
              view->cycle(0, 0);
              view->session->network_step();
@@ -253,6 +261,61 @@ TEST_F(NetworkViewTest, the_servers_views_say_which_computer_was_dropped_and_why
         dialog.reset();
         view.reset();
         server->close();
+    }
+    SDL_FreeSurface(frame);
+}
+
+// The server tells a client of a leave in the widest words a field holds,
+// with control bytes: each view shows them within its box, the control
+// bytes as '?', cut with a mark where they do not fit.
+TEST_F(NetworkViewTest, a_clients_views_keep_a_wide_notice_within_their_box)
+{
+    std::vector<std::uint8_t> words(name_field_size, 'W');
+    words[0] = '\t';
+    // Wider than the game view, so that text beyond its right edge shows.
+    SDL_Surface* frame = SDL_CreateRGBSurface(0, 640, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    struct Case {
+        const char* name;
+        std::function<InputSynchronizer*(Network*)> open;
+        std::function<void()> check;  // once the notice came
+    };
+    const Case cases[] = {
+        {"test dialog", [&](Network* client) { return open_test_dialog(client); },
+         [&] {
+             const PlacedLine line = dialog->lines().back();
+             EXPECT_EQ(line.x, 10);
+             EXPECT_EQ(line.y, 128);
+             EXPECT_EQ(line.text.substr(0, 4), "?WWW");
+             EXPECT_EQ(line.text.substr(line.text.size() - 3), "...");
+             EXPECT_LE(text_width(line.text.c_str(), font), 220) << line.text;
+         }},
+        {"game view", [&](Network* client) { return open_game_view(client); },
+         [&] {
+             view->draw_frame(frame);
+             int inside = 0, beyond = 0;
+             for (int y = 230; y < 240; ++y)
+                 for (int x = 0; x < 640; ++x)
+                     (x < 320 ? inside : beyond) += pixel_at(frame, x, y) == 0xFFFFFFu;
+             EXPECT_GT(inside, 100);
+             EXPECT_EQ(beyond, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Loopback net(1);
+        std::unique_ptr<Network> client = test::lobby_network(net, 1, 1, &world.game);
+        InputSynchronizer* synchronizer = c.open(client.get());
+        synchronizer->poll_wait = 0;
+        ASSERT_TRUE(send_message(net.server_side(1), {MSG_SESSION_LEFT, 5}, words.data(), words.size()));
+        for (int i = 0; i < 500 && synchronizer->notices.empty(); ++i) {
+            synchronizer->network_step();
+            SDL_Delay(i < 20 ? 0 : 1);
+        }
+        ASSERT_EQ(synchronizer->notices, std::vector<std::string>{"?" + std::string(78, 'W')});
+        c.check();
+        dialog.reset();
+        view.reset();
+        client->close();
     }
     SDL_FreeSurface(frame);
 }

@@ -5,6 +5,8 @@
 #include "tests/editor/ui/ui_fixture.h"
 #include "tests/support/file_limits.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -217,11 +219,17 @@ TEST_F(FileDialogTest, a_name_that_cannot_be_the_answer_is_refused_with_a_messag
         {"a name typed after the pattern", false, typed("game.qv2\n"), {}},
         {"a missing file", false, typed("\b\b\b\b\bmissing.qv2\n"), {}},
         {"a folder", false, typed("\b\b\b\b\bimages\n"), {}},
+        {"a FIFO", false, typed("\b\b\b\b\bpipe.qv2\n"), {}},
+        {"a device", false, typed("\b\b\b\b\bzero.qv2\n"), {}},
         {"the pattern, for saving", true, typed("\n"), {}},
         {"a question mark, for saving", true, typed("\b\b\b\b\bgame?.qv2"), {"Load"}},
         {"a folder, for saving", true, typed("\b\b\b\b\bsound\n"), {}},
         {"nothing typed, for saving", true, typed("\b\b\b\b\b\n"), {}},
     };
+    // No file to load: the load would wait on the FIFO for a writer and
+    // read the device without end.
+    ASSERT_EQ(mkfifo(dir.file("work/pipe.qv2").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("work/zero.qv2"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = "*.qv2";

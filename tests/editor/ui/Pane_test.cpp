@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qrv2::test {
@@ -242,6 +243,24 @@ TEST_F(PaneTest, after_a_button_ran_a_dialog_no_later_pane_sees_a_fresh_press)
         EXPECT_EQ(box.rect.y, 15);
         EXPECT_EQ(box.labels, (std::vector<std::string>{"Accept", "Cancel"}));
     }
+}
+
+// A text wider than the screen (a peer's words, say) is cut with a mark, so
+// that its box, as wide as the text and a margin, stays on the screen.
+TEST_F(PaneTest, a_message_too_wide_for_the_screen_is_cut_to_fit_it)
+{
+    const std::string text(200, 'm');
+    const std::string shown = cut_to_width(text.c_str(), font, 800 - 40);
+    ASSERT_LT(shown.size(), text.size());
+    Canvas pane(0, 0, 200, 100, 0, 0, font);
+    mouse.sample(700, 300, 0);
+    ScriptedRunner runner(mouse, {{shown, {}, {"Accept"}}});
+    pane.message_box(text.c_str());
+    ASSERT_EQ(runner.seen.size(), 1u);
+    const SDL_Rect& box = runner.seen[0].rect;
+    EXPECT_GE(box.x, 0);
+    EXPECT_LE(box.x + box.w, 800);
+    EXPECT_EQ(box.w, text_width(shown.c_str(), font) + 40);
 }
 
 TEST_F(PaneTest, invisible_buttons_are_neither_drawn_measured_nor_pressed)

@@ -1,12 +1,13 @@
 // Test support for the editor's toolkit: SDL video on its dummy driver with
-// the editor's 800 by 600 screen, the free TrueType font at size 10 as the
-// interface font, a test mouse and a test clock in place of SDL's, and a
-// scripted modal runner that answers dialogs through their own code.
+// the editor's 800 by 600 screen, the free TrueType font opened as the
+// editor opens its interface font, a test mouse and a test clock in place
+// of SDL's, and a scripted modal runner that answers dialogs through their
+// own code.
 #pragma once
 
 #include "editor/ui/Dialog.h"
+#include "editor/ui/interface_font.h"
 #include "editor/ui/mouse.h"
-#include "foundation/Font.h"
 #include "foundation/SurfacePtr.h"
 #include "foundation/clock.h"
 #include "runtime/sdl_start.h"
@@ -231,8 +232,8 @@ protected:
         std::filesystem::create_directories(dir.file("fonts"));
         std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/free.ttf"));
         work = std::make_unique<WorkingDir>(dir.path());
-        interface_font = std::make_unique<Font>("free.ttf", 10);
-        font = interface_font->ttf();
+        interface_font = open_interface_font(dir.file("fonts/free.ttf").c_str());
+        font = interface_font.get();
         ASSERT_NE(font, nullptr);
         current_mouse = previous_mouse = MouseSample{};
         focused_pane = nullptr;
@@ -257,7 +258,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<WorkingDir> work;
-    std::unique_ptr<Font> interface_font;
+    TtfFontPtr interface_font;
     TTF_Font* font = nullptr;
     SDL_Surface* screen = nullptr;
     DisplayState saved_display;

@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -363,6 +365,34 @@ TEST_F(GameFixture, a_game_reads_alike_from_a_file_a_stream_read_partway_and_a_p
     writer.join();
     std::fclose(piped);
     EXPECT_EQ(expected, without_low_word(saved_game(from_pipe)));
+}
+
+// The reader holds a buffer of the file, never the whole file: a game
+// followed by many bytes that no reader takes is read no further than a
+// buffer past its end.
+TEST_F(GameFixture, a_load_reads_no_further_than_a_buffer_past_the_game)
+{
+    struct Source {
+        std::string game;
+        size_t total;  // the game and blanks after it
+        size_t served = 0;
+    };
+    Source source{saved_game(game), 64u << 20};
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
+        auto& s = *static_cast<Source*>(cookie);
+        size = std::min(size, s.total - s.served);
+        for (size_t i = 0; i < size; ++i, ++s.served)
+            out[i] = s.served < s.game.size() ? s.game[s.served] : ' ';
+        return static_cast<ssize_t>(size);
+    };
+    std::FILE* file = fopencookie(&source, "r", io);
+    ASSERT_NE(file, nullptr);
+    Game read;
+    EXPECT_TRUE(read.load(file));
+    std::fclose(file);
+    EXPECT_LE(source.served, source.game.size() + (1u << 20));
+    EXPECT_EQ(without_low_word(saved_game(read)), without_low_word(source.game));
 }
 
 TEST_F(GameFixture, loaded_game_takes_the_written_identity_words)
@@ -904,6 +934,22 @@ TEST(GameFile, load_game_file_gives_no_game_for_a_bad_file)
     EXPECT_EQ(nullptr, load_game_file(dir.file("missing.qv2").c_str()));
     EXPECT_EQ(nullptr, load_game_file(dir.write("short.qv2", "ID_HIGH 1\nID_LOW 2\nTILE_SOURCES 0\n").c_str()));
     EXPECT_EQ(nullptr, load_game_file(nullptr));
+}
+
+// A FIFO would hold the load until a writer closed it, and /dev/zero would
+// feed it without end: neither opens, as a missing file does not.
+TEST(GameFile, load_game_file_opens_nothing_but_a_regular_file)
+{
+    test::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
+    std::filesystem::create_directory(dir.file("folder.qv2"));
+    for (const char* name : {"pipe.qv2", "zero.qv2", "folder.qv2"}) {
+        SCOPED_TRACE(name);
+        int line = -1;
+        EXPECT_EQ(load_game_file(dir.file(name).c_str(), &line), nullptr);
+        EXPECT_EQ(line, 0) << "reported as a file that does not open";
+    }
 }
 
 // The fuzzer's seeds and every input it found at fault: each loads or fails

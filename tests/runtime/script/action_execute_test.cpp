@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace qrv2 {
 namespace {
@@ -283,6 +285,70 @@ TEST(ActionExecute, newvariable_and_killvariable_work_on_the_first_holder)
     EXPECT_EQ(int_of(world.running.variables, "b"), 0);
     world.script("NEWVARIABLE ( INTEGER 3 )")->execute(interface_context);
     EXPECT_EQ(world.running.variables.length(), 1);
+}
+
+// An object finds a name it read before without searching for it again:
+// what it finds must follow the variables that scripts kill and make, on
+// each object that runs the script, whatever its type.
+TEST(ActionExecute, variables_read_again_follow_killvariable_and_newvariable)
+{
+    ActionWorld world;
+    ObjectInstance* self = world.self;
+    for (const auto& [name, value] : {std::pair{"a", 1}, {"b", 2}, {"a", 3}})
+        self->variables.append(new Variable(name, value));
+    ObjectType* other_type = test::add_type(world.game, "other", test::add_tile(world.game, 0));
+    ObjectInstance* other = world.add_object(other_type, 40, 40);
+    other->variables.append(new Variable("b", 7));
+    other->variables.append(new Variable("a", 8));
+    world.running.variables.append(new Variable("seen", 0));
+
+    // Each read runs one script, kept and run again, that copies the
+    // object's variable into the game's "seen" (-1 stays when it reads none).
+    std::map<std::string, std::unique_ptr<Action>> reads;
+    auto read = [&](ObjectInstance* object, const std::string& name) {
+        std::unique_ptr<Action>& script = reads[name];
+        if (!script) script = world.script("SET VARIABLE 3 seen = VARIABLE 0 " + name);
+        first_variable(world.running.variables, "seen")->set_int(-1);
+        ExecutionContext context = world.object_context();
+        context.object = object;
+        script->reset();
+        script->execute(context);
+        return int_of(world.running.variables, "seen");
+    };
+    auto run = [&](const std::string& text) {
+        ExecutionContext context = world.object_context();
+        world.script(text)->execute(context);
+    };
+
+    const struct {
+        const char* script;  // run first in self's context; empty: none
+        ObjectInstance* object;
+        const char* name;
+        int seen;
+    } steps[] = {
+        {"", self, "a", 1},
+        {"", other, "a", 8},  // the same script on an object of another type
+        {"", self, "b", 2},
+        {"KILLVARIABLE ( STRING \"a\" )", self, "a", 3},  // the second comes forward
+        {"", other, "a", 8},
+        {"KILLVARIABLE ( STRING \"a\" )", self, "a", -1},
+        {"NEWVARIABLE ( STRING \"a\" )", self, "a", 0},
+        {"SET VARIABLE 0 a = INTEGER 4", self, "a", 4},
+        {"", self, "b", 2},
+        // A name read as none, then made.
+        {"", self, "c", -1},
+        {"NEWVARIABLE ( STRING \"c\" )", self, "c", 0},
+        // A built-in read from the own variables, none until one is made.
+        {"", self, "text_font", -1},
+        {"NEWVARIABLE ( STRING \"text_font\" )", self, "text_font", 0},
+        {"", self, "x", 10},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.script) + " / " + step.name);
+        if (*step.script) run(step.script);
+        EXPECT_EQ(read(step.object, step.name), step.seen);
+    }
+    EXPECT_EQ(int_of(other->variables, "a"), 8);
 }
 
 TEST(ActionExecute, get_child_and_terminate_child_walk_the_direct_children)

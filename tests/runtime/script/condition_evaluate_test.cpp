@@ -192,11 +192,25 @@ TEST(ConditionEvaluate, an_object_exists_as_a_character_in_an_active_room_or_in_
         ObjectInstance* player = test::join(far, 0, thing, 4, 4);
         world.running.characters.append(player);
         world.running.player_names.append(nullptr);
+        ObjectInstance* player_child = test::add_child(player, thing, false);
+        // A multiroom object of the far room, and its child, which is not.
+        ObjectType* roamer = world.type("roamer");
+        roamer->multiroom = true;
+        ObjectInstance* source = test::join(far, 0, roamer, 8, 8);
+        test::add_child(source, thing, false);
         ObjectInstance* shown = test::add_game_window(world.game, world.running);
         shown->variables.append(new Variable("tag", 1));
         // Nothing keeps the far room running: it goes inactive.
         world.running_map->cycle(nullptr, 0);
         ASSERT_TRUE(world.running_map->inactive_rooms.contains(far));
+        // Its linked copy in the active room holds a copy of the child,
+        // which shares the far room with its source.
+        ObjectInstance* copy = world.add_object(roamer, 32, 0);
+        copy->link(source);
+        copy->sync_copy(source);
+        ASSERT_EQ(copy->independent_children.length(), 1);
+        ObjectInstance* copy_child = copy->independent_children.get(0);
+        ASSERT_EQ(copy_child->room, far);
 
         ObjectRef made;
         ExecutionContext room = world.room_context();
@@ -218,6 +232,8 @@ TEST(ConditionEvaluate, an_object_exists_as_a_character_in_an_active_room_or_in_
             {"in a room gone inactive", reference_to(asleep), false},
             {"a child in a room gone inactive", reference_to(asleep_child), false},
             {"a character in a room gone inactive", reference_to(player), true},
+            {"a character's child in a room gone inactive", reference_to(player_child), true},
+            {"a child under a linked copy in an active room", reference_to(copy_child), true},
             {"in an interface", reference_to(shown), true},
             {"just created, not joined yet", made, false},
             {"deleted", world.gone(thing), false},

@@ -16,6 +16,7 @@
 #include "runtime/SoundRequest.h"
 #include "runtime/Viewport.h"
 #include "model/script/Variable.h"
+#include "tests/runtime/running_rooms.h"
 #include "tests/runtime/script/actions_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -262,6 +264,49 @@ TEST(WorldActions, changemap_within_the_map_takes_the_rooms_grid_position_off)
     world.run("CHANGEMAP ( STRING \"map\" , INTEGER 0 , INTEGER 0 )", world.room_context());
     EXPECT_EQ(world.other->x, 16);
     EXPECT_EQ(world.other->room, world.running_room);
+}
+
+// The moved object's children live in its new room: when the room it left
+// expires, they stay with it, a linked copy's child copied from its source
+// among them.
+TEST(WorldActions, changemap_takes_the_children_along_past_the_old_rooms_expiry)
+{
+    test::ActionWorld world(test::WorldOptions().run_by_application());
+    // Always active and multiroom: self keeps whichever room it is in running.
+    world.thing->active = world.thing->multiroom = true;
+    ObjectType* mover = test::add_type(world.game, "mover", test::add_tile(world.game, 0));
+    RoomInstance* old_room = world.running_room;
+    // self is a linked copy of an object of its room, whose child it copies.
+    ObjectInstance* source = world.add_object(world.thing, 12, 12, 1);
+    test::add_child(source, mover, false);
+    world.self->link(source);
+    world.self->sync_copy(source);
+    ASSERT_EQ(world.self->independent_children.length(), 1);
+    ObjectInstance* copied = world.self->independent_children.get(0);
+    ObjectInstance* free_child = test::add_child(world.self, mover, false);
+    ObjectInstance* glued = test::add_child(world.self, mover, true);
+    ObjectInstance* deep = test::add_child(glued, mover, false);
+    Room* next = world.add_room(8, 1);
+
+    world.application->cycles = 1;
+    EXPECT_TRUE(world.script("CHANGEMAP ( STRING \"map\" , INTEGER 136 , INTEGER 24 )")
+                    ->execute(world.object_context()));
+    RoomInstance* new_room = world.self->room;
+    ASSERT_EQ(new_room->definition, next);
+    for (int cycle = 2; cycle <= 40; ++cycle) {
+        world.application->cycles = cycle;
+        world.running_map->cycle(nullptr, 0);
+    }
+
+    EXPECT_FALSE(world.running_map->active_rooms.contains(old_room));
+    EXPECT_FALSE(world.running_map->inactive_rooms.contains(old_room));  // expired
+    ASSERT_TRUE(new_room->objects[0].contains(world.self));
+    ASSERT_EQ(test::items_of(world.self->independent_children),
+              (std::vector<ObjectInstance*>{copied, free_child}));
+    ASSERT_EQ(test::items_of(world.self->glued_children), (std::vector<ObjectInstance*>{glued}));
+    ASSERT_EQ(test::items_of(glued->independent_children), (std::vector<ObjectInstance*>{deep}));
+    for (ObjectInstance* child : {copied, free_child, glued, deep})
+        EXPECT_EQ(child->room, new_room);
 }
 
 TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)

@@ -471,6 +471,37 @@ TEST(InputSynchronizer, a_client_keeps_only_the_newest_leave_notices)
     EXPECT_EQ(client.notices.back(), "computer 7 dropped: 999");
 }
 
+// Leave notices as a hostile server may send them: without a terminator,
+// with control bytes. The client keeps them as printable text of at most
+// 79 characters, and reads the messages after them as they came.
+TEST(InputSynchronizer, a_client_reads_unterminated_leave_notices_within_their_field)
+{
+    LockStep<> session(1);
+    session.running[0] = false;
+    Recorder& client = *session.computers[1];
+    std::vector<std::uint8_t> raw(name_field_size, 'x');
+    raw[3] = '\n';
+    raw[4] = 0x1b;
+    raw[5] = 0xba;
+    std::string shown = std::string(79, 'x').replace(3, 3, "???");
+    Bytes bytes;
+    append_message(&bytes, {MSG_SESSION_LEFT, 7}, raw.data(), raw.size());
+    std::uint8_t text[name_field_size];
+    write_name_field("computer 8 left the session", text);
+    append_message(&bytes, {MSG_SESSION_LEFT, 8}, text, sizeof text);
+    // The last names this client: its session ends with those words.
+    append_message(&bytes, {MSG_SESSION_LEFT, 1}, raw.data(), raw.size());
+    ASSERT_TRUE(send_bytes(session.networks[0]->computers.at(0)->socket.get(), bytes));
+    bool running = true;
+    for (int i = 0; i < 2000 && running; ++i) {
+        running = client.network_step();
+        SDL_Delay(i < 20 ? 0 : 1);
+    }
+    EXPECT_FALSE(running);
+    EXPECT_EQ(client.notices, (std::vector<std::string>{shown, "computer 8 left the session"}));
+    EXPECT_EQ(client.failure(), shown);
+}
+
 // Four computers in lock step, of which computer 3 is a raw socket that the
 // test speaks through.
 struct HostileSession {

@@ -95,6 +95,34 @@ TEST(NetMessages, name_fields_hold_79_characters_and_read_back_terminated)
     EXPECT_EQ(std::string(text), std::string(79, 'y'));
 }
 
+// Who left and why, as a peer wrote it: shown up to its terminator or 79
+// characters, with what a font cannot show as a plain character made '?'.
+TEST(NetMessages, a_notice_reads_as_printable_text_of_at_most_79_characters)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> field;  // padded with zeros to 80 bytes
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", {'g', 'o', 'n', 'e', ' ', '~'}, "gone ~"},
+        {"control bytes", {'a', '\n', 'b', '\t', 'c', 0x1b, 0x7f, 'd'}, "a?b?c??d"},
+        {"bytes above 127", {0xba, 'x', 0xff, 0x80}, "?x??"},
+        {"unterminated", std::vector<std::uint8_t>(name_field_size, 'w'), std::string(79, 'w')},
+        {"unterminated control bytes", std::vector<std::uint8_t>(name_field_size, 0x01),
+         std::string(79, '?')},
+        {"empty", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On the heap at its exact size, so that a read past it is caught.
+        std::vector<std::uint8_t> field = c.field;
+        field.resize(name_field_size, 0);
+        field.shrink_to_fit();
+        EXPECT_EQ(read_notice_field(field.data()), c.expected);
+    }
+}
+
 TEST(NetMessages, a_player_block_is_262_bytes_in_table_order_and_reads_back)
 {
     PlayerBlock block;

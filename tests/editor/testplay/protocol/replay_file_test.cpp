@@ -240,34 +240,38 @@ TEST(ReplayFile, a_recording_takes_the_old_ones_place_only_when_it_ends)
     EXPECT_EQ(open_replay_for_writing(dir.file("missing/default.rpl").c_str(), &temp), nullptr);
 }
 
-// A killed editor leaves its recording's temporary file behind: the next
-// recording takes the same name and replaces it, whatever it is.
-TEST(ReplayFile, a_recording_replaces_the_leftover_of_a_killed_run_and_keeps_the_permissions)
+// Two editors in one folder record to one name: each recording is written
+// apart from the other, each is told whether it reached the file, and the
+// last to end is the replay left there, with the old one's permissions.
+TEST(ReplayFile, two_recordings_of_one_name_each_keep_their_own_and_the_last_to_end_stays)
 {
     namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        bool planted_link;  // the leftover is a link to another file
-    };
-    for (const Case c : {Case{"a leftover file", false}, Case{"a planted link", true}}) {
-        SCOPED_TRACE(c.name);
+    for (const bool first_ends_first : {true, false}) {
+        SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
         TempDir dir;
         const std::string path = dir.write("default.rpl", "old run\n");
         fs::permissions(path, fs::perms(0640));
-        const std::string other = dir.write("other.txt", "not a replay\n");
-        if (c.planted_link) fs::create_symlink(other, path + ".tmp");
-        else dir.write("default.rpl.tmp", "half a run\n");
-
-        std::string temp;
-        std::FILE* file = open_replay_for_writing(path.c_str(), &temp);
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(temp, path + ".tmp");
-        std::fprintf(file, "0 1\n");
-        ASSERT_TRUE(finish_replay(file, temp, path.c_str()));
-        EXPECT_EQ(TempDir::read(path), "0 1\nEND\n");
+        struct Recording {
+            std::string temp;
+            std::FILE* file;
+            const char* run;
+        };
+        Recording first{"", nullptr, "0 1\nNEWCYCLE\n"}, second{"", nullptr, "0 1\n"};
+        for (Recording* r : {&first, &second}) {
+            r->file = open_replay_for_writing(path.c_str(), &r->temp);
+            ASSERT_NE(r->file, nullptr);
+        }
+        EXPECT_NE(first.temp, second.temp);
+        for (Recording* r : {&first, &second}) std::fputs(r->run, r->file);
+        Recording& early = first_ends_first ? first : second;
+        Recording& late = first_ends_first ? second : first;
+        EXPECT_TRUE(finish_replay(early.file, early.temp, path.c_str()));
+        EXPECT_EQ(TempDir::read(path), std::string(early.run) + "END\n");
+        EXPECT_TRUE(finish_replay(late.file, late.temp, path.c_str()));
+        EXPECT_EQ(TempDir::read(path), std::string(late.run) + "END\n");
         EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
-        EXPECT_EQ(TempDir::read(other), "not a replay\n");
-        EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "no temporary file left";
     }
 }
 

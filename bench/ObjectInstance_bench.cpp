@@ -150,8 +150,7 @@ void keep_cycled(ScriptedRoom& world)
     int i = 0;
     for (ListNode<ObjectInstance>* n = objects.first(); n; n = n->next(), ++i) {
         n->item()->set_int_variable("speed", 0);
-        n->item()->x = 256 + i % 512;  // well inside the 1024-pixel room
-        n->item()->y = 256 + i / 512;
+        n->item()->set_position(256 + i % 512, 256 + i / 512);  // well inside the 1024-pixel room
         world.running_room->cycled[0].append(n->item());
     }
 }

@@ -220,12 +220,12 @@ BENCHMARK(BM_collision_step)
     ->Unit(benchmark::kMicrosecond);
 
 // The same step with the movers' tests off: the part of a step that is not
-// collision, whose growth from 100 to 1,000 objects bounds how flat the
-// whole step can grow.
+// collision, whose growth from 100 to 1,000 and 10,000 objects bounds how
+// flat the whole step can grow.
 void BM_step_without_collision_tests(benchmark::State& state) { run_steps(state, false); }
 BENCHMARK(BM_step_without_collision_tests)
     ->ArgNames({"objects", "grid", "rooms", "roamers"})
-    ->ArgsProduct({{100, 1000, 3000}, {16}, {1}, {0}})
+    ->ArgsProduct({{100, 1000, 3000, 10000}, {16}, {1}, {0}})
     ->Unit(benchmark::kMicrosecond);
 
 // The lattice at constant density, 26 pixels apart, in ever larger rooms:

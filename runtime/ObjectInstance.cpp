@@ -110,10 +110,11 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     if (!owner && object_room) owner = object_room->map ? object_room->map->game : object_room->game;
     if (owner) identity = owner->identities.enter();
     placement_id = id;
-    x = previous_x = at_x;
-    y = previous_y = at_y;
-    type = object_type;
-    room = object_room;
+    previous_x = at_x;
+    previous_y = at_y;
+    set_position(at_x, at_y);
+    set_type(object_type);
+    set_room(object_room);
     interface = object_interface;
     damage = type->damage;
     state = previous_state = type->state;
@@ -136,8 +137,8 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
     dm_color2_b = type->dm_color2_b;
     dm_color2_a = type->dm_color2_a;
     dm_factor = type->dm_factor;
-    scale = type->scale;
-    angle = type->angle;
+    set_scale(type->scale);
+    set_angle(type->angle);
 
     // A count read as negative from a game file means no states.
     const int parts = type->part_count;
@@ -154,7 +155,10 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
         user_state_scripts.push_back(restarted_copy(type->user_state_scripts[s]));
     }
 
-    for (int p = 0; p < MAX_PARTS; ++p) frames[p] = previous_frames[p] = type->initial_frames[p];
+    for (int p = 0; p < MAX_PARTS; ++p) {
+        previous_frames[p] = type->initial_frames[p];
+        assign_frame(p, type->initial_frames[p]);
+    }
     if (type->kind == ObjectKind::STANDARD && state >= 0 && state < user_states) {
         for (int p = 0; p < parts; ++p) {
             int frame = user_state_animations[p][state]->current_tile();
@@ -226,6 +230,69 @@ ObjectInstance::~ObjectInstance()
     independent_children.clear();
 }
 
+void ObjectInstance::box_changed()
+{
+    // Only the grid of the object's own room hears of it: leaving a room
+    // takes an object out of its cells, and the grid reads the object
+    // itself whenever the two differ.
+    if (listed_in_grid()) room->candidate_changed(grid_slot);
+}
+
+bool ObjectInstance::listed_in_grid() const
+{
+    return room && grid_room == room && grid_fill == room->grid_fills;
+}
+
+void ObjectInstance::set_position(int new_x, int new_y)
+{
+    const long long dx = static_cast<long long>(new_x) - x;
+    const long long dy = static_cast<long long>(new_y) - y;
+    x.assign(new_x);
+    y.assign(new_y);
+    // The object is at hand now: its entry moves along, so that the tests
+    // that meet it later in the step need not read it.
+    if (listed_in_grid()) room->candidate_moved(grid_slot, dx, dy);
+}
+
+void ObjectInstance::set_scale(int percent)
+{
+    scale.assign(percent);
+    box_changed();
+}
+
+void ObjectInstance::set_angle(int degrees)
+{
+    angle.assign(degrees);
+    box_changed();
+}
+
+void ObjectInstance::assign_frame(int part, int frame)
+{
+    assert(part >= 0 && part < MAX_PARTS);
+    frames.values[part] = frame;
+    box_changed();
+}
+
+void ObjectInstance::set_type(ObjectType* new_type)
+{
+    assert(new_type);
+    type.assign(new_type);
+    box_changed();
+}
+
+void ObjectInstance::set_room(RoomInstance* new_room)
+{
+    box_changed();  // the room it leaves
+    room.assign(new_room);
+    box_changed();
+}
+
+void ObjectInstance::set_parent(ObjectInstance* new_parent)
+{
+    parent.assign(new_parent);
+    box_changed();
+}
+
 void ObjectInstance::position(int* out_x, int* out_y) const
 {
     *out_x = x;
@@ -280,9 +347,9 @@ float ObjectInstance::total_scale() const
 float ObjectInstance::total_angle()
 {
     if (angle > 360)
-        angle -= 360;
+        set_angle(angle - 360);
     else if (angle < 0)
-        angle += 360;
+        set_angle(angle + 360);
     float own = angle * 3.141592654f / 180;
     return parent ? parent->total_angle() + own : own;
 }

@@ -39,6 +39,36 @@ enum class BoxSpace { ROOM, MAP };
 // children whose type is a multiroom type, each with all its descendants.
 enum class BoxChildren { ALL, MULTIROOM };
 
+// A field of a running object that everyone reads as its value and only
+// the object itself writes, through the setters that keep its box current:
+// the compiler finds any other write.
+template <class T>
+class ObjectField {
+public:
+    ObjectField() = default;
+    explicit ObjectField(T v) : value(v) {}
+    ObjectField(const ObjectField&) = default;
+    ObjectField& operator=(const ObjectField&) = delete;
+    operator T() const { return value; }
+    T operator->() const { return value; }  // a pointer field's target
+
+private:
+    friend class ObjectInstance;
+    void assign(T v) { value = v; }
+    T value{};
+};
+
+// The frame shown by each part of a running object, read as an array.
+class PartFrames {
+public:
+    static constexpr int MAX_PARTS = ObjectType::MAX_PARTS;
+    operator const int*() const { return values; }
+
+private:
+    friend class ObjectInstance;
+    int values[MAX_PARTS] = {};
+};
+
 // A running object. A plain class without virtual operations. It refers to
 // its type and ladder without owning them, and owns its children, variables,
 // texts and its private copies of animations, scripts and conditions. Top-
@@ -74,6 +104,20 @@ public:
     ~ObjectInstance();
     ObjectInstance(const ObjectInstance&) = delete;
     ObjectInstance& operator=(const ObjectInstance&) = delete;
+
+    // The fields that define the box, each setter marking the box stale.
+    void set_position(int new_x, int new_y);
+    void set_x(int new_x) { set_position(new_x, y); }
+    void set_y(int new_y) { set_position(x, new_y); }
+    void set_scale(int percent);
+    void set_angle(int degrees);  // stored as given; total_angle folds it
+    void assign_frame(int part, int frame);  // as it is, without set_frame's step out
+    void set_type(ObjectType* new_type);  // never null
+    void set_room(RoomInstance* new_room);
+    void set_parent(ObjectInstance* new_parent);
+    // Tells the grid listing the object that its box must be worked out
+    // again: the setters call it, and so does whoever gives it a child.
+    void box_changed();
 
     // Place in the world
     void position(int* out_x, int* out_y) const;
@@ -226,16 +270,18 @@ public:
     // each of the many objects of a step; then what every cycle reads (the
     // state, its scripts and animations); what only characters, texts,
     // game windows, menus and drawing read comes last.
-    ObjectType* type = nullptr;       // the game's, not owned; never null
-    RoomInstance* room = nullptr;     // not owned; null for an interface object
-    ObjectInstance* parent = nullptr;  // not owned; null for a top-level object
-    int x = 0;
-    int y = 0;
-    int scale = 100;  // percent
-    int angle = 0;    // degrees, 0 to 359
+    // What defines the object's box is read by anyone and written through
+    // the setters below.
+    ObjectField<ObjectType*> type;       // the game's, not owned; never null
+    ObjectField<RoomInstance*> room;     // not owned; null for an interface object
+    ObjectField<ObjectInstance*> parent;  // not owned; null for a top-level object
+    ObjectField<int> x;
+    ObjectField<int> y;
+    ObjectField<int> scale{100};  // percent
+    ObjectField<int> angle;  // degrees, 0 to 359
     List<ObjectInstance> independent_children;  // owned (CREATECHILD)
     List<ObjectInstance> glued_children;        // owned (CREATEGLUEDCHILD)
-    int frames[MAX_PARTS] = {};  // frame shown by each part
+    PartFrames frames;  // frame shown by each part
     // What the boxes work out from the type and the current frames (and,
     // for the masks' box, the scale and angle), kept until one of those
     // differs from what it was worked out from, so that the many tests of a
@@ -266,6 +312,8 @@ public:
     // leaving takes it out of those cells alone. Compared, never followed.
     const RoomInstance* grid_room = nullptr;
     int grid_cells[4] = {};
+    int grid_slot = -1;  // its entry in grid_room's candidate boxes
+    long long grid_fill = 0;  // the filling of grid_room that gave it grid_slot
     int glue_part = 0;                          // glued child: the parent's part
     int glue_hot_spot = 0;                      // glued child: hot spot of that part's frame
     int glue_dx = 0;                            // never set; shown by the debugger
@@ -468,6 +516,9 @@ private:
     FrameBoxes* current_boxes() const { return frames_kept() ? &frame_boxes : refresh_boxes(); }
     FrameBoxes* refresh_boxes() const;
     const FrameBoxes* place_masks();  // masks_box when the kept one does not hold
+
+    // grid_slot is this object's entry in its own room's current grid.
+    bool listed_in_grid() const;
 
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).

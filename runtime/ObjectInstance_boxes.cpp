@@ -18,7 +18,7 @@ ObjectInstance::FrameBoxes* ObjectInstance::refresh_boxes() const
     if (parts < 0 || parts > MAX_PARTS) return nullptr;
     FrameBoxes& kept = frame_boxes;
     kept.type = type;
-    std::copy(frames, frames + parts, kept.frames);
+    std::copy<const int*>(frames, frames + parts, kept.frames);
     int* box = kept.box;
     type->bounding_box(0, 0, frames, &box[0], &box[1], &box[2], &box[3]);
     // A side held at the int range would be held again after the position

@@ -407,7 +407,7 @@ void Controller::follow_ground()
         int e = 1;
         for (int i = 1; i <= 7; ++i)
             if (flags_at(mx(), my() + i) == 0) e = i;
-        o.y = clamp_to_int(static_cast<long long>(o.y) + e);
+        o.set_y(clamp_to_int(static_cast<long long>(o.y) + e));
         return;
     }
     const int s = o.state;
@@ -585,7 +585,7 @@ bool ObjectInstance::character_cycle(int* frames_out, InputState* const* inputs,
     };
     ObjectPlacement* centre = in_own_room(ladder) ? ladder : usable(entry_ladder);
     if (in_own_room(centre)) {
-        x = ladder_middle(*centre);
+        set_x(ladder_middle(*centre));
         remainder_x = 0;
     }
     return true;
@@ -649,14 +649,12 @@ void ObjectInstance::character_move()
     }
     // A resolved target was found free by the scans themselves.
     if (resolved) {
-        x = ax;
-        y = ay;
+        set_position(ax, ay);
         return;
     }
     step_out(std::abs(x - px) + 8, std::abs(y - py) + 8);
     if (map->collides_here(this, true) & BLOCKED) {
-        x = px;
-        y = py;
+        set_position(px, py);
     }
 }
 

@@ -161,8 +161,7 @@ bool step_out_of_solid(ObjectInstance& object, MapInstance& map, int a, int b)
                                           {x - i, y - j}};
             for (const auto& c : candidates) {
                 if (free_at(c[0], c[1])) {
-                    object.x = c[0];
-                    object.y = c[1];
+                    object.set_position(c[0], c[1]);
                     return true;
                 }
             }
@@ -220,16 +219,14 @@ void ObjectInstance::move_checked()
     // A place the scans found free has no SOLID there: the last scan tested
     // it.
     if (found) {
-        x = target_x;
-        y = target_y;
+        set_position(target_x, target_y);
         return;
     }
     // Otherwise the object steps out from the new place; a SOLID it cannot
     // leave sends it back. (Meeting only surfaces, it stays.)
     if ((here & solid) && !step_out_of_solid(*this, *map, std::abs(x - previous_x) + 8,
                                              std::abs(y - previous_y) + 8)) {
-        x = previous_x;
-        y = previous_y;
+        set_position(previous_x, previous_y);
     }
 }
 

@@ -88,6 +88,7 @@ void sync_children(ObjectInstance& copy, List<ObjectInstance>& mine,
     }
     // Joined only now, so that the scan above never matches a new child.
     for (ObjectInstance* child : added) mine.append(child);
+    if (!added.empty()) copy.box_changed();
 
     std::vector<ObjectInstance*> orphans;
     for (ListNode<ObjectInstance>* c = mine.first(); c; c = c->next()) {
@@ -128,31 +129,32 @@ void ObjectInstance::link(ObjectInstance* other)
 
 void ObjectInstance::sync_copy(ObjectInstance* source)
 {
-    if (!can_leave_room()) room = source->room;
+    if (!can_leave_room()) set_room(source->room);
 
     // In a room both share that wraps on an axis, the wrap counters tell how
     // many room sizes apart they stand; otherwise the same map point.
     const bool same_room = room && room == source->room;
-    if (same_room && room->definition->h_circular)
-        x = source->x + (source->wrap_x - wrap_x) * Room::tile_size * room->definition->width();
-    else
-        x = room_left(source->room) + source->x - room_left(room);
-    if (same_room && room->definition->v_circular)
-        y = source->y + (source->wrap_y - wrap_y) * Room::tile_size * room->definition->height();
-    else
-        y = room_top(source->room) + source->y - room_top(room);
+    const int new_x =
+        same_room && room->definition->h_circular
+            ? source->x + (source->wrap_x - wrap_x) * Room::tile_size * room->definition->width()
+            : room_left(source->room) + source->x - room_left(room);
+    const int new_y =
+        same_room && room->definition->v_circular
+            ? source->y + (source->wrap_y - wrap_y) * Room::tile_size * room->definition->height()
+            : room_top(source->room) + source->y - room_top(room);
+    set_position(new_x, new_y);
 
     input_index = source->input_index;
-    type = source->type;
-    scale = source->scale;
-    angle = source->angle;
+    set_type(source->type);
+    set_scale(source->scale);
+    set_angle(source->angle);
     relative_precedence = source->relative_precedence;
     state = source->state;
     previous_state = source->previous_state;
     state_timer = source->state_timer;
     turned_in_jump = source->turned_in_jump;
     terminated = source->terminated;
-    for (int p = 0; p < MAX_PARTS; ++p) frames[p] = source->frames[p];
+    for (int p = 0; p < MAX_PARTS; ++p) assign_frame(p, source->frames[p]);
 
     // Its room moves it to the source's plane at the end of the room's cycle.
     if (object_plane != -1 && source->object_plane != -1 && object_plane != source->object_plane) {
@@ -317,13 +319,13 @@ void ObjectInstance::carry_riders()
                 int my = 0;
                 rider->map_position(&mx, &my);
                 if (map->collision_flags(rider, mx + move_x, my, true) == 0) {
-                    rider->x += move_x;
+                    rider->set_x(rider->x + move_x);
                     rider->update_copies();
                     rider->move_group(move_x, 0);
                 }
                 rider->map_position(&mx, &my);
                 if (map->collision_flags(rider, mx, my + move_y, true) == 0) {
-                    rider->y += move_y;
+                    rider->set_y(rider->y + move_y);
                     rider->update_copies();
                     rider->move_group(0, move_y);
                 }

@@ -285,20 +285,21 @@ void ObjectInstance::move_by(int dx, int dy)
     // division truncates toward zero). In 64 bits, so that extreme speeds
     // and positions a script may set cannot overflow; the position is held
     // at the int range.
-    auto apply = [](int* position, int* remainder, int delta) {
+    auto apply = [](int position, int* remainder, int delta) {
         const long long rest = static_cast<long long>(*remainder) + delta;
-        *position = clamp_to_int(*position + rest / 100);
         *remainder = static_cast<int>(rest % 100);
+        return clamp_to_int(position + rest / 100);
     };
-    apply(&x, &remainder_x, dx);
-    apply(&y, &remainder_y, dy);
+    const int new_x = apply(x, &remainder_x, dx);
+    const int new_y = apply(y, &remainder_y, dy);
+    set_position(new_x, new_y);
 }
 
 void ObjectInstance::set_frame(int frame, int part)
 {
     assert(part >= 0 && part < MAX_PARTS);
     if (frame == NO_FRAME_CHANGE || frame == frames[part]) return;
-    frames[part] = frame;
+    assign_frame(part, frame);
     if (test_collision) step_out(8, 8);
 }
 
@@ -317,8 +318,8 @@ void ObjectInstance::follow_parent()
         int ty = 0;
         rotate_point(static_cast<int>((ox + hx) * scale_factor),
                      static_cast<int>((oy + hy) * scale_factor), parent->total_angle(), &tx, &ty);
-        x = clamp_to_int(static_cast<long long>(parent->x) + tx);
-        y = clamp_to_int(static_cast<long long>(parent->y) + ty);
+        set_position(clamp_to_int(static_cast<long long>(parent->x) + tx),
+                     clamp_to_int(static_cast<long long>(parent->y) + ty));
     }
     for (ListNode<ObjectInstance>* c = glued_children.first(); c; c = c->next())
         c->item()->follow_parent();
@@ -329,8 +330,8 @@ void ObjectInstance::move_group(int dx, int dy)
     for (ListNode<ObjectInstance>* n = created.first(); n; n = n->next()) {
         ObjectInstance* follower = n->item();
         if (!glued_children.contains(follower)) {
-            follower->x = clamp_to_int(static_cast<long long>(follower->x) + dx);
-            follower->y = clamp_to_int(static_cast<long long>(follower->y) + dy);
+            follower->set_position(clamp_to_int(static_cast<long long>(follower->x) + dx),
+                                   clamp_to_int(static_cast<long long>(follower->y) + dy));
         }
         // Its scripts start afresh from the corrected position.
         for (std::unique_ptr<Action>& script : follower->user_state_scripts) script->reset();

@@ -25,6 +25,9 @@ enum class Builtin : unsigned char {
     COLOUR,        // an int field, stored clamped to 0 .. 255
     STATE,         // the state rule
     THIS,          // the object itself; read only
+    X,             // the position, through its setter
+    Y,
+    SCALE,         // the scale, through its setter
     ANGLE,         // folded into 0 .. 359
     EXPERIENCE,    // the type's; set_int_variable ignores it
     TYPE_VALUE,    // the type's; not a built-in for writing
@@ -50,10 +53,10 @@ using T = ObjectType;
 constexpr BuiltinVariable builtin_variables[] = {
     {"state", Builtin::STATE, nullptr, nullptr},
     {"this", Builtin::THIS, nullptr, nullptr},
-    {"x", Builtin::FIELD, &O::x, nullptr},
-    {"y", Builtin::FIELD, &O::y, nullptr},
-    {"scale", Builtin::FIELD, &O::scale, nullptr},
-    {"angle", Builtin::ANGLE, &O::angle, nullptr},
+    {"x", Builtin::X, nullptr, nullptr},
+    {"y", Builtin::Y, nullptr, nullptr},
+    {"scale", Builtin::SCALE, nullptr, nullptr},
+    {"angle", Builtin::ANGLE, nullptr, nullptr},
     {"energy", Builtin::FIELD, &O::energy, nullptr},
     {"damage", Builtin::FIELD, &O::damage, nullptr},
     {"experience", Builtin::EXPERIENCE, nullptr, &T::experience},
@@ -236,10 +239,17 @@ ValueType ObjectInstance::get_variable(const char* name, int* int_out, const cha
         switch (builtin->kind) {
         case Builtin::FIELD:
         case Builtin::COLOUR:
-        case Builtin::ANGLE:
         case Builtin::DRAWING_MODE:
         case Builtin::MENU_ACTIVE:
             return give_int(this->*builtin->field);
+        case Builtin::X:
+            return give_int(x);
+        case Builtin::Y:
+            return give_int(y);
+        case Builtin::SCALE:
+            return give_int(scale);
+        case Builtin::ANGLE:
+            return give_int(angle);
         case Builtin::STATE:
             return give_int(state);
         case Builtin::THIS:
@@ -277,10 +287,18 @@ void ObjectInstance::set_int_variable(const char* name, int value)
         case Builtin::COLOUR:
             this->*builtin->field = std::min(255, std::max(0, value));
             return;
+        case Builtin::X:
+            set_x(value);
+            return;
+        case Builtin::Y:
+            set_y(value);
+            return;
+        case Builtin::SCALE:
+            set_scale(value);
+            return;
         case Builtin::ANGLE:
             // The remainder folds any value at once, INT_MIN included.
-            angle = value % 360;
-            if (angle < 0) angle += 360;
+            set_angle(value % 360 < 0 ? value % 360 + 360 : value % 360);
             return;
         case Builtin::STATE:
             set_state(value);

@@ -73,7 +73,15 @@ RoomInstance::~RoomInstance()
 
 void GridCell::remove_item(const ObjectInstance* object)
 {
-    entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] == object) continue;
+        entries[kept] = entries[i];
+        slots[kept] = slots[i];
+        ++kept;
+    }
+    entries.resize(kept);
+    slots.resize(kept);
 }
 
 bool GridCell::contains(const ObjectInstance* object) const

@@ -37,22 +37,52 @@ struct HotSpotBox {
     Uint16 h = 0;
 };
 
+// What a collision test asks first of an object of a room's grid, kept in
+// one array beside the grid's entries so that the walk rejects most
+// candidates without reading them: the box round its own parts' collision
+// masks, in map pixels (right and bottom one past), and its kind.
+struct CandidateBox {
+    enum Flag : unsigned char {
+        BACKGROUND = 1,  // left out of the room's collision flags
+        READ = 2,        // the box does not answer: the test reads the object
+        EMPTY = 4,       // its own parts meet nothing
+        STALE = 8,       // changed since: worked out again when next met
+    };
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    unsigned char kind = 0;   // its type's CollisionKind bits
+    unsigned char flags = 0;  // Flag bits
+};
+
 // The objects listed in one cell of a room's collision grid, in the order
-// the grid was filled. The grid is filled afresh at every cycle: the entries
-// keep their memory from cycle to cycle, so that once they have grown a
-// fill allocates nothing, and a test reads them side by side. Not owning.
+// the grid was filled, each with its entry (slot) in the room's candidate
+// boxes. The grid is filled afresh at every cycle: the entries keep their
+// memory from cycle to cycle, so that once they have grown a fill
+// allocates nothing, and a test reads them side by side. Not owning.
 class GridCell {
 public:
-    void append(ObjectInstance* object) { entries.push_back(object); }
-    void clear() { entries.clear(); }
+    void append(ObjectInstance* object, int slot)
+    {
+        entries.push_back(object);
+        slots.push_back(slot);
+    }
+    void clear()
+    {
+        entries.clear();
+        slots.clear();
+    }
     void remove_item(const ObjectInstance* object);  // every entry of it; order kept
     bool contains(const ObjectInstance* object) const;
     int length() const { return static_cast<int>(entries.size()); }
     bool is_empty() const { return entries.empty(); }
     const std::vector<ObjectInstance*>& items() const { return entries; }
+    const std::vector<int>& item_slots() const { return slots; }  // beside items
 
 private:
     std::vector<ObjectInstance*> entries;
+    std::vector<int> slots;
 };
 
 // A running room. A plain class, owned by its map's active or inactive room
@@ -121,6 +151,18 @@ public:
     bool touches_character(ObjectInstance* object, int x, int y);
     // Moves the object to a free position of the room with ground below.
     void find_start_position(ObjectInstance* object);
+    // The object of a slot of the candidate boxes changed: its box is
+    // worked out again when a test next meets it. A slot out of range is
+    // ignored.
+    void candidate_changed(int slot)
+    {
+        if (slot >= 0 && slot < static_cast<int>(candidate_boxes.size()))
+            candidate_boxes[slot].flags |= CandidateBox::STALE;
+    }
+    // The object of a slot moved by dx, dy: its box moves along.
+    void candidate_moved(int slot, long long dx, long long dy);
+    // The candidate box of an object of the grid, worked out afresh.
+    CandidateBox candidate_box(ObjectInstance& object) const;
 
     // Drawing into a rectangle of target (screen pixels): update_view moves
     // the camera after the followed objects (the first lies in this room)
@@ -132,7 +174,9 @@ public:
 
 private:
     // Steps of the cycle
-    void fill_grid();  // the cells afresh from the full-speed planes' objects
+    // The cells afresh from the full-speed planes' objects; with
+    // begin_cycles, the same walk runs begin_cycle on every cycled object.
+    void fill_grid(bool begin_cycles = false);
     // The cell (c, r) of the array that lists an object whose cells start
     // at column c0 and row r0.
     GridCell& cell_of(int c, int r, int c0, int r0) const
@@ -200,6 +244,9 @@ public:
     std::unique_ptr<GridCell[]> top_cells;
     std::unique_ptr<GridCell[]> left_cells;
     std::unique_ptr<GridCell[]> inner_cells;
+    // One entry per object entered at the grid's filling, in that order.
+    std::vector<CandidateBox> candidate_boxes;
+    long long grid_fills = 0;  // fillings so far; the last one's entries are current
     int cell_count = 0;  // entries of each cell array: grid_columns x grid_rows
     bool grid_filled = false;  // the cells have been filled at a cycle's start
     // The Room's column and row counts kept within 1 to W (H), and to at

@@ -49,9 +49,10 @@ long long shift_y(const RoomInstance& from, const RoomInstance& to)
     return (long long)Room::tile_size * (from.definition->pos_y() - to.definition->pos_y());
 }
 
-// Calls visit (candidate) for every object of room's grid whose cell range
-// overlaps the cells of object's current box with children, each once, in
-// the top left cell of the overlap; true as soon as a visit answers true.
+// Calls visit (candidate, slot) for every object of room's grid whose cell
+// range overlaps the cells of object's current box with children, each
+// once, in the top left cell of the overlap, with its slot in the room's
+// candidate boxes; true as soon as a visit answers true.
 template <class Visit>
 bool visit_grid(const RoomInstance& room, const ObjectInstance& object, Visit&& visit)
 {
@@ -65,8 +66,9 @@ bool visit_grid(const RoomInstance& room, const ObjectInstance& object, Visit&& 
     // the entries.
     auto each = [&](const GridCell& cell) {
         const std::vector<ObjectInstance*>& entries = cell.items();
+        const std::vector<int>& slots = cell.item_slots();
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (visit(entries[i])) return true;
+            if (visit(entries[i], slots[i])) return true;
         return false;
     };
     for (int c = c0; c <= c1; ++c) {
@@ -142,15 +144,96 @@ int room_flags(RoomInstance& room, ObjectInstance& object, int x, int y, bool wi
             flags |= solid_surface;
         return false;
     };
+    // A candidate is read only when its kept box leaves the question open
+    // or overlaps the tested parts: most stand apart.
+    auto test_entry = [&](ObjectInstance* candidate, int slot) {
+        CandidateBox& box = room.candidate_boxes[slot];
+        if (box.flags & CandidateBox::STALE) box = room.candidate_box(*candidate);
+        if (box.flags & CandidateBox::BACKGROUND) return false;
+        if (box.flags & CandidateBox::READ) return test(candidate);
+        if (candidate == &object || object.copies.contains(candidate)) return false;
+        const bool reached = !(box.flags & CandidateBox::EMPTY) &&
+                             own.box_meets(box.left, box.top, box.right, box.bottom);
+        if (box.kind & solid) {
+            ++tests;
+            if (reached && own.meets_parts(*candidate, solid)) {
+                flags |= solid;
+                return true;
+            }
+        }
+        if (!(flags & solid_surface) && (box.kind & solid_surface)) {
+            ++tests;
+            if (reached && own.meets_parts(*candidate, solid_surface)) flags |= solid_surface;
+        }
+        return false;
+    };
     if (room.has_grid())
-        visit_grid(room, object,
-                   [&](ObjectInstance* candidate) { return !is_background(*candidate) && test(candidate); });
+        visit_grid(room, object, test_entry);
     else
         visit_planes(room, room.cycled, test);
     return flags;
 }
 
 }  // namespace
+
+void RoomInstance::candidate_moved(int slot, long long dx, long long dy)
+{
+    if (slot < 0 || slot >= static_cast<int>(candidate_boxes.size())) return;
+    CandidateBox& box = candidate_boxes[slot];
+    // A stale box is worked out afresh anyway; the others do not move.
+    if (box.flags & (CandidateBox::STALE | CandidateBox::READ | CandidateBox::EMPTY)) return;
+    const long long sides[4] = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    for (long long side : sides)
+        if (side < INT_MIN || side > INT_MAX) {
+            box.flags |= CandidateBox::STALE;
+            return;
+        }
+    box.left = static_cast<int>(sides[0]);
+    box.top = static_cast<int>(sides[1]);
+    box.right = static_cast<int>(sides[2]);
+    box.bottom = static_cast<int>(sides[3]);
+}
+
+CandidateBox RoomInstance::candidate_box(ObjectInstance& object) const
+{
+    CandidateBox box;
+    box.kind = static_cast<unsigned char>(kind_of(object));
+    if (is_background(object)) box.flags |= CandidateBox::BACKGROUND;
+    // An object of another room (a copy that took its source's) would not
+    // tell this grid of its changes; one with children is tested as a tree.
+    if (object.room != this || object.independent_children.first() ||
+        object.glued_children.first()) {
+        box.flags |= CandidateBox::READ;
+        return box;
+    }
+    if (!object.type->has_frame(object.frames[0])) {
+        box.flags |= CandidateBox::EMPTY;
+        return box;
+    }
+    const ObjectInstance::FrameBoxes* kept = object.masks_box();
+    if (!kept) {
+        box.flags |= CandidateBox::READ;
+        return box;
+    }
+    if (!kept->any_mask) {
+        box.flags |= CandidateBox::EMPTY;
+        return box;
+    }
+    long long ox = 0, oy = 0;
+    room_origin(object, &ox, &oy);
+    const long long sides[4] = {ox + object.x + kept->masks[0], oy + object.y + kept->masks[1],
+                                ox + object.x + kept->masks[2], oy + object.y + kept->masks[3]};
+    for (long long side : sides)
+        if (side < INT_MIN || side > INT_MAX) {
+            box.flags |= CandidateBox::READ;
+            return box;
+        }
+    box.left = static_cast<int>(sides[0]);
+    box.top = static_cast<int>(sides[1]);
+    box.right = static_cast<int>(sides[2]);
+    box.bottom = static_cast<int>(sides[3]);
+    return box;
+}
 
 void RoomInstance::build_collision_mask()
 {
@@ -186,7 +269,7 @@ ObjectInstance* RoomInstance::first_collision(ObjectInstance* object, int x, int
         return found != nullptr;
     };
     if (has_grid())
-        visit_grid(*this, *object, test);
+        visit_grid(*this, *object, [&](ObjectInstance* candidate, int) { return test(candidate); });
     else
         visit_planes(*this, objects, test);
     return found;
@@ -222,8 +305,7 @@ void RoomInstance::find_start_position(ObjectInstance* object)
     // list yet, stands at each place it is tested at.
     if (has_grid()) fill_grid();
     auto flags_at = [&](int x, int y) {
-        object->x = x;
-        object->y = y;
+        object->set_position(x, y);
         return collision_flags(object, x, y, true);
     };
     bool accepted = false;
@@ -248,8 +330,7 @@ void RoomInstance::find_start_position(ObjectInstance* object)
             }
         }
     }
-    object->x = best_x;
-    object->y = best_y;
+    object->set_position(best_x, best_y);
 }
 
 }  // namespace qrv2

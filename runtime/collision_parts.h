@@ -169,6 +169,15 @@ public:
                any_part(other, ox + other.x, oy + other.y, other.frames, other_mask, hit);
     }
 
+    // Whether a box in map pixels (right and bottom one past) overlaps the
+    // box round the parts: may_meet's answer for a box known beforehand.
+    bool box_meets(long long box_left, long long box_top, long long box_right,
+                   long long box_bottom) const
+    {
+        return count != 0 && box_left < right && box_top < bottom && box_right > left &&
+               box_bottom > top;
+    }
+
     CollisionCounters& counters() const { return *counted; }
 
     // hit (mask, x, y) for each part in order; true at the first true.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -129,9 +130,9 @@ public:
     }
     void add_object(const ObjectInstance& o)
     {
-        add(reinterpret_cast<std::uintptr_t>(o.type));
-        add(reinterpret_cast<std::uintptr_t>(o.room));
-        for (int value : {o.x, o.y, o.scale, o.angle, o.relative_precedence, o.object_precedence,
+        add(reinterpret_cast<std::uintptr_t>(static_cast<const ObjectType*>(o.type)));
+        add(reinterpret_cast<std::uintptr_t>(static_cast<const RoomInstance*>(o.room)));
+        for (int value : std::initializer_list<int>{o.x, o.y, o.scale, o.angle, o.relative_precedence, o.object_precedence,
                           o.dm_drawing_mode, o.dm_factor, o.dm_color1_r, o.dm_color1_g,
                           o.dm_color1_b, o.dm_color1_a, o.dm_color2_r, o.dm_color2_g,
                           o.dm_color2_b, o.dm_color2_a})

@@ -15,6 +15,7 @@
 #include "runtime/Viewport.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <unordered_map>
 
 namespace qrv2 {
@@ -167,7 +168,7 @@ private:
             numbers.emplace(object.identity.serial, static_cast<int>(numbers.size()));
         add_text(object.type ? object.type->name : nullptr);
         // Placement ids are counted per game, so two loads of a game agree.
-        for (int value : {object.placement_id, object.input_index, object.x, object.y,
+        for (int value : std::initializer_list<int>{object.placement_id, object.input_index, object.x, object.y,
                           object.previous_x, object.previous_y, object.remainder_x,
                           object.remainder_y, object.wrap_x, object.wrap_y, object.state,
                           object.previous_state, object.state_timer, object.energy,

@@ -179,7 +179,7 @@ std::vector<std::string> inspector_lines(const ObjectInstance* selected)
     for (int p = 0; p < std::min(type.part_count, int(ObjectInstance::MAX_PARTS)); p++)
         tiles += printed(" , %i", o.frames[p]);
     lines.push_back(tiles);
-    lines.push_back(printed("POSITION: (%i,%i) + (%i,%i)/100", o.x, o.y, o.remainder_x,
+    lines.push_back(printed("POSITION: (%i,%i) + (%i,%i)/100", int(o.x), int(o.y), o.remainder_x,
                             o.remainder_y));
     lines.push_back(printed("ENERGY: %i", o.energy));
     if (type.kind == ObjectKind::CHARACTER) {

@@ -367,7 +367,7 @@ bool execute_kind(Action& action, const ExecutionContext& context)
     case ActionKind::GET_CHILD: choose_child(action, context, false); return true;
     case ActionKind::TERMINATE_CHILD: choose_child(action, context, true); return true;
     case ActionKind::GET_PARENT:
-        fill_foreign_slot(context, object ? object->parent : nullptr);
+        fill_foreign_slot(context, object ? static_cast<ObjectInstance*>(object->parent) : nullptr);
         return true;
     case ActionKind::GET_ROOT: {
         ObjectInstance* root = object;

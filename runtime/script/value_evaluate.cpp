@@ -319,8 +319,9 @@ ValueType new_player(Value& value, const ExecutionContext& context, const Result
         int room_x = wrapping_sub(x, wrapping_mul(16, room->grid_x));
         int room_y = wrapping_sub(y, wrapping_mul(16, room->grid_y));
         character = new ObjectInstance(room_x, room_y, -1, type, running, nullptr);
-        character->x = character->previous_x = room_x;
-        character->y = character->previous_y = room_y;
+        character->previous_x = room_x;
+        character->previous_y = room_y;
+        character->set_position(room_x, room_y);
         character->input_index = 0;
         running->objects[plane].append(character);
         running->cycled[plane].append(character);

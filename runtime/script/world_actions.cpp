@@ -122,7 +122,7 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     int y = to_pixels((static_cast<long long>(object->y) + py + hy) * 100 + args[1]);
     auto* child = new ObjectInstance(x, y, -1, type, object->room, object->interface);
     child->relative_precedence = args[4];
-    child->parent = object;
+    child->set_parent(object);
     if (glued) {
         child->glue_part = part;
         child->glue_hot_spot = hot_spot;
@@ -130,6 +130,7 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     } else {
         object->independent_children.append(child);
     }
+    object->box_changed();  // it has children now
     object->created.append(child);
     fill_foreign_slot(context, child);
     if (glued) child->follow_parent();
@@ -159,7 +160,7 @@ void set_room_of_children(ObjectInstance* object, RoomInstance* room)
     for (const List<ObjectInstance>* children :
          {&object->glued_children, &object->independent_children})
         for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next()) {
-            c->item()->room = room;
+            c->item()->set_room(room);
             set_room_of_children(c->item(), room);
         }
 }
@@ -203,12 +204,13 @@ void change_map(Action& action, const ExecutionContext& context)
     }
 
     take_out_of_room(object);
-    object->room = target;
+    object->set_room(target);
     set_room_of_children(object, target);
     target->objects[plane].append(object);
     target->cycled[plane].append(object);
-    object->x = object->previous_x = at[0] - 16 * room->grid_x;
-    object->y = object->previous_y = at[1] - 16 * room->grid_y;
+    object->previous_x = at[0] - 16 * room->grid_x;
+    object->previous_y = at[1] - 16 * room->grid_y;
+    object->set_position(object->previous_x, object->previous_y);
 }
 
 // Drawing modes

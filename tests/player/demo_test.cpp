@@ -329,8 +329,8 @@ void ride(ApplicationInstance& application, const std::vector<test::Held>& keys,
                   " in state " + std::to_string(hero->state) + ", lift at y " +
                   std::to_string(lift->y);
         } else {
-            *highest = std::min(*highest, lift->y);
-            *lowest = std::max(*lowest, lift->y);
+            *highest = std::min<int>(*highest, lift->y);
+            *lowest = std::max<int>(*lowest, lift->y);
         }
     }));
     ASSERT_EQ(off, "") << "the hero is not standing on the lift";
@@ -433,8 +433,9 @@ TEST(Demo, a_crawler_bites_the_character_it_touches)
                                                           SDL_Rect{0, 0, 0, 0}, 1.0f, 1);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->room, first->room);
-    second->x = second->previous_x = 560;
-    second->y = second->previous_y = 464;  // on the floor
+    second->previous_x = 560;
+    second->previous_y = 464;
+    second->set_position(560, 464);  // on the floor
     // Long enough for the first touch, too short for a second.
     ASSERT_TRUE(play(application, {}, 60));
     EXPECT_EQ(first->energy, 3);

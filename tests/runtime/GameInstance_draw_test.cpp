@@ -136,8 +136,8 @@ struct BusyWorld {
     }
     void step(int cycle)
     {
-        hero->x = 100 + 37 * cycle % 500;
-        hero->y = 300 - 11 * cycle % 250;
+        hero->set_x(100 + 37 * cycle % 500);
+        hero->set_y(300 - 11 * cycle % 250);
         world.running.cycle(nullptr, 0);
     }
     DrawingWorld world;

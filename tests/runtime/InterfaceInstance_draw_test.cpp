@@ -194,7 +194,7 @@ TEST(InterfaceDraw, plane_zero_keeps_static_placements_in_the_cache_under_the_mo
     EXPECT_EQ(colour_at(first, 10, 10), 0x0000FFu);
     EXPECT_EQ(colour_at(first, 14, 14), 0xFF0000u);  // over the cache
     EXPECT_EQ(colour_at(first, 42, 12), 0x0000FFu);
-    later->x = 70;
+    later->set_x(70);
     auto second = draw();
     EXPECT_EQ(colour_at(second, 42, 12), 0u);
     EXPECT_EQ(colour_at(second, 72, 12), 0x0000FFu);

@@ -174,7 +174,7 @@ TEST(MapCollision, map_positions_past_the_16_bit_range_compare_exactly)
     running->cycle(nullptr, 0);
     EXPECT_EQ(scene.flags(a, 32764, 0), 2);
     EXPECT_EQ(scene.flags(a, 32770, 20), 0);
-    b->x = 40;
+    b->set_x(40);
     EXPECT_EQ(scene.world.running_map->collision_flags(a, 32770, 0, false), 2);  // the tile
 }
 

@@ -86,7 +86,7 @@ TEST(MapCopies, a_multiroom_object_crossing_a_border_lives_on_as_its_copy_in_the
 
     // Wholly inside B: the former self goes, the copy lives on; A, which it
     // kept alive up to then, idles from the cycle after.
-    crate->x = 70;
+    crate->set_x(70);
     crate->update_copies();
     map->cycle(nullptr, 0);
     EXPECT_TRUE(a->objects[3].is_empty());
@@ -168,8 +168,8 @@ TEST(MapCopies, wrap_copies_at_the_edges_and_corners_of_a_room_wrapping_both_way
         }
 
         // Back inside, the copies stand wholly outside and are retired.
-        object->x = 100;
-        object->y = 20;
+        object->set_x(100);
+        object->set_y(20);
         object->update_copies();
         world.running_map->cycle(nullptr, 0);
         EXPECT_EQ(items_of(room->objects[2]), std::vector<ObjectInstance*>{object});
@@ -231,7 +231,7 @@ TEST(MapCopies, a_game_window_follows_the_copy_of_an_object_that_left_its_room)
     ObjectInstance* copy = crate->copies.get(0);
     EXPECT_EQ(items_of(window->focus), std::vector<ObjectInstance*>{crate});
 
-    crate->x = 70;  // wholly in B, and no character in sight
+    crate->set_x(70);  // wholly in B, and no character in sight
     crate->update_copies();
     world.running.cycle(nullptr, 0);
     EXPECT_TRUE(world.running_room->objects[0].is_empty());
@@ -406,8 +406,8 @@ TEST(MapCopies, members_and_grid_cells_agree_with_a_search_of_the_room_over_rand
         for (const List<ObjectInstance>& plane : room->objects) {
             for (ObjectInstance* object : items_of(plane)) {
                 if (number(0, 3) != 0) continue;
-                object->x += number(-20, 20);
-                object->y += number(-20, 20);
+                object->set_x(object->x + number(-20, 20));
+                object->set_y(object->y + number(-20, 20));
                 if (number(0, 9) == 0) object->set_int_variable("object_plane", number(0, 3));
                 object->update_copies();
             }
@@ -427,7 +427,7 @@ TEST(MapCopies, members_and_grid_cells_agree_with_a_search_of_the_room_over_rand
             for (int p = number(0, 3); !leaving; p = (p + 1) % 4)
                 if (room->cycled[p].first()) leaving = room->cycled[p].first()->item();
             ASSERT_NE(leaving, nullptr);
-            leaving->x += 40;
+            leaving->set_x(leaving->x + 40);
             const auto expected = cells_without(leaving);
             room->remove_object(leaving);
             EXPECT_EQ(cells_without(nullptr), expected);

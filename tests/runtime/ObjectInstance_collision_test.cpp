@@ -41,8 +41,8 @@ struct Scene {
         ObjectInstance* a = put(square, CollisionKind::ITEM, 0, 0);
         ObjectInstance* child = add_child(a, type_of(square, CollisionKind::SOLID), true);
         child->previous_x = child->previous_y = 30;
-        child->x = 0;
-        child->y = 40;
+        child->set_x(0);
+        child->set_y(40);
         return a->collides_with(x, y, put(square, CollisionKind::SOLID, bx, by), true);
     }
 
@@ -89,14 +89,15 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, ITEM, 0, 0);
              ObjectInstance* child = add_child(a, f.type_of(f.square, SOLID), false);
-             child->x = child->previous_x = 20;
+             child->previous_x = 20;
+             child->set_x(20);
              return a->collides_with(f.put(f.square, SOLID, 24, 0), platforms, all, true);
          },
          true},
         {"and not without its children",
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, ITEM, 0, 0);
-             add_child(a, f.type_of(f.square, SOLID), false)->x = 20;
+             add_child(a, f.type_of(f.square, SOLID), false)->set_x(20);
              return a->collides_with(f.put(f.square, SOLID, 24, 0), platforms, all, false);
          },
          false},
@@ -104,14 +105,14 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, SOLID, 20, 0);
              ObjectInstance* b = f.put(f.square, ITEM, 0, 0);
-             add_child(b, f.type_of(f.square, SOLID), true)->x = 24;
+             add_child(b, f.type_of(f.square, SOLID), true)->set_x(24);
              return a->collides_with(b, all, platforms, false);
          },
          true},
         {"a part showing frame -1 is skipped",
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, SOLID, 0, 0);
-             a->frames[0] = -1;
+             a->assign_frame(0, -1);
              return a->collides_with(f.put(f.square, SOLID, 0, 0), false);
          },
          false},
@@ -120,7 +121,7 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
              ObjectType* two = f.type_of(f.square, SOLID);
              add_part(two, f.square, 30, 0);
              ObjectInstance* b = f.world.add_object(two, 0, 0);
-             b->frames[0] = -1;  // part 1 now lies at the root's place
+             b->assign_frame(0, -1);  // part 1 now lies at the root's place
              return f.put(f.square, SOLID, 0, 0)->collides_with(b, false);
          },
          false},
@@ -141,7 +142,7 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
         {"at 200 % it reaches it",
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, SOLID, 10, 10);
-             a->scale = 200;
+             a->set_scale(200);
              return a->collides_with(f.put(f.square, SOLID, 20, 10), false);
          },
          true},
@@ -169,7 +170,8 @@ TEST_F(ObjectCollision, previous_frames_are_tested_and_the_condition_picks_the_o
     ObjectRef slot;
 
     // Both show the blank frame now and showed the square at the start.
-    a->frames[0] = b->frames[0] = 1;
+    a->assign_frame(0, 1);
+    b->assign_frame(0, 1);
     EXPECT_FALSE(a->collides_with(b, false));
     EXPECT_EQ(a->collides_with_previous(0, 0, b, 127, 127, accept.get(), &slot, false), b);
     EXPECT_EQ(slot.get(), b);
@@ -185,7 +187,8 @@ TEST_F(ObjectCollision, previous_frames_are_tested_and_the_condition_picks_the_o
 
     // Shown now, blank before: the current tests meet, the previous not.
     a->previous_frames[0] = b->previous_frames[0] = 1;
-    a->frames[0] = b->frames[0] = 0;
+    a->assign_frame(0, 0);
+    b->assign_frame(0, 0);
     EXPECT_TRUE(a->collides_with(b, false));
     EXPECT_EQ(a->collides_with_previous(0, 0, b, 127, 127, accept.get(), &slot, false), nullptr);
 }
@@ -195,7 +198,7 @@ TEST_F(ObjectCollision, a_refused_object_leaves_the_search_to_its_descendants)
     ObjectInstance* a = put(square, CollisionKind::SOLID, 0, 0);
     ObjectInstance* b = put(square, CollisionKind::SOLID, 2, 0);
     ObjectInstance* child = add_child(b, type_of(square, CollisionKind::SOLID), false);
-    child->y = 6;
+    child->set_y(6);
     // Only an object below y 5 is accepted: the parent is tried, refused,
     // and its child found.
     auto low = tree<Condition>("TEST VARIABLE 4 y > INTEGER 5");
@@ -222,14 +225,14 @@ TEST_F(ObjectCollision, the_same_objects_tested_again_follow_their_changes_in_be
     };
     const Step steps[] = {
         {"as built", [](ObjectInstance&) {}, true, 38},
-        {"part 1 shows no frame", [](ObjectInstance& o) { o.frames[1] = -1; }, false, 8},
-        {"and again its frame", [](ObjectInstance& o) { o.frames[1] = 1; }, true, 38},
-        {"moved away", [](ObjectInstance& o) { o.x = 100; }, false, 138},
-        {"moved back", [](ObjectInstance& o) { o.x = 0; }, true, 38},
-        {"at half its size", [](ObjectInstance& o) { o.scale = 50; }, false, 38},
-        {"at its size again", [](ObjectInstance& o) { o.scale = 100; }, true, 38},
-        {"half turned", [](ObjectInstance& o) { o.angle = 180; }, false, 38},
-        {"turned a full turn beyond", [](ObjectInstance& o) { o.angle = 360 + 360; }, true, 38},
+        {"part 1 shows no frame", [](ObjectInstance& o) { o.assign_frame(1, -1); }, false, 8},
+        {"and again its frame", [](ObjectInstance& o) { o.assign_frame(1, 1); }, true, 38},
+        {"moved away", [](ObjectInstance& o) { o.set_x(100); }, false, 138},
+        {"moved back", [](ObjectInstance& o) { o.set_x(0); }, true, 38},
+        {"at half its size", [](ObjectInstance& o) { o.set_scale(50); }, false, 38},
+        {"at its size again", [](ObjectInstance& o) { o.set_scale(100); }, true, 38},
+        {"half turned", [](ObjectInstance& o) { o.set_angle(180); }, false, 38},
+        {"turned a full turn beyond", [](ObjectInstance& o) { o.set_angle(360 + 360); }, true, 38},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

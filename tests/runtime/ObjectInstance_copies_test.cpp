@@ -154,13 +154,13 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     copy->plane();
 
     source->user_state_animations[0][0]->step();
-    source->frames[0] = source->user_state_animations[0][0]->current_tile();
+    source->assign_frame(0, source->user_state_animations[0][0]->current_tile());
     source->special_active[0] = true;
     source->special_state_animations[0][0]->step();
     source->state_timer = 7;
     source->energy = 55;
-    source->scale = 150;
-    source->angle = 90;
+    source->set_scale(150);
+    source->set_angle(90);
     source->terminated = true;
     source->input_index = 1;
     source->key_fire2 = 99;
@@ -275,7 +275,7 @@ TEST(LinkedCopies, children_of_a_copy_are_built_linked_and_deleted_with_the_sour
     ObjectInstance* source = join(world.running_room, 0, body, 60, 10);
     ObjectInstance* left_arm = add_child(source, arm, true);
     ObjectInstance* right_arm = add_child(source, arm, true);
-    right_arm->x = 70;
+    right_arm->set_x(70);
     ObjectInstance* loose = add_child(source, arm, false);
     ObjectInstance* copy = join(world.running_right, 0, body);
     copy->link(source);
@@ -323,7 +323,7 @@ TEST(LinkedCopies, update_copies_brings_every_member_of_the_group_up_to_date)
     EXPECT_EQ(a->x, 64);
     EXPECT_EQ(c->x, 0);
     a->energy = 3;
-    a->x = 62;
+    a->set_x(62);
     a->update_copies();
     EXPECT_EQ(b->energy, 3);
     EXPECT_EQ(c->energy, 3);
@@ -369,8 +369,8 @@ struct Platform : RunningWorld {
     {
         platform->begin_cycle();
         rider->begin_cycle();
-        platform->x += dx;
-        platform->y += dy;
+        platform->set_x(platform->x + dx);
+        platform->set_y(platform->y + dy);
         platform->carry_riders();
     }
 
@@ -406,7 +406,7 @@ TEST(Carrying, a_platform_takes_its_riders_where_they_touch_nothing)
         SCOPED_TRACE(c.name);
         Platform world;
         world.rider_type->pushable = c.pushable;
-        world.rider->y = c.start_y;
+        world.rider->set_y(c.start_y);
         if (c.wall_x >= 0)
             join(world.running_room, 0, world.sized_type("wall", 16, 16, CollisionKind::SOLID),
                  c.wall_x, c.wall_y);
@@ -436,7 +436,7 @@ TEST(Carrying, a_group_carries_once_and_a_pushable_platform_never_itself)
     // Carried by one member in this cycle, it is not carried by another.
     platform_copy->previous_x = platform_copy->x;
     platform_copy->previous_y = platform_copy->y;
-    platform_copy->x -= 128;  // over the rider, moving right by a room width
+    platform_copy->set_x(platform_copy->x - 128);  // over the rider, moving right by a room width
     platform_copy->carry_riders();
     EXPECT_EQ(world.rider->x, 53);
 }
@@ -467,7 +467,7 @@ TEST(Carrying, an_object_without_a_room_carries_nothing)
     Platform world;
     ObjectInstance floating(40, 60, -1, world.platform_type, nullptr, nullptr);
     floating.begin_cycle();
-    floating.x += 3;
+    floating.set_x(floating.x + 3);
     floating.carry_riders();
     EXPECT_EQ(world.rider->x, 50);
     EXPECT_TRUE(world.rider->carriers.is_empty());

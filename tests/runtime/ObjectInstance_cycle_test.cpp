@@ -43,7 +43,7 @@ struct Lamps {
     ObjectInstance* add_child(ObjectInstance* parent, bool glued, ObjectType* of = nullptr)
     {
         auto* child = new ObjectInstance(0, 0, -1, of ? of : type, world.running_room, nullptr);
-        child->parent = parent;
+        child->set_parent(parent);
         (glued ? parent->glued_children : parent->independent_children).append(child);
         return child;
     }
@@ -64,11 +64,11 @@ TEST(ObjectCycle, begin_cycle_remembers_the_start_of_the_cycle_in_the_whole_subt
     ObjectInstance other(0, 0, -1, lamps.type, lamps.world.running_room, nullptr);
     object->carriers.append(&other);
     object->created.append(&other);
-    object->x = 12;
-    object->frames[0] = 3;
-    object->scale = 50;
-    object->angle = 180;
-    child->y = -4;
+    object->set_x(12);
+    object->assign_frame(0, 3);
+    object->set_scale(50);
+    object->set_angle(180);
+    child->set_y(-4);
     object->begin_cycle();
 
     EXPECT_EQ(object->previous_x, 12);
@@ -130,7 +130,7 @@ TEST(ObjectCycle, moves_glue_and_groups_hold_extreme_positions_at_the_int_range)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto object = lamps.make();
-        object->x = object->y = c.x;
+        object->set_position(c.x, c.x);
         object->remainder_x = object->remainder_y = c.remainder;
         object->move_by(c.dx, c.dx);
         EXPECT_EQ(object->x, c.moved_x);
@@ -142,7 +142,7 @@ TEST(ObjectCycle, moves_glue_and_groups_hold_extreme_positions_at_the_int_range)
     // A glued child beyond its parent at the range's end, and the objects a
     // creator there takes along, are held at it too.
     auto parent = lamps.make(INT_MAX - 1, 0);
-    parent->frames[0] = 0;
+    parent->assign_frame(0, 0);
     ObjectInstance* child = lamps.add_child(parent.get(), true);
     child->glue_hot_spot = 1;  // 4 pixels right of the parent
     parent->follow_parent();
@@ -296,15 +296,15 @@ TEST(ObjectCycle, a_glued_child_follows_its_glue_point_with_the_parents_scale_an
         SCOPED_TRACE(c.name);
         Lamps lamps;
         auto parent = lamps.make(100, 50);
-        parent->frames[0] = 0;
-        parent->scale = c.scale;
-        parent->angle = c.angle;
+        parent->assign_frame(0, 0);
+        parent->set_scale(c.scale);
+        parent->set_angle(c.angle);
         ObjectInstance* child = lamps.add_child(parent.get(), true);
         child->glue_hot_spot = 1;
         ObjectInstance* grandchild = lamps.add_child(child, true);
         grandchild->glue_hot_spot = 1;
         ObjectInstance* loose = lamps.add_child(parent.get(), false);
-        loose->x = 7;
+        loose->set_x(7);
 
         parent->follow_parent();
         // Turned points are truncated, so a quarter turn may lose a pixel.
@@ -360,9 +360,9 @@ TEST(ObjectCycle, detach_room_deletes_the_children_of_that_room_anywhere_in_the_
     auto parent = lamps.make();
     ObjectInstance* here = lamps.add_child(parent.get(), false);
     ObjectInstance* there = lamps.add_child(parent.get(), true);
-    there->room = &other;
+    there->set_room(&other);
     ObjectInstance* deep_there = lamps.add_child(here, true);
-    deep_there->room = &other;
+    deep_there->set_room(&other);
     lamps.world.running.characters.append(deep_there);
     lamps.world.running.player_names.append(nullptr);
 
@@ -431,7 +431,7 @@ TEST(ObjectCycle, the_objects_created_in_the_cycle_follow_their_creator)
     auto creator = lamps.make(10, 10);
     auto made = lamps.make(30, 30);
     ObjectInstance* glued = lamps.add_child(creator.get(), true);
-    glued->x = 12;
+    glued->set_x(12);
     made->user_state_scripts[1]->tick_count = 3;
     made->special_state_scripts[0]->tick_count = 3;
     made->special_state_conditions[0]->timer_count = 2;
@@ -453,16 +453,16 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
     ObjectType* roaming = lamp_type(lamps.world.game);
     roaming->multiroom = true;
     auto object = lamps.make(20, 30);
-    object->frames[0] = 0;
+    object->assign_frame(0, 0);
     ObjectInstance* near = lamps.add_child(object.get(), false);
-    near->x = 100;
-    near->y = 100;
+    near->set_x(100);
+    near->set_y(100);
     ObjectInstance* far = lamps.add_child(object.get(), true, roaming);
-    far->x = -50;
-    far->y = 30;
+    far->set_x(-50);
+    far->set_y(30);
     ObjectInstance* below_far = lamps.add_child(far, false);
-    below_far->x = 20;
-    below_far->y = -60;
+    below_far->set_x(20);
+    below_far->set_y(-60);
 
     const struct {
         const char* name;
@@ -479,7 +479,7 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
         {"multiroom in the map", true, BoxSpace::MAP, BoxChildren::MULTIROOM, -23, -51, 63, 55},
     };
     for (int scale : {100, 200}) {
-        object->scale = scale;  // boxes are unscaled
+        object->set_scale(scale);  // boxes are unscaled
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             int box[4] = {};
@@ -496,7 +496,7 @@ TEST(ObjectCycle, boxes_cover_the_frames_and_the_chosen_children)
     }
 
     // Without multiroom children the multiroom box is the own box.
-    far->type = lamps.type;
+    far->set_type(lamps.type);
     int box[4] = {};
     object->bounding_box_with_children(&box[0], &box[1], &box[2], &box[3], BoxSpace::ROOM,
                                        BoxChildren::MULTIROOM);

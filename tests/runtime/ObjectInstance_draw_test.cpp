@@ -73,22 +73,22 @@ TEST(ObjectDraw, children_are_interleaved_with_the_parent_by_precedence)
          [](Family& f) { f.child(f.blue_type, true, 1); }, 0xFF0000},
         {"of equal precedence the independent child is drawn first",
          [](Family& f) {
-             f.parent->x = 20;
-             f.child(f.green_type, true, 1)->x = 0;
-             f.child(f.blue_type, false, 1)->x = 0;
+             f.parent->set_x(20);
+             f.child(f.green_type, true, 1)->set_x(0);
+             f.child(f.blue_type, false, 1)->set_x(0);
          },
          0x00FF00},
         {"the higher object precedence is drawn first",
          [](Family& f) {
-             f.parent->x = 20;
-             f.child(f.blue_type, false, 0, 0)->x = 0;
-             f.child(f.green_type, false, 0, 5)->x = 0;
+             f.parent->set_x(20);
+             f.child(f.blue_type, false, 0, 0)->set_x(0);
+             f.child(f.green_type, false, 0, 5)->set_x(0);
          },
          0x0000FF},
         {"a child in another room is passed over",
          [](Family& f) {
              ObjectInstance* c = f.child(f.blue_type, true, -1);
-             c->room = nullptr;
+             c->set_room(nullptr);
          },
          0xFF0000},
     };
@@ -106,10 +106,11 @@ TEST(ObjectDraw, children_are_interleaved_with_the_parent_by_precedence)
 TEST(ObjectDraw, children_of_equal_precedence_keep_the_order_of_the_last_frame)
 {
     Family family;
-    family.parent->x = 20;
+    family.parent->set_x(20);
     ObjectInstance* blue = family.child(family.blue_type, false, 0, 0);
     ObjectInstance* green = family.child(family.green_type, false, 0, 5);
-    blue->x = green->x = 0;
+    blue->set_x(0);
+    green->set_x(0);
     ASSERT_EQ(family.top(), 0x0000FFu);  // green went first
     green->object_precedence = 0;
     EXPECT_EQ(family.top(), 0x0000FFu);  // and stays first at an equal sum
@@ -131,16 +132,16 @@ int painted(const test::Surface& target)
 TEST(ObjectDraw, a_child_under_a_half_scale_parent_is_drawn_at_half_size)
 {
     Family family;
-    family.parent->x = family.parent->y = 16;
+    family.parent->set_position(16, 16);
     family.child(family.blue_type, true, -1);  // at 100 % of its own
-    family.parent->scale = 50;
+    family.parent->set_scale(50);
     family.parent->dm_drawing_mode = 7;  // an unknown mode draws plainly
     auto target = make_target(48, 48);
     family.parent->draw(0, 0, target.get(), nullptr);
     EXPECT_GT(painted(target), 8);
     EXPECT_LT(painted(target), 32);  // 8 x 8 would paint 64
 
-    family.parent->scale = 100;
+    family.parent->set_scale(100);
     target = make_target(48, 48);
     family.parent->draw(0, 0, target.get(), nullptr);
     EXPECT_EQ(painted(target), 64);
@@ -181,8 +182,8 @@ TEST(ObjectDraw, collision_pictures_follow_the_kind_mask_through_the_children)
     SDL_FillRect(tile->collision_surface.get(), nullptr, 0xFFFFFF);
     family.parent->type->collision_kind = CollisionKind::SOLID;
     ObjectInstance* child = family.child(family.parent->type, true, 0);
-    child->x = 20;
-    child->type = family.parent->type;
+    child->set_x(20);
+    child->set_type(family.parent->type);
     for (auto [mask, expected] : {std::pair{2, 0xFFFFFFu}, std::pair{4, 0u}}) {
         auto target = make_target(32, 32);
         family.parent->draw_collision(0, 0, target.get(), nullptr, mask);
@@ -266,8 +267,8 @@ TEST(GameWindowDraw, shows_the_followed_room_at_its_scale_centred_on_the_window)
 TEST(GameWindowDraw, shows_the_room_only_inside_the_drawing_area_and_reports_the_camera)
 {
     WindowWorld w;
-    w.hero->x = 300;
-    w.hero->y = 200;
+    w.hero->set_x(300);
+    w.hero->set_y(200);
     // The camera keeps the hero in the window's middle.
     w.window->gw_min_hs_x = w.window->gw_max_hs_x = 50;
     w.window->gw_min_hs_y = w.window->gw_max_hs_y = 50;
@@ -296,7 +297,7 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
         {"the first followed object left", [](WindowWorld& w) {
              w.window->focus.set(0, nullptr);
          }},
-        {"the first followed object has no room", [](WindowWorld& w) { w.hero->room = nullptr; }},
+        {"the first followed object has no room", [](WindowWorld& w) { w.hero->set_room(nullptr); }},
         {"no width", [](WindowWorld& w) { w.window->gw_dx = 0; }},
         {"negative height", [](WindowWorld& w) { w.window->gw_dy = -5; }},
         {"scale 0", [](WindowWorld& w) { w.window->gw_scale = 0; }},
@@ -312,7 +313,7 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
         EXPECT_EQ(colour_at(target, 100, 100), 0xABCDEFu);
         EXPECT_EQ(w.window->gw_view_x, 7);
         EXPECT_EQ(w.window->gw_view_y, 8);
-        w.hero->room = w.world.running_room;  // for the deletion of the world
+        w.hero->set_room(w.world.running_room);  // for the deletion of the world
     }
 }
 
@@ -321,8 +322,8 @@ TEST(GameWindowDraw, draws_nothing_without_a_room_to_show_or_with_a_broken_setti
 TEST(GameWindowDraw, an_inside_out_hot_spot_box_is_empty_and_the_room_still_follows)
 {
     WindowWorld w;
-    w.hero->x = 300;
-    w.hero->y = 200;
+    w.hero->set_x(300);
+    w.hero->set_y(200);
     w.window->gw_min_hs_x = 60;  // 192 pixels into the 320 of the window
     w.window->gw_max_hs_x = 40;
     w.window->gw_min_hs_y = 70;  // 140 into the 200
@@ -341,8 +342,8 @@ TEST(GameWindowDraw, the_camera_follows_while_the_window_is_wholly_clipped)
     WindowWorld w;
     w.window->gw_min_hs_x = w.window->gw_max_hs_x = 50;
     w.window->gw_min_hs_y = w.window->gw_max_hs_y = 50;
-    w.hero->x = 300;
-    w.hero->y = 200;
+    w.hero->set_x(300);
+    w.hero->set_y(200);
     auto target = w.draw({0, 0, 5, 5});  // the window starts at (10, 10)
     EXPECT_EQ(colour_at(target, 2, 2), 0xABCDEFu);
     EXPECT_EQ(colour_at(target, 100, 100), 0xABCDEFu);
@@ -351,7 +352,7 @@ TEST(GameWindowDraw, the_camera_follows_while_the_window_is_wholly_clipped)
     EXPECT_EQ(w.world.running_room->camera_y, 200);
     EXPECT_EQ(w.window->gw_view_x, 300);
     EXPECT_EQ(w.window->gw_view_y, 200);
-    w.hero->x = 400;
+    w.hero->set_x(400);
     w.draw({0, 0, 5, 5});
     EXPECT_EQ(w.window->gw_view_x, 400);
 }
@@ -461,7 +462,7 @@ TEST_F(TextDraw, a_menu_appears_and_disappears_over_its_cycles)
     type->menu_appear_factor = 10;
     type->menu_entry_effect_flags = 3;  // fades and zooms
     menu->menu_options.append(copy_text("HH"));
-    menu->x = menu->y = 0;
+    menu->set_position(0, 0);
     auto drawn = [&] {
         auto target = make_target(200, 100);
         menu->draw(0, 0, target.get(), nullptr);
@@ -514,7 +515,7 @@ TEST_F(TextDraw, the_selected_option_blinks_between_the_colours_and_empty_option
     type->menu_text_g2 = 0;
     type->menu_text_b2 = 255;
     type->menu_zoom_factor = 100;
-    menu->x = menu->y = 0;
+    menu->set_position(0, 0);
     menu->menu_active = 1;
     menu->menu_options.append(copy_text("HH"));
     menu->menu_options.append(copy_text(""));

@@ -33,8 +33,8 @@ struct Movement {
     std::pair<int, int> move(ObjectInstance* object, int x, int y)
     {
         object->begin_cycle();
-        object->x = x;
-        object->y = y;
+        object->set_x(x);
+        object->set_y(y);
         object->move_checked();
         return {object->x, object->y};
     }
@@ -65,7 +65,7 @@ TEST(Movement, step_out_takes_the_nearest_free_place_horizontal_first_right_then
         for (const std::vector<int>& w : c.walls) scene.wall(w[0], w[1], w[2], w[3]);
         ObjectInstance* object = scene.mover(c.x, c.y, c.w, c.h);
         object->step_out(8, 8);
-        EXPECT_EQ(std::pair(object->x, object->y), c.expected);
+        EXPECT_EQ((std::pair<int, int>(object->x, object->y)), c.expected);
     }
 }
 
@@ -126,7 +126,7 @@ TEST(Movement, a_new_frame_steps_out_of_what_it_overlaps)
     EXPECT_EQ(object->y, 4);  // the taller frame stands 4 pixels higher
     object->test_collision = false;
     object->set_frame(0, 0);
-    object->y = 10;
+    object->set_y(10);
     object->set_frame(1, 0);
     EXPECT_EQ(object->y, 10);  // not checked without test_collision
 }
@@ -143,7 +143,7 @@ TEST(Movement, a_scripted_fall_through_the_room_cycle_comes_to_rest_on_the_floor
     ObjectInstance* falling = scene.world.add_object(type, 30, 3);
     for (int cycle = 0; cycle < 12; ++cycle) scene.world.running_room->cycle(nullptr, 0);
     // Seven pixels a cycle, stopped on the first free row above the floor.
-    EXPECT_EQ(std::pair(falling->x, falling->y), std::pair(30, 40));
+    EXPECT_EQ((std::pair<int, int>(falling->x, falling->y)), std::pair(30, 40));
 }
 
 TEST(Movement, an_object_without_a_room_moves_unchecked)
@@ -155,12 +155,12 @@ TEST(Movement, an_object_without_a_room_moves_unchecked)
     ObjectInstance loose(0, 0, -1, type, nullptr, nullptr);
     loose.test_collision = true;
     loose.begin_cycle();
-    loose.x = 30;
+    loose.set_x(30);
     loose.move_checked();
     loose.step_out(8, 8);
     add_frames(type, 2);
     loose.set_frame(1, 0);
-    EXPECT_EQ(std::pair(loose.x, loose.y), std::pair(30, 0));
+    EXPECT_EQ((std::pair<int, int>(loose.x, loose.y)), std::pair(30, 0));
 }
 
 }  // namespace

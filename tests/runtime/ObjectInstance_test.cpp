@@ -14,6 +14,14 @@
 namespace qrv2 {
 namespace {
 
+// A field of the object read as an int, whether stored plainly or behind
+// its setters.
+template <auto field>
+int read(const ObjectInstance& object)
+{
+    return object.*field;
+}
+
 using test::RunningWorld;
 
 // A type of one 16 x 16 frame whose root hot spot is 5, 7, with a value in
@@ -138,20 +146,20 @@ TEST(ObjectInstance, placement_overrides_act_through_the_setters)
     struct Case {
         const char* name;
         Variable* override_value;
-        int ObjectInstance::*field;
+        int (*field)(const ObjectInstance&);
         int expected;
     };
     const Case cases[] = {
-        {"x replaces the position", new Variable("x", 100), &ObjectInstance::x, 100},
-        {"y replaces the position", new Variable("y", -4), &ObjectInstance::y, -4},
-        {"angle folds", new Variable("angle", -90), &ObjectInstance::angle, 270},
-        {"text colour clamps", new Variable("text_r", 300), &ObjectInstance::text_r, 255},
-        {"state takes a user state", new Variable("state", 1), &ObjectInstance::state, 1},
-        {"state ignores a bad one", new Variable("state", 2), &ObjectInstance::state, 0},
+        {"x replaces the position", new Variable("x", 100), read<&ObjectInstance::x>, 100},
+        {"y replaces the position", new Variable("y", -4), read<&ObjectInstance::y>, -4},
+        {"angle folds", new Variable("angle", -90), read<&ObjectInstance::angle>, 270},
+        {"text colour clamps", new Variable("text_r", 300), read<&ObjectInstance::text_r>, 255},
+        {"state takes a user state", new Variable("state", 1), read<&ObjectInstance::state>, 1},
+        {"state ignores a bad one", new Variable("state", 2), read<&ObjectInstance::state>, 0},
         {"drawing mode by word", new Variable("dm_drawing_mode", "bicolor"),
-         &ObjectInstance::dm_drawing_mode, 2},
+         read<&ObjectInstance::dm_drawing_mode>, 2},
         {"object override skipped", new Variable("energy", ObjectRef()),
-         &ObjectInstance::energy, 7},
+         read<&ObjectInstance::energy>, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +171,7 @@ TEST(ObjectInstance, placement_overrides_act_through_the_setters)
         ObjectPlacement placement(30, 40, type, &world.game, world.room, nullptr);
         placement.variables.append(c.override_value);
         ObjectInstance object(placement, world.running_room, nullptr);
-        EXPECT_EQ(object.*c.field, c.expected);
+        EXPECT_EQ(c.field(object), c.expected);
     }
 }
 
@@ -290,18 +298,18 @@ TEST(ObjectInstance, total_scale_and_angle_compose_with_the_parent)
     ObjectType* type = ball_type(world.game);
     ObjectInstance parent(0, 0, -1, type, world.running_room, nullptr);
     ObjectInstance child(0, 0, -1, type, world.running_room, nullptr);
-    child.parent = &parent;
-    parent.scale = 200;
-    child.scale = 50;
-    parent.angle = 90;
-    child.angle = 90;
+    child.set_parent(&parent);
+    parent.set_scale(200);
+    child.set_scale(50);
+    parent.set_angle(90);
+    child.set_angle(90);
     EXPECT_FLOAT_EQ(child.total_scale(), 1.0f);
     EXPECT_FLOAT_EQ(child.total_angle(), 3.141592654f);
 
     // A stored angle out of range folds once and is stored back.
     const int stored[][2] = {{400, 40}, {-30, 330}, {360, 360}, {800, 440}};
     for (const auto& s : stored) {
-        parent.angle = s[0];
+        parent.set_angle(s[0]);
         parent.total_angle();
         EXPECT_EQ(parent.angle, s[1]) << s[0];
     }

@@ -11,6 +11,14 @@
 namespace qrv2 {
 namespace {
 
+// A field of the object read as an int, whether stored plainly or behind
+// its setters.
+template <auto field>
+int read(const ObjectInstance& object)
+{
+    return object.*field;
+}
+
 using test::RunningWorld;
 
 // A STANDARD type of four frames and two user states (state 0 shows frame 1,
@@ -39,7 +47,7 @@ TEST(ObjectVariables, built_ins_read_the_object_or_its_type)
 {
     Lamp lamp;
     ObjectInstance& object = lamp.object;
-    object.x = 17;
+    object.set_x(17);
     object.text_g = 33;
     object.key_fire3 = 99;
     object.menu_selected = 2;
@@ -83,32 +91,32 @@ TEST(ObjectVariables, integer_built_ins_clamp_fold_or_ignore)
     const struct {
         const char* name;
         int value;
-        int ObjectInstance::*field;
+        int (*field)(const ObjectInstance&);
         int expected;
     } cases[] = {
-        {"text_r", 300, &ObjectInstance::text_r, 255},
-        {"text_r", -5, &ObjectInstance::text_r, 0},
-        {"text_a", 128, &ObjectInstance::text_a, 128},
-        {"dm_color1_r", 300, &ObjectInstance::dm_color1_r, 300},
-        {"text_frame_r1", 300, &ObjectInstance::text_frame_r1, 300},
-        {"angle", 725, &ObjectInstance::angle, 5},
-        {"angle", -30, &ObjectInstance::angle, 330},
-        {"angle", 360, &ObjectInstance::angle, 0},
-        {"angle", INT_MIN, &ObjectInstance::angle, 232},
-        {"x", -40, &ObjectInstance::x, -40},
-        {"scale", 0, &ObjectInstance::scale, 0},
-        {"key_left", 400, &ObjectInstance::key_left, 400},
-        {"gw_max_hs_y", 70, &ObjectInstance::gw_max_hs_y, 70},
-        {"relative_precedence", -3, &ObjectInstance::relative_precedence, -3},
-        {"dm_drawing_mode", 9, &ObjectInstance::dm_drawing_mode, 9},
-        {"menu_active", 1, &ObjectInstance::menu_appear_timer, 10},
-        {"menu_title", 5, &ObjectInstance::menu_active, 0},  // a text: not written
+        {"text_r", 300, read<&ObjectInstance::text_r>, 255},
+        {"text_r", -5, read<&ObjectInstance::text_r>, 0},
+        {"text_a", 128, read<&ObjectInstance::text_a>, 128},
+        {"dm_color1_r", 300, read<&ObjectInstance::dm_color1_r>, 300},
+        {"text_frame_r1", 300, read<&ObjectInstance::text_frame_r1>, 300},
+        {"angle", 725, read<&ObjectInstance::angle>, 5},
+        {"angle", -30, read<&ObjectInstance::angle>, 330},
+        {"angle", 360, read<&ObjectInstance::angle>, 0},
+        {"angle", INT_MIN, read<&ObjectInstance::angle>, 232},
+        {"x", -40, read<&ObjectInstance::x>, -40},
+        {"scale", 0, read<&ObjectInstance::scale>, 0},
+        {"key_left", 400, read<&ObjectInstance::key_left>, 400},
+        {"gw_max_hs_y", 70, read<&ObjectInstance::gw_max_hs_y>, 70},
+        {"relative_precedence", -3, read<&ObjectInstance::relative_precedence>, -3},
+        {"dm_drawing_mode", 9, read<&ObjectInstance::dm_drawing_mode>, 9},
+        {"menu_active", 1, read<&ObjectInstance::menu_appear_timer>, 10},
+        {"menu_title", 5, read<&ObjectInstance::menu_active>, 0},  // a text: not written
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
         Lamp lamp;
         lamp.object.set_int_variable(c.name, c.value);
-        EXPECT_EQ(lamp.object.*c.field, c.expected);
+        EXPECT_EQ(c.field(lamp.object), c.expected);
         EXPECT_TRUE(lamp.object.variables.is_empty());
     }
 
@@ -248,7 +256,7 @@ TEST(ObjectVariables, the_state_rule_takes_a_valid_user_state_at_once)
         SCOPED_TRACE(c.value);
         Lamp lamp;
         ObjectInstance& object = lamp.object;
-        object.frames[0] = 2;
+        object.assign_frame(0, 2);
         object.state_timer = 9;
         object.user_script_done = true;
         object.user_state_scripts[1]->tick_count = 4;
@@ -270,7 +278,7 @@ TEST(ObjectVariables, the_state_rule_waits_for_the_exclusive_events_to_end)
     ObjectInstance object(0, 0, -1, lamp.type, lamp.world.running_room, nullptr);
     object.special_active[0] = true;
     object.state = 2;  // user state count + 0
-    object.frames[0] = 0;
+    object.assign_frame(0, 0);
     object.user_script_done = true;
 
     object.set_int_variable("state", 1);
@@ -358,7 +366,7 @@ TEST(ObjectVariables, count_matching_counts_the_subtree_by_type_name_and_conditi
     EXPECT_EQ(root->count_matching("lamp", never.get(), context), 0);
     // The condition sees each candidate as its foreign object; the caller's
     // foreign slot stays as it was.
-    a->x = 10;
+    a->set_x(10);
     ObjectRef callers_foreign = reference_to(b);
     context.foreign_slot = &callers_foreign;
     auto right_of_5 = test::tree<Condition>("TEST VARIABLE 4 x > INTEGER 5");

@@ -96,7 +96,7 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
          0},
         {"an object showing no frame overlaps nothing",
          [](RoomScene& s, ObjectInstance* tested) {
-             tested->frames[0] = -1;
+             tested->assign_frame(0, -1);
              s.put(SOLID, 20, 20);
              s.world.place_tile(s.world.room, s.square, 20, 20);
          },
@@ -127,6 +127,56 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
             EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), c.expected);
         }
     }
+}
+
+// The grid is filled at the cycle's start; what changes afterwards, in the
+// same cycle, is seen by the next test (among the objects whose cells it
+// visits, which stay those of the filling).
+TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
+{
+    struct Case {
+        const char* name;
+        int x, y;  // where the SOLID stands when the grid is filled
+        std::function<void(ObjectInstance* solid)> change;
+        int expected;
+    };
+    const Case cases[] = {
+        {"moved onto it", 36, 20, [](ObjectInstance* o) { o->set_position(24, 24); }, 2},
+        {"moved away from it", 24, 24, [](ObjectInstance* o) { o->set_x(60); }, 0},
+        {"moved by a script's variable", 20, 36,
+         [](ObjectInstance* o) { o->set_int_variable("y", 26); }, 2},
+        {"grown to reach it", 12, 20, [](ObjectInstance* o) { o->set_scale(200); }, 2},
+        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(0, -1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomScene scene;
+        ObjectInstance* tested = scene.put(CHARACTER, 20, 20);
+        ObjectInstance* solid = scene.put(SOLID, c.x, c.y);
+        scene.start_cycle();
+        // A first test before the change, as the step's earlier objects make.
+        scene.room->collision_flags(tested, 20, 20, true);
+        c.change(solid);
+        EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), c.expected);
+    }
+}
+
+// An object the last filling left out (it went to a slower plane) moves
+// no other object's box when it moves.
+TEST(RoomCollision, an_object_left_out_of_the_grid_leaves_the_others_boxes_alone)
+{
+    RoomScene scene;
+    scene.world.room->h_speed[6] = 50;
+    ObjectInstance* leaving = scene.put(SOLID, 100, 100, 0);  // first entry of the first filling
+    ObjectInstance* solid = scene.put(SOLID, 24, 24, 1);      // first of the second
+    ObjectInstance* tested = scene.put(CHARACTER, 20, 20, 2);
+    leaving->set_int_variable("object_plane", 6);
+    scene.start_cycle();
+    ASSERT_TRUE(scene.room->objects[6].contains(leaving));
+    scene.start_cycle();
+    leaving->set_x(600);
+    EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), 2);
+    (void)solid;
 }
 
 TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)

@@ -88,7 +88,7 @@ TEST(RoomDraw, a_hot_spot_box_moves_the_camera_only_when_the_mean_leaves_it)
     middle.y = 0;
     middle.h = 100;
     for (int x : {300, 310, 250}) {
-        hero->x = x;
+        hero->set_x(x);
         world.running_room->update_view(target.get(), 0, 0, 200, 160, followed, &middle);
         EXPECT_EQ(hero->x - world.running_room->camera_x, 100) << x;
     }
@@ -98,7 +98,7 @@ TEST(RoomDraw, a_hot_spot_box_moves_the_camera_only_when_the_mean_leaves_it)
     wide.h = 100;
     world.running_room->update_view(target.get(), 0, 0, 200, 160, followed, &wide);
     EXPECT_EQ(world.running_room->camera_x, 150);  // kept: 250 - 150 = 100 lies inside
-    hero->x = 320;
+    hero->set_x(320);
     world.running_room->update_view(target.get(), 0, 0, 200, 160, followed, &wide);
     EXPECT_EQ(world.running_room->camera_x, 170);  // pushed: 320 at view x 150
 }
@@ -241,13 +241,13 @@ TEST(RoomDraw, equal_keys_keep_the_draw_order_of_the_last_frame)
     };
     const Case cases[] = {
         {"blue went ahead and stays ahead at an equal y",
-         [](DrawingWorld&, ObjectInstance* red, ObjectInstance*) { red->y = 10; }, 0xFF0000},
+         [](DrawingWorld&, ObjectInstance* red, ObjectInstance*) { red->set_y(10); }, 0xFF0000},
         {"one that left the plane and came back follows those there",
          [](DrawingWorld& world, ObjectInstance* red, ObjectInstance* blue) {
              world.running_room->remove_object(blue);
              world.running_room->objects[1].append(blue);
              world.running_room->cycled[1].append(blue);
-             red->y = 10;
+             red->set_y(10);
          },
          0x0000FF},
     };
@@ -345,7 +345,7 @@ TEST(RoomDraw, the_cache_draws_a_static_object_once_and_follows_it_when_moved_or
     // Half red over grey once: about 0x9F, twice about 0xCF.
     EXPECT_NEAR(int(colour_at(cached, 12, 12) >> 16), 0x9F, 2);
 
-    soft->x = 60;  // a script moved it
+    soft->set_x(60);  // a script moved it
     auto moved = view();
     EXPECT_EQ(colour_at(moved, 12, 12), 0x404040u);
     EXPECT_NEAR(int(colour_at(moved, 62, 12) >> 16), 0x9F, 2);
@@ -367,7 +367,7 @@ TEST(RoomDraw, plane_zero_moving_objects_are_drawn_over_the_cache)
     world.running_room->update_view(target.get(), 0, 0, 128, 128, followed, nullptr);
     ASSERT_TRUE(world.running_room->background_cache);
     EXPECT_EQ(colour_at(target, 6, 6), 0xFF0000u);
-    mover->x = 40;
+    mover->set_x(40);
     target = make_target(128, 128);
     world.running_room->update_view(target.get(), 0, 0, 128, 128, followed, nullptr);
     EXPECT_EQ(colour_at(target, 6, 6), 0x0000FFu);

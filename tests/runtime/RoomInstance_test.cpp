@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qrv2 {
@@ -262,6 +263,37 @@ TEST(RoomInstance, the_grid_lists_each_object_once_per_cell_it_covers)
 
     room.cycle(nullptr, 0);  // rebuilt, not added to
     EXPECT_EQ(room.inner_cells[cell(2, 4)].length(), 1);
+}
+
+// The grid's filling begins the objects' cycles too when no room script
+// runs in between: every cycled object begins, in whatever plane and order
+// its cycled list holds it; a passive one never does.
+TEST(RoomInstance, every_cycled_object_begins_its_cycle_with_the_grid_or_without)
+{
+    for (const auto& [grid, script] : {std::pair{true, false}, {true, true}, {false, false}}) {
+        SCOPED_TRACE(std::string(grid ? "grid" : "no grid") + (script ? ", room script" : ""));
+        RunningWorld world;
+        world.room->collision_columns = world.room->collision_rows = grid ? 8 : 1;
+        world.room->h_speed[6] = 50;
+        RoomInstance room(world.room, world.running_map, &world.running);
+        if (!script) room.script.reset();
+        ASSERT_EQ(room.script != nullptr, script);
+        ObjectType* mover = test::block_type(world.game, "mover", true);
+        ObjectInstance* first = join(&room, 2, mover, 10, 0);
+        ObjectInstance* second = join(&room, 2, mover, 20, 0);
+        ObjectInstance* passive = join(&room, 2, test::block_type(world.game, "rock", false), 30, 0);
+        ObjectInstance* slow = join(&room, 6, mover, 40, 0);
+        // The cycled list in another order than the objects list.
+        room.cycled[2].remove_item(first);
+        room.cycled[2].append(first);
+        for (ObjectInstance* o : {first, second, passive, slow}) o->previous_x = 99;
+
+        room.cycle(nullptr, 0);
+        EXPECT_EQ(first->previous_x, 10);
+        EXPECT_EQ(second->previous_x, 20);
+        EXPECT_EQ(passive->previous_x, 99);
+        EXPECT_EQ(slow->previous_x, 40);
+    }
 }
 
 TEST(RoomInstance, a_room_of_one_cell_keeps_no_cell_entries)

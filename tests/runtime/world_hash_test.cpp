@@ -42,7 +42,7 @@ struct HashedWorld : test::RunningWorld {
         hero = add_object(hero_type, 20, 30);
         hero->variables.append(new Variable("target", ObjectRef()));
         child = new ObjectInstance(21, 31, -1, hero_type, running_room, nullptr);
-        child->parent = hero;
+        child->set_parent(hero);
         hero->glued_children.append(child);
         ObjectType* rock_type = test::add_type(game, "rock", nullptr);
         rock_type->active = true;
@@ -94,15 +94,15 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         std::function<void(HashedWorld&)> change;
     };
     const Case cases[] = {
-        {"object x", [](HashedWorld& w) { w.rock->x += 1; }},
-        {"object y", [](HashedWorld& w) { w.rock->y -= 1; }},
+        {"object x", [](HashedWorld& w) { w.rock->set_x(w.rock->x + 1); }},
+        {"object y", [](HashedWorld& w) { w.rock->set_y(w.rock->y - 1); }},
         {"remainder", [](HashedWorld& w) { w.rock->remainder_x = 50; }},
-        {"child position", [](HashedWorld& w) { w.child->y += 1; }},
+        {"child position", [](HashedWorld& w) { w.child->set_y(w.child->y + 1); }},
         {"state", [](HashedWorld& w) { w.rock->state = 1; }},
         {"state timer", [](HashedWorld& w) { w.hero->state_timer = 3; }},
-        {"frame", [](HashedWorld& w) { w.rock->frames[0] = 1; }},
+        {"frame", [](HashedWorld& w) { w.rock->assign_frame(0, 1); }},
         {"energy", [](HashedWorld& w) { w.rock->energy = 5; }},
-        {"angle", [](HashedWorld& w) { w.rock->angle = 90; }},
+        {"angle", [](HashedWorld& w) { w.rock->set_angle(90); }},
         {"terminated", [](HashedWorld& w) { w.rock->terminated = true; }},
         {"animation position",
          [](HashedWorld& w) { w.hero->state_animations[0][0]->counter += 1; }},

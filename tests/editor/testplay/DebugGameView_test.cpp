@@ -102,7 +102,7 @@ protected:
     ObjectInstance* glue(ObjectInstance* parent, int x, int y)
     {
         auto* child = new ObjectInstance(x, y, -1, world.rock, running_room(), nullptr);
-        child->parent = parent;
+        child->set_parent(parent);
         parent->glued_children.append(child);
         return child;
     }
@@ -393,13 +393,13 @@ TEST_F(PickTest, clicks_outside_the_game_area_keep_the_selection)
     for (const auto& point : outside) {
         SCOPED_TRACE(point[0]);
         // Screen point to room point (95, 25).
-        window()->x = point[0] - 100 - 95;
-        window()->y = point[1] - 25;
+        window()->set_x(point[0] - 100 - 95);
+        window()->set_y(point[1] - 25);
         ASSERT_EQ(pick_object(*view->game, point[0], point[1]), rock);
         ASSERT_TRUE(click(point[0], point[1]));
         EXPECT_EQ(view->selected_object.get(), parent);
     }
-    window()->x = window()->y = 0;
+    window()->set_position(0, 0);
     ASSERT_TRUE(click(100 + 130, 25, SDL_BUTTON_RMASK));
     EXPECT_EQ(view->selected_object.get(), high);
     ASSERT_TRUE(click(100 + 95, 319));
@@ -501,7 +501,8 @@ TEST_F(DebugViewTest, inspector_lines_print_the_object)
     a->damage = 4;
     auto* first = new ObjectInstance(0, 0, -1, sword, running.running_room, nullptr);
     auto* second = new ObjectInstance(0, 0, -1, shield, running.running_room, nullptr);
-    first->parent = second->parent = a;
+    first->set_parent(a);
+    second->set_parent(a);
     first->glue_part = 0;
     first->glue_hot_spot = 1;
     first->relative_precedence = -2;

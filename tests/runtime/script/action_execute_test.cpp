@@ -357,7 +357,7 @@ TEST(ActionExecute, get_child_and_terminate_child_walk_the_direct_children)
     ObjectType* spark = test::add_type(world.game, "spark", nullptr);
     auto child = [&](ObjectType* type, List<ObjectInstance>& list) {
         auto* made = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-        made->parent = world.self;
+        made->set_parent(world.self);
         list.append(made);
         return made;
     };
@@ -396,10 +396,10 @@ TEST(ActionExecute, get_parent_and_get_root_fill_the_foreign_slot)
 {
     ActionWorld world;
     auto* child = new ObjectInstance(0, 0, -1, world.thing, world.running_room, nullptr);
-    child->parent = world.self;
+    child->set_parent(world.self);
     world.self->independent_children.append(child);
     auto* grandchild = new ObjectInstance(0, 0, -1, world.thing, world.running_room, nullptr);
-    grandchild->parent = child;
+    grandchild->set_parent(child);
     child->glued_children.append(grandchild);
     ExecutionContext context = world.object_context();
     context.object = grandchild;

@@ -362,7 +362,7 @@ TEST(ConditionEvaluate, inside_the_room_wholly_or_partly_with_or_without_childre
     self->remainder_x = 0;
 
     auto* child = new ObjectInstance(60, 10, -1, type, world.running_room, nullptr);
-    child->parent = self;
+    child->set_parent(self);
     self->glued_children.append(child);
     check_cases({{"INSIDE_ROOM ( INTEGER 0 , INTEGER 0 )", true},
                  {"H_INSIDE_ROOM ( INTEGER 0 , INTEGER 0 )", false},
@@ -395,9 +395,10 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     ObjectInstance* coin = world.add_object(world.type("coin", CollisionKind::ITEM), 0, -24);
     ObjectInstance* child = world.add_object(world.type("tail"), 0, 0);
     world.running_room->objects[0].remove_item(child);
-    child->parent = self;
+    child->set_parent(self);
     self->glued_children.append(child);  // glued 16 pixels left of the hero
-    child->x = child->previous_x = -16;
+    child->previous_x = -16;
+    child->set_x(-16);
     world.running_room->cycle(nullptr, 0);  // fills the collision grid
 
     ObjectRef slot = reference_to(self);
@@ -414,9 +415,9 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
         },
         context, &world.game);
     // Already standing in the floor, moving down is not stopped by it.
-    self->y = 20;
+    self->set_y(20);
     check_cases({{"COLLISION ( INTEGER 0 , INTEGER 100 )", false}}, context, &world.game);
-    self->y = 0;
+    self->set_y(0);
 
     const std::vector<std::pair<std::string, ObjectInstance*>> found = {
         {"COLLISION_WITH_OBJECT ( STRING \"solid\" , INTEGER 700 , INTEGER 0 , TRUE )", wall},

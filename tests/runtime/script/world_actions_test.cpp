@@ -315,7 +315,7 @@ TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)
     // A child lies in its parent's list; an object that no plane list holds
     // is not moved from a room script's foreign slot either.
     auto* child = new ObjectInstance(1, 1, -1, world.thing, world.running_room, nullptr);
-    child->parent = world.self;
+    child->set_parent(world.self);
     world.self->independent_children.append(child);
     ExecutionContext context = world.object_context();
     context.object = child;

@@ -99,6 +99,25 @@ struct RawPeer {
     {
         return send_message(socket, header, payload.data(), payload.size());
     }
+    // Bytes that go out as the connection takes them, without waiting: a
+    // writer ahead of a server stepped by this same thread would wait for
+    // ever once the buffers between them are full. What does not fit now
+    // waits for flush. False when the connection broke.
+    bool queue_bytes(const std::vector<std::uint8_t>& bytes)
+    {
+        unsent.insert(unsent.end(), bytes.begin(), bytes.end());
+        return flush();
+    }
+    // Sends what the connection takes now of the queued bytes; false when
+    // it broke.
+    bool flush()
+    {
+        const long written = write_now(socket, unsent.data() + sent, unsent.size() - sent);
+        if (written < 0) return false;
+        sent += static_cast<std::size_t>(written);
+        if (sent == unsent.size()) unsent.clear(), sent = 0;
+        return true;
+    }
     // A whole message when one is there now; its type, -1 for none.
     int poll()
     {
@@ -112,6 +131,8 @@ struct RawPeer {
     SDLNet_SocketSet set = nullptr;
     MessageReceiver receiver;
     bool closed = false;  // the other end closed
+    std::vector<std::uint8_t> unsent;  // queued bytes, sent up to sent
+    std::size_t sent = 0;
 };
 
 class LobbyTest : public testing::Test {

@@ -45,10 +45,19 @@ void fill_game(Game& game)
     }
 }
 
-// Nanoseconds per blit of a screen-sized surface onto the screen.
+// Nanoseconds per blit of a screen-sized surface onto the screen. The
+// source is filled, and blitted once, before the timing: untouched pages
+// read as one shared page of zeros, which made the blit's cost, and every
+// ratio divided by it, swing from one run to the next.
 double blit_ns(SDL_Surface* screen)
 {
     SDL_Surface* copy = SDL_CreateRGBSurface(0, screen->w, screen->h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+        for (int x = 0; x < copy->w; ++x)
+            row[x] = SDL_MapRGB(copy->format, Uint8(x), Uint8(y), Uint8(x ^ y));
+    }
+    SDL_BlitSurface(copy, nullptr, screen, nullptr);
     const int count = 200;
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) SDL_BlitSurface(copy, nullptr, screen, nullptr);

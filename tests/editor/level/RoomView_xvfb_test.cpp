@@ -213,9 +213,12 @@ TEST_F(RoomViewXvfb, a_debug_run_keeps_the_keys_when_the_pointer_leaves_its_wind
     press({100, 306});
     ASSERT_TRUE(wait_for_size("640x480")) << x.display->window_size(x.window);
     // RUN, pressed once the run has seen the pointer on it; then the pointer
-    // goes away past the window's bottom right corner before Escape.
+    // goes away past the window's bottom right corner, and Escape once the
+    // run has seen it go (its window, holding the pointer, stops it at the
+    // edge; a window that did not would never see it move).
     ASSERT_TRUE(x.press(20, 110));
-    x.display->run("xdotool mousemove 700 550 sleep 0.3 key Escape");
+    ASSERT_TRUE(x.move_toward(700, 550));
+    x.display->run("xdotool key Escape");
     ASSERT_TRUE(wait_for_size("800x600")) << x.display->window_size(x.window);
     press({100, 326});  // the launcher's BACK
     test::EngineResult result = x.end_editor();

@@ -62,25 +62,48 @@ public:
     // A press of a mouse button (1 left, 3 right) at a window position: the
     // mouse goes there and the button goes down once the editor has seen the
     // mouse resting there with no button held (its last drawing shows the
-    // place), and comes up once the editor has seen it down. False, after a
-    // failure, when the editor does not see it.
+    // place), comes up once the editor has seen it down, and the press ends
+    // once the editor has seen it up there: what acts on a release (a
+    // palette row) has seen it over the place before the mouse goes on.
+    // False, after a failure, when the editor does not see it.
     bool press(int x, int y, int button = 1)
     {
         const std::string b = std::to_string(button);
         if (!move(x, y)) return false;
         pressed = trace_size();
+        size_t from = mouse_mark();
         display->run("xdotool mousedown " + b);
-        const bool seen = wait_for_mouse(x, y, 1u << (button - 1));
+        const bool seen = wait_for_mouse(x, y, 1u << (button - 1), from);
+        from = mouse_mark();
         display->run("xdotool mouseup " + b);
-        return seen;
+        return seen && wait_for_mouse(x, y, 0, from);
     }
     // The mouse to a window position, resting there with no button held
     // until the editor has seen it.
     bool move(int x, int y)
     {
+        const size_t from = mouse_mark();
         display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                      std::to_string(y));
-        return wait_for_mouse(x, y, 0);
+        return wait_for_mouse(x, y, 0, from);
+    }
+    // The mouse toward a screen position that a window holding the pointer
+    // may keep it from: waits until the editor has seen it leave where it
+    // was, wherever it stops.
+    bool move_toward(int x, int y)
+    {
+        int from_x = 0, from_y = 0, seen_x = 0, seen_y = 0;
+        unsigned buttons = 0;
+        if (!last_mouse(&from_x, &from_y, &buttons)) return false;
+        display->run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+        if (wait_until([&] {
+                return last_mouse(&seen_x, &seen_y, &buttons) &&
+                       (seen_x != from_x || seen_y != from_y);
+            }))
+            return true;
+        ADD_FAILURE() << "the editor did not see the mouse leave " << from_x << ", " << from_y
+                      << " toward " << x << ", " << y;
+        return false;
     }
     // Waits for the dialog that the last press opened; then replaces the
     // text of its entry (a file chooser's pattern, a name, a number) by
@@ -130,9 +153,10 @@ public:
         unsigned buttons = 0;
         if (!last_mouse(&x, &y, &buttons)) return false;
         x += x > 0 ? -1 : 1;
+        const size_t from = mouse_mark();
         display->run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                      std::to_string(y));
-        return wait_for_mouse(x, y, buttons);
+        return wait_for_mouse(x, y, buttons, from);
     }
     // F12, and the editor's end; a dialog that it opens instead (a question
     // before ending) fails the test with its title.
@@ -207,18 +231,34 @@ private:
     bool last_mouse(int* x, int* y, unsigned* buttons) const
     {
         const std::string text = editor->errors_so_far();
-        const std::string prefix = "Qrv2 trace: mouse ";
+        const std::string prefix = mouse_prefix;
         size_t at = text.rfind(prefix);
         return at != std::string::npos && text.find('\n', at) != std::string::npos &&
                std::sscanf(text.c_str() + at + prefix.size(), "%d %d %u", x, y, buttons) == 3;
     }
-    bool wait_for_mouse(int x, int y, unsigned buttons)
+    // Where the editor's last mouse sample so far starts in its trace: the
+    // mouse as it sees it now, with the samples that come after it.
+    size_t mouse_mark() const
+    {
+        const std::string text = editor->errors_so_far();
+        const size_t end = text.rfind('\n');
+        const size_t at = end == std::string::npos ? end : text.rfind(mouse_prefix, end);
+        return at == std::string::npos ? 0 : at;
+    }
+    // Waits for the editor to report the mouse at x, y with buttons held, in
+    // its sample at from or in one after: a sample that a quick change
+    // (a video restart in the same step) has already followed counts.
+    bool wait_for_mouse(int x, int y, unsigned buttons, size_t from)
     {
         int seen_x = 0, seen_y = 0;
         unsigned seen_buttons = 0;
         if (wait_until([&] {
-                return last_mouse(&seen_x, &seen_y, &seen_buttons) && seen_x == x && seen_y == y &&
-                       seen_buttons == buttons;
+                for (std::string sample; !(sample = find_trace(mouse_prefix, &from)).empty();)
+                    if (std::sscanf(sample.c_str(), "%d %d %u", &seen_x, &seen_y,
+                                    &seen_buttons) == 3 &&
+                        seen_x == x && seen_y == y && seen_buttons == buttons)
+                        return true;
+                return false;
             }))
             return true;
         ADD_FAILURE() << "the editor did not see the mouse at " << x << ", " << y << " buttons "
@@ -227,6 +267,7 @@ private:
         return false;
     }
 
+    static constexpr const char* mouse_prefix = "Qrv2 trace: mouse ";
     size_t pressed = 0;  // the trace's length when the last press went down
     bool given_up = false;
 };

@@ -126,6 +126,33 @@ struct RawPeer {
         append_message(&bytes, header, payload.data(), payload.size());
         return send_bytes(bytes);
     }
+    // Bytes that go out as the connection takes them, without waiting: a
+    // writer ahead of a server stepped by this same thread would wait for
+    // ever once the buffers between them are full. What does not fit now
+    // waits for flush. False when the connection broke.
+    bool queue_bytes(const std::vector<std::uint8_t>& bytes)
+    {
+        unsent.insert(unsent.end(), bytes.begin(), bytes.end());
+        return flush();
+    }
+    // Sends what the connection takes now of the queued bytes; false when
+    // it broke.
+    bool flush()
+    {
+        if (fd < 0) return false;
+        ssize_t written = 0;
+        if (sent < unsent.size()) {
+            do
+                written = ::send(fd, unsent.data() + sent, unsent.size() - sent,
+                                 MSG_DONTWAIT | MSG_NOSIGNAL);
+            while (written < 0 && errno == EINTR);
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) written = 0;
+            if (written < 0) return false;
+        }
+        sent += static_cast<std::size_t>(written);
+        if (sent == unsent.size()) unsent.clear(), sent = 0;
+        return true;
+    }
     // A whole message when one is there now; its type, -1 for none.
     int poll()
     {
@@ -148,6 +175,8 @@ struct RawPeer {
     int fd = -1;
     MessageReceiver receiver;
     bool closed = false;  // the other end closed
+    std::vector<std::uint8_t> unsent;  // queued bytes, sent up to sent
+    std::size_t sent = 0;
 
 private:
     void close_socket()

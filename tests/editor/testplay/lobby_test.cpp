@@ -575,9 +575,16 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each stranger writes through the least send buffer the host
+        // allows, as on a host with small loopback buffers: what it writes
+        // beyond what the buffers hold goes only as the server reads.
         std::vector<std::unique_ptr<RawPeer>> strangers;
         for (int i = 0; i < c.strangers; ++i) {
             strangers.push_back(std::make_unique<RawPeer>(port, "127.0.0.2"));
+            const int least = 1;
+            ASSERT_EQ(setsockopt(strangers.back()->fd, SOL_SOCKET, SO_SNDBUF, &least,
+                                 sizeof least),
+                      0);
             ASSERT_TRUE(strangers.back()->send({MSG_JOIN_REQUEST, 0}, words));
         }
         RawPeer* introduced = nullptr;
@@ -587,7 +594,7 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
             return introduced != nullptr;
         }));
         if (c.first) {
-            ASSERT_TRUE(introduced->send_bytes(c.first(*introduced)));
+            ASSERT_TRUE(introduced->queue_bytes(c.first(*introduced)));
         }
         Uint32 connected = clock.now;
         int client = add_client({"a"});
@@ -595,7 +602,7 @@ TEST_F(LobbyTest, no_newcomer_delays_an_honest_join_beyond_the_introduction_limi
             clock.now += 10;
             for (auto& stranger : strangers) {
                 std::vector<std::uint8_t> bytes = c.each_round ? c.each_round(round) : std::vector<std::uint8_t>();
-                if (!stranger->closed && !bytes.empty()) stranger->send_bytes(bytes);
+                if (!stranger->closed) stranger->queue_bytes(bytes);
                 stranger->poll();
             }
             run(1);

@@ -35,9 +35,10 @@ constexpr std::size_t class_count = largest_cell / granule;
 // Blocks are aligned to their size, so a cell finds its block by masking.
 constexpr std::size_t block_bytes = 64 * 1024;
 // Regions of blocks: a small first one (a small game or a test pays
-// little), then larger ones (a large game takes few). The larger ones are
-// one huge page each, aligned to it: a first load of a large game otherwise
-// spends more on the faults of its small pages than on reading.
+// little), then larger ones (a large game takes few). Their pages fault in
+// a block at a time (populate), not as huge pages: a huge page is resident
+// whole from its first use, so a load's peak would hold up to 2 MB that no
+// record uses, a large share of a game of a few megabytes.
 constexpr std::size_t first_region = 256 * 1024;
 constexpr std::size_t later_region = 2 * 1024 * 1024;
 
@@ -168,18 +169,14 @@ void* map_region(std::size_t bytes, std::size_t align)
 }
 
 // A new region for the thread. What the old one had left between its blocks
-// and its large blocks, less than a block, stays: handing it back would
-// split the huge page, and a split page is slow to touch again on a virtual
-// machine (some microseconds per small page on the next pass, when the
-// records in it are read or deleted).
+// and its large blocks, less than a block, stays.
 void new_region()
 {
     std::lock_guard<std::mutex> lock(regions_mutex);
     const std::size_t bytes = reserved ? later_region : first_region;
     void* memory = map_region(bytes, bytes == later_region ? later_region : block_bytes);
-    // Only a hint: where the kernel has no huge page to give, the blocks
-    // fault in as small pages.
-    if (bytes == later_region) madvise(memory, bytes, MADV_HUGEPAGE);
+    // Where the system makes huge pages unasked, an aligned region would be one.
+    if (bytes == later_region) madvise(memory, bytes, MADV_NOHUGEPAGE);
     reserved += bytes;
     region.next = static_cast<char*>(memory);
     region.end = region.next + bytes;

@@ -36,8 +36,7 @@ void give(void* cell, std::size_t size);
 
 // Hands the pages of this thread's newest region that no block uses yet back
 // to the system; they fault in again when blocks are made there. Called
-// after a burst of records such as a game's load: its last region is a huge
-// page, resident whole however little of it the burst used.
+// after a burst of records such as a game's load.
 void release_unused();
 
 // A copy of text in a cell (null gives null), for the short names that a
@@ -65,8 +64,8 @@ struct PoolAllocated {
 // An allocator of std containers that are sized once and never grow (the
 // built-in animations of an object type or of a running character, some
 // 32 KiB each): their arrays come from the pool, whose memory a first load
-// faults in a huge page at a time, instead of from fresh pages of the
-// general heap. Under AddressSanitizer the general allocator serves them.
+// faults in a block at a time, instead of from fresh pages of the general
+// heap. Under AddressSanitizer the general allocator serves them.
 template <class T>
 struct PoolAllocator {
     static_assert(alignof(T) <= 8, "pool cells are 8-byte aligned");

@@ -129,7 +129,13 @@ void ObjectInstance::link(ObjectInstance* other)
 
 void ObjectInstance::sync_copy(ObjectInstance* source)
 {
-    if (!can_leave_room()) set_room(source->room);
+    // A child lives in the room of the object that holds it: a copy's child
+    // in the copy's room, whatever room the source's child lives in, so that
+    // the room the source leaves takes none of them when it expires.
+    if (const ObjectInstance* up = parent ? parent : holder)
+        set_room(up->room);
+    else if (!can_leave_room())
+        set_room(source->room);
 
     // In a room both share that wraps on an axis, the wrap counters tell how
     // many room sizes apart they stand; otherwise the same map point.

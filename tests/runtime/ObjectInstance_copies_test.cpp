@@ -289,9 +289,9 @@ TEST(LinkedCopies, children_of_a_copy_are_built_linked_and_deleted_with_the_sour
     ASSERT_EQ(copy->independent_children.length(), 1);
     EXPECT_TRUE(copy->independent_children.get(0)->is_linked_to(loose));
     EXPECT_EQ(glued[0]->parent, nullptr);  // follows only through synchronisation
-    // Not multiroom: they report the source child's room and place.
-    EXPECT_EQ(glued[1]->room, world.running_room);
-    EXPECT_EQ(glued[1]->x, 70);
+    // They live in the copy's room, at the source child's map point.
+    EXPECT_EQ(glued[1]->room, world.running_right);
+    EXPECT_EQ(glued[1]->x, 6);
 
     copy->sync_copy(source);  // nothing new
     EXPECT_EQ(items_of(copy->glued_children), glued);

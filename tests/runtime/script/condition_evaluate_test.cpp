@@ -204,13 +204,13 @@ TEST(ConditionEvaluate, an_object_exists_as_a_character_in_an_active_room_or_in_
         world.running_map->cycle(nullptr, 0);
         ASSERT_TRUE(world.running_map->inactive_rooms.contains(far));
         // Its linked copy in the active room holds a copy of the child,
-        // which shares the far room with its source.
+        // which lives there with the copy.
         ObjectInstance* copy = world.add_object(roamer, 32, 0);
         copy->link(source);
         copy->sync_copy(source);
         ASSERT_EQ(copy->independent_children.length(), 1);
         ObjectInstance* copy_child = copy->independent_children.get(0);
-        ASSERT_EQ(copy_child->room, far);
+        ASSERT_EQ(copy_child->room, world.running_room);
 
         ObjectRef made;
         ExecutionContext room = world.room_context();

@@ -309,7 +309,8 @@ public:
     long long rank = 0;
     // The room whose collision grid listed it last, and the cells it took
     // there (first column, first row, last column, last row), so that
-    // leaving takes it out of those cells alone. Compared, never followed.
+    // leaving takes it out of those cells alone. Compared, never followed;
+    // forgotten when the object's room changes.
     const RoomInstance* grid_room = nullptr;
     int grid_cells[4] = {};
     int grid_slot = -1;  // its entry in grid_room's candidate boxes

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -177,6 +178,40 @@ TEST(RoomCollision, an_object_left_out_of_the_grid_leaves_the_others_boxes_alone
     leaving->set_x(600);
     EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), 2);
     (void)solid;
+}
+
+// A room built in the storage of one that an object left counts its
+// fillings afresh: the object, brought into it, is not taken for the one
+// that the old room's filling listed, and its moves leave the new room's
+// boxes alone (its first entry is a SOLID standing on the tested object).
+TEST(RoomCollision, a_room_built_where_an_old_one_was_is_not_taken_for_it)
+{
+    RoomScene scene;
+    Room* spot = scene.world.add_room(10, 1);
+    alignas(RoomInstance) unsigned char storage[sizeof(RoomInstance)];
+    auto* old_room = new (storage) RoomInstance(spot, scene.world.running_map,
+                                                &scene.world.running);
+    ObjectInstance* mover = join(old_room, 0, scene.type_of(ITEM), 40, 40);
+    old_room->cycle(nullptr, 0);  // its first filling lists the mover first
+    // The mover leaves for the scene's room; the old room goes.
+    old_room->objects[0].remove_item(mover);
+    old_room->cycled[0].remove_item(mover);
+    mover->set_room(scene.room);
+    old_room->~RoomInstance();
+
+    auto* new_room =
+        new (storage) RoomInstance(spot, scene.world.running_map, &scene.world.running);
+    join(new_room, 0, scene.type_of(SOLID), 24, 24);
+    ObjectInstance* tested = join(new_room, 0, scene.type_of(CHARACTER), 20, 20);
+    new_room->cycle(nullptr, 0);  // its first filling too
+    mover->set_room(new_room);
+    // Tests and moves follow in the step, as the objects' cycles make them.
+    EXPECT_EQ(new_room->collision_flags(tested, 20, 20, true), 2);
+    mover->set_position(400, 400);
+    EXPECT_EQ(new_room->collision_flags(tested, 20, 20, true), 2);
+
+    delete_object(mover);
+    new_room->~RoomInstance();
 }
 
 TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)

@@ -123,15 +123,11 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     int y = to_pixels((static_cast<long long>(object->y) + py + hy) * 100 + args[1]);
     auto* child = new ObjectInstance(x, y, -1, type, object->room, object->interface);
     child->relative_precedence = args[4];
-    child->set_parent(object);
     if (glued) {
         child->glue_part = part;
         child->glue_hot_spot = hot_spot;
-        object->glued_children.append(child);
-    } else {
-        object->independent_children.append(child);
     }
-    object->box_changed();  // it has children now
+    object->add_child(child, glued);
     object->created.append(child);
     fill_foreign_slot(context, child);
     if (glued) child->follow_parent();

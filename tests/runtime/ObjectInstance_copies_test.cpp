@@ -154,7 +154,7 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     copy->plane();
 
     source->user_state_animations[0][0]->step();
-    source->assign_frame(0, source->user_state_animations[0][0]->current_tile());
+    source->assign_frame(source->user_state_animations[0][0]->current_tile(), 0);
     source->special_active[0] = true;
     source->special_state_animations[0][0]->step();
     source->state_timer = 7;

@@ -1,6 +1,8 @@
 #include "runtime/RoomInstance.h"
 
+#include "model/script/Action.h"
 #include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/BackgroundMask.h"
 #include "tests/runtime/collision_world.h"
@@ -97,7 +99,7 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
          0},
         {"an object showing no frame overlaps nothing",
          [](RoomScene& s, ObjectInstance* tested) {
-             tested->assign_frame(0, -1);
+             tested->assign_frame(-1, 0);
              s.put(SOLID, 20, 20);
              s.world.place_tile(s.world.room, s.square, 20, 20);
          },
@@ -140,6 +142,7 @@ TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
         int x, y;  // where the SOLID stands when the grid is filled
         std::function<void(ObjectInstance* solid)> change;
         int expected;
+        int w = 8, h = 8;  // the SOLID's size
     };
     const Case cases[] = {
         {"moved onto it", 36, 20, [](ObjectInstance* o) { o->set_position(24, 24); }, 2},
@@ -147,13 +150,34 @@ TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
         {"moved by a script's variable", 20, 36,
          [](ObjectInstance* o) { o->set_int_variable("y", 26); }, 2},
         {"grown to reach it", 12, 20, [](ObjectInstance* o) { o->set_scale(200); }, 2},
-        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(0, -1); }, 0},
+        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(-1, 0); }, 0},
+        // Lying below it, the bar turns up across it.
+        {"a bar turned to reach it", 24, 36, [](ObjectInstance* o) { o->set_angle(90); }, 2, 24,
+         4},
+        {"a new child reaching it", 36, 20,
+         [](ObjectInstance* o) {
+             GameInstance* game = o->game();
+             ExecutionContext context;
+             context.object = o;
+             context.room = o->room;
+             context.map = o->map_instance();
+             context.game = game;
+             context.owner_scope = VariableScope::OBJECT;
+             // 12 pixels left of the parent, over the tested object.
+             running_copy(*tree<Action>("CREATECHILD ( STRING \"wall\" , INTEGER -1200 , "
+                                        "INTEGER 0 , INTEGER 0 , INTEGER 0 , INTEGER 0 )",
+                                        game->definition))
+                 ->execute(context);
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoomScene scene;
         ObjectInstance* tested = scene.put(CHARACTER, 20, 20);
-        ObjectInstance* solid = scene.put(SOLID, c.x, c.y);
+        Tile* tile = tile_colliding_everywhere(scene.world.game, c.w, c.h);
+        ObjectInstance* solid =
+            scene.world.add_object(kind_type(scene.world.game, "wall", tile, SOLID), c.x, c.y);
         scene.start_cycle();
         // A first test before the change, as the step's earlier objects make.
         scene.room->collision_flags(tested, 20, 20, true);

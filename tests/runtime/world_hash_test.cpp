@@ -42,8 +42,7 @@ struct HashedWorld : test::RunningWorld {
         hero = add_object(hero_type, 20, 30);
         hero->variables.append(new Variable("target", ObjectRef()));
         child = new ObjectInstance(21, 31, -1, hero_type, running_room, nullptr);
-        child->set_parent(hero);
-        hero->glued_children.append(child);
+        hero->add_child(child, true);
         ObjectType* rock_type = test::add_type(game, "rock", nullptr);
         rock_type->active = true;
         rock = add_object(rock_type, 40, 8, 2);
@@ -100,7 +99,7 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         {"child position", [](HashedWorld& w) { w.child->set_y(w.child->y + 1); }},
         {"state", [](HashedWorld& w) { w.rock->state = 1; }},
         {"state timer", [](HashedWorld& w) { w.hero->state_timer = 3; }},
-        {"frame", [](HashedWorld& w) { w.rock->assign_frame(0, 1); }},
+        {"frame", [](HashedWorld& w) { w.rock->assign_frame(1, 0); }},
         {"energy", [](HashedWorld& w) { w.rock->energy = 5; }},
         {"angle", [](HashedWorld& w) { w.rock->set_angle(90); }},
         {"terminated", [](HashedWorld& w) { w.rock->terminated = true; }},

@@ -356,8 +356,7 @@ TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)
     // A child lies in its parent's list; an object that no plane list holds
     // is not moved from a room script's foreign slot either.
     auto* child = new ObjectInstance(1, 1, -1, world.thing, world.running_room, nullptr);
-    child->set_parent(world.self);
-    world.self->independent_children.append(child);
+    world.self->add_child(child, false);
     ExecutionContext context = world.object_context();
     context.object = child;
     world.run("CHANGEMAP ( STRING \"map\" , INTEGER 40 , INTEGER 20 )", context);

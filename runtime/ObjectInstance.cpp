@@ -284,9 +284,9 @@ void ObjectInstance::set_room(RoomInstance* new_room)
 {
     box_changed();  // the room it leaves
     if (new_room != room) {
-        // Its listing held in the grid of the room it leaves alone: a room
-        // built later in that room's storage counts its fillings afresh,
-        // and must not be taken for it.
+        // The listing belongs to the grid of the room it leaves: a room
+        // built later in that room's storage counts its fillings afresh and
+        // must not be taken for it.
         grid_room = nullptr;
         grid_slot = -1;
         grid_fill = 0;

@@ -157,7 +157,7 @@ void ObjectInstance::init_from_type(int at_x, int at_y, int id, ObjectType* obje
 
     for (int p = 0; p < MAX_PARTS; ++p) {
         previous_frames[p] = type->initial_frames[p];
-        assign_frame(p, type->initial_frames[p]);
+        assign_frame(type->initial_frames[p], p);
     }
     if (type->kind == ObjectKind::STANDARD && state >= 0 && state < user_states) {
         for (int p = 0; p < parts; ++p) {
@@ -266,7 +266,7 @@ void ObjectInstance::set_angle(int degrees)
     box_changed();
 }
 
-void ObjectInstance::assign_frame(int part, int frame)
+void ObjectInstance::assign_frame(int frame, int part)
 {
     assert(part >= 0 && part < MAX_PARTS);
     frames.values[part] = frame;
@@ -283,6 +283,14 @@ void ObjectInstance::set_type(ObjectType* new_type)
 void ObjectInstance::set_room(RoomInstance* new_room)
 {
     box_changed();  // the room it leaves
+    if (new_room != room) {
+        // The listing belongs to the grid of the room it leaves: a room
+        // built later in that room's storage counts its fillings afresh and
+        // must not be taken for it.
+        grid_room = nullptr;
+        grid_slot = -1;
+        grid_fill = 0;
+    }
     room.assign(new_room);
     box_changed();
 }
@@ -291,6 +299,13 @@ void ObjectInstance::set_parent(ObjectInstance* new_parent)
 {
     parent.assign(new_parent);
     box_changed();
+}
+
+void ObjectInstance::add_child(ObjectInstance* child, bool glued)
+{
+    child->set_parent(this);
+    (glued ? glued_children : independent_children).append(child);
+    box_changed();  // it has children now
 }
 
 void ObjectInstance::position(int* out_x, int* out_y) const

@@ -111,13 +111,14 @@ public:
     void set_y(int new_y) { set_position(x, new_y); }
     void set_scale(int percent);
     void set_angle(int degrees);  // stored as given; total_angle folds it
-    void assign_frame(int part, int frame);  // as it is, without set_frame's step out
+    void assign_frame(int frame, int part);  // as it is, without set_frame's step out
     void set_type(ObjectType* new_type);  // never null
     void set_room(RoomInstance* new_room);
     void set_parent(ObjectInstance* new_parent);
-    // Tells the grid listing the object that its box must be worked out
-    // again: the setters call it, and so does whoever gives it a child.
-    void box_changed();
+    // Hangs child on this object, glued or independent, at the end of the
+    // list: its parent becomes this object, and this object's box takes it
+    // in.
+    void add_child(ObjectInstance* child, bool glued);
 
     // Place in the world
     void position(int* out_x, int* out_y) const;
@@ -309,7 +310,8 @@ public:
     long long rank = 0;
     // The room whose collision grid listed it last, and the cells it took
     // there (first column, first row, last column, last row), so that
-    // leaving takes it out of those cells alone. Compared, never followed.
+    // leaving takes it out of those cells alone. Compared, never followed;
+    // forgotten when the object's room changes.
     const RoomInstance* grid_room = nullptr;
     int grid_cells[4] = {};
     int grid_slot = -1;  // its entry in grid_room's candidate boxes
@@ -519,6 +521,13 @@ private:
 
     // grid_slot is this object's entry in its own room's current grid.
     bool listed_in_grid() const;
+    // Tells the grid listing the object that its box must be worked out
+    // again: the setters call it, and so does whatever gives it a child.
+    void box_changed();
+    // One child list of a linked copy made equal to the source's list: a
+    // matching child (linked to the source's child) synchronised, a missing
+    // one built and linked, one that matches no child of the source deleted.
+    void sync_children(List<ObjectInstance>& mine, const List<ObjectInstance>& theirs);
 
     // The sizes of the object's own state arrays (a type's counts may be
     // negative).

@@ -59,50 +59,6 @@ void assign_at(const std::vector<std::unique_ptr<T>>& mine,
     mine[i]->assign(*theirs[i]);
 }
 
-// One child list of a copy made equal to the source's: a matching child
-// (linked to the source's child) is synchronised, a missing one built and
-// linked, and one that matches no child of the source deleted.
-void sync_children(ObjectInstance& copy, List<ObjectInstance>& mine,
-                   const List<ObjectInstance>& theirs)
-{
-    std::vector<ObjectInstance*> added;
-    for (ListNode<ObjectInstance>* s = theirs.first(); s; s = s->next()) {
-        ObjectInstance* source_child = s->item();
-        ObjectInstance* match = nullptr;
-        for (ListNode<ObjectInstance>* c = mine.first(); c && !match; c = c->next())
-            if (c->item()->is_linked_to(source_child)) match = c->item();
-        if (match) {
-            match->sync_copy(source_child);
-            continue;
-        }
-        // The same map point in the copy's room. It has no parent: it
-        // follows its source only through this synchronisation.
-        auto* child = new ObjectInstance(
-            source_child->x + room_left(source_child->room) - room_left(copy.room),
-            source_child->y + room_top(source_child->room) - room_top(copy.room),
-            source_child->placement_id, source_child->type, copy.room, copy.interface);
-        child->holder = &copy;
-        child->link(source_child);
-        child->sync_copy(source_child);
-        added.push_back(child);
-    }
-    // Joined only now, so that the scan above never matches a new child.
-    for (ObjectInstance* child : added) mine.append(child);
-    if (!added.empty()) copy.box_changed();
-
-    std::vector<ObjectInstance*> orphans;
-    for (ListNode<ObjectInstance>* c = mine.first(); c; c = c->next()) {
-        bool matched = false;
-        for (ListNode<ObjectInstance>* s = theirs.first(); s && !matched; s = s->next())
-            matched = c->item()->is_linked_to(s->item());
-        if (!matched) orphans.push_back(c->item());
-    }
-    for (ObjectInstance* orphan : orphans) {
-        mine.remove_item(orphan);
-        delete_object(orphan);
-    }
-}
-
 // The kinds a platform counts with: SOLID and SOLID_SFC.
 constexpr int platform_kinds =
     static_cast<int>(CollisionKind::SOLID) | static_cast<int>(CollisionKind::SOLID_SFC);
@@ -117,6 +73,46 @@ RoomInstance* active_instance(const MapInstance& map, const Room* room)
 
 }  // namespace
 
+void ObjectInstance::sync_children(List<ObjectInstance>& mine, const List<ObjectInstance>& theirs)
+{
+    std::vector<ObjectInstance*> added;
+    for (ListNode<ObjectInstance>* s = theirs.first(); s; s = s->next()) {
+        ObjectInstance* source_child = s->item();
+        ObjectInstance* match = nullptr;
+        for (ListNode<ObjectInstance>* c = mine.first(); c && !match; c = c->next())
+            if (c->item()->is_linked_to(source_child)) match = c->item();
+        if (match) {
+            match->sync_copy(source_child);
+            continue;
+        }
+        // The same map point in the copy's room. It has no parent: it
+        // follows its source only through this synchronisation.
+        auto* child = new ObjectInstance(
+            source_child->x + room_left(source_child->room) - room_left(room),
+            source_child->y + room_top(source_child->room) - room_top(room),
+            source_child->placement_id, source_child->type, room, interface);
+        child->holder = this;
+        child->link(source_child);
+        child->sync_copy(source_child);
+        added.push_back(child);
+    }
+    // Joined only now, so that the scan above never matches a new child.
+    for (ObjectInstance* child : added) mine.append(child);
+    if (!added.empty()) box_changed();
+
+    std::vector<ObjectInstance*> orphans;
+    for (ListNode<ObjectInstance>* c = mine.first(); c; c = c->next()) {
+        bool matched = false;
+        for (ListNode<ObjectInstance>* s = theirs.first(); s && !matched; s = s->next())
+            matched = c->item()->is_linked_to(s->item());
+        if (!matched) orphans.push_back(c->item());
+    }
+    for (ObjectInstance* orphan : orphans) {
+        mine.remove_item(orphan);
+        delete_object(orphan);
+    }
+}
+
 void ObjectInstance::link(ObjectInstance* other)
 {
     for (ListNode<ObjectInstance>* n = other->copies.first(); n; n = n->next()) {
@@ -129,7 +125,13 @@ void ObjectInstance::link(ObjectInstance* other)
 
 void ObjectInstance::sync_copy(ObjectInstance* source)
 {
-    if (!can_leave_room()) set_room(source->room);
+    // A child lives in the room of the object that holds it: a copy's child
+    // in the copy's room, whatever room the source's child lives in, so that
+    // the room the source leaves takes none of them when it expires.
+    if (const ObjectInstance* up = parent ? parent : holder)
+        set_room(up->room);
+    else if (!can_leave_room())
+        set_room(source->room);
 
     // In a room both share that wraps on an axis, the wrap counters tell how
     // many room sizes apart they stand; otherwise the same map point.
@@ -154,7 +156,7 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
     state_timer = source->state_timer;
     turned_in_jump = source->turned_in_jump;
     terminated = source->terminated;
-    for (int p = 0; p < MAX_PARTS; ++p) assign_frame(p, source->frames[p]);
+    for (int p = 0; p < MAX_PARTS; ++p) assign_frame(source->frames[p], p);
 
     // Its room moves it to the source's plane at the end of the room's cycle.
     if (object_plane != -1 && source->object_plane != -1 && object_plane != source->object_plane) {
@@ -236,8 +238,8 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
 
     state_before_special = source->state_before_special;
 
-    sync_children(*this, glued_children, source->glued_children);
-    sync_children(*this, independent_children, source->independent_children);
+    sync_children(glued_children, source->glued_children);
+    sync_children(independent_children, source->independent_children);
 
     switch (type->kind) {
     case ObjectKind::TEXT: copy_text_properties(*source); break;

@@ -299,7 +299,7 @@ void ObjectInstance::set_frame(int frame, int part)
 {
     assert(part >= 0 && part < MAX_PARTS);
     if (frame == NO_FRAME_CHANGE || frame == frames[part]) return;
-    assign_frame(part, frame);
+    assign_frame(frame, part);
     if (test_collision) step_out(8, 8);
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/script/world_actions.h"
 
 #include "foundation/text.h"
+#include "foundation/truncate.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
@@ -122,15 +123,11 @@ void create_child(Action& action, const ExecutionContext& context, bool glued)
     int y = to_pixels((static_cast<long long>(object->y) + py + hy) * 100 + args[1]);
     auto* child = new ObjectInstance(x, y, -1, type, object->room, object->interface);
     child->relative_precedence = args[4];
-    child->set_parent(object);
     if (glued) {
         child->glue_part = part;
         child->glue_hot_spot = hot_spot;
-        object->glued_children.append(child);
-    } else {
-        object->independent_children.append(child);
     }
-    object->box_changed();  // it has children now
+    object->add_child(child, glued);
     object->created.append(child);
     fill_foreign_slot(context, child);
     if (glued) child->follow_parent();
@@ -153,15 +150,21 @@ void take_out_of_room(ObjectInstance* object)
     if (MapInstance* map = object->map_instance()) map->forget_object(object);
 }
 
-// The object's children, at any depth, live in its room too: a room that
+// The object's children, at any depth, go with it by its displacement
+// (dx, dy) from its old room's pixels to its new room's, so that each keeps
+// its place relative to it; and they live in its room too: a room that
 // expires takes the children living in it from wherever they hang.
-void set_room_of_children(ObjectInstance* object, RoomInstance* room)
+void carry_children(ObjectInstance* object, RoomInstance* room, long long dx, long long dy)
 {
     for (const List<ObjectInstance>* children :
          {&object->glued_children, &object->independent_children})
         for (ListNode<ObjectInstance>* c = children->first(); c; c = c->next()) {
-            c->item()->set_room(room);
-            set_room_of_children(c->item(), room);
+            ObjectInstance* child = c->item();
+            child->set_room(room);
+            child->previous_x = clamp_to_int(child->previous_x + dx);
+            child->previous_y = clamp_to_int(child->previous_y + dy);
+            child->set_position(clamp_to_int(child->x + dx), clamp_to_int(child->y + dy));
+            carry_children(child, room, dx, dy);
         }
 }
 
@@ -205,12 +208,15 @@ void change_map(Action& action, const ExecutionContext& context)
 
     take_out_of_room(object);
     object->set_room(target);
-    set_room_of_children(object, target);
     target->objects[plane].append(object);
     target->cycled[plane].append(object);
-    object->previous_x = at[0] - 16 * room->grid_x;
-    object->previous_y = at[1] - 16 * room->grid_y;
-    object->set_position(object->previous_x, object->previous_y);
+    const int new_x = at[0] - 16 * room->grid_x;
+    const int new_y = at[1] - 16 * room->grid_y;
+    carry_children(object, target, static_cast<long long>(new_x) - object->x,
+                   static_cast<long long>(new_y) - object->y);
+    object->previous_x = new_x;
+    object->previous_y = new_y;
+    object->set_position(new_x, new_y);
 }
 
 // Drawing modes

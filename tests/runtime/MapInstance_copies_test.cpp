@@ -29,7 +29,7 @@ using test::RunningWorld;
 // grid 2, 1 (map pixels 32 to 96) and B right of it at grid 6, 1. Objects
 // are 16 x 16 from their position.
 struct BorderWorld : RunningWorld {
-    BorderWorld()
+    explicit BorderWorld(const test::WorldOptions& options = {}) : RunningWorld(options)
     {
         b = add_room(6, 1);
         crate = test::block_type(game, "crate", true);
@@ -96,6 +96,47 @@ TEST(MapCopies, a_multiroom_object_crossing_a_border_lives_on_as_its_copy_in_the
     map->cycle(nullptr, 0);
     EXPECT_TRUE(map->inactive_rooms.contains(a));
     EXPECT_TRUE(map->active_rooms.contains(b));
+}
+
+// A multiroom object walks from A into B, where its copy lives on with
+// copies of its children, glued and independent, at two depths: they live in
+// B with the copy, and A's expiry takes none of them.
+TEST(MapCopies, an_object_that_walked_on_keeps_its_childrens_copies_past_the_old_rooms_expiry)
+{
+    BorderWorld world(test::WorldOptions().run_by_application());
+    MapInstance* map = world.running_map;
+    RoomInstance* a = world.running_room;
+    ObjectType* arm = test::block_type(world.game, "arm", true);
+    ObjectInstance* crate = join(a, 0, world.crate, 56, 20);
+    test::add_child(test::add_child(crate, arm, true), arm, true);
+    test::add_child(test::add_child(crate, arm, false), arm, false);
+
+    world.application->cycles = 1;
+    map->cycle(nullptr, 0);  // across the border: its copy in B
+    ASSERT_EQ(crate->copies.length(), 1);
+    ObjectInstance* copy = crate->copies.get(0);
+    RoomInstance* b = copy->room;
+    crate->set_x(70);  // wholly in B
+    crate->update_copies();
+    for (int cycle = 2; cycle <= 40; ++cycle) {
+        world.application->cycles = cycle;
+        map->cycle(nullptr, 0);
+    }
+
+    ASSERT_EQ(items_of(map->active_rooms), std::vector<RoomInstance*>{b});
+    EXPECT_TRUE(map->inactive_rooms.is_empty());  // A expired at cycle 20
+    for (const List<ObjectInstance>* children : {&copy->glued_children,
+                                                 &copy->independent_children}) {
+        SCOPED_TRACE(children == &copy->glued_children ? "glued" : "independent");
+        ASSERT_EQ(children->length(), 1);
+        ObjectInstance* child = children->get(0);
+        EXPECT_EQ(child->room, b);
+        const List<ObjectInstance>& grandchildren = children == &copy->glued_children
+                                                        ? child->glued_children
+                                                        : child->independent_children;
+        ASSERT_EQ(grandchildren.length(), 1);
+        EXPECT_EQ(grandchildren.get(0)->room, b);
+    }
 }
 
 TEST(MapCopies, a_neighbour_reached_by_an_object_stays_or_becomes_active_with_one_copy)

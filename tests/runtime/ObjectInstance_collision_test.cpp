@@ -112,7 +112,7 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
         {"a part showing frame -1 is skipped",
          [](Scene& f) {
              ObjectInstance* a = f.put(f.square, SOLID, 0, 0);
-             a->assign_frame(0, -1);
+             a->assign_frame(-1, 0);
              return a->collides_with(f.put(f.square, SOLID, 0, 0), false);
          },
          false},
@@ -121,7 +121,7 @@ TEST_F(ObjectCollision, pixel_tests_compare_the_bits_of_the_parts_each_side_coun
              ObjectType* two = f.type_of(f.square, SOLID);
              add_part(two, f.square, 30, 0);
              ObjectInstance* b = f.world.add_object(two, 0, 0);
-             b->assign_frame(0, -1);  // part 1 now lies at the root's place
+             b->assign_frame(-1, 0);  // part 1 now lies at the root's place
              return f.put(f.square, SOLID, 0, 0)->collides_with(b, false);
          },
          false},
@@ -170,8 +170,8 @@ TEST_F(ObjectCollision, previous_frames_are_tested_and_the_condition_picks_the_o
     ObjectRef slot;
 
     // Both show the blank frame now and showed the square at the start.
-    a->assign_frame(0, 1);
-    b->assign_frame(0, 1);
+    a->assign_frame(1, 0);
+    b->assign_frame(1, 0);
     EXPECT_FALSE(a->collides_with(b, false));
     EXPECT_EQ(a->collides_with_previous(0, 0, b, 127, 127, accept.get(), &slot, false), b);
     EXPECT_EQ(slot.get(), b);
@@ -225,7 +225,7 @@ TEST_F(ObjectCollision, the_same_objects_tested_again_follow_their_changes_in_be
     };
     const Step steps[] = {
         {"as built", [](ObjectInstance&) {}, true, 38},
-        {"part 1 shows no frame", [](ObjectInstance& o) { o.assign_frame(1, -1); }, false, 8},
+        {"part 1 shows no frame", [](ObjectInstance& o) { o.assign_frame(-1, 1); }, false, 8},
         {"and again its frame", [](ObjectInstance& o) { o.assign_frame(1, 1); }, true, 38},
         {"moved away", [](ObjectInstance& o) { o.set_x(100); }, false, 138},
         {"moved back", [](ObjectInstance& o) { o.set_x(0); }, true, 38},

@@ -154,7 +154,7 @@ TEST(LinkedCopies, sync_copy_takes_the_running_state_fields_and_variables)
     copy->plane();
 
     source->user_state_animations[0][0]->step();
-    source->assign_frame(0, source->user_state_animations[0][0]->current_tile());
+    source->assign_frame(source->user_state_animations[0][0]->current_tile(), 0);
     source->special_active[0] = true;
     source->special_state_animations[0][0]->step();
     source->state_timer = 7;
@@ -289,9 +289,9 @@ TEST(LinkedCopies, children_of_a_copy_are_built_linked_and_deleted_with_the_sour
     ASSERT_EQ(copy->independent_children.length(), 1);
     EXPECT_TRUE(copy->independent_children.get(0)->is_linked_to(loose));
     EXPECT_EQ(glued[0]->parent, nullptr);  // follows only through synchronisation
-    // Not multiroom: they report the source child's room and place.
-    EXPECT_EQ(glued[1]->room, world.running_room);
-    EXPECT_EQ(glued[1]->x, 70);
+    // They live in the copy's room, at the source child's map point.
+    EXPECT_EQ(glued[1]->room, world.running_right);
+    EXPECT_EQ(glued[1]->x, 6);
 
     copy->sync_copy(source);  // nothing new
     EXPECT_EQ(items_of(copy->glued_children), glued);

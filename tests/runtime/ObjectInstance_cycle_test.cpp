@@ -43,8 +43,7 @@ struct Lamps {
     ObjectInstance* add_child(ObjectInstance* parent, bool glued, ObjectType* of = nullptr)
     {
         auto* child = new ObjectInstance(0, 0, -1, of ? of : type, world.running_room, nullptr);
-        child->set_parent(parent);
-        (glued ? parent->glued_children : parent->independent_children).append(child);
+        parent->add_child(child, glued);
         return child;
     }
 };
@@ -65,7 +64,7 @@ TEST(ObjectCycle, begin_cycle_remembers_the_start_of_the_cycle_in_the_whole_subt
     object->carriers.append(&other);
     object->created.append(&other);
     object->set_x(12);
-    object->assign_frame(0, 3);
+    object->assign_frame(3, 0);
     object->set_scale(50);
     object->set_angle(180);
     child->set_y(-4);

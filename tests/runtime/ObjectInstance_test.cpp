@@ -322,8 +322,8 @@ TEST(ObjectInstance, deleting_an_object_deletes_its_subtree_and_unlinks_its_copi
     auto* object = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
     auto* child = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
     auto* grandchild = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-    child->glued_children.append(grandchild);
-    object->independent_children.append(child);
+    child->add_child(grandchild, true);
+    object->add_child(child, false);
     ObjectInstance copy_a(0, 0, -1, type, world.running_room, nullptr);
     ObjectInstance copy_b(0, 0, -1, type, world.running_room, nullptr);
     for (ObjectInstance* member : {object, &copy_a, &copy_b})

@@ -256,7 +256,7 @@ TEST(ObjectVariables, the_state_rule_takes_a_valid_user_state_at_once)
         SCOPED_TRACE(c.value);
         Lamp lamp;
         ObjectInstance& object = lamp.object;
-        object.assign_frame(0, 2);
+        object.assign_frame(2, 0);
         object.state_timer = 9;
         object.user_script_done = true;
         object.user_state_scripts[1]->tick_count = 4;

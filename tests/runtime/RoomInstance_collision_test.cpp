@@ -1,6 +1,8 @@
 #include "runtime/RoomInstance.h"
 
+#include "model/script/Action.h"
 #include "model/script/Condition.h"
+#include "model/script/ExecutionContext.h"
 #include "runtime/ApplicationInstance.h"
 #include "runtime/BackgroundMask.h"
 #include "tests/runtime/collision_world.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,7 +99,7 @@ TEST(RoomCollision, flags_answer_what_the_object_would_overlap_with_and_without_
          0},
         {"an object showing no frame overlaps nothing",
          [](RoomScene& s, ObjectInstance* tested) {
-             tested->assign_frame(0, -1);
+             tested->assign_frame(-1, 0);
              s.put(SOLID, 20, 20);
              s.world.place_tile(s.world.room, s.square, 20, 20);
          },
@@ -139,6 +142,7 @@ TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
         int x, y;  // where the SOLID stands when the grid is filled
         std::function<void(ObjectInstance* solid)> change;
         int expected;
+        int w = 8, h = 8;  // the SOLID's size
     };
     const Case cases[] = {
         {"moved onto it", 36, 20, [](ObjectInstance* o) { o->set_position(24, 24); }, 2},
@@ -146,13 +150,34 @@ TEST(RoomCollision, the_grid_sees_changes_made_after_its_filling)
         {"moved by a script's variable", 20, 36,
          [](ObjectInstance* o) { o->set_int_variable("y", 26); }, 2},
         {"grown to reach it", 12, 20, [](ObjectInstance* o) { o->set_scale(200); }, 2},
-        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(0, -1); }, 0},
+        {"showing no frame", 24, 24, [](ObjectInstance* o) { o->assign_frame(-1, 0); }, 0},
+        // Lying below it, the bar turns up across it.
+        {"a bar turned to reach it", 24, 36, [](ObjectInstance* o) { o->set_angle(90); }, 2, 24,
+         4},
+        {"a new child reaching it", 36, 20,
+         [](ObjectInstance* o) {
+             GameInstance* game = o->game();
+             ExecutionContext context;
+             context.object = o;
+             context.room = o->room;
+             context.map = o->map_instance();
+             context.game = game;
+             context.owner_scope = VariableScope::OBJECT;
+             // 12 pixels left of the parent, over the tested object.
+             running_copy(*tree<Action>("CREATECHILD ( STRING \"wall\" , INTEGER -1200 , "
+                                        "INTEGER 0 , INTEGER 0 , INTEGER 0 , INTEGER 0 )",
+                                        game->definition))
+                 ->execute(context);
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoomScene scene;
         ObjectInstance* tested = scene.put(CHARACTER, 20, 20);
-        ObjectInstance* solid = scene.put(SOLID, c.x, c.y);
+        Tile* tile = tile_colliding_everywhere(scene.world.game, c.w, c.h);
+        ObjectInstance* solid =
+            scene.world.add_object(kind_type(scene.world.game, "wall", tile, SOLID), c.x, c.y);
         scene.start_cycle();
         // A first test before the change, as the step's earlier objects make.
         scene.room->collision_flags(tested, 20, 20, true);
@@ -177,6 +202,40 @@ TEST(RoomCollision, an_object_left_out_of_the_grid_leaves_the_others_boxes_alone
     leaving->set_x(600);
     EXPECT_EQ(scene.room->collision_flags(tested, 20, 20, true), 2);
     (void)solid;
+}
+
+// A room built in the storage of one that an object left counts its
+// fillings afresh: the object, brought into it, is not taken for the one
+// that the old room's filling listed, and its moves leave the new room's
+// boxes alone (its first entry is a SOLID standing on the tested object).
+TEST(RoomCollision, a_room_built_where_an_old_one_was_is_not_taken_for_it)
+{
+    RoomScene scene;
+    Room* spot = scene.world.add_room(10, 1);
+    alignas(RoomInstance) unsigned char storage[sizeof(RoomInstance)];
+    auto* old_room = new (storage) RoomInstance(spot, scene.world.running_map,
+                                                &scene.world.running);
+    ObjectInstance* mover = join(old_room, 0, scene.type_of(ITEM), 40, 40);
+    old_room->cycle(nullptr, 0);  // its first filling lists the mover first
+    // The mover leaves for the scene's room; the old room goes.
+    old_room->objects[0].remove_item(mover);
+    old_room->cycled[0].remove_item(mover);
+    mover->set_room(scene.room);
+    old_room->~RoomInstance();
+
+    auto* new_room =
+        new (storage) RoomInstance(spot, scene.world.running_map, &scene.world.running);
+    join(new_room, 0, scene.type_of(SOLID), 24, 24);
+    ObjectInstance* tested = join(new_room, 0, scene.type_of(CHARACTER), 20, 20);
+    new_room->cycle(nullptr, 0);  // its first filling too
+    mover->set_room(new_room);
+    // Tests and moves follow in the step, as the objects' cycles make them.
+    EXPECT_EQ(new_room->collision_flags(tested, 20, 20, true), 2);
+    mover->set_position(400, 400);
+    EXPECT_EQ(new_room->collision_flags(tested, 20, 20, true), 2);
+
+    delete_object(mover);
+    new_room->~RoomInstance();
 }
 
 TEST(RoomCollision, the_grid_tests_a_neighbour_spanning_many_shared_cells_once)

@@ -95,8 +95,7 @@ inline ObjectInstance* add_child(ObjectInstance* parent, ObjectType* type, bool 
 {
     auto* child =
         new ObjectInstance(parent->x, parent->y, -1, type, room ? room : parent->room, nullptr);
-    child->set_parent(parent);
-    (glued ? parent->glued_children : parent->independent_children).append(child);
+    parent->add_child(child, glued);
     return child;
 }
 

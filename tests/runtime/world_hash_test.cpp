@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,7 @@ struct HashedWorld : test::RunningWorld {
         hero = add_object(hero_type, 20, 30);
         hero->variables.append(new Variable("target", ObjectRef()));
         child = new ObjectInstance(21, 31, -1, hero_type, running_room, nullptr);
-        child->set_parent(hero);
-        hero->glued_children.append(child);
+        hero->add_child(child, true);
         ObjectType* rock_type = test::add_type(game, "rock", nullptr);
         rock_type->active = true;
         rock = add_object(rock_type, 40, 8, 2);
@@ -100,7 +100,7 @@ TEST(WorldHash, equal_worlds_hash_equal_and_a_change_in_any_field_shows)
         {"child position", [](HashedWorld& w) { w.child->set_y(w.child->y + 1); }},
         {"state", [](HashedWorld& w) { w.rock->state = 1; }},
         {"state timer", [](HashedWorld& w) { w.hero->state_timer = 3; }},
-        {"frame", [](HashedWorld& w) { w.rock->assign_frame(0, 1); }},
+        {"frame", [](HashedWorld& w) { w.rock->assign_frame(1, 0); }},
         {"energy", [](HashedWorld& w) { w.rock->energy = 5; }},
         {"angle", [](HashedWorld& w) { w.rock->set_angle(90); }},
         {"terminated", [](HashedWorld& w) { w.rock->terminated = true; }},
@@ -187,18 +187,16 @@ TEST(WorldHash, an_object_reference_is_hashed_by_its_place_in_the_world_not_its_
     EXPECT_EQ(world_hash(first.running), world_hash(second.running));
 }
 
-// The allocator hands a freed block straight back to the next object of its
-// size (at once in a build without the sanitizers, whose quarantine delays
-// it). References to the deleted object (a game variable, a room's and an
-// object's foreign slot, the focus lists of game windows in a room and in an
-// interface, the characters) then read as no object, not as the newer one;
-// and a world whose next object took the freed address hashes like one in
-// which an allocation in between sent it elsewhere.
+// References to a deleted object (a game variable, a room's and an object's
+// foreign slot, the focus lists of game windows in a room and in an
+// interface, the characters) read as no object, not as a newer object built
+// in its storage, as the allocator of an optimised build does at once; and
+// that world hashes like one in which the newer object went elsewhere.
 TEST(WorldHash, references_to_a_deleted_object_read_as_none_when_a_newer_one_takes_its_address)
 {
     std::vector<std::uint64_t> hashes;
-    for (bool allocation_between : {false, true}) {
-        SCOPED_TRACE(allocation_between ? "an allocation in between" : "none in between");
+    for (bool same_storage : {true, false}) {
+        SCOPED_TRACE(same_storage ? "in the deleted object's storage" : "elsewhere");
         HashedWorld w;
         ObjectType* type = w.rock->type;
         ObjectInstance* room_window = w.add_object(w.window->type, 0, 0, 3);
@@ -211,18 +209,21 @@ TEST(WorldHash, references_to_a_deleted_object_read_as_none_when_a_newer_one_tak
         w.running.characters.append(doomed);
         w.running.player_names.append(copy_text("cid"));
 
-        const void* address = doomed;
-        w.remove(doomed);
-        std::unique_ptr<char[]> kept(allocation_between ? new char[sizeof(ObjectInstance)]
-                                                        : nullptr);
-        ObjectInstance* newer = w.add_object(type, 8, 8, 1);
-        if (allocation_between) {
-            EXPECT_NE(static_cast<const void*>(newer), address);
-        } else {
-#ifndef __SANITIZE_ADDRESS__
-            EXPECT_EQ(static_cast<const void*>(newer), address);
-#endif
-        }
+        // It goes as delete_object sends an object, but for its storage,
+        // which is kept: the newer object is built in it, or, while it is
+        // still held, elsewhere.
+        w.running_room->remove_object(doomed);
+        w.running.forget_tree(doomed);
+        w.running_map->forget_object(doomed);
+        doomed->~ObjectInstance();
+        void* storage = doomed;
+        ObjectInstance* newer = same_storage
+                                    ? new (storage) ObjectInstance(8, 8, -1, type,
+                                                                   w.running_room, nullptr)
+                                    : new ObjectInstance(8, 8, -1, type, w.running_room, nullptr);
+        if (!same_storage) ::operator delete(storage);
+        w.running_room->objects[1].append(newer);
+        w.running_room->cycled[1].append(newer);
 
         ObjectInstance* found = newer;
         EXPECT_EQ(w.running.get_variable("held", nullptr, nullptr, &found), ValueType::OBJECT);

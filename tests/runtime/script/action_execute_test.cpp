@@ -355,15 +355,14 @@ TEST(ActionExecute, get_child_and_terminate_child_walk_the_direct_children)
 {
     ActionWorld world;
     ObjectType* spark = test::add_type(world.game, "spark", nullptr);
-    auto child = [&](ObjectType* type, List<ObjectInstance>& list) {
+    auto child = [&](ObjectType* type, bool glued) {
         auto* made = new ObjectInstance(0, 0, -1, type, world.running_room, nullptr);
-        made->set_parent(world.self);
-        list.append(made);
+        world.self->add_child(made, glued);
         return made;
     };
-    ObjectInstance* free_spark = child(spark, world.self->independent_children);
-    ObjectInstance* glued_thing = child(world.thing, world.self->glued_children);
-    ObjectInstance* glued_spark = child(spark, world.self->glued_children);
+    ObjectInstance* free_spark = child(spark, false);
+    ObjectInstance* glued_thing = child(world.thing, true);
+    ObjectInstance* glued_spark = child(spark, true);
     ExecutionContext context = world.object_context();
 
     world.foreign = reference_to(world.self);
@@ -396,11 +395,9 @@ TEST(ActionExecute, get_parent_and_get_root_fill_the_foreign_slot)
 {
     ActionWorld world;
     auto* child = new ObjectInstance(0, 0, -1, world.thing, world.running_room, nullptr);
-    child->set_parent(world.self);
-    world.self->independent_children.append(child);
+    world.self->add_child(child, false);
     auto* grandchild = new ObjectInstance(0, 0, -1, world.thing, world.running_room, nullptr);
-    grandchild->set_parent(child);
-    child->glued_children.append(grandchild);
+    child->add_child(grandchild, true);
     ExecutionContext context = world.object_context();
     context.object = grandchild;
     world.script("GET_PARENT")->execute(context);

@@ -204,13 +204,13 @@ TEST(ConditionEvaluate, an_object_exists_as_a_character_in_an_active_room_or_in_
         world.running_map->cycle(nullptr, 0);
         ASSERT_TRUE(world.running_map->inactive_rooms.contains(far));
         // Its linked copy in the active room holds a copy of the child,
-        // which shares the far room with its source.
+        // which lives there with the copy.
         ObjectInstance* copy = world.add_object(roamer, 32, 0);
         copy->link(source);
         copy->sync_copy(source);
         ASSERT_EQ(copy->independent_children.length(), 1);
         ObjectInstance* copy_child = copy->independent_children.get(0);
-        ASSERT_EQ(copy_child->room, far);
+        ASSERT_EQ(copy_child->room, world.running_room);
 
         ObjectRef made;
         ExecutionContext room = world.room_context();
@@ -362,8 +362,7 @@ TEST(ConditionEvaluate, inside_the_room_wholly_or_partly_with_or_without_childre
     self->remainder_x = 0;
 
     auto* child = new ObjectInstance(60, 10, -1, type, world.running_room, nullptr);
-    child->set_parent(self);
-    self->glued_children.append(child);
+    self->add_child(child, true);
     check_cases({{"INSIDE_ROOM ( INTEGER 0 , INTEGER 0 )", true},
                  {"H_INSIDE_ROOM ( INTEGER 0 , INTEGER 0 )", false},
                  {"H_PARTIALLY_INSIDE_ROOM ( INTEGER -6300 , INTEGER 0 )", true},
@@ -395,8 +394,7 @@ TEST(ConditionEvaluate, collisions_answer_from_the_pixel_tests_of_the_moved_obje
     ObjectInstance* coin = world.add_object(world.type("coin", CollisionKind::ITEM), 0, -24);
     ObjectInstance* child = world.add_object(world.type("tail"), 0, 0);
     world.running_room->objects[0].remove_item(child);
-    child->set_parent(self);
-    self->glued_children.append(child);  // glued 16 pixels left of the hero
+    self->add_child(child, true);  // glued 16 pixels left of the hero
     child->previous_x = -16;
     child->set_x(-16);
     world.running_room->cycle(nullptr, 0);  // fills the collision grid

@@ -440,9 +440,8 @@ TEST(ValueEvaluate, counts_the_objects_of_a_type_for_which_the_condition_holds)
     ObjectInstance* holder = world.add_object(box, 0, 0, 5);
     for (int worth : {1, 5}) {  // a glued and a free child
         auto* child = new ObjectInstance(0, 0, -1, coin, world.running_room, nullptr);
-        child->set_parent(holder);
         child->variables.append(new Variable("worth", worth));
-        (worth == 1 ? holder->glued_children : holder->independent_children).append(child);
+        holder->add_child(child, worth == 1);
     }
     // A second map's room counts for the game only.
     Map* far_map = world.add_map("far");

@@ -309,14 +309,54 @@ TEST(WorldActions, changemap_takes_the_children_along_past_the_old_rooms_expiry)
         EXPECT_EQ(child->room, new_room);
 }
 
+// The children go by the object's displacement, each keeping its place
+// relative to it: free ones as glued ones, at any depth, their positions
+// at the cycle's start along with them.
+TEST(WorldActions, changemap_keeps_the_childrens_places_relative_to_the_object)
+{
+    test::ActionWorld world;
+    ObjectType* mover = test::add_type(world.game, "mover", test::add_tile(world.game, 0));
+    world.add_room(8, 1);  // its pixel (40, 40) is map pixel (168, 56)
+    ObjectInstance* free_child = test::add_child(world.self, mover, false);
+    free_child->set_position(42, 10);  // 32 right of self at (10, 10)
+    ObjectInstance* glued = test::add_child(world.self, mover, true);
+    ObjectInstance* deep = test::add_child(glued, mover, false);
+    deep->set_position(10, 30);  // 20 below the glued child
+    ObjectInstance* deeper = test::add_child(deep, mover, true);
+
+    world.script("CHANGEMAP ( STRING \"map\" , INTEGER 168 , INTEGER 56 )")
+        ->execute(world.object_context());
+    ASSERT_EQ(world.self->x, 40);
+    ASSERT_EQ(world.self->y, 40);
+    // Each was made where its parent stood: that is its position at the
+    // cycle's start.
+    const struct {
+        const char* name;
+        ObjectInstance* child;
+        int x, y, previous_x, previous_y;
+    } rows[] = {
+        {"free", free_child, 72, 40, 40, 40},
+        {"glued", glued, 40, 40, 40, 40},
+        {"free under a glued one", deep, 40, 60, 40, 40},
+        {"glued under a free one", deeper, 40, 60, 40, 60},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.child->room, world.self->room);
+        EXPECT_EQ(row.child->x, row.x);
+        EXPECT_EQ(row.child->y, row.y);
+        EXPECT_EQ(row.child->previous_x, row.previous_x);
+        EXPECT_EQ(row.child->previous_y, row.previous_y);
+    }
+}
+
 TEST(WorldActions, changemap_leaves_objects_that_lie_in_no_plane_alone)
 {
     WorldActions world;
     // A child lies in its parent's list; an object that no plane list holds
     // is not moved from a room script's foreign slot either.
     auto* child = new ObjectInstance(1, 1, -1, world.thing, world.running_room, nullptr);
-    child->set_parent(world.self);
-    world.self->independent_children.append(child);
+    world.self->add_child(child, false);
     ExecutionContext context = world.object_context();
     context.object = child;
     world.run("CHANGEMAP ( STRING \"map\" , INTEGER 40 , INTEGER 20 )", context);

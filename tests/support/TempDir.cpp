@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The sanitizers end a program that they find at fault without its exit
+// handlers; they call this one first, in a build that has them.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
 namespace qrv2::test {
 
 namespace {
@@ -53,6 +57,7 @@ void hold_temporary_folders(bool inherited)
     run_folder_owner = getpid();
     setenv("TMPDIR", run_folder.c_str(), 1);
     std::atexit(remove_run_folder);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(remove_run_folder);
 }
 
 std::string TempDir::file(const std::string& name) const { return dir + "/" + name; }

@@ -31,8 +31,8 @@ private:
 // a test program and points TMPDIR at it, so that every TempDir of the run
 // and everything the processes it starts leave there (a death test's child,
 // which ends by exit or _exit before its folders' destructors run; a child
-// that crashes) goes when the program ends, by exit or by returning from
-// main. A death test's child is given inherited: it keeps its parent's
+// that crashes) goes when the program ends, by exit, by returning from main
+// or by a sanitizer's report. A death test's child is given inherited: it keeps its parent's
 // folder, which the parent removes.
 void hold_temporary_folders(bool inherited);
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,17 @@ TEST(TempFolders, forked_children_neither_remove_nor_keep_folders)
     // A child that unwinds its copy of the parent's folder leaves it be.
     EXPECT_EQ(in_forked_child([&] { parents.reset(); }), 0);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Only when asked, with the index of the element past the end: the program
+// itself ended by a sanitizer.
+TEST(TempFolders, a_program_that_a_sanitizer_ends)
+{
+    const char* past = std::getenv("QRV2_TEMP_FOLDERS_FAULT");
+    if (!past) GTEST_SKIP();
+    TempDir dir;
+    std::unique_ptr<int[]> two(new int[2]{});
+    EXPECT_EQ(two[std::atoi(past)], 0);
 }
 
 }  // namespace

@@ -206,6 +206,12 @@ int BufferedText::line() const
     return lines < INT_MAX ? static_cast<int>(lines) : INT_MAX;
 }
 
+int BufferedText::line_of(std::FILE* file)
+{
+    const text_detail::Cursor& held = text_detail::cursor;
+    return held.file == file && held.reader ? held.reader->line() : 0;
+}
+
 namespace {
 
 // White space as "%s" and the C locale's isspace take it (blank, tab, line

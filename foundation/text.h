@@ -79,6 +79,9 @@ public:
 
     // The 1-based line of the read position.
     int line() const;
+    // The same for a file, when it is the one read through a buffer on this
+    // thread; 0 for any other.
+    static int line_of(std::FILE* file);
 
 private:
     friend bool text_detail::refill(text_detail::Cursor& held);

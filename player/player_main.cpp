@@ -93,12 +93,11 @@ int play(const std::string& name, RunStatistics& statistics)
         return 1;
     }
     std::fclose(probe);
-    int failed_line = 0;
-    std::unique_ptr<Game> game = load_game_file(name.c_str(), &failed_line);
-    if (!game) {
-        report_load_failure(program, name.c_str(), failed_line);
-        return 1;
-    }
+    GameLoadReport report;
+    std::unique_ptr<Game> game = load_game_file(name.c_str(), &report);
+    // What the scripts lost is said also when the game reads and runs.
+    report_load(program, name.c_str(), report, game != nullptr);
+    if (!game) return 1;
     bool ran;
     {
         ApplicationInstance application(game.get());

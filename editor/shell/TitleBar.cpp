@@ -4,10 +4,12 @@
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "foundation/drawing.h"
+#include "foundation/font_text.h"
 #include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -151,7 +153,9 @@ void TitleBar::open_editor(ViewMode target)
 
 void TitleBar::message(const char* text)
 {
-    MessageDialog dialog(40, 40, 200, 50, text, "Accept", nullptr, font);
+    // Wide enough for a reason and its line, within the screen.
+    const int width = std::max(200, std::min(text_width(text, font) + 20, w - 80));
+    MessageDialog dialog(40, 40, width, 50, text, "Accept", nullptr, font);
     dialog.run();
 }
 
@@ -168,17 +172,21 @@ void TitleBar::load()
         return;
     }
     std::fclose(probe);
-    int failed_line = 0;
-    std::unique_ptr<Game> loaded = load_game_file(path.c_str(), &failed_line);
+    GameLoadReport report;
+    std::unique_ptr<Game> loaded = load_game_file(path.c_str(), &report);
+    // The box names the likely reason and its line; stderr every fault.
+    report_load("Qrv2Editor", path.c_str(), report, loaded != nullptr);
     if (!loaded) {
-        // The box says only that it failed; where, for whoever mends the file.
-        report_load_failure("Qrv2Editor", path.c_str(), failed_line);
-        message("Error loading file");
+        message(load_message(report, false).c_str());
         return;
     }
     if (bar_view == ViewMode::GRABBER) app->grabber_view.grab_image.reset();
     app->replace_game(std::move(loaded));
     app->mark_game_saved(path);
+    // A game that read without parts of its scripts says so before a save
+    // makes the loss for good.
+    const std::string lost = load_message(report, true);
+    if (!lost.empty()) message(lost.c_str());
 }
 
 void TitleBar::save()

@@ -235,18 +235,23 @@ bool save_game_file(const Game& game, const char* path)
     return finish_replacement(file, temp, target, game.save(file));
 }
 
-std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
+std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report)
 {
-    if (failed_line) *failed_line = 0;
+    GameLoadReport unused;
+    if (!report) report = &unused;
+    *report = GameLoadReport();
     std::FILE* file = open_regular_file(path);
     if (!file) return nullptr;
     std::unique_ptr<Game> game(new Game());
     bool ok;
     {
+        ScriptNotes notes;
         BufferedText text(file);
         ok = game->load(file);
         // Where the reading stopped, for whoever mends the file.
-        if (!ok && failed_line) *failed_line = text.line();
+        if (!ok) report->failed_line = text.line();
+        report->script_notes = std::move(notes.notes);
+        report->more_notes = notes.more;
     }
     std::fclose(file);
     if (!ok) game.reset();
@@ -254,13 +259,55 @@ std::unique_ptr<Game> load_game_file(const char* path, int* failed_line)
     return game;
 }
 
-void report_load_failure(const char* program, const char* path, int failed_line)
+namespace {
+
+// The note that most likely made a load fail: a script that did not read,
+// else the last cut one, whose rest of the line the next field was read
+// from; none (null) when the scripts lost nothing.
+const ScriptNote* likely_reason(const GameLoadReport& report)
 {
-    if (failed_line > 0)
+    const ScriptNote* reason = nullptr;
+    for (const ScriptNote& note : report.script_notes) {
+        if (note.failed) return &note;
+        if (note.fault != ScriptFault::unknown_comparison) reason = &note;
+    }
+    return reason;
+}
+
+std::string at_line(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
+
+}  // namespace
+
+void report_load(const char* program, const char* path, const GameLoadReport& report, bool loaded)
+{
+    for (const ScriptNote& note : report.script_notes)
+        std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, note.line, describe(note).c_str());
+    if (report.more_notes > 0)
+        std::fprintf(stderr, "%s: %s: %d more script faults\n", program, path, report.more_notes);
+    if (loaded) return;
+    if (report.failed_line > 0)
         std::fprintf(stderr, "%s: %s:%d: not a game file; reading stopped at this line\n",
-                     program, path, failed_line);
+                     program, path, report.failed_line);
     else
         std::fprintf(stderr, "%s: cannot read the game file %s\n", program, path);
+}
+
+std::string load_message(const GameLoadReport& report, bool loaded)
+{
+    if (loaded) {
+        if (report.script_notes.empty()) return std::string();
+        const ScriptNote& first = report.script_notes.front();
+        std::string text = at_line(first.line) + describe(first);
+        const int others = static_cast<int>(report.script_notes.size()) - 1 + report.more_notes;
+        if (others > 0) text += " (and " + std::to_string(others) + " more)";
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    if (const ScriptNote* reason = likely_reason(report))
+        return "Error loading file: " + at_line(reason->line) + describe(*reason);
+    if (report.failed_line > 0)
+        return "Error loading file: reading stopped at line " + std::to_string(report.failed_line);
+    return "Error loading file";
 }
 
 }  // namespace qrv2

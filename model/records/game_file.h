@@ -2,8 +2,12 @@
 // and save games (the editor and the player).
 #pragma once
 
+#include "model/script/script_text.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qrv2 {
 
@@ -23,16 +27,31 @@ std::uint32_t game_identity_high(const Game& game);
 // read back (Game::save) is a failure too.
 bool save_game_file(const Game& game, const char* path);
 
+// What a load of a game file found wrong: where reading stopped, for a file
+// that did not read, and what its scripts left out or failed on, for a file
+// that read and for one that did not.
+struct GameLoadReport {
+    int failed_line = 0;                  // 1-based; 0 after a success or when the file did not open
+    std::vector<ScriptNote> script_notes;  // in file order, the first ScriptNotes::kept
+    int more_notes = 0;                   // beyond those
+};
+
 // Reads the game file at path into a new game. Null when the file does not
 // open, is no regular file (open_regular_file) or does not read; no game of
-// the caller is touched either way. When failed_line is given, a file that
-// does not read sets it to the 1-based line at which reading stopped (the
-// line after the last for a file cut short), so that messages can name it;
-// it is 0 after a success and when the file does not open.
-std::unique_ptr<Game> load_game_file(const char* path, int* failed_line = nullptr);
+// the caller is touched either way. When report is given, it says where a
+// file that did not read stopped (the line after the last for a file cut
+// short) and what the scripts lost, so that messages can name it.
+std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report = nullptr);
 
-// Writes on stderr, after "program: ", where a game file that opened did not
-// read: path and failed_line as load_game_file set it (0: no line known).
-void report_load_failure(const char* program, const char* path, int failed_line);
+// Writes on stderr, each after "program: path:line: ", what the scripts of a
+// game file lost and, when it did not read (loaded false), where reading
+// stopped (0: no line known).
+void report_load(const char* program, const char* path, const GameLoadReport& report,
+                 bool loaded);
+
+// The one line a message box shows: for a load that failed, "Error loading
+// file: " and its likely reason with its line; for one that read but lost
+// parts of its scripts, the first of them with its line; empty otherwise.
+std::string load_message(const GameLoadReport& report, bool loaded);
 
 }  // namespace qrv2

@@ -275,39 +275,41 @@ void Action::write_text(std::string& out) const
 bool Action::load_list(std::FILE* file, Game* game, ScriptReading* reading)
 {
     const bool pairs = has_pairs(kind);
+    const char* closing = pairs ? "}" : ")";
     for (;;) {
         Value* value = nullptr;
         if (pairs) {
             value = new Value;
             if (!value->load(file, game, reading)) {
                 delete value;
-                return !reading->too_deep;
+                return end_list(*reading, closing);
             }
         }
         auto* action = new Action;
         if (!action->load(file, game, reading)) {
             delete value;
             delete action;
-            return !reading->too_deep;
+            return end_list(*reading, closing);
         }
         if (value) case_values.append(value);
         child_actions.append(action);
         std::string mark;
-        if (!read_token(file, mark)) return false;
-        if (mark == (pairs ? "}" : ")")) return true;
+        if (!read_token(file, mark)) return fail(*reading, file, ScriptFault::file_end);
+        if (mark == closing) return true;
     }
 }
 
 bool Action::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
     ScriptNesting nesting(reading);
-    if (nesting.too_deep()) return false;
+    ScriptReading& read_state = nesting.state();
+    if (nesting.too_deep()) return fail(read_state, file, ScriptFault::too_deep);
     std::string keyword;
-    if (!read_token(file, keyword)) return false;
+    if (!read_token(file, keyword)) return fail(read_state, file, ScriptFault::file_end);
     child_actions.clear();
     case_values.clear();
     ActionKind read_kind = action_kind_of(keyword);
-    if (read_kind == ActionKind::DELETED) return false;
+    if (read_kind == ActionKind::DELETED) return fail(read_state, file, ScriptFault::unknown_word, keyword);
     kind = read_kind;
 
     const char* form = form_of(kind);
@@ -323,7 +325,7 @@ bool Action::load(std::FILE* file, Game* game, ScriptReading* reading)
         if (piece == "$c") return condition->load(file, game, nesting.inner());
         if (piece == "$a") return child_actions.get(0)->load(file, game, nesting.inner());
         if (piece == "$b") return child_actions.get(1)->load(file, game, nesting.inner());
-        return skip_token(file);
+        return skip_token(file) || fail(read_state, file, ScriptFault::file_end);
     });
     if (!read || !action_has_list(kind)) return read;
     return load_list(file, game, nesting.inner());

@@ -195,21 +195,24 @@ void Condition::write_text(std::string& out) const
 bool Condition::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
     ScriptNesting nesting(reading);
-    if (nesting.too_deep()) return false;
+    ScriptReading& read_state = nesting.state();
+    if (nesting.too_deep()) return fail(read_state, file, ScriptFault::too_deep);
     std::string keyword;
-    if (!read_token(file, keyword)) return false;
+    if (!read_token(file, keyword)) return fail(read_state, file, ScriptFault::file_end);
     child_conditions.clear();
     ConditionKind read_kind = condition_kind_of(keyword);
-    if (read_kind == ConditionKind::DELETED) return false;
+    if (read_kind == ConditionKind::DELETED)
+        return fail(read_state, file, ScriptFault::unknown_word, keyword);
 
     if (is_comparison(read_kind)) {
         // The operator decides the kind; an unknown one leaves a plain TRUE.
         kind = ConditionKind::TRUE;
         std::string op;
-        if (!load_operand(operands[0], file, game, nesting.inner()) || !read_token(file, op) ||
-            !load_operand(operands[1], file, game, nesting.inner()))
-            return false;
-        ConditionKind comparison = comparison_of(op);
+        if (!load_operand(operands[0], file, game, nesting.inner())) return false;
+        if (!read_token(file, op)) return fail(read_state, file, ScriptFault::file_end);
+        const ConditionKind comparison = comparison_of(op);
+        if (comparison == ConditionKind::DELETED) note_dropped(file, ScriptFault::unknown_comparison, op);
+        if (!load_operand(operands[1], file, game, nesting.inner())) return false;
         if (comparison != ConditionKind::DELETED) {
             kind = comparison;
         } else {
@@ -227,7 +230,7 @@ bool Condition::load(std::FILE* file, Game* game, ScriptReading* reading)
             child_conditions.append(child);
             return child->load(file, game, nesting.inner());
         }
-        return skip_token(file);
+        return skip_token(file) || fail(read_state, file, ScriptFault::file_end);
     });
     if (!read || !is_list(kind)) return read;
 
@@ -235,11 +238,11 @@ bool Condition::load(std::FILE* file, Game* game, ScriptReading* reading)
         auto* term = new Condition;
         if (!term->load(file, game, nesting.inner())) {
             delete term;
-            return !nesting.too_deep();
+            return end_list(read_state, ")");
         }
         child_conditions.append(term);
         std::string mark;
-        if (!read_token(file, mark)) return false;
+        if (!read_token(file, mark)) return fail(read_state, file, ScriptFault::file_end);
         if (mark == ")") return true;
     }
 }

@@ -244,24 +244,29 @@ void Value::write_text(std::string& out) const
 bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
 {
     ScriptNesting nesting(reading);
-    if (nesting.too_deep()) return false;
+    ScriptReading& read_state = nesting.state();
+    auto fails = [&](ScriptFault fault, const std::string& word = {}) {
+        return fail(read_state, file, fault, word);
+    };
+    if (nesting.too_deep()) return fails(ScriptFault::too_deep);
     std::string keyword;
-    if (!read_token(file, keyword)) return false;
+    if (!read_token(file, keyword)) return fails(ScriptFault::file_end);
     ValueKind read_kind = value_kind_of(keyword);
-    if (read_kind == ValueKind::DELETED) return false;
+    if (read_kind == ValueKind::DELETED) return fails(ScriptFault::unknown_word, keyword);
     kind = read_kind;
     switch (kind) {
     case ValueKind::INTEGER:
     case ValueKind::KEY:
-        return read_int(file, &int_value);
+        return read_int(file, &int_value) || fails(ScriptFault::no_number);
     case ValueKind::STRING: {
         free_text(text);
         text = nullptr;
-        return read_quoted(file, &text);
+        return read_quoted(file, &text) || fails(ScriptFault::file_end);
     }
     case ValueKind::VARIABLE: {
         std::string name;
-        if (!read_int(file, &scope) || !read_token_or_quoted(file, name)) return false;
+        if (!read_int(file, &scope)) return fails(ScriptFault::no_number);
+        if (!read_token_or_quoted(file, name)) return fails(ScriptFault::file_end);
         replace_text(&variable_name, name.c_str());
         return true;
     }
@@ -271,7 +276,7 @@ bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
         sample_ptr = nullptr;
         if (read_lone_question_mark(file)) return true;
         std::string name;
-        if (!read_quoted(file, name)) return false;
+        if (!read_quoted(file, name)) return fails(ScriptFault::file_end);
         if (game) sample_ptr = game->find_sample(name.c_str());
         return true;
     }
@@ -286,7 +291,7 @@ bool Value::load(std::FILE* file, Game* game, ScriptReading* reading)
             condition = new Condition;
             return condition->load(file, game, nesting.inner());
         }
-        return skip_token(file);
+        return skip_token(file) || fails(ScriptFault::file_end);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 
@@ -12,6 +13,49 @@ namespace qrv2 {
 // later copies, prints and destroys the tree.
 constexpr int max_script_nesting = 1000;
 
+// Why a node of a script did not read.
+enum class ScriptFault {
+    none,
+    unknown_word,        // a keyword that no kind of its class has
+    unknown_comparison,  // a TEST operator other than the five (the test reads as TRUE)
+    file_end,            // the file ended inside the node
+    no_number,           // a number was due
+    too_deep,            // nesting beyond max_script_nesting
+};
+
+// What a script read left out or failed on, for the programs' messages. The
+// text form goes on past a list element that does not read (files written
+// elsewhere rely on it), so the loss is only said, never mended.
+struct ScriptNote {
+    ScriptFault fault = ScriptFault::none;
+    std::string word;     // unknown_word, unknown_comparison: the word, shortened and printable
+    int line = 0;         // of the word, or where the read stood; 0 when not known
+    bool failed = false;  // the whole script did not read; else it read without the part
+};
+
+// A note in words, without its line: for example
+// script cut at unknown word "WHILLE"; the rest of its list is left out
+std::string describe(const ScriptNote& note);
+
+// Collects, while it lives, the notes of the script reads of this thread
+// (the game file's load holds one); the first `kept` notes are kept, the
+// rest only counted, so a hostile file cannot grow them without end.
+class ScriptNotes {
+public:
+    static constexpr size_t kept = 100;
+
+    ScriptNotes();
+    ~ScriptNotes();
+    ScriptNotes(const ScriptNotes&) = delete;
+    ScriptNotes& operator=(const ScriptNotes&) = delete;
+
+    std::vector<ScriptNote> notes;
+    int more = 0;  // notes beyond the kept ones
+
+private:
+    ScriptNotes* previous;
+};
+
 // What the readers of one script's nested nodes share. A node deeper than
 // the limit fails the whole read, not only itself: a list would otherwise
 // take that element for its end, answer true and leave the rest of the line
@@ -19,22 +63,49 @@ constexpr int max_script_nesting = 1000;
 struct ScriptReading {
     int depth = 0;          // nodes open around the one being read
     bool too_deep = false;  // once set, every node of this read fails
+    // Why the node that failed last did and where; cleared by the list that
+    // takes the failed element as its end, so a fault that reaches the
+    // outermost node is the reason that the whole script did not read.
+    // A failure ends every node around it at once, so the file still stands
+    // where the fault is when a list or the outermost node takes it up,
+    // and its line is counted only then.
+    ScriptFault fault = ScriptFault::none;
+    int fault_depth = 0;
+    std::string fault_word;
+    std::FILE* file = nullptr;  // of the fault
 };
 
+// Keeps why the node being read fails (word: the word at fault, if any)
+// and answers false.
+bool fail(ScriptReading& reading, std::FILE* file, ScriptFault fault, const std::string& word = {});
+
+// Notes a part of a script that the read goes on without, at the line where
+// file stands.
+void note_dropped(std::FILE* file, ScriptFault fault, const std::string& word);
+
+// A list (SEQ, PARALLEL, AND, OR, CASE, RANDOM_CASE) whose element failed
+// ends there. When the element met the list's closing mark as its own first
+// word, the list ended as written; any other failure dropped a part of the
+// script, which is noted. Answers what the list node answers: false only
+// when the read is too deep.
+bool end_list(ScriptReading& reading, const char* closing);
+
 // Opens one node of a read for the node's lifetime; a node without an outer
-// read (null) starts a read of its own.
+// read (null) starts a read of its own, and a fault that it still holds at
+// its end, when the whole script failed, is noted.
 class ScriptNesting {
 public:
     explicit ScriptNesting(ScriptReading* outer) : reading(outer ? *outer : own)
     {
         if (++reading.depth > max_script_nesting) reading.too_deep = true;
     }
-    ~ScriptNesting() { --reading.depth; }
+    ~ScriptNesting();
     ScriptNesting(const ScriptNesting&) = delete;
     ScriptNesting& operator=(const ScriptNesting&) = delete;
 
     bool too_deep() const { return reading.too_deep; }
     ScriptReading* inner() { return &reading; }
+    ScriptReading& state() { return reading; }
 
 private:
     ScriptReading own;

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -131,6 +132,26 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
         for (const std::string& line : lines) own += line.rfind("Qrv2 engine", 0) == 0;
         EXPECT_LE(own, 1) << result.errors;
     }
+}
+
+// A hand-edited state script with a misspelt word reads as far as its list
+// goes and the game runs; the player says what was left out, and where.
+TEST(Qrv2Engine, names_the_file_line_and_word_of_a_script_it_cut)
+{
+    test::TempDir dir;
+    write_ending_game(dir.file("one.qv2"));
+    std::string text = test::TempDir::read(dir.file("one.qv2"));
+    ASSERT_EQ(text.substr(text.size() - 6), "\nNONE\n");
+    text.replace(text.size() - 5, 4, "SEQ ( PAUSE ( INTEGER 8 ) , WHILLE ( TRUE ) { NONE } )");
+    dir.write("one.qv2", text);
+    const int line = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+
+    test::EngineResult result = test::run_engine(dir.path());
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string said = "Qrv2 engine: one.qv2:" + std::to_string(line) +
+                             ": script cut at unknown word \"WHILLE\"; the rest of its list is left out";
+    const std::vector<std::string> lines = test::lines_of(result.errors);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << result.errors;
 }
 
 TEST(game_list, lists_the_game_files_of_a_folder_in_byte_order_without_folders)

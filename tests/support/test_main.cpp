@@ -2,7 +2,10 @@
 // sound card, so its dummy drivers are chosen before anything starts it.
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <cstdlib>
+#include <cstring>
 
 // The sanitizers' settings, whether the tests run from ctest or alone: stop
 // at the first fault, and pass over the leaks inside system libraries that
@@ -25,6 +28,10 @@ int main(int argc, char** argv)
     setenv("ASAN_OPTIONS", QRV2_ASAN_OPTIONS, 0);
     setenv("UBSAN_OPTIONS", QRV2_UBSAN_OPTIONS, 0);
     setenv("LSAN_OPTIONS", QRV2_LSAN_OPTIONS, 0);
+    bool death_test_child = false;
+    for (int i = 1; i < argc; ++i)
+        death_test_child |= std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0;
+    qrv2::test::hold_temporary_folders(death_test_child);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

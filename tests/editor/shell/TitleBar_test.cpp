@@ -2,6 +2,7 @@
 
 #include "editor/shell/Application.h"
 #include "editor/ui/FileDialog.h"
+#include "foundation/font_text.h"
 #include "model/records/Animation.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectPlacement.h"
@@ -10,9 +11,11 @@
 #include "model/records/TilePlacement.h"
 #include "model/script/Action.h"
 #include "tests/editor/shell/shell_fixture.h"
+#include "tests/model/script/script_fixture.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -218,10 +221,25 @@ TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
     EXPECT_FALSE(click(quit_or_back));
 }
 
-// A file that does not read also says on stderr where reading stopped.
+// A game file's text with the line that opens with `start` (the first one)
+// replaced; its 1-based number goes to line.
+std::string with_line(const std::string& text, const std::string& start, const std::string& line,
+                      int* number)
+{
+    const size_t at = text.find("\n" + start) + 1;
+    *number = static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+    return text.substr(0, at) + line + text.substr(text.find('\n', at));
+}
+
+// A file that does not read also says on stderr where reading stopped, and
+// the box says why where it can.
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
+    int script_line = 0;
+    dir.write("misspelt.qv2", with_line(saved_text(Game(), 0), "NONE\nAVARIABLES",
+                                        "WHILLE ( TRUE ) { NONE }", &script_line));
+    const std::string at_script = dir.file("misspelt.qv2") + ":" + std::to_string(script_line);
     ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
     struct Case {
@@ -259,9 +277,17 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
          ""},
         {"not a game",
          {type_name("Choose a game to load", "junk.qv2"),
-          {"Error loading file", {}, {"Cancel"}}},
+          {"Error loading file: reading stopped at line 1", {}, {"Cancel"}}},
          "Qrv2Editor: " + dir.file("junk.qv2") +
              ":1: not a game file; reading stopped at this line\n"},
+        {"a misspelt script",
+         {type_name("Choose a game to load", "misspelt.qv2"),
+          {"Error loading file: line " + std::to_string(script_line) +
+               ": script does not read: unknown word \"WHILLE\"",
+           {},
+           {"Accept"}}},
+         "Qrv2Editor: " + at_script + ": script does not read: unknown word \"WHILLE\"\n" +
+             "Qrv2Editor: " + at_script + ": not a game file; reading stopped at this line\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,6 +354,35 @@ TEST_F(TitleBarTest, a_successful_load_from_every_view_resets_onto_the_new_game)
         // The next case works on records of the new game.
         add_records();
     }
+}
+
+// A game whose script lost a part still loads, as the text form reads it,
+// and the box says what was lost before a save makes the loss for good.
+TEST_F(TitleBarTest, a_load_that_cut_a_script_says_so_after_loading)
+{
+    const std::string cut = "script cut at unknown word \"WHILLE\"; the rest of its list is left out";
+    // The last state script, so that nothing is read after what it leaves.
+    std::string text = saved_text(Game(), 0);
+    ASSERT_EQ(text.substr(text.size() - 6), "\nNONE\n");
+    text.replace(text.size() - 5, 4, "SEQ ( PAUSE ( INTEGER 8 ) , WHILLE ( TRUE ) { NONE } )");
+    dir.write("cut.qv2", text);
+    const int line = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    testing::internal::CaptureStderr();
+    {
+        ScriptedRunner runner(mouse, {unsaved_question("Load"),
+                                      type_name("Choose a game to load", "cut.qv2"),
+                                      {"Line " + std::to_string(line) + ": " + cut, {}, {"Accept"}}});
+        click(load);
+        ASSERT_EQ(runner.seen.size(), 3u);
+        // Wide enough for the whole line, within the screen.
+        const SDL_Rect box = runner.seen[2].rect;
+        EXPECT_GE(box.w, text_width(runner.seen[2].title.c_str(), font) + 20);
+        EXPECT_LE(box.x + box.w, screen->w);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Qrv2Editor: " + dir.file("cut.qv2") + ":" + std::to_string(line) + ": " + cut + "\n");
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(test::print(*app->game->state_scripts.back()), "SEQ ( PAUSE ( INTEGER 8 ) )");
 }
 
 TEST_F(TitleBarTest, save_to_a_new_name_writes_the_game_without_a_question)

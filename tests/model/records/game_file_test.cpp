@@ -477,17 +477,88 @@ TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopp
     test::TempDir files;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        int line = -1;
-        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", c.bytes).c_str(), &line));
-        EXPECT_EQ(c.line, line);
+        GameLoadReport report;
+        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", c.bytes).c_str(), &report));
+        EXPECT_EQ(c.line, report.failed_line);
     }
 
-    int line = -1;
-    EXPECT_NE(nullptr, load_game_file(files.write("good.qv2", text).c_str(), &line));
-    EXPECT_EQ(0, line);
-    line = -1;
-    EXPECT_EQ(nullptr, load_game_file(files.file("missing.qv2").c_str(), &line));
-    EXPECT_EQ(0, line);
+    GameLoadReport report;
+    report.failed_line = -1;
+    EXPECT_NE(nullptr, load_game_file(files.write("good.qv2", text).c_str(), &report));
+    EXPECT_EQ(0, report.failed_line);
+    report.failed_line = -1;
+    EXPECT_EQ(nullptr, load_game_file(files.file("missing.qv2").c_str(), &report));
+    EXPECT_EQ(0, report.failed_line);
+}
+
+// A hand-edited script line that loses a part: the file reads as the text
+// form says, and the load says which line and which word; a load that
+// fails for it names it as the reason.
+TEST(GameFile, a_load_names_the_script_parts_it_lost)
+{
+    const std::vector<std::string> lines = lines_of(saved_game(Game()));
+    const int game_script = static_cast<int>(
+        std::find(lines.begin(), lines.end(), "INTERFACES 0") - lines.begin()) + 2;
+    const int last_state = static_cast<int>(lines.size());
+    const int maps = game_script - 2;
+    ASSERT_EQ(lines[game_script - 1], "NONE");
+    ASSERT_EQ(lines[last_state - 1], "NONE");
+    auto edited = [&](std::vector<std::pair<int, std::string>> changes) {
+        std::vector<std::string> out = lines;
+        for (const auto& [line, text] : changes) out[line - 1] = text;
+        std::string text;
+        for (const std::string& line : out) text += line + "\n";
+        return text;
+    };
+    const std::string whille = "WHILLE ( TRUE ) { NONE }";
+    const std::string cut = "script cut at unknown word \"WHILLE\"; the rest of its list is left out";
+    const std::string g = std::to_string(game_script), s = std::to_string(last_state);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+        std::string message;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"the last state script cut",
+         edited({{last_state, "SEQ ( PAUSE ( INTEGER 8 ) , " + whille + " )"}}), true,
+         "Line " + s + ": " + cut, "P: g.qv2:" + s + ": " + cut + "\n"},
+        {"two losses",
+         edited({{game_script, "IF ( TEST INTEGER 1 => INTEGER 2 ) NONE ELSE NONE"},
+                 {last_state, "SEQ ( " + whille + " )"}}),
+         true, "Line " + g + ": unknown comparison \"=>\" in a script; its test reads as TRUE (and 1 more)",
+         "P: g.qv2:" + g + ": unknown comparison \"=>\" in a script; its test reads as TRUE\n"
+         "P: g.qv2:" + s + ": " + cut + "\n"},
+        // What the list left over is read as the next field, which it is not.
+        {"the game script cut", edited({{game_script, "SEQ ( NONE , " + whille + " )"}}), false,
+         "Error loading file: line " + g + ": " + cut,
+         "P: g.qv2:" + g + ": " + cut + "\nP: g.qv2:" + g +
+             ": not a game file; reading stopped at this line\n"},
+        {"the game script misspelt as a whole", edited({{game_script, whille}}), false,
+         "Error loading file: line " + g + ": script does not read: unknown word \"WHILLE\"",
+         "P: g.qv2:" + g + ": script does not read: unknown word \"WHILLE\"\nP: g.qv2:" + g +
+             ": not a game file; reading stopped at this line\n"},
+        {"no script at fault", edited({{maps, "MAPS x"}}), false,
+         "Error loading file: reading stopped at line " + std::to_string(maps),
+         "P: g.qv2:" + std::to_string(maps) + ": not a game file; reading stopped at this line\n"},
+        {"nothing lost", edited({}), true, "", ""},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLoadReport report;
+        std::unique_ptr<Game> game = load_game_file(dir.write("g.qv2", c.text).c_str(), &report);
+        EXPECT_EQ(game != nullptr, c.loads);
+        EXPECT_EQ(load_message(report, c.loads), c.message);
+        testing::internal::CaptureStderr();
+        report_load("P", "g.qv2", report, c.loads);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors);
+    }
+    // The cut script is the one the game holds, and would save.
+    std::unique_ptr<Game> game = load_game_file(dir.write("g.qv2", cases[0].text).c_str());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(test::print(*game->state_scripts.back()), "SEQ ( PAUSE ( INTEGER 8 ) )");
 }
 
 TEST_F(GameFixture, key_words_are_known_by_their_place_alone)
@@ -946,9 +1017,10 @@ TEST(GameFile, load_game_file_opens_nothing_but_a_regular_file)
     std::filesystem::create_directory(dir.file("folder.qv2"));
     for (const char* name : {"pipe.qv2", "zero.qv2", "folder.qv2"}) {
         SCOPED_TRACE(name);
-        int line = -1;
-        EXPECT_EQ(load_game_file(dir.file(name).c_str(), &line), nullptr);
-        EXPECT_EQ(line, 0) << "reported as a file that does not open";
+        GameLoadReport report;
+        report.failed_line = -1;
+        EXPECT_EQ(load_game_file(dir.file(name).c_str(), &report), nullptr);
+        EXPECT_EQ(report.failed_line, 0) << "reported as a file that does not open";
     }
 }
 

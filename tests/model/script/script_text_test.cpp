@@ -266,5 +266,102 @@ TEST(ScriptText, lists_nested_past_the_limit_fail_the_whole_read)
     EXPECT_FALSE(parse<Value>("COUNTCHILDREN ( INTEGER 1 , " + ands + " )").ok);
 }
 
+
+// What a read of a script from its own file says it left out or failed on,
+// each note as "line: words".
+template <class Node>
+std::vector<std::string> notes_of(const std::string& text, bool* ok)
+{
+    TextFile file(text);
+    ScriptNotes notes;
+    Node node;
+    {
+        BufferedText held(file.get());  // counts the lines, as a game file's load does
+        *ok = node.load(file.get(), nullptr);
+    }
+    std::vector<std::string> said;
+    for (const ScriptNote& note : notes.notes)
+        said.push_back(std::to_string(note.line) + ": " + describe(note));
+    return said;
+}
+
+// A list ends at an element that does not read: when that element is the
+// list's closing mark the list ended as written; any other word cut the
+// script there, and the read says where and at which word.
+TEST(ScriptText, a_read_names_the_line_and_the_word_where_a_script_lost_a_part)
+{
+    const std::string cut = "; the rest of its list is left out";
+    const struct {
+        const char* name;
+        std::string text;
+        bool ok;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"lists as the printer writes them",
+         "SEQ ( SEQ (  ) , PARALLEL ( NONE , NONE ) , CASE ( INTEGER 1 ) {  } ,\n"
+         "RANDOM_CASE { INTEGER 3 NONE , INTEGER 1 PAUSE ( INTEGER 10 ) } ,\n"
+         "IF ( AND ( OR (  ) , TRUE ) ) NONE ELSE NONE )",
+         true,
+         {}},
+        {"a misspelt action",
+         "SEQ ( PAUSE ( INTEGER 5 ) ,\nWHILLE ( TRUE ) { NONE } ,\nNONE )", true,
+         {"2: script cut at unknown word \"WHILLE\"" + cut}},
+        {"a misspelt value deep inside an element",
+         "SEQ ( NONE ,\nIF ( TEST VARIABLE 3 x = INTEGR 1 ) NONE ELSE NONE )", true,
+         {"2: script cut at unknown word \"INTEGR\"" + cut}},
+        {"an element's inner node that meets the closing mark", "SEQ ( PAUSE ( ) )", true,
+         {"1: script cut at unknown word \")\"" + cut}},
+        {"a misspelt case value", "CASE ( INTEGER 1 ) { INTEGER 2 NONE ,\nINTEGRE 3 NONE }", true,
+         {"2: script cut at unknown word \"INTEGRE\"" + cut}},
+        {"a word where a number is due", "SEQ ( NONE ,\n\nPAUSE ( INTEGER x ) , NONE )", true,
+         {"3: script cut where a number is due" + cut}},
+        {"a file that ends inside a list", "SEQ ( NONE ,\n", true,
+         {"2: script cut where the file ends" + cut}},
+        // The rest of the condition's list is read as the IF's own marks and
+        // branches, and the IF meets ")" where an action is due.
+        {"a misspelt condition term", "IF ( AND ( TRUE ,\nTRUR ) ) NONE ELSE NONE", false,
+         {"2: script cut at unknown word \"TRUR\"" + cut,
+          "2: script does not read: unknown word \")\""}},
+        {"a misspelt whole script", "\nWHILLE ( TRUE ) { NONE }", false,
+         {"2: script does not read: unknown word \"WHILLE\""}},
+        {"an unknown comparison", "IF ( TEST INTEGER 1 => INTEGER 1 ) NONE ELSE NONE", true,
+         {"1: unknown comparison \"=>\" in a script; its test reads as TRUE"}},
+        {"a long word, shortened", "SEQ ( " + std::string(50, 'W') + " )", true,
+         {"1: script cut at unknown word \"" + std::string(40, 'W') + "...\"" + cut}},
+        {"bytes that do not print", "SEQ ( \x1b[2J\xff )", true,
+         {"1: script cut at unknown word \"?[2J?\"" + cut}},
+        {"nesting past the limit", "SEQ ( " + nested("SEQ ( ", "NONE", " )", max_script_nesting) + " )",
+         false,
+         {"1: script does not read: it nests deeper than " + std::to_string(max_script_nesting) +
+          " levels"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ok = !c.ok;
+        EXPECT_EQ(notes_of<Action>(c.text, &ok), c.notes);
+        EXPECT_EQ(ok, c.ok);
+    }
+    // A special state's condition is a script of its own.
+    bool ok = false;
+    EXPECT_EQ(notes_of<Condition>("OR ( TRUE , TRU )", &ok),
+              std::vector<std::string>{"1: script cut at unknown word \"TRU\"" + cut});
+    EXPECT_TRUE(ok);
+}
+
+// Without a collector, or outside a buffered file, reads note nothing and
+// still read as before.
+TEST(ScriptText, reads_without_a_collector_are_unchanged)
+{
+    auto read = parse<Action>("SEQ ( NONE , WHILLE ( TRUE ) )");
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(print(*read.node), "SEQ ( NONE )");
+    EXPECT_EQ(read.rest, " ( TRUE ) )");
+    ScriptNotes notes;
+    EXPECT_TRUE(parse<Action>("SEQ ( NONE , WHILLE )").ok);
+    ASSERT_EQ(notes.notes.size(), 1u);
+    EXPECT_EQ(notes.notes[0].line, 0) << "no line is known outside a buffered file";
+    EXPECT_EQ(notes.notes[0].word, "WHILLE");
+}
+
 }  // namespace
 }  // namespace qrv2

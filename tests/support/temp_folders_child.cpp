@@ -1,0 +1,82 @@
+// A test program that leaves its temporary folders in every way a test can:
+// started by the foundation tests with TMPDIR on a folder of their own, which
+// must be empty once it has ended.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qrv2::test {
+namespace {
+
+// Runs in a forked child and answers its exit status.
+template <class Body>
+int in_forked_child(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TempFoldersDeathTest, children_that_end_early_leave_their_folders)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The child runs the whole test again, this folder included.
+    TempDir dir;
+    dir.write("kept.txt", "x");
+    EXPECT_EXIT(
+        {
+            TempDir inside;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            TempDir inside;
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(
+        {
+            TempDir inside;
+            std::abort();
+        },
+        "");
+}
+
+TEST(TempFolders, forked_children_neither_remove_nor_keep_folders)
+{
+    std::optional<TempDir> parents;
+    parents.emplace();
+    const std::string path = parents->path();
+    EXPECT_EQ(in_forked_child([] { TempDir own; }), 0);
+    EXPECT_EQ(in_forked_child([] { static TempDir left; }), 0);
+    // A child that unwinds its copy of the parent's folder leaves it be.
+    EXPECT_EQ(in_forked_child([&] { parents.reset(); }), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Only when asked, with the index of the element past the end: the program
+// itself ended by a sanitizer.
+TEST(TempFolders, a_program_that_a_sanitizer_ends)
+{
+    const char* past = std::getenv("QRV2_TEMP_FOLDERS_FAULT");
+    if (!past) GTEST_SKIP();
+    TempDir dir;
+    std::unique_ptr<int[]> two(new int[2]{});
+    EXPECT_EQ(two[std::atoi(past)], 0);
+}
+
+}  // namespace
+}  // namespace qrv2::test

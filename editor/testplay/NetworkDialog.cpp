@@ -171,7 +171,7 @@ void NetworkDialog::update_computer_list()
 {
     std::vector<Computer*> computers = listed_computers(*network);
     computer_names.clear();
-    for (const std::string& line : computer_list_lines(*network))
+    for (const std::string& line : computer_list_lines(*network, font, computer_list->w - 4))
         computer_names.append(copy_text(line.c_str()));
     int index = computer_list->selected_index();
     selected = index >= 0 && index < int(computers.size()) ? computers[index] : nullptr;
@@ -392,7 +392,7 @@ void NetworkDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_
     computer_list->draw(surface, 10 - origin_x, 70 - origin_y, 140, h - 100);
 
     if (selected)
-        for (const PlacedLine& line : computer_detail_lines(*network, *selected))
+        for (const PlacedLine& line : computer_detail_lines(*network, *selected, font, w - 2))
             text(line.text, line.x, line.y);
     selected = nullptr;
 

@@ -537,6 +537,12 @@ TEST_F(NetworkDialogTest, client_keeps_an_early_press_until_the_servers_announce
     EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
     EXPECT_TRUE(says("SESSION NOT STARTED"));
     EXPECT_TRUE(says("PLAY WAITS FOR IT"));
+    // Taken back and pressed again.
+    click(325, 226);
+    EXPECT_EQ(dialog->waiting_session(), 0);
+    EXPECT_FALSE(says("SESSION NOT STARTED"));
+    click(325, 226);
+    EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
 
     TCPsocket to_client = peer.network.computers.at(0)->socket.get();
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));

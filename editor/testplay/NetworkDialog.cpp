@@ -160,8 +160,7 @@ bool NetworkDialog::cycle(int screen_x, int screen_y)
         mark_dirty();
         step_lobby();
     }
-    if (waiting_button && client_lobby && client_lobby->state == ClientLobby::SESSION)
-        run_session(waiting_button);
+    if (can_start_waiting_session()) run_session(waiting_button);
     // Last, so that the selection never names a computer that a closing
     // network or the lobby has deleted in this cycle.
     update_computer_list();
@@ -172,7 +171,7 @@ void NetworkDialog::update_computer_list()
 {
     std::vector<Computer*> computers = listed_computers(*network);
     computer_names.clear();
-    for (const std::string& line : computer_list_lines(*network))
+    for (const std::string& line : computer_list_lines(*network, font, computer_list->w - 4))
         computer_names.append(copy_text(line.c_str()));
     int index = computer_list->selected_index();
     selected = index >= 0 && index < int(computers.size()) ? computers[index] : nullptr;
@@ -269,18 +268,53 @@ void NetworkDialog::after_lobby_failure()
     close_with(lobby->failure());
 }
 
+bool NetworkDialog::event(const SDL_Event& event)
+{
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && waiting_button)
+        take_back_press();
+    return true;
+}
+
 bool NetworkDialog::button(int id)
 {
     if (id == accept_id || id == cancel_id) return false;
-    if (id == test_id || id == play_id) run_session(id);
+    if (id == test_id || id == play_id) press_session(id);
     return true;
+}
+
+void NetworkDialog::press_session(int id)
+{
+    if (id == waiting_button)
+        take_back_press();
+    else
+        run_session(id);
+}
+
+void NetworkDialog::take_back_press()
+{
+    waiting_button = 0;
+    mark_dirty();
+}
+
+bool NetworkDialog::can_start_waiting_session() const
+{
+    if (!waiting_button) return false;
+    if (server_lobby) return server_lobby->state == ServerLobby::IDLE;
+    return client_lobby && client_lobby->state == ClientLobby::SESSION;
 }
 
 void NetworkDialog::run_session(int id)
 {
     // A server in the middle of an introduction would start with a
-    // computer the others do not know yet.
-    if (server_lobby && server_lobby->state == ServerLobby::IDLE) {
+    // computer the others do not know yet: the press waits for its end,
+    // which comes within the introduction limit. The session starts in the
+    // cycle whose lobby step ended it, before an idle step could admit the
+    // next join, so strangers that keep joining cannot put it off further;
+    // their joins wait through the session.
+    if (server_lobby && server_lobby->state != ServerLobby::IDLE) {
+        waiting_button = id;
+    } else if (server_lobby) {
+        waiting_button = 0;
         for (int i = 0; i < network->computers.length(); ++i)
             network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
                                                           {MSG_SESSION_START, 0});
@@ -358,7 +392,7 @@ void NetworkDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_
     computer_list->draw(surface, 10 - origin_x, 70 - origin_y, 140, h - 100);
 
     if (selected)
-        for (const PlacedLine& line : computer_detail_lines(*network, *selected))
+        for (const PlacedLine& line : computer_detail_lines(*network, *selected, font, w - 2))
             text(line.text, line.x, line.y);
     selected = nullptr;
 
@@ -374,6 +408,10 @@ std::vector<PlacedLine> NetworkDialog::state_lines() const
         if (server_lobby->is_waiting())
             lines.push_back({270, 30, "TIMEOUT: " + std::to_string(server_lobby->timeout_left())});
         lines.push_back({270, 40, "LAST MESSAGE: " + std::to_string(server_lobby->last_message)});
+        // The session starts once the computer being introduced has joined.
+        if (waiting_button)
+            lines.push_back({270, 50, waiting_button == play_id ? "PLAY WAITS FOR A JOIN"
+                                                                : "TEST WAITS FOR A JOIN"});
     } else if (client_lobby) {
         lines.push_back({270, 10, "CLIENT STATE: " + std::to_string(client_lobby->state)});
         if (client_lobby->is_waiting())

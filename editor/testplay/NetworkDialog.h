@@ -58,6 +58,7 @@ public:
     // The buttons, the computer list, clicks on the fields and role boxes,
     // and one step of the lobby; false when the dialog ends.
     bool cycle(int screen_x, int screen_y) override;
+    bool event(const SDL_Event& event) override;  // Escape takes a kept press back
     void content_size(int* width, int* height) override { fixed_size(width, height); }
     void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
                       int content_height) override;
@@ -77,9 +78,14 @@ public:
 
     // The session views of TEST and PLAY, as the default starter runs them.
     void run_session_view(int button);
-    // A client's TEST or PLAY pressed before the server announced a
-    // session: the button kept until the announcement starts it; 0 for none.
+    // TEST or PLAY pressed before the session can start, kept until it
+    // starts: on a client until the server announces a session, on the
+    // server until the introduction under way has ended (nobody new is
+    // admitted meanwhile); 0 for none. The same button again, or Escape,
+    // takes the press back.
     int waiting_session() const { return waiting_button; }
+    // The server's lobby machine; null unless this editor is the server.
+    const ServerLobby* server_machine() const { return server_lobby; }
     // The lobby's state as the dialog prints it at x 270: the machine's
     // state, allowance and last message, and an early press.
     std::vector<PlacedLine> state_lines() const;
@@ -116,7 +122,13 @@ private:
     // A lobby step failed: the dialog ends when the socket set is full,
     // else the network closes with the lobby's text.
     void after_lobby_failure();
+    // A press of TEST or PLAY: the session at once, or the press kept; the
+    // kept button pressed again takes it back.
+    void press_session(int button);
     void run_session(int button);
+    void take_back_press();
+    // A kept press whose session can start now.
+    bool can_start_waiting_session() const;
     void note_session_end(const InputSynchronizer& synchronizer);
     // Closes the network and shows text; right after a session view, at
     // the start of the next cycle, once the dialog was drawn again over

@@ -11,9 +11,11 @@
 
 namespace qrv2 {
 
-std::string network_key_line(const Computer& computer, const InputState& record)
+std::string network_key_line(const Computer& computer, const InputState& record, TTF_Font* font,
+                             int width)
 {
-    std::string line = std::string(computer.name) + " (LVK " + std::to_string(computer.id) + "): ";
+    std::string id = " (LVK " + std::to_string(computer.id) + "): ";
+    std::string line = shown_text(computer.name, font, width - text_width(id.c_str(), font)) + id;
     for (int code = 0; code < record.key_count(); ++code)
         if (record.is_down(code)) line += std::to_string(code) + " ";
     return line;
@@ -66,7 +68,8 @@ std::vector<PlacedLine> NetworkTestDialog::lines() const
     // One line per computer of the session, in id order.
     for (int slot = 0; slot < sync.computer_count(); ++slot)
         if (const Computer* computer = sync.network->find_computer(sync.id_of_slot(slot)))
-            out.push_back({10, 40 + 10 * slot, network_key_line(*computer, *sync.latest[slot])});
+            out.push_back({10, 40 + 10 * slot,
+                           network_key_line(*computer, *sync.latest[slot], font, w - 20)});
     for (PlacedLine& line : notice_lines(sync, 10, h - 22, w - 10, 2, font)) out.push_back(line);
     return out;
 }

@@ -18,9 +18,11 @@ namespace qrv2 {
 class Computer;
 class Network;
 
-// A computer's key line: "%s (LVK %i): " with its name and id, then "%i "
-// for every key code down in record, ascending, however many.
-std::string network_key_line(const Computer& computer, const InputState& record);
+// A computer's key line: "%s (LVK %i): " with its name and id, the name
+// shown so that this head fits width in font, then "%i " for every key
+// code down in record, ascending, however many.
+std::string network_key_line(const Computer& computer, const InputState& record, TTF_Font* font,
+                             int width);
 
 // Built, run and deleted by the lobby dialog; owns its synchroniser.
 class NetworkTestDialog : public Dialog {

@@ -2,6 +2,7 @@
 
 #include "editor/testplay/protocol/InputSynchronizer.h"
 #include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/net_messages.h"
 #include "foundation/font_text.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -31,6 +32,11 @@ void fill_address(Computer& computer)
 
 }  // namespace
 
+std::string shown_text(const char* text, TTF_Font* font, int width)
+{
+    return cut_to_width(printable_text(text).c_str(), font, width);
+}
+
 std::vector<Computer*> listed_computers(const Network& network)
 {
     std::vector<Computer*> listed{network.local};
@@ -40,26 +46,35 @@ std::vector<Computer*> listed_computers(const Network& network)
     return listed;
 }
 
-std::vector<std::string> computer_list_lines(const Network& network)
+std::vector<std::string> computer_list_lines(const Network& network, TTF_Font* font, int width)
 {
     std::vector<std::string> lines;
     for (const Computer* computer : listed_computers(network)) {
         std::string line = computer->name;
-        if (computer == network.local)
+        if (computer == network.local) {
+            // This editor's own name, typed here.
             line += network.server == network.local ? " (LOCAL SERVER)" : " (LOCAL)";
-        else if (computer == network.server)
-            line += " (SERVER)";
-        lines.push_back(line);
+            lines.push_back(line);
+            continue;
+        }
+        if (computer == network.server) line += " (SERVER)";
+        lines.push_back(shown_text(line.c_str(), font, width));
     }
     return lines;
 }
 
-std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& computer)
+std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& computer,
+                                              TTF_Font* font, int right)
 {
     fill_address(computer);
     char line[128];
     std::vector<PlacedLine> lines;
-    lines.push_back({160, 70, std::string("NAME: ") + computer.name});
+    // A name takes what its line leaves of the width from x to right.
+    auto named = [&](int x, const std::string& before, const char* name, const std::string& after) {
+        int room = right - x - text_width((before + after).c_str(), font);
+        return before + shown_text(name, font, room) + after;
+    };
+    lines.push_back({160, 70, named(160, "NAME: ", computer.name, "")});
     lines.push_back({160, 80, std::string("ADDRESS: ") + computer.address});
     std::snprintf(line, sizeof line, "GAME ID: %u,%u", unsigned(network.game->id_high),
                   unsigned(network.game->id_low));
@@ -69,9 +84,9 @@ std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& 
     int y = 120;
     for (int i = 0; i < computer.players.length(); ++i) {
         const Player& player = *computer.players.at(i);
-        std::string first = "N:\t" + quoted(player.name) + ", AVT: " +
-                            (player.avatar ? quoted(player.avatar->name) : std::string("-")) +
-                            ", ID: " + std::to_string(player.id);
+        std::string avatar = player.avatar ? quoted(player.avatar->name) : std::string("-");
+        std::string first = named(170, "N:\t\"", player.name,
+                                  "\", AVT: " + avatar + ", ID: " + std::to_string(player.id));
         std::string map = player.map ? "   MAP: " + quoted(player.map->name) : "   MAP: -";
         std::string room = "   ROOM: -";
         if (player.room) {
@@ -95,7 +110,7 @@ std::vector<PlacedLine> notice_lines(const InputSynchronizer& synchronizer, int 
     std::vector<PlacedLine> lines;
     for (std::size_t i = notices.size() - shown; i < notices.size(); ++i)
         lines.push_back({x, bottom - 10 * static_cast<int>(notices.size() - i),
-                         cut_to_width(notices[i].c_str(), font, right - x)});
+                         shown_text(notices[i].c_str(), font, right - x)});
     return lines;
 }
 

@@ -67,6 +67,12 @@ InputSynchronizer::InputSynchronizer(Network* session, int mode, const char* rep
     last_heard.assign(count, now);
     message_window = now;
     drop_reasons.resize(count);
+    if (is_server()) {
+        client_set.reset(SDLNet_AllocSocketSet(std::max(count - 1, 1)));
+        for (int slot = 0; client_set && slot < count; ++slot)
+            if (Computer* client = client_of(slot); client && client->socket)
+                SDLNet_TCP_AddSocket(client_set.get(), client->socket.get());
+    }
     if (replay_mode == 2 && replay_file_name) {
         replay_path = replay_file_name;
         replay_file.reset(open_replay_for_writing(replay_file_name, &replay_temp));
@@ -211,8 +217,9 @@ bool InputSynchronizer::server_step()
     }
     for (bool more = true; more;) {
         more = false;
-        bool ready = network->socket_set &&
-                     SDLNet_CheckSockets(network->socket_set.get(), static_cast<Uint32>(poll_wait)) > 0;
+        SDLNet_SocketSet set = client_set ? client_set.get() : network->socket_set.get();
+        bool ready = set && SDLNet_CheckSockets(set, static_cast<Uint32>(poll_wait)) > 0;
+        if (ready) ++poll_wakeups;
         for (int slot = 0; slot < count; ++slot) {
             Computer* computer = client_of(slot);
             if (!computer || !computer->socket) continue;
@@ -332,6 +339,7 @@ void InputSynchronizer::drop_client(int slot, const std::string& why)
     tell_leave(slot, notice);
     end_participation(slot);
     SDLNet_TCP_DelSocket(network->socket_set.get(), computer->socket.get());
+    if (client_set) SDLNet_TCP_DelSocket(client_set.get(), computer->socket.get());
     computer->socket.reset();
     computer->receiver = MessageReceiver();
     computer->sender = MessageSender();

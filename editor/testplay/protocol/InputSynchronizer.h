@@ -4,6 +4,7 @@
 // which run the same cycles with the same records.
 #pragma once
 
+#include "editor/testplay/protocol/SocketPtr.h"
 #include "editor/testplay/protocol/net_messages.h"
 #include "foundation/FilePtr.h"
 #include "foundation/List.h"
@@ -122,6 +123,9 @@ public:
     // server's own, and on a client those the server told of.
     std::vector<std::string> notices;
     int poll_wait = 1;                 // milliseconds a socket poll waits
+    // Server: polls that woke because a connection of the session had
+    // something to read, rather than after their wait.
+    int poll_wakeups = 0;
     bool holding = false;              // client: paused since its last sample
     Uint32 hold_ticks = 0;             // client: clock of its last MSG_HOLD
 
@@ -161,6 +165,10 @@ private:
     Computer* client_of(int slot) const;  // server: the slot's computer, null for its own
 
     std::unique_ptr<InputDevices> keyboard;  // sampled by local_step
+    // Server: the clients' connections, without the listening socket that
+    // shares the network's set, so that strangers who connect during the
+    // session wait for the lobby without waking every poll.
+    SocketSetPtr client_set;
     std::vector<int> ids;             // per slot: the computer id, ascending
     int local = 0;                    // the local computer's slot
     std::vector<std::uint8_t> left;   // server, per slot: holds no cycle back any more (ended or dropped)

@@ -85,14 +85,19 @@ void read_name_field(const std::uint8_t in[name_field_size], char out[name_field
     std::memset(out + length, 0, name_field_size - length);
 }
 
+std::string printable_text(const char* text)
+{
+    std::string shown = text ? text : "";
+    for (char& c : shown)
+        if (c < ' ' || c > '~') c = '?';
+    return shown;
+}
+
 std::string read_notice_field(const std::uint8_t in[name_field_size])
 {
     char text[name_field_size];
     read_name_field(in, text);
-    std::string notice = text;
-    for (char& c : notice)
-        if (c < ' ' || c > '~') c = '?';
-    return notice;
+    return printable_text(text);
 }
 
 void encode_player_block(const PlayerBlock& block, std::uint8_t out[player_block_size])

@@ -2,12 +2,14 @@
 
 #include "editor/testplay/protocol/Network.h"
 #include "foundation/drawing.h"
+#include "foundation/font_text.h"
 #include "tests/editor/testplay/lobby_fixture.h"
 #include "tests/editor/testplay/protocol/loopback.h"
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,60 @@ int free_port()
     }
     return 0;
 }
+
+// Strangers from 127.0.0.2 on, of `addresses` addresses, that connect 5
+// times a second each and send their join at once; admitted, each asks for
+// a player id every half second, which holds its introduction to the limit.
+class JoinAttack {
+public:
+    JoinAttack(int port, int addresses, const Game& game) : port(port), addresses(addresses)
+    {
+        words.resize(join_request_size);
+        encode_join_request(game.id_low, game.id_high, words.data());
+    }
+
+    // The strangers' part of a round at clock time now.
+    void round(Uint32 now)
+    {
+        if (addresses && (strangers.empty() || now - last_connect >= 200)) {
+            last_connect = now;
+            for (int a = 0; a < addresses; ++a) {
+                std::string from = "127.0.0." + std::to_string(2 + a);
+                strangers.push_back({std::make_unique<test::RawPeer>(port, from.c_str())});
+                strangers.back().peer->send({MSG_JOIN_REQUEST, 0}, words);
+            }
+        }
+        for (Stranger& stranger : strangers) {
+            for (int type = stranger.peer->poll(); type >= 0; type = stranger.peer->poll())
+                if (type == MSG_JOIN_ACCEPTED) {
+                    stranger.admitted = true;
+                    stranger.asked = now;
+                    ++admissions;
+                }
+            if (stranger.admitted && now - stranger.asked >= 500) {
+                stranger.peer->send({MSG_PLAYER_ID_REQUEST, 0});
+                stranger.asked = now;
+            }
+        }
+        strangers.erase(std::remove_if(strangers.begin(), strangers.end(),
+                                       [](const Stranger& s) { return s.peer->closed; }),
+                        strangers.end());
+    }
+
+    int admissions = 0;  // joins the server accepted
+
+private:
+    struct Stranger {
+        std::unique_ptr<test::RawPeer> peer;
+        bool admitted = false;
+        Uint32 asked = 0;  // clock of its admission or its last id request
+    };
+    int port;
+    int addresses;
+    std::vector<std::uint8_t> words;
+    std::vector<Stranger> strangers;
+    Uint32 last_connect = 0;
+};
 
 // The dialog at 100, 100 over a network with one player, and a peer editor
 // whose lobby machine the test steps between the dialog's cycles.
@@ -147,6 +203,28 @@ protected:
             SDL_Delay(step < 20 ? 0 : 1);
         }
         return -1;
+    }
+    // 20 ms of the clock: the attack's round, then a cycle of the dialog
+    // with the mouse on (cx, cy).
+    void attack_round(JoinAttack& attack, int cx = -50, int cy = -50, bool held = false)
+    {
+        now += 20;
+        attack.round(now);
+        cycle(cx, cy, held);
+    }
+    // Rounds until done holds or the clock ran limit ms; false when done
+    // never held.
+    bool attack_until(JoinAttack& attack, Uint32 limit, const std::function<bool()>& done)
+    {
+        for (Uint32 start = now; !done() && now - start <= limit;) attack_round(attack);
+        return done();
+    }
+    // Whether the dialog prints text among the lobby's lines.
+    bool says(const std::string& text) const
+    {
+        for (const PlacedLine& line : dialog->state_lines())
+            if (line.text == text) return true;
+        return false;
     }
     std::vector<std::string> list_lines() const
     {
@@ -281,6 +359,134 @@ TEST_F(NetworkDialogTest, server_lists_its_clients_and_announces_sessions)
     EXPECT_EQ(dialog->computer_list->selected_index(), -1);
 }
 
+// PLAY pressed on the server while strangers of one address or of four
+// keep joining: a press in the middle of an introduction starts the session
+// once that introduction was cut at its limit, with the computers that had
+// joined and nobody admitted meanwhile; a press with nobody being
+// introduced starts it at once. The joins that waited are served after it.
+TEST_F(NetworkDialogTest, the_servers_press_starts_the_session_however_many_strangers_join)
+{
+    ASSERT_NO_FATAL_FAILURE(join_peer());
+    const ServerLobby& lobby = *dialog->server_machine();
+    struct Start {
+        int button;
+        Uint32 at;
+        std::vector<std::string> members;  // the clients
+        int admissions;  // of the strangers, until then
+    };
+    std::vector<Start> starts;
+    JoinAttack* current = nullptr;
+    dialog->session_starter = [&](NetworkDialog&, int id) {
+        EXPECT_EQ(lobby.state, ServerLobby::IDLE);
+        std::vector<std::string> members;
+        for (int i = 0; i < local.network.computers.length(); ++i)
+            members.push_back(local.network.computers.at(i)->name);
+        starts.push_back({id, now, members, current->admissions});
+    };
+    struct Case {
+        const char* name;
+        int addresses;
+    };
+    const Case cases[] = {
+        {"nobody joining", 0}, {"one attacking address", 1}, {"four attacking addresses", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        starts.clear();
+        JoinAttack attack(port, c.addresses, world.game);
+        current = &attack;
+        if (c.addresses) {
+            // Two seconds into a stranger's introduction.
+            ASSERT_TRUE(
+            attack_until(attack, 5000, [&] { return lobby.state == ServerLobby::RECEIVE; }));
+            for (int i = 0; i < 100; ++i) attack_round(attack);
+            ASSERT_NE(lobby.state, ServerLobby::IDLE);
+        }
+        const int admitted_before = attack.admissions;
+        attack_round(attack, 325, 226);
+        attack_round(attack, 325, 226, true);  // the press
+        const Uint32 pressed = now;
+        if (!c.addresses) {
+            ASSERT_EQ(starts.size(), 1u) << "at once";
+            EXPECT_EQ(starts[0].at, pressed);
+        } else {
+            EXPECT_TRUE(starts.empty());
+            EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
+            EXPECT_TRUE(says("PLAY WAITS FOR A JOIN"));
+            EXPECT_LE(270 + text_width("PLAY WAITS FOR A JOIN", font), dialog->w - 2) << "fits";
+            ASSERT_TRUE(attack_until(attack, lobby.introduction_limit + 1000,
+                                     [&] { return !starts.empty(); }));
+        }
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].button, NetworkDialog::play_id);
+        EXPECT_LE(starts[0].at - pressed, lobby.introduction_limit);
+        EXPECT_EQ(starts[0].members, std::vector<std::string>{"peer"}) << "the clients";
+        EXPECT_EQ(starts[0].admissions, admitted_before) << "nobody admitted while it waited";
+        EXPECT_EQ(dialog->waiting_session(), 0);
+        EXPECT_FALSE(says("PLAY WAITS FOR A JOIN"));
+        if (c.addresses) {
+            // The joins that waited through the session come in again.
+            EXPECT_TRUE(attack_until(attack, 1000,
+                                     [&] { return attack.admissions > starts[0].admissions; }));
+        }
+        // The strangers go; the lobby settles with the peer alone.
+        attack = JoinAttack(port, 0, world.game);
+        ASSERT_TRUE(attack_until(attack, 2 * lobby.introduction_limit, [&] {
+            return lobby.state == ServerLobby::IDLE && local.network.computers.length() == 1 &&
+                   peer_lobby->state == ClientLobby::JOINED;
+        }));
+    }
+}
+
+// A press kept during an introduction is taken back with the same button or
+// with Escape: nothing starts, and the lobby admits as before.
+TEST_F(NetworkDialogTest, a_kept_press_taken_back_leaves_the_lobby_as_it_was)
+{
+    ASSERT_NO_FATAL_FAILURE(join_peer());
+    const ServerLobby& lobby = *dialog->server_machine();
+    int started = 0;
+    dialog->session_starter = [&](NetworkDialog&, int) { ++started; };
+    struct Case {
+        const char* name;
+        std::function<void(JoinAttack&)> take_back;
+    };
+    const Case cases[] = {
+        {"TEST again",
+         [&](JoinAttack& attack) {
+             attack_round(attack, 235, 226);
+             attack_round(attack, 235, 226, true);
+             attack_round(attack, 235, 226);
+         }},
+        {"Escape",
+         [&](JoinAttack& attack) {
+             EXPECT_TRUE(dialog->event(test::key_event(SDLK_ESCAPE)));
+             attack_round(attack);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JoinAttack attack(port, 1, world.game);
+        ASSERT_TRUE(
+            attack_until(attack, 5000, [&] { return lobby.state == ServerLobby::RECEIVE; }));
+        attack_round(attack, 235, 226);
+        attack_round(attack, 235, 226, true);
+        attack_round(attack, 235, 226);
+        ASSERT_EQ(dialog->waiting_session(), NetworkDialog::test_id);
+        EXPECT_TRUE(says("TEST WAITS FOR A JOIN"));
+        const int admitted = attack.admissions;
+        c.take_back(attack);
+        EXPECT_EQ(dialog->waiting_session(), 0);
+        EXPECT_FALSE(says("TEST WAITS FOR A JOIN"));
+        // The next stranger is admitted once this introduction is over.
+        EXPECT_TRUE(attack_until(attack, lobby.introduction_limit + 1000,
+                                 [&] { return attack.admissions > admitted; }));
+        EXPECT_EQ(started, 0);
+        attack = JoinAttack(port, 0, world.game);
+        ASSERT_TRUE(attack_until(attack, 2 * lobby.introduction_limit, [&] {
+            return lobby.state == ServerLobby::IDLE && local.network.computers.length() == 1;
+        }));
+    }
+}
+
 // A person reads "Network initialized" for a while: the join goes on behind
 // the box, and the server's allowances do not run out meanwhile.
 TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_seconds)
@@ -329,13 +535,14 @@ TEST_F(NetworkDialogTest, client_keeps_an_early_press_until_the_servers_announce
     click(325, 226);
     EXPECT_TRUE(started.empty()) << "no session announced yet";
     EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
-    auto says = [&](const std::string& text) {
-        for (const PlacedLine& line : dialog->state_lines())
-            if (line.text == text) return true;
-        return false;
-    };
     EXPECT_TRUE(says("SESSION NOT STARTED"));
     EXPECT_TRUE(says("PLAY WAITS FOR IT"));
+    // Taken back and pressed again.
+    click(325, 226);
+    EXPECT_EQ(dialog->waiting_session(), 0);
+    EXPECT_FALSE(says("SESSION NOT STARTED"));
+    click(325, 226);
+    EXPECT_EQ(dialog->waiting_session(), NetworkDialog::play_id);
 
     TCPsocket to_client = peer.network.computers.at(0)->socket.get();
     ASSERT_TRUE(send_message(to_client, {MSG_SESSION_START, 0}));

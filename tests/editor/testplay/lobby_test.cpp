@@ -97,16 +97,16 @@ TEST_F(LobbyTest, three_computers_learn_each_other_under_the_same_ids)
     EXPECT_EQ(clients[second]->network.find_player(1)->interface, world.panel) << "the host's";
     EXPECT_EQ(server->network.find_player(3)->interface, world.panel);
 
-    // The list lines on each side.
-    EXPECT_EQ(computer_list_lines(server->network),
+    // The list lines on each side (no font: nothing is cut).
+    EXPECT_EQ(computer_list_lines(server->network, nullptr, 1000),
               (std::vector<std::string>{"host (LOCAL SERVER)", "first", "second"}));
-    EXPECT_EQ(computer_list_lines(clients[second]->network),
+    EXPECT_EQ(computer_list_lines(clients[second]->network, nullptr, 1000),
               (std::vector<std::string>{"second (LOCAL)", "host (SERVER)", "first"}));
 
     // The details of a client seen from the server, its address from its
     // connection.
     Computer* seen = server->network.find_computer(1);
-    std::vector<PlacedLine> lines = computer_detail_lines(server->network, *seen);
+    std::vector<PlacedLine> lines = computer_detail_lines(server->network, *seen, nullptr, 1000);
     std::vector<std::string> texts;
     for (const PlacedLine& line : lines) texts.push_back(line.text);
     EXPECT_EQ(texts, (std::vector<std::string>{

@@ -2,6 +2,7 @@
 // test clock under the dummy video driver, the lag bar and the key lines.
 #include "editor/testplay/NetworkGameView.h"
 #include "editor/testplay/NetworkTestDialog.h"
+#include "editor/testplay/lobby_lines.h"
 #include "editor/testplay/protocol/Network.h"
 #include "foundation/font_text.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -200,6 +202,77 @@ TEST_F(NetworkViewTest, test_dialog_lists_the_keys_of_the_computers_the_network_
     }
     EXPECT_EQ(texts()[2], expected);
     dialog.draw(screen, 0, 0, 240, 160);
+    network.computers.clear();
+}
+
+// Peers name their computers and players as they like: control bytes, and
+// more than a box holds. The computer list, the computer's details and the
+// test dialog's key line show such names printable ('?' for the bytes
+// outside blank to tilde) and cut with "..." to their box, keeping what
+// follows the name.
+TEST_F(NetworkViewTest, peers_names_show_printable_and_within_their_boxes)
+{
+    const std::string hostile = "\x01\x1b[2Jbad\x7f" + std::string(60, 'N');
+    auto* peer = new Computer;
+    peer->id = 1;
+    std::snprintf(peer->name, sizeof peer->name, "%s", hostile.c_str());
+    auto* player = new Player{};
+    player->id = 3;
+    player->avatar = world.hero;
+    player->map = world.map;
+    player->room = world.room;
+    const std::string player_name = "\tpl\x02" + std::string(60, 'P');
+    std::snprintf(player->name, sizeof player->name, "%s", player_name.c_str());
+    peer->players.append(player);
+    network.computers.append(peer);
+    auto* plain = new Computer;
+    plain->id = 2;
+    std::strcpy(plain->name, "a\x01z");
+    auto* short_player = new Player{};
+    short_player->id = 4;
+    std::strcpy(short_player->name, "b\x1f");
+    plain->players.append(short_player);
+    network.computers.append(plain);
+    open_test_dialog(&network);
+    auto key_line = [&](int id) {
+        std::string head = " (LVK " + std::to_string(id) + "): ";
+        for (const PlacedLine& line : dialog->lines())
+            if (line.text.find(head) != std::string::npos) return line;
+        return PlacedLine{};
+    };
+
+    struct Case {
+        const char* name;
+        PlacedLine line;
+        int right;           // the box ends before it
+        std::string begins;  // as printable text
+        std::string ends;
+    };
+    const std::vector<std::string> list = computer_list_lines(network, font, 136);
+    const Case cases[] = {
+        {"list line", {2, 0, list[1]}, 138, "??[2Jbad?NNN", "..."},
+        {"short list line", {2, 0, list[2]}, 138, "a?z", "a?z"},
+        {"details' name", computer_detail_lines(network, *peer, font, 398)[0], 398,
+         "NAME: ??[2Jbad?NNN", "..."},
+        {"details' player", computer_detail_lines(network, *peer, font, 398)[5], 398,
+         "N:\t\"?pl?PPP", "...\", AVT: \"hero\", ID: 3"},
+        {"details' short player", computer_detail_lines(network, *plain, font, 398)[5], 398,
+         "N:\t\"b?\", AVT: -, ID: 4", "N:\t\"b?\", AVT: -, ID: 4"},
+        {"key line", key_line(1), 230, "??[2Jbad?NNN", "... (LVK 1): "},
+        {"short key line", key_line(2), 230, "a?z (LVK 2): ", "a?z (LVK 2): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string& text = c.line.text;
+        EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << text;
+        ASSERT_GE(text.size(), c.ends.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - c.ends.size()), c.ends) << text;
+        EXPECT_LE(c.line.x + text_width(text.c_str(), font), c.right) << text;
+        // The line's own tab is the only byte outside blank to tilde.
+        for (char ch : text.substr(text.compare(0, 3, "N:\t") == 0 ? 3 : 0))
+            EXPECT_TRUE(ch >= ' ' && ch <= '~') << int(ch);
+    }
+    dialog.reset();
     network.computers.clear();
 }
 

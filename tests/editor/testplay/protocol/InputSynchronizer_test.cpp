@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
@@ -281,6 +282,49 @@ TEST(InputSynchronizer, a_client_that_ends_its_session_no_longer_holds_the_other
     EXPECT_GT(server.size(), before + 60);
     ASSERT_GE(client.size(), server.size() - 8);
     for (std::size_t c = 0; c < client.size(); ++c) ASSERT_EQ(client[c], server[c]) << c;
+}
+
+// The lobby leaves its listening socket in the server's socket set. A
+// stranger that connects while the session runs waits there for the lobby:
+// the server's polls wake for its client's inputs, never for the stranger,
+// so that the view's loop does not spin on it.
+TEST(InputSynchronizer, a_stranger_at_the_listening_socket_does_not_wake_the_servers_polls)
+{
+    ASSERT_EQ(SDLNet_Init(), 0);
+    SocketPtr listener;
+    IPaddress address;
+    for (int attempt = 0; attempt < 500 && !listener; ++attempt) {
+        auto port = static_cast<Uint16>(20000 + (getpid() * 13 + 7919 + attempt) % 40000);
+        if (SDLNet_ResolveHost(&address, nullptr, port) == 0)
+            listener.reset(SDLNet_TCP_Open(&address));
+    }
+    ASSERT_NE(listener, nullptr);
+    {
+        LockStep<> session(1, LockStep<>::synchronizers(), nullptr, [&](Network& network) {
+            if (network.local->id == 0)
+                SDLNet_TCP_AddSocket(network.socket_set.get(), listener.get());
+        });
+        Recorder& server = *session.computers[0];
+        SDLNet_ResolveHost(&address, "127.0.0.1", SDLNet_Read16(&address.port));
+        SocketPtr stranger(open_connection(&address));
+        ASSERT_NE(stranger, nullptr);
+        SocketSetPtr listening(SDLNet_AllocSocketSet(1));
+        SDLNet_TCP_AddSocket(listening.get(), listener.get());
+        ASSERT_EQ(SDLNet_CheckSockets(listening.get(), 2000), 1) << "the stranger waits";
+
+        for (int step = 0; step < 20; ++step) {
+            press_pattern(session, step);
+            ASSERT_TRUE(session.step());
+        }
+        EXPECT_GT(server.cycles.size(), 10u) << "the session plays on";
+        EXPECT_GT(server.poll_wakeups, 0) << "its client's inputs woke it";
+        const int woken = server.poll_wakeups;
+        for (int pass = 0; pass < 50; ++pass) ASSERT_TRUE(server.network_step());
+        EXPECT_EQ(server.poll_wakeups, woken) << "nothing came from the client";
+        EXPECT_EQ(SDLNet_CheckSockets(listening.get(), 0), 1) << "left for the lobby";
+    }
+    listener.reset();
+    SDLNet_Quit();
 }
 
 TEST(InputSynchronizer, a_thousand_events_of_a_throttled_server_arrive_in_order_in_bounded_messages)

@@ -1,7 +1,7 @@
 // The processor time the real programs take while nothing asks for more
 // than the fixed steps: the player on the demo (its title, as no key is
-// pressed) and the editor idle in a folder of its own, both on SDL's dummy
-// drivers. Each runs in a process of its own; after a second to start, its
+// pressed) and in its selection menu, and the editor idle in a folder of its
+// own, all on SDL's dummy drivers. Each runs in a process of its own; after a second to start, its
 // processor time is read over some seconds of wall time. Neither may take
 // more than a tenth of a core (cpu_per_s at most 0.1): between steps the
 // loops rest instead of drawing the same picture again.
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qrv2 {
 namespace {
@@ -95,20 +96,46 @@ void BM_player_on_the_demo_cpu(benchmark::State& state)
 }
 BENCHMARK(BM_player_on_the_demo_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A temporary folder with the interface font as fonts/lucon.ttf and the
+// given game files copied in; removed with the object.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const std::vector<std::string>& games)
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "qrv2-idle-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path = pattern;
+        std::filesystem::create_directories(path / "fonts");
+        std::filesystem::copy_file(QRV2_FREE_FONT, path / "fonts" / "lucon.ttf");
+        for (const std::string& name : games)
+            std::filesystem::copy_file(std::filesystem::path(QRV2_DEMO_DIR) / "default.qv2",
+                                       path / name);
+    }
+    ~ProgramFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+
+    std::filesystem::path path;  // empty when none could be made
+};
+
+void BM_player_menu_cpu(benchmark::State& state)
+{
+    // Two game files: the player waits in its selection menu.
+    ProgramFolder folder({"first.qv2", "second.qv2"});
+    if (folder.path.empty()) return state.SkipWithError("no temporary folder");
+    report(state, QRV2_ENGINE_PROGRAM, folder.path);
+}
+BENCHMARK(BM_player_menu_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 void BM_editor_idle_cpu(benchmark::State& state)
 {
-    // A folder with the interface font and no default.qv2: the empty game.
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrv2-idle-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::filesystem::path folder = pattern;
-    std::filesystem::create_directories(folder / "fonts");
-    std::filesystem::copy_file(QRV2_FREE_FONT, folder / "fonts" / "lucon.ttf");
-    report(state, QRV2_EDITOR_PROGRAM, folder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    // No default.qv2: the editor idles over an empty game.
+    ProgramFolder folder({});
+    if (folder.path.empty()) return state.SkipWithError("no temporary folder");
+    report(state, QRV2_EDITOR_PROGRAM, folder.path);
 }
 BENCHMARK(BM_editor_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 // every pair; other running rooms must add little.
 #include "bench/script_nodes.h"
 #include "foundation/SurfacePtr.h"
+#include "foundation/cell_pool.h"
 #include "foundation/drawing.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
@@ -31,6 +32,11 @@
 
 namespace qrv2 {
 namespace {
+
+// Bytes the program's records hold: the general allocator's in use and the
+// pool's cells and large blocks out (list nodes, script copies, variables
+// and the rest that the allocator's count does not see).
+std::size_t held_bytes() { return mallinfo2().uordblks + cell_pool::taken_bytes(); }
 
 // An 8 by 8 tile that collides on every pixel.
 std::unique_ptr<Tile> block_tile()
@@ -67,8 +73,9 @@ struct CollidingRooms {
     ObjectType* roamer = new ObjectType("roamer");
     RoomInstance* first_room = nullptr;
     int movers = 0;  // in the first room
-    // The heap that making one of them took: the object with everything it
-    // owns and its places in the room's lists.
+    // The memory that making one of them took, of the general heap and of
+    // the pool: the object with everything it owns and its places in the
+    // room's lists.
     double bytes_per_mover = 0;
 
     // testing false: the movers move without testing collisions, the rest
@@ -128,7 +135,7 @@ struct CollidingRooms {
             map->rooms.append(room);
             RoomInstance* running_room = running_map->room_instance(room);
             const int objects = r == 0 ? count : 10;
-            const std::size_t heap_before = mallinfo2().uordblks;
+            const std::size_t held_before = held_bytes();
             int side = 1;  // a square lattice, 26 pixels apart
             while (side * side < objects) ++side;
             for (int i = 0; i < objects; ++i) {
@@ -143,7 +150,7 @@ struct CollidingRooms {
             }
             if (r == 0) {
                 first_room = running_room;
-                bytes_per_mover = double(mallinfo2().uordblks - heap_before) / objects;
+                bytes_per_mover = double(held_bytes() - held_before) / objects;
             }
         }
         movers = count;

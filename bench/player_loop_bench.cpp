@@ -1,7 +1,9 @@
-// The player's real loop on the demo game: SDL on its dummy drivers, one
-// second of play per iteration (the title for 200 ms, then the game). The
-// loop draws on every pass without sleeping, so it spends nearly all of a
-// second of play on the processor; the counters say how much.
+// The player's real loop on the demo game: SDL on its dummy drivers, three
+// seconds of play per iteration (the title for 200 ms, then the game; its
+// first frames build the rooms' background caches). The loop draws a frame
+// after its steps and rests until the next one is due, so a second of play
+// takes at most a tenth of a second of processor time (cpu_s_per_play_s at
+// most 0.1) and draws the 25 frames of its steps.
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 #include "runtime/ApplicationInstance.h"
@@ -19,6 +21,8 @@
 namespace qrv2 {
 namespace {
 
+constexpr Uint32 play_ms = 3000;
+
 double cpu_seconds()
 {
     timespec t{};
@@ -26,7 +30,7 @@ double cpu_seconds()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-void BM_player_loop_demo_second(benchmark::State& state)
+void BM_player_loop_demo_play(benchmark::State& state)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -43,7 +47,7 @@ void BM_player_loop_demo_second(benchmark::State& state)
         return;
     }
     double cpu = 0, wall = 0;
-    int frames = 0;
+    int frames = 0;  // of the last full second of each iteration
     for (auto _ : state) {
         ApplicationInstance application(game.get());
         SDL_Event stale;
@@ -55,7 +59,7 @@ void BM_player_loop_demo_second(benchmark::State& state)
         application.clock = [&] {
             Uint32 now = SDL_GetTicks();
             keys[SDLK_RETURN] = now - start >= 200 && now - start < 300;  // leave the title
-            if (now - start >= 1000 && !ended) {
+            if (now - start >= play_ms && !ended) {
                 ended = true;
                 SDL_Event f12{};
                 f12.type = SDL_KEYDOWN;
@@ -71,16 +75,17 @@ void BM_player_loop_demo_second(benchmark::State& state)
         application.run(statistics);
         cpu += cpu_seconds() - cpu0;
         wall += (SDL_GetTicks() - wall0) / 1000.0;
-        frames += statistics.frames_per_second + statistics.frames_this_second;
+        frames += statistics.frames_per_second;
     }
     state.counters["cpu_s_per_play_s"] = cpu / wall;
+    state.counters["target_cpu_s_per_play_s"] = 0.1;
     state.counters["waiting_share"] = 1 - cpu / wall;
-    state.counters["frames_per_s"] = frames / wall;
+    state.counters["frames_per_s"] = double(frames) / double(state.iterations());
     game.reset();  // its fonts go before the font library
     shutdown_sdl();
     std::filesystem::current_path(kept);
 }
-BENCHMARK(BM_player_loop_demo_second)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_player_loop_demo_play)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace qrv2

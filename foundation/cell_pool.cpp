@@ -56,6 +56,7 @@ struct Block {
     char* end;
     std::size_t live;      // cells taken and not given back
     Block* next_partial;   // in the owner's list of blocks with room
+    Block* next_made;      // the thread's blocks, newest first, for taken_bytes
     bool listed;           // whether it is in that list
 };
 
@@ -86,6 +87,10 @@ struct LargeClass {
 thread_local SizeClass classes[class_count];
 thread_local Region region;
 thread_local LargeClass* large_classes = nullptr;
+// Counted here rather than at every take: a sum over the blocks' cells in
+// use costs taken_bytes a walk, not the common take an addition.
+thread_local Block* blocks_made = nullptr;
+thread_local std::size_t large_taken = 0;  // bytes of large blocks out
 
 // Every region of every thread stays for the whole program: cells of a
 // thread that has ended still belong to something.
@@ -190,7 +195,8 @@ Block* new_block(SizeClass& owner, std::size_t cell)
     populate(block, block_bytes);
     char* cells = reinterpret_cast<char*>(block) + head_bytes;
     *block = Block{&owner, nullptr, cells, cells + (block_bytes - head_bytes) / cell * cell, 0,
-                   nullptr, false};
+                   nullptr, blocks_made, false};
+    blocks_made = block;
     // Untaken cells stay poisoned, as given-back ones are.
     poison(cells, block_bytes - head_bytes);
     return block;
@@ -218,6 +224,7 @@ LargeClass* large_class(std::size_t bytes)
 __attribute__((noinline)) void* take_large(std::size_t size)
 {
     const std::size_t bytes = large_bytes(size);
+    large_taken += bytes;
     if (LargeClass* c = large_class(bytes)) {
         if (FreeCell* f = c->free) {
             unpoison(f, bytes);
@@ -244,6 +251,7 @@ void give_large(void* block, std::size_t size)
     f->next = c->free;
     c->free = f;
     poison(block, bytes);
+    large_taken -= bytes;
 }
 
 inline void* take_from(Block* block, std::size_t cell)
@@ -342,6 +350,14 @@ void give_text(char* text)
     else give(text, bytes);
 }
 #endif
+
+std::size_t taken_bytes()
+{
+    std::size_t bytes = large_taken;
+    for (const Block* block = blocks_made; block; block = block->next_made)
+        bytes += block->live * (std::size_t(block->owner - classes) + 1) * granule;
+    return bytes;
+}
 
 std::size_t reserved_bytes()
 {

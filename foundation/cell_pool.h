@@ -48,6 +48,11 @@ void give_text(char* text);
 
 // Bytes of memory that the pool has taken for blocks so far.
 std::size_t reserved_bytes();
+// Bytes of cells (at their rounded sizes) and large blocks that this thread
+// has taken and not given back: what its records hold of the pool, beside
+// what they hold of the general allocator. Cells given back on another
+// thread still count, as they are never reused.
+std::size_t taken_bytes();
 
 }  // namespace cell_pool
 

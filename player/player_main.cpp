@@ -54,14 +54,29 @@ bool choose_game(List<char>& games, std::string* chosen)
         std::fprintf(stderr, "%s: no menu font %s (%s); the menu shows no text\n", program,
                      menu_font, TTF_GetError());
     games.rewind();
+    // Nothing changes but by a key, so the menu draws when one changed it
+    // (or the window needs its picture again) and otherwise waits for events.
+    bool redraw = true;
     for (;;) {
+        if (redraw) {
+            SDL_Surface* screen = display_state().screen;
+            if (font) draw_menu(games, font.get(), screen);
+            SDL_Flip(screen);
+            redraw = false;
+        }
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        if (!SDL_WaitEvent(&event)) {
+            SDL_Delay(10);
+            continue;
+        }
+        do {
             const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
             if (is_key_press(event, SDLK_DOWN)) {
                 if (!games.at_last()) games.advance();
+                redraw = true;
             } else if (is_key_press(event, SDLK_UP)) {
                 if (!games.at_first()) games.step_back();
+                redraw = true;
             } else if ((is_key_press(event, SDLK_RETURN) || is_key_press(event, SDLK_SPACE)) &&
                        !alt) {
                 *chosen = games.current();
@@ -75,11 +90,11 @@ bool choose_game(List<char>& games, std::string* chosen)
                                  SDL_GetError());
                     return false;
                 }
+                redraw = true;
+            } else if (event.type == SDL_VIDEOEXPOSE) {
+                redraw = true;
             }
-        }
-        SDL_Surface* screen = display_state().screen;
-        if (font) draw_menu(games, font.get(), screen);
-        SDL_Flip(screen);
+        } while (SDL_PollEvent(&event));
     }
 }
 

@@ -45,7 +45,9 @@ public:
     ApplicationInstance& operator=(const ApplicationInstance&) = delete;
 
     // The loop: the game's video mode, events, fixed steps at fps, a frame
-    // per pass, until the user quits or the state scripts end the game;
+    // after each pass that ran steps (and at the start, after a new video
+    // mode or an exposed window), resting through rest while no step is
+    // due, until the user quits or the state scripts end the game;
     // then the program's own video mode again (see sdl_start.h). When the
     // game's mode cannot be set it says so on the standard error stream and
     // answers false without a step (or at once, at Alt+Return). Reads the
@@ -126,6 +128,9 @@ public:
     // The loop's clock in ms, SDL_GetTicks unless a test drives it. run reads
     // it once at the start and once per pass, after the pass's events.
     std::function<Uint32()> clock = SDL_GetTicks;
+    // How run rests (ms) in a pass without a due step, at most 10 ms at a
+    // time; SDL_Delay unless a test or the editor's toolkit takes it.
+    std::function<void(Uint32)> rest = SDL_Delay;
 
 private:
     friend void stop_music(ApplicationInstance* application);

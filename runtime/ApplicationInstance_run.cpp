@@ -1,11 +1,12 @@
 // The running application's own loop: events, fixed steps at the game's
-// rate and a frame on every pass.
+// rate and a frame after them, resting while no step is due.
 #include "runtime/ApplicationInstance.h"
 
 #include "runtime/GameInstance.h"
 #include "runtime/sdl_start.h"
 #include "runtime/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qrv2 {
@@ -13,6 +14,9 @@ namespace {
 
 // More owed steps than this after a step are forgotten.
 constexpr Uint32 max_backlog = 8;
+// The longest rest at a time (ms), so that F12, closing the window and
+// Alt+Return are taken promptly even at a few steps per second.
+constexpr Uint32 max_rest = 10;
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -42,6 +46,9 @@ bool ApplicationInstance::run(RunStatistics& statistics)
     if (sound) install_music_hook(this);
 
     Uint32 last = quit ? 0 : clock();
+    // The picture changes only with a step, a new video mode or an exposed
+    // window; drawing it again in between would show the same frame.
+    bool frame_due = true;
     while (!quit) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -53,6 +60,9 @@ bool ApplicationInstance::run(RunStatistics& statistics)
                     video_ok = false;
                     quit = true;
                 }
+                frame_due = true;
+            } else if (event.type == SDL_VIDEOEXPOSE) {
+                frame_due = true;
             } else if (!on_event(event)) {
                 quit = true;
             }
@@ -65,15 +75,20 @@ bool ApplicationInstance::run(RunStatistics& statistics)
             last += step;
             if (now - last > max_backlog * step) last = now;
             if (!this->step()) quit = true;
+            frame_due = true;
         }
+        if (quit) break;
 
-        if (!quit) {
+        if (frame_due) {
+            frame_due = false;
             statistics.count_frame();
             SDL_FillRect(display.screen, nullptr, 0);
             if (game) game->draw(display.screen);
             play_sounds(sfx_atenuation_min, sfx_atenuation_max);
             SDL_Flip(display.screen);
             if (sound) check_music_fault(this);
+        } else {
+            rest(std::min(step - (now - last), max_rest));
         }
     }
 

@@ -192,6 +192,7 @@ void MapList::preview()
 {
     ApplicationInstance run(app->game.get());
     run.clock = ui_ticks;
+    run.rest = ui_rest;
     run.run(app->statistics);
     // The editor's mode is back; the panes paint from their caches.
 }

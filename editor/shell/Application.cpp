@@ -232,6 +232,20 @@ void Application::draw(SDL_Surface* screen)
     const ProgramSettings& settings = *display_state().settings;
     blit_text(rate_line.get(), screen, settings.screen_width - 100, settings.screen_height - 10,
               false);
+    drawn = {true, view, object_view.bitmaps_shown, current_mouse};
+}
+
+bool Application::needs_frame(SDL_Surface* screen) const
+{
+    const MouseSample& mouse = current_mouse;
+    if (!drawn.any || view != drawn.view ||
+        object_view.bitmaps_shown != drawn.bitmaps_shown || mouse.x != drawn.mouse.x ||
+        mouse.y != drawn.mouse.y || mouse.buttons != drawn.mouse.buttons)
+        return true;
+    if (frame_rate_line(statistics, game->font_cache.length()) != rate_line_text) return true;
+    for (const PanePlace& place : view_layout(*this, view, screen->w, screen->h).panes)
+        if (pane(place.slot)->is_dirty()) return true;
+    return false;
 }
 
 void Application::refuse(const char* text)

@@ -5,6 +5,7 @@
 
 #include "editor/shell/PaneMakers.h"
 #include "editor/shell/view_states.h"
+#include "editor/ui/mouse.h"
 #include "foundation/List.h"
 #include "foundation/SurfacePtr.h"
 #include "runtime/RunStatistics.h"
@@ -51,6 +52,12 @@ public:
     bool event(const SDL_Event& event);
     // Paints the current view, the mouse pointer and the frame-rate line.
     void draw(SDL_Surface* screen);
+    // Whether a frame onto screen could differ from the last one drawn: the
+    // view, the list the OBJECT view shows, the mouse sample or the
+    // frame-rate line changed, or a pane of the view was marked dirty
+    // (Pane::mark_dirty, mark_all_dirty). Anything that changes the picture
+    // otherwise asks for a frame by marking its pane dirty.
+    bool needs_frame(SDL_Surface* screen) const;
 
     // Editing the game
     // Delete a bitmap or an object type unless the game still uses it (a
@@ -121,6 +128,13 @@ private:
     // rendering it at every frame cost more than the panes of an idle one.
     std::string rate_line_text;
     SurfacePtr rate_line;
+    // What the last frame showed besides the panes, for needs_frame.
+    struct DrawnFrame {
+        bool any = false;  // a frame was drawn
+        ViewMode view = ViewMode::GAME;
+        bool bitmaps_shown = true;
+        MouseSample mouse;
+    } drawn;
     std::string saved_game_text;  // the game's saved text when last marked saved
 
 };

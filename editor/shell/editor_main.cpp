@@ -91,9 +91,13 @@ int run_editor_loop(Application& app)
     RunStatistics& stats = app.statistics;
     Uint32 last = ui_ticks();
     bool quit = false;
+    // Events handed on since the last frame (and none drawn yet): a pane
+    // may have changed what it shows.
+    bool events_since_frame = true;
     while (!quit) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            events_since_frame = true;
             if (is_key_press(event, SDLK_F12)) {
                 if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
@@ -106,7 +110,8 @@ int run_editor_loop(Application& app)
             }
         }
         const Uint32 now = ui_ticks();
-        if (now - last >= Uint32(step)) {
+        const bool stepped = now - last >= Uint32(step);
+        if (stepped) {
             stats.count_step(now);
             last += step;
             if (now - last > Uint32(8 * step)) last = now;
@@ -117,9 +122,16 @@ int run_editor_loop(Application& app)
         // A run or dialog inside the step may have lost the mode.
         SDL_Surface* screen = display_state().screen;
         if (!screen) return lost_screen(app);
-        stats.count_frame();
-        app.draw(screen);
-        SDL_Flip(screen);
+        // The picture changes only with a step; after one, it is drawn when
+        // something may have changed it. Until the next step the loop rests.
+        if (!stepped) {
+            ui_rest(Uint32(step) - (now - last));
+        } else if (events_since_frame || app.needs_frame(screen)) {
+            events_since_frame = false;
+            stats.count_frame();
+            app.draw(screen);
+            SDL_Flip(screen);
+        }
     }
     return 0;
 }

@@ -17,9 +17,11 @@ class Application;
 int editor_main(const PaneMakers& makers);
 
 // The main loop over app and display_state().screen, reading time from the
-// toolkit's clock: 0 when the user ended it (F12 or QUIT, asked first when
-// the game has unsaved changes), 1 after lines on the standard error stream
-// when there is no screen to draw on, the unsaved game then saved by
+// toolkit's clock and resting through its rest while no step is due; a step
+// is drawn when events came since the last frame or Application::needs_frame
+// says so. 0 when the user ended it (F12 or QUIT, asked first when the game
+// has unsaved changes), 1 after lines on the standard error stream when
+// there is no screen to draw on, the unsaved game then saved by
 // save_recovered_game.
 int run_editor_loop(Application& app);
 

@@ -67,10 +67,13 @@ bool GameView::event(const SDL_Event& event)
     return true;
 }
 
-bool take_run_step(Uint32* last, RunStatistics& statistics)
+bool take_run_step(Uint32* last, RunStatistics& statistics, Uint32* until_due)
 {
     Uint32 now = ui_ticks();
-    if (now - *last < step_ms) return false;
+    if (now - *last < step_ms) {
+        if (until_due) *until_due = step_ms - (now - *last);
+        return false;
+    }
     statistics.count_step(now);
     *last += step_ms;
     if (now - *last > max_backlog_ms) *last = now;
@@ -120,6 +123,9 @@ void GameView::run()
     focused_pane = this;
     bool ended = !set_test_video_mode();
     Uint32 last = ui_ticks();
+    // The picture changes with a step, a new video mode or an exposed
+    // window; until the next step the loop rests instead of drawing it again.
+    bool frame_due = true;
     while (!ended) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -133,20 +139,29 @@ void GameView::run()
                 DisplayState& display = display_state();
                 display.full_screen = !display.full_screen;
                 if (!set_test_video_mode()) ended = true;
-            } else if (!this->event(event)) {
-                ended = true;
+                frame_due = true;
+            } else {
+                if (event.type == SDL_VIDEOEXPOSE) frame_due = true;
+                if (!this->event(event)) ended = true;
             }
         }
-        if (!ended && take_run_step(&last, statistics)) {
+        Uint32 until_due = 0;
+        if (!ended && take_run_step(&last, statistics, &until_due)) {
             poll_mouse();
             if (!cycle(x, y))
                 ended = true;
             else
                 after_step();
+            frame_due = true;
         }
         if (ended) break;
         SDL_Surface* screen = display_state().screen;
         if (!screen) break;
+        if (!frame_due) {
+            ui_rest(until_due);
+            continue;
+        }
+        frame_due = false;
         statistics.count_frame();
         draw_run_frame(screen);
         SDL_Flip(screen);

@@ -35,7 +35,9 @@ public:
              bool show_messages, bool show_fps, const char* replay_file_name,
              const List<Player>& players, std::unique_ptr<InputDevices> devices = nullptr);
 
-    // The modal loop at the run's own video mode, on the toolkit's clock;
+    // The modal loop at the run's own video mode, on the toolkit's clock: a
+    // frame after every step (and at the start, after a new video mode or an
+    // exposed window), the toolkit's rest until the next step is due;
     // returns with the editor's video mode back. A recording that could not
     // be created says so and runs nothing.
     void run() override;
@@ -67,8 +69,9 @@ public:
 // Shared with the network views
 // The fixed 40 ms step of the test-run loops on the toolkit's clock: true
 // when one is due since *last; it is then counted in statistics and *last
-// moves on by 40 ms, or to now when more than 8 steps behind.
-bool take_run_step(Uint32* last, RunStatistics& statistics);
+// moves on by 40 ms, or to now when more than 8 steps behind. Otherwise
+// *until_due, when given, is the time in ms until the step is due.
+bool take_run_step(Uint32* last, RunStatistics& statistics, Uint32* until_due = nullptr);
 // The run's video mode after a restart of the video subsystem: width by
 // height with the extra video-mode flags, full screen while the editor's
 // flag says so. False when no mode could be had (no screen is left then).

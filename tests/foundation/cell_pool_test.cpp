@@ -37,6 +37,39 @@ TEST(CellPool, cells_are_distinct_aligned_and_whole_for_every_size)
     cell_pool::give(nullptr, 16);
 }
 
+// What benchmarks weigh records by: every cell and large block out, at the
+// size it takes of the pool; none of what the general allocator serves.
+TEST(CellPool, taken_bytes_count_what_is_out_at_its_rounded_size)
+{
+    struct Case {
+        std::size_t size;
+        std::size_t counted;
+    };
+    const Case cases[] = {{1, 8},       {60, 64},     {640, 640}, {641, 656},
+                          {cell_pool::largest_block, cell_pool::largest_block},
+                          {cell_pool::largest_block + 1, 0}};
+    // The first give of a large size keeps a record of its own for it.
+    for (const Case& c : cases) cell_pool::give(cell_pool::take(c.size), c.size);
+    const std::size_t before = cell_pool::taken_bytes();
+    std::vector<std::pair<void*, std::size_t>> out;
+    std::size_t expected = 0;
+    for (const Case& c : cases)
+        for (int i = 0; i < 3000; ++i) {
+            out.push_back({cell_pool::take(c.size), c.size});
+            expected += c.counted;
+            if (c.size > cell_pool::largest_cell && i == 3) break;  // large ones are few
+        }
+    EXPECT_EQ(cell_pool::taken_bytes() - before, expected);
+    for (size_t i = 0; i < out.size(); i += 2) {
+        cell_pool::give(out[i].first, out[i].second);
+        for (const Case& c : cases)
+            if (c.size == out[i].second) expected -= c.counted;
+    }
+    EXPECT_EQ(cell_pool::taken_bytes() - before, expected);
+    for (size_t i = 1; i < out.size(); i += 2) cell_pool::give(out[i].first, out[i].second);
+    EXPECT_EQ(cell_pool::taken_bytes(), before);
+}
+
 // A game deleted whole leaves its blocks empty: the next game's records are
 // taken from their starts again, in address order, and no new block is made.
 TEST(CellPool, a_block_given_back_whole_is_filled_again_from_its_start)

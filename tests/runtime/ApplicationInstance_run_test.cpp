@@ -65,6 +65,7 @@ struct DrivenRun {
         statistics = RunStatistics{};
         statistics.second_start = ticks.front();
         application->clock = [this] { return read_clock(); };
+        application->rest = [this](Uint32 ms) { rests.push_back(ms); };
         ran = application->run(statistics);
     }
 
@@ -103,6 +104,7 @@ struct DrivenRun {
     Game game;
     std::unique_ptr<ApplicationInstance> application;
     std::vector<Uint32> ticks;
+    std::vector<Uint32> rests;  // what the run asked to rest, in ms
     size_t reads = 0;
     std::vector<Seen> seen;
     std::function<void(size_t read)> at_read;  // the test's action at a read
@@ -131,11 +133,53 @@ TEST(ApplicationInstance_run, runs_the_steps_time_makes_due_and_drops_a_backlog_
         DrivenRun driven;
         ASSERT_TRUE(driven.screen_ok);
         driven.run(c.ticks, c.fps);
-        EXPECT_EQ(driven.steps_per_pass(), c.steps);
-        // A frame on every pass but the one that ended the run: pass p's
-        // shows at read p + 1.
+        const std::vector<int> steps = driven.steps_per_pass();
+        EXPECT_EQ(steps, c.steps);
+        // A frame on the first pass and on every pass that ran steps, but
+        // not on the one that ended the run: pass p's shows at read p + 1.
         ASSERT_EQ(driven.seen.size(), c.ticks.size() + 1);
-        for (size_t i = 2; i < driven.seen.size(); ++i) EXPECT_TRUE(driven.seen[i].frame) << i;
+        for (size_t i = 2; i < driven.seen.size(); ++i)
+            EXPECT_EQ(driven.seen[i].frame, i == 2 || steps[i - 2] > 0) << i;
+    }
+}
+
+// Between steps the picture stays the same: a pass without a due step draws
+// nothing (unless the window was exposed) and rests until the next step is
+// due, 10 ms at most at a time.
+TEST(ApplicationInstance_run, rests_instead_of_drawing_while_no_step_is_due)
+{
+    struct Case {
+        const char* name;
+        int fps;
+        std::vector<Uint32> ticks;   // the start, then one per pass
+        size_t expose_at;            // the read after which the window is exposed; 0 none
+        std::vector<bool> frames;    // per pass but the F12 pass
+        std::vector<Uint32> rests;
+    };
+    const Case cases[] = {
+        {"40 ms steps", 25, {0, 0, 10, 35, 40, 41, 75}, 0,
+         {true, false, false, true, false, false}, {10, 5, 10, 5}},
+        {"an exposed window is drawn again", 25, {0, 10, 20, 30, 40, 50}, 2,
+         {true, false, true, true, false}, {10, 10}},
+        {"333 ms steps rest 10 ms at a time", 3, {0, 1, 11, 330, 333}, 0,
+         {true, false, false, true}, {10, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivenRun driven;
+        ASSERT_TRUE(driven.screen_ok);
+        driven.at_read = [&c](size_t read) {
+            if (read != c.expose_at || read == 0) return;
+            SDL_Event expose{};
+            expose.type = SDL_VIDEOEXPOSE;
+            SDL_PushEvent(&expose);
+        };
+        driven.run(c.ticks, c.fps);
+        ASSERT_EQ(driven.seen.size(), c.ticks.size() + 1);
+        std::vector<bool> frames;
+        for (size_t i = 2; i < driven.seen.size(); ++i) frames.push_back(driven.seen[i].frame);
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(driven.rests, c.rests);
     }
 }
 

@@ -569,7 +569,57 @@ TEST_F(EditorLoopTest, a_step_runs_once_twenty_ms_have_passed_and_a_backlog_is_d
     // Steps at 20 and 1000; the backlog went, so 1010 and 1019 are early,
     // and the pass that sees F12 ends before its step.
     EXPECT_EQ(logged("cycle").size(), 2u * 4u);
-    EXPECT_EQ(logged("paint").size(), 5u * 4u);
+    // The first step is drawn; nothing changed after it. Passes without a
+    // step rest until the next one is due.
+    EXPECT_EQ(logged("paint").size(), 1u * 4u);
+    EXPECT_EQ(clock.rests, (std::vector<Uint32>{10, 10, 1}));
+}
+
+// An idle editor draws nothing: after a step, a frame follows only when
+// something may have changed the picture.
+TEST_F(EditorLoopTest, a_step_is_drawn_only_when_something_may_have_changed_the_picture)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Application&)> change;  // between the first and the second step
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nothing", [](Application&) {}, false},
+        {"an event", [](Application&) { push(key_event(SDLK_a, 'a')); }, true},
+        {"the mouse moves", [this](Application&) { mouse.x = 7; }, true},
+        {"a button goes down", [this](Application&) { mouse.buttons = SDL_BUTTON_LMASK; }, true},
+        {"a pane of the view marked dirty",
+         [](Application& app) { app.pane(S::map_list)->mark_dirty(); }, true},
+        {"a pane of another view marked dirty",
+         [](Application& app) { app.pane(S::room_canvas)->mark_dirty(); }, false},
+        {"every pane marked dirty", [](Application& app) { app.mark_all_dirty(); }, true},
+        {"another view", [](Application& app) { app.view = ViewMode::MAP; }, true},
+        {"the frame-rate line", [](Application& app) { app.statistics.steps_per_second = 9; },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application app(font, recording_makers(&log));
+        mouse.x = mouse.y = 0;
+        mouse.buttons = 0;
+        std::vector<int> frames;  // drawn so far, at each read
+        clock.reads = 0;
+        clock.script = [&](int read) {
+            frames.push_back(app.statistics.frames_this_second);
+            if (read == 2) c.change(app);
+            if (read == 4) push(key_event(SDLK_F12, 0));
+            return Uint32(20 * read);
+        };
+        EXPECT_EQ(run_editor_loop(app), 0);
+        // Every pass steps. Pass 1 is drawn; the change comes before the
+        // step of pass 2 (an event is taken in pass 3) and is drawn once;
+        // pass 4, with nothing new, is not.
+        ASSERT_EQ(frames.size(), 6u);
+        EXPECT_EQ(frames[2], 1);
+        EXPECT_EQ(app.statistics.frames_this_second, c.drawn ? 2 : 1);
+        EXPECT_EQ(frames[5], frames[4]);
+    }
 }
 
 }  // namespace

@@ -377,6 +377,26 @@ TEST_F(GameViewRun, alt_return_keeps_the_run_size)
     EXPECT_EQ(display_state().screen->w, 800);
 }
 
+// Between steps the picture stays the same: the loop draws once at the
+// start and after each step, and rests until the next step is due.
+TEST_F(GameViewRun, draws_after_each_step_and_rests_between_them)
+{
+    auto view = make_view(ReplayMode::NORMAL, "");
+    std::vector<int> frames;  // drawn so far, at each read
+    clock.script = [&](int read) {
+        frames.push_back(statistics.frames_this_second);
+        if (read == 8) push_key(SDLK_F12);
+        return Uint32(20 * read);
+    };
+    view->run();
+    // Steps at 40, 80, 120 and 160 ms, in passes 2, 4, 6 and 8; pass 1
+    // draws the start.
+    EXPECT_EQ(view->application->cycle_count(), 4);
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, 1, 2, 2, 3, 3, 4, 4}));
+    EXPECT_EQ(statistics.frames_this_second, 5);
+    EXPECT_EQ(clock.rests, (std::vector<Uint32>{20, 20, 20}));
+}
+
 TEST_F(GameViewRun, a_long_pause_loses_the_missed_steps)
 {
     auto view = make_view(ReplayMode::NORMAL, "");

@@ -53,14 +53,17 @@ struct TestMouse {
 // The ticks the loops read. By default every read moves 20 ms, so that every
 // pass of a modal loop runs one step; script replaces that by a table of
 // reads. After budget reads the clock stops the loop with a quit request
-// and fails the test, so that no loop hangs.
+// and fails the test, so that no loop hangs. The loops' rests are noted in
+// rests and take no time.
 struct TestClock {
     std::function<Uint32(int read)> script = [](int read) { return Uint32(20 * read); };
     int reads = 0;
     int budget = 20000;
+    std::vector<Uint32> rests;  // ms, in the order asked
 
     void install()
     {
+        set_rest_sink([this](Uint32 ms) { rests.push_back(ms); });
         set_tick_source([this] {
             int read = reads++;
             if (read == budget) {
@@ -244,6 +247,7 @@ protected:
     {
         set_mouse_source(nullptr);
         set_tick_source(nullptr);
+        set_rest_sink(nullptr);
         set_modal_runner(nullptr);
         current_mouse = previous_mouse = MouseSample{};
         focused_pane = nullptr;

@@ -59,6 +59,7 @@ void Dialog::draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, co
 
 void Dialog::run()
 {
+    keep_on_screen(w, h, &x, &y);
     if (modal_runner()) {
         modal_runner()(*this);
         return;

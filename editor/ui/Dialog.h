@@ -19,7 +19,7 @@ public:
 
     // The modal loop; returns when the dialog closes. Called once per
     // dialog. When a modal runner is installed, the dialog is handed to it
-    // instead.
+    // instead. A dialog that would leave the screen is moved onto it first.
     virtual void run();
 
     // The title line the dialog shows (its message for a message dialog);

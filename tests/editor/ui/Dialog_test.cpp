@@ -14,7 +14,10 @@ namespace {
 // A framed dialog that records what reaches it.
 class Probe : public Dialog {
 public:
-    Probe(TTF_Font* font) : Dialog(100, 100, 200, 80, font) {}
+    Probe(TTF_Font* font, int x = 100, int y = 100, int w = 200, int h = 80)
+        : Dialog(x, y, w, h, font)
+    {
+    }
 
     bool event(const SDL_Event& event) override
     {
@@ -111,6 +114,30 @@ TEST_F(DialogRun, a_step_draws_the_snapshot_the_dialog_and_the_pointer_and_keeps
     EXPECT_EQ(get_pixel(screen, 150, 150), 255u);
     EXPECT_EQ(get_pixel(screen, 50, 300), 0x00AA00u) << "the snapshot around it";
     EXPECT_EQ(focused_pane, &dialog) << "focus is not given back";
+}
+
+TEST_F(DialogRun, a_dialog_that_would_leave_the_screen_is_moved_onto_it)
+{
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        int shown_x, shown_y;
+    };
+    const Case cases[] = {
+        {"on the screen stays", 600, 520, 200, 80, 600, 520},
+        {"past the right and bottom edges", 700, 550, 200, 80, 600, 520},
+        {"above and left of the screen", -30, -5, 200, 80, 0, 0},
+        {"larger than the screen shows its top left part", 10, 10, 900, 700, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe dialog(font, c.x, c.y, c.w, c.h);
+        set_modal_runner([](Dialog&) {});
+        dialog.run();
+        set_modal_runner(nullptr);
+        EXPECT_EQ(dialog.x, c.shown_x);
+        EXPECT_EQ(dialog.y, c.shown_y);
+    }
 }
 
 TEST_F(DialogRun, a_jump_of_time_runs_one_step_and_the_loop_resumes_from_the_new_time)

@@ -450,7 +450,7 @@ TEST_F(PaneTest, place_at_mouse_centres_the_top_edge_and_keeps_the_box_on_the_sc
         {"odd width", 400, 300, 201, 60, 300, 300},
         {"bottom right corner", 790, 590, 200, 60, 600, 540},
         {"left and above the screen", 50, -10, 200, 60, 0, 0},
-        {"larger than the screen", 400, 300, 900, 700, -100, -100},
+        {"larger than the screen shows its top left part", 400, 300, 900, 700, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

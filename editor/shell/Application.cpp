@@ -1,6 +1,7 @@
 #include "editor/shell/Application.h"
 
 #include "editor/shell/view_layout.h"
+#include "editor/ui/Dialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/Button.h"
@@ -34,6 +35,11 @@ bool inside(const Button& button, int x, int y)
 {
     return button.x <= x && x < button.x + button.width && button.y <= y &&
            y < button.y + button.height;
+}
+
+bool meet(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 // Calls visit on every plane's placement lists of every room and interface.
@@ -113,6 +119,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     animation_editor = makers.animation_editor;
     test_play = makers.test_play;
     mark_game_saved(started_from);
+    set_dialog_close_listener([this](const SDL_Rect& covered) { repaint_area(covered); });
 }
 
 namespace {
@@ -151,6 +158,7 @@ std::unique_ptr<Dialog> Application::make_test_play(Room* room)
 
 Application::~Application()
 {
+    set_dialog_close_listener(nullptr);
     // The panes go before the game they point into.
     for (auto& pane : panes) pane.reset();
     script_clipboard.clear();
@@ -232,6 +240,14 @@ void Application::draw(SDL_Surface* screen)
     const ProgramSettings& settings = *display_state().settings;
     blit_text(rate_line.get(), screen, settings.screen_width - 100, settings.screen_height - 10,
               false);
+}
+
+void Application::repaint_area(const SDL_Rect& area)
+{
+    const ProgramSettings& settings = *display_state().settings;
+    for (const PanePlace& place :
+         view_layout(*this, view, settings.screen_width, settings.screen_height).panes)
+        if (meet(place.rect, area)) pane(place.slot)->mark_dirty();
 }
 
 void Application::refuse(const char* text)

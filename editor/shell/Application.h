@@ -51,6 +51,10 @@ public:
     bool event(const SDL_Event& event);
     // Paints the current view, the mouse pointer and the frame-rate line.
     void draw(SDL_Surface* screen);
+    // The panes of the view shown that meet area (screen pixels) repaint at
+    // the next draw. Every dialog that closes tells this where it was, so
+    // that what it covered is painted again from the panes beneath.
+    void repaint_area(const SDL_Rect& area);
 
     // Editing the game
     // Delete a bitmap or an object type unless the game still uses it (a

@@ -1,6 +1,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/editor_main.h"
 #include "editor/shell/view_layout.h"
+#include "editor/ui/MessageDialog.h"
 #include "editor/ui/video_restart.h"
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
@@ -196,6 +197,26 @@ TEST_F(ApplicationTest, frame_rate_line_reads_steps_frames_and_fonts)
     stats.steps_per_second = 50;
     stats.frames_per_second = 250;
     EXPECT_EQ(frame_rate_line(stats, 3), "FPS: 50/250 (3)");
+}
+
+// A dialog that closes asks for what lay beneath it to be painted again,
+// and only that: the loop need not repaint what nothing covered.
+TEST_F(ApplicationTest, a_closed_dialog_repaints_the_panes_it_covered)
+{
+    Application app(font);
+    app.draw(screen);
+    for (S slot : {S::game_title_bar, S::map_list, S::game_variables_pane,
+                   S::application_variables_pane})
+        ASSERT_FALSE(app.pane(slot)->is_dirty());
+    {
+        ScriptedRunner runner(mouse, {{"Covering", {}, {"Accept"}}});
+        MessageDialog dialog(40, 40, 200, 50, "Covering", "Accept", nullptr, font);
+        dialog.run();
+    }
+    EXPECT_TRUE(app.pane(S::map_list)->is_dirty());
+    EXPECT_FALSE(app.pane(S::game_title_bar)->is_dirty());
+    EXPECT_FALSE(app.pane(S::game_variables_pane)->is_dirty());
+    EXPECT_FALSE(app.pane(S::application_variables_pane)->is_dirty());
 }
 
 TEST_F(ApplicationTest, default_game_loads_from_the_working_folder_when_it_reads)

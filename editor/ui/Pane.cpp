@@ -190,6 +190,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
         }
         scroll_x = -1;
         scroll_y = -1;
+        bars_shown = false;
         view_right = cw;
         view_bottom = ch;
         SDL_Rect from{0, 0, Uint16(cw), Uint16(ch)};
@@ -217,6 +218,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
     }
 
     int start = 0, length = 0;
+    bars_shown = true;
     vbar_x = w - 12;
     vbar_track = h - 14;
     vbar_content = ch;

@@ -258,7 +258,9 @@ bool Pane::cycle(int screen_x, int screen_y)
 
     if (current_mouse.buttons & mouse_left) {
         focused_pane = this;
-        const bool fresh = is_fresh_press(mouse_left);
+        // Only bars on the screen page: a pane whose content fits again
+        // keeps the places of its old bars.
+        const bool fresh = bars_shown && is_fresh_press(mouse_left);
         bool paged = false;
         if (vbar_x != -1 && rx >= vbar_x && rx <= vbar_x + 12 && ry >= 0 && ry < vbar_track) {
             scroll_y = scrolled_by_bar(scroll_y, ry, current_mouse.y - previous_mouse.y,

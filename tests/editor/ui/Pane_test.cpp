@@ -208,6 +208,19 @@ TEST_F(PaneTest, a_press_on_the_track_beside_the_thumb_scrolls_a_page_towards_it
     }
 }
 
+TEST_F(PaneTest, a_pane_whose_content_fits_again_does_not_page_where_its_bar_was)
+{
+    Canvas pane(0, 0, 100, 212, 88, 1000, font);
+    pane.draw(target.get(), 0, 0, 100, 212);
+    pane.ch = 100;
+    pane.draw(target.get(), 0, 0, 100, 212);
+    mouse.sample(94, 100, 0);
+    mouse.sample(94, 100, SDL_BUTTON_LMASK);
+    pane.cycle(0, 0);
+    EXPECT_EQ(pane.scroll_y, 0);
+    EXPECT_TRUE(is_fresh_press(mouse_left)) << "the press is still the content's";
+}
+
 TEST_F(PaneTest, a_press_that_pages_is_no_press_for_what_lies_under_the_bar)
 {
     // A button on the last visible row, which the bar's top row borders:

@@ -1,6 +1,7 @@
 #include "editor/shell/Application.h"
 
 #include "editor/shell/view_layout.h"
+#include "editor/ui/Dialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/Button.h"
@@ -34,6 +35,22 @@ bool inside(const Button& button, int x, int y)
 {
     return button.x <= x && x < button.x + button.width && button.y <= y &&
            y < button.y + button.height;
+}
+
+bool meet(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The scroll bars a pane painted at its last draw into rect, as Pane::draw
+// places them: the horizontal one along the bottom, the vertical one along
+// the right edge.
+int scroll_bars(const Pane& pane, const SDL_Rect& rect, SDL_Rect bars[2])
+{
+    if (!pane.bars_shown || rect.w <= 12 || rect.h <= 12) return 0;
+    bars[0] = {rect.x, Sint16(rect.y + rect.h - 12), Uint16(rect.w - 12), 10};
+    bars[1] = {Sint16(rect.x + rect.w - 12), rect.y, 10, Uint16(rect.h - 12)};
+    return 2;
 }
 
 // Calls visit on every plane's placement lists of every room and interface.
@@ -113,6 +130,7 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     animation_editor = makers.animation_editor;
     test_play = makers.test_play;
     mark_game_saved(started_from);
+    set_dialog_close_listener([this](const SDL_Rect& covered) { repaint_area(covered); });
 }
 
 namespace {
@@ -151,6 +169,7 @@ std::unique_ptr<Dialog> Application::make_test_play(Room* room)
 
 Application::~Application()
 {
+    set_dialog_close_listener(nullptr);
     // The panes go before the game they point into.
     for (auto& pane : panes) pane.reset();
     script_clipboard.clear();
@@ -230,8 +249,23 @@ void Application::draw(SDL_Surface* screen)
         rate_line_text = line;
     }
     const ProgramSettings& settings = *display_state().settings;
-    blit_text(rate_line.get(), screen, settings.screen_width - 100, settings.screen_height - 10,
-              false);
+    SDL_Rect text{Sint16(settings.screen_width - 100), Sint16(settings.screen_height - 10),
+                  Uint16(rate_line ? rate_line->w : 0), Uint16(rate_line ? rate_line->h : 0)};
+    // Where the read-out belongs, but never over a scroll bar, which the
+    // designer needs more: a bar there lifts it above a horizontal bar or
+    // moves it left of a vertical one.
+    for (const PanePlace& place : layout.panes) {
+        SDL_Rect bars[2];
+        const int count = scroll_bars(*pane(place.slot), place.rect, bars);
+        for (int i = 0; i < count; ++i) {
+            if (!meet(text, bars[i])) continue;
+            if (i == 0)
+                text.y = Sint16(bars[i].y - text.h);
+            else
+                text.x = Sint16(bars[i].x - text.w);
+        }
+    }
+    blit_text(rate_line.get(), screen, text.x, text.y, false);
     drawn = {true, view, object_view.bitmaps_shown, current_mouse};
 }
 
@@ -246,6 +280,14 @@ bool Application::needs_frame(SDL_Surface* screen) const
     for (const PanePlace& place : view_layout(*this, view, screen->w, screen->h).panes)
         if (pane(place.slot)->is_dirty()) return true;
     return false;
+}
+
+void Application::repaint_area(const SDL_Rect& area)
+{
+    const ProgramSettings& settings = *display_state().settings;
+    for (const PanePlace& place :
+         view_layout(*this, view, settings.screen_width, settings.screen_height).panes)
+        if (meet(place.rect, area)) pane(place.slot)->mark_dirty();
 }
 
 void Application::refuse(const char* text)

@@ -58,6 +58,10 @@ public:
     // (Pane::mark_dirty, mark_all_dirty). Anything that changes the picture
     // otherwise asks for a frame by marking its pane dirty.
     bool needs_frame(SDL_Surface* screen) const;
+    // The panes of the view shown that meet area (screen pixels) repaint at
+    // the next draw. Every dialog that closes tells this where it was, so
+    // that what it covered is painted again from the panes beneath.
+    void repaint_area(const SDL_Rect& area);
 
     // Editing the game
     // Delete a bitmap or an object type unless the game still uses it (a

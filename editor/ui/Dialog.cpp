@@ -7,6 +7,7 @@
 #include "foundation/font_text.h"
 #include "runtime/sdl_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -20,9 +21,20 @@ ModalRunner& modal_runner()
     return runner;
 }
 
+DialogCloseListener& close_listener()
+{
+    static DialogCloseListener listener;
+    return listener;
+}
+
 }  // namespace
 
 void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
+
+void set_dialog_close_listener(DialogCloseListener listener)
+{
+    close_listener() = std::move(listener);
+}
 
 void Dialog::draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
                         int content_height, const char* title)
@@ -59,21 +71,37 @@ void Dialog::draw_entry_box(SDL_Surface* surface, int origin_x, int origin_y, co
 
 void Dialog::run()
 {
-    if (modal_runner()) {
-        modal_runner()(*this);
-        return;
-    }
-    // Without a screen (video lost in an earlier loop) there is nothing to
-    // show a dialog on.
     DisplayState& display = display_state();
     const ProgramSettings& settings = *display.settings;
-    SDL_Surface* screen = display.screen;
-    if (!screen) return;
-    const Uint32 step = Uint32(settings.loop_step);
+    keep_on_screen(w, h, &x, &y);
+    const SDL_Rect covered{Sint16(x), Sint16(y), Uint16(std::max(w, 0)), Uint16(std::max(h, 0))};
+    // The picture the dialog is shown over; without a screen (video lost in
+    // an earlier loop) there is nothing to show a dialog on.
+    SurfacePtr snapshot;
+    if (display.screen) {
+        snapshot.reset(create_surface(settings.surface_flags | SDL_SRCALPHA,
+                                      settings.screen_width, settings.screen_height, false));
+        if (snapshot) SDL_BlitSurface(display.screen, nullptr, snapshot.get(), nullptr);
+    }
+    if (modal_runner())
+        modal_runner()(*this);
+    else if (display.screen)
+        run_loop(snapshot.get());
+    // What the dialog covered comes back at once: a dialog opened next (the
+    // chooser after a question, a second menu after the first) takes its
+    // snapshot from this screen. A screen of another size (a test run's that
+    // could not be undone) has nothing of the snapshot's to show.
+    if (snapshot && display.screen && display.screen->w == snapshot->w &&
+        display.screen->h == snapshot->h)
+        SDL_BlitSurface(snapshot.get(), nullptr, display.screen, nullptr);
+    if (close_listener()) close_listener()(covered);
+}
 
-    SurfacePtr snapshot(create_surface(settings.surface_flags | SDL_SRCALPHA,
-                                       settings.screen_width, settings.screen_height, false));
-    if (snapshot) SDL_BlitSurface(screen, nullptr, snapshot.get(), nullptr);
+void Dialog::run_loop(SDL_Surface* snapshot)
+{
+    DisplayState& display = display_state();
+    SDL_Surface* screen = display.screen;
+    const Uint32 step = Uint32(display.settings->loop_step);
     focused_pane = this;
     if (is_tracing_ui()) std::fprintf(stderr, "Qrv2 trace: dialog open %s\n", dialog_title());
 
@@ -117,7 +145,7 @@ void Dialog::run()
         if (!open) {
             done = true;
         } else {
-            if (snapshot) SDL_BlitSurface(snapshot.get(), nullptr, screen, nullptr);
+            if (snapshot) SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
             draw(screen, x, y, w, h);
             draw_mouse_cursor(screen);
         }

@@ -19,7 +19,10 @@ public:
 
     // The modal loop; returns when the dialog closes. Called once per
     // dialog. When a modal runner is installed, the dialog is handed to it
-    // instead.
+    // instead. A dialog that would leave the screen is moved onto it first.
+    // When it closes, the screen gets back the picture of before it opened,
+    // so that a dialog opened next does not show this one behind it, and the
+    // close listener is told where it was.
     virtual void run();
 
     // The title line the dialog shows (its message for a message dialog);
@@ -44,6 +47,11 @@ protected:
         *width = w;
         *height = h;
     }
+
+private:
+    // The loop over the snapshot of the screen (null when it could not be
+    // made: the dialog is then drawn over its own earlier pictures).
+    void run_loop(SDL_Surface* snapshot);
 };
 
 // What stands in for the modal loop of every dialog while installed: it is
@@ -51,5 +59,12 @@ protected:
 using ModalRunner = std::function<void(Dialog& dialog)>;
 // Installs a runner; an empty one puts the real loop back.
 void set_modal_runner(ModalRunner runner);
+
+// Told the screen rectangle of every dialog that closed, so that the owner
+// of the screen repaints what lay beneath it instead of waiting for a change
+// of its own.
+using DialogCloseListener = std::function<void(const SDL_Rect& covered)>;
+// Installs a listener; an empty one removes it.
+void set_dialog_close_listener(DialogCloseListener listener);
 
 }  // namespace qrv2

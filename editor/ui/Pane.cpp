@@ -32,12 +32,40 @@ void thumb(int track, int offset, int shown, int content, int* start, int* lengt
     *length = int(float(track) * size);
 }
 
+// Where a point along a bar lies against its thumb: -1 before it, 1 after
+// it, 0 on it. shown is the visible length, the track's plus 2.
+int side_of_thumb(int at, int track, int offset, int content)
+{
+    int start = 0, length = 0;
+    thumb(track, offset, track + 2, content, &start, &length);
+    if (at < start + 1) return -1;
+    return at >= start + 1 + length ? 1 : 0;
+}
+
 // The offset held so that the shown part does not run past the content, and
 // not below 0.
 int clamped(int offset, int track, int content)
 {
     if (offset + track + 2 > content) offset = content - (track + 2);
     return std::max(offset, 0);
+}
+
+// A bar's new offset while the left button is held at a point along it: a
+// fresh press on the track beside the thumb moves a page (what the pane
+// shows) towards the press; otherwise the drag is relative, the content
+// following the mouse's movement since the last sample scaled by content
+// over track.
+int scrolled_by_bar(int offset, int at, int moved, int track, int content, bool fresh,
+                    bool* paged)
+{
+    const int side = fresh ? side_of_thumb(at, track, offset, content) : 0;
+    if (side != 0) {
+        *paged = true;
+        offset += side * (track + 2);
+    } else {
+        offset += int(double(moved) * content / track);
+    }
+    return clamped(offset, track, content);
 }
 
 }  // namespace
@@ -162,6 +190,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
         }
         scroll_x = -1;
         scroll_y = -1;
+        bars_shown = false;
         view_right = cw;
         view_bottom = ch;
         SDL_Rect from{0, 0, Uint16(cw), Uint16(ch)};
@@ -189,6 +218,7 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
     }
 
     int start = 0, length = 0;
+    bars_shown = true;
     vbar_x = w - 12;
     vbar_track = h - 14;
     vbar_content = ch;
@@ -228,18 +258,22 @@ bool Pane::cycle(int screen_x, int screen_y)
 
     if (current_mouse.buttons & mouse_left) {
         focused_pane = this;
-        // Dragging is relative: the content follows the mouse's movement
-        // since the last sample, scaled by content over track.
+        // Only bars on the screen page: a pane whose content fits again
+        // keeps the places of its old bars.
+        const bool fresh = bars_shown && is_fresh_press(mouse_left);
+        bool paged = false;
         if (vbar_x != -1 && rx >= vbar_x && rx <= vbar_x + 12 && ry >= 0 && ry < vbar_track) {
-            scroll_y += int(double(current_mouse.y - previous_mouse.y) * vbar_content / vbar_track);
-            scroll_y = clamped(scroll_y, vbar_track, vbar_content);
+            scroll_y = scrolled_by_bar(scroll_y, ry, current_mouse.y - previous_mouse.y,
+                                       vbar_track, vbar_content, fresh, &paged);
             mark_dirty();
         }
         if (hbar_y != -1 && ry >= hbar_y && ry <= hbar_y + 12 && rx >= 0 && rx < hbar_track) {
-            scroll_x += int(double(current_mouse.x - previous_mouse.x) * hbar_content / hbar_track);
-            scroll_x = clamped(scroll_x, hbar_track, hbar_content);
+            scroll_x = scrolled_by_bar(scroll_x, rx, current_mouse.x - previous_mouse.x,
+                                       hbar_track, hbar_content, fresh, &paged);
             mark_dirty();
         }
+        // A press that paged was the bar's alone.
+        if (paged) previous_mouse.buttons = current_mouse.buttons;
     }
 
     for (auto* node = buttons.first(); node; node = node->next()) {

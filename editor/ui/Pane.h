@@ -83,6 +83,7 @@ public:
     int hbar_y = -1;        // horizontal bar (h - 12); -1 before bars
     int hbar_track = 0;     // w - 14
     int hbar_content = 0;   // content width at the last draw with bars
+    bool bars_shown = false;  // the last draw painted the scroll bars
     int mouse_x = 0;        // mouse in content coordinates, by every cycle
     int mouse_y = 0;
     List<Button> buttons;   // owning, in the order added

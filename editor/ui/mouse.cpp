@@ -2,6 +2,7 @@
 
 #include "runtime/sdl_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -64,15 +65,20 @@ bool is_fresh_press(Uint32 button)
 
 void place_at_mouse(int w, int h, int* x, int* y)
 {
-    int px = current_mouse.x - w / 2;
-    int py = current_mouse.y;
-    if (px < 0) px = 0;
-    if (py < 0) py = 0;
+    *x = current_mouse.x - w / 2;
+    *y = current_mouse.y;
+    keep_on_screen(w, h, x, y);
+}
+
+void keep_on_screen(int w, int h, int* x, int* y)
+{
     const ProgramSettings& settings = *display_state().settings;
-    if (px + w > settings.screen_width) px = settings.screen_width - w;
-    if (py + h > settings.screen_height) py = settings.screen_height - h;
-    *x = px;
-    *y = py;
+    if (*x + w > settings.screen_width) *x = settings.screen_width - w;
+    if (*y + h > settings.screen_height) *y = settings.screen_height - h;
+    // Last, so that a box larger than the screen shows its top left part,
+    // where a dialog's title is.
+    *x = std::max(*x, 0);
+    *y = std::max(*y, 0);
 }
 
 }  // namespace qrv2

@@ -56,8 +56,11 @@ bool is_tracing_ui();
 bool is_fresh_press(Uint32 button);
 
 // Position for a w by h box whose top edge is centred on the mouse, kept on
-// the screen where it fits; a box larger than the screen ends with a negative
-// coordinate.
+// the screen as keep_on_screen does.
 void place_at_mouse(int w, int h, int* x, int* y);
+
+// Moves the w by h box at x, y onto the screen where it fits; a box larger
+// than the screen starts at its left or top edge.
+void keep_on_screen(int w, int h, int* x, int* y);
 
 }  // namespace qrv2

@@ -149,10 +149,12 @@ TEST_F(Walkthrough, the_readme_steps_make_a_game_that_qrv2engine_plays)
     for (int i = 0; i < 2; ++i) press(530, 176);  // CTRL.: TEXT, GWINDOW
     press(420, 192);                              // STATE: "STATE 00: ACTION: NONE"
     press(543, 242);                              // the script editor
+    // A game window's action words take two columns of the menu: "while"
+    // is the fifth row of the first, "add_focusing" the 18th of the second.
     box(56, 52);                                  // NONE: Choose command:
-    box(40, 60);                                  // while: WHILE( TRUE ) { NONE }
+    box(40, 134);                                 // while: WHILE( TRUE ) { NONE }
     box(186, 54);                                 // NONE
-    box(170, 550);                                // add_focusing: ADD_FOCUSING( 0 )
+    box(226, 318);                                // add_focusing: ADD_FOCUSING( 0 )
     box(72, 496);                                 // ACCEPT
     press(30, 8);                                 // BACK to the GAME view
 

@@ -454,5 +454,29 @@ TEST_F(CommandMenuTest, a_left_click_offers_the_list_of_its_place_and_cancel_cha
     }
 }
 
+// The game window's action words are the longest menu, 43 rows with CANCEL:
+// too long for one column on the 600 pixels of the screen. Opened from the
+// top of the script, it must still show its title (which the README names)
+// and CANCEL.
+TEST_F(CommandMenuTest, the_longest_menu_opened_at_the_top_is_whole_on_the_screen)
+{
+    type->kind = ObjectKind::GWINDOW;
+    app->object_view.object_type = type;
+    auto script = tree<Action>("NONE");
+    show(script.get(), ScriptContext::OBJECT);
+    hover(node_of(script.get()));
+    ASSERT_LT(mouse.y, 20);
+    ScriptedRunner runner(mouse, {DialogAnswer("Choose command:", {}, {"clear_focusing"})});
+    press(SDL_BUTTON_LMASK);
+    press(0);
+    ASSERT_EQ(runner.seen.size(), 1u);
+    const SDL_Rect& menu = runner.seen[0].rect;
+    EXPECT_GE(menu.x, 0);
+    EXPECT_GE(menu.y, 0) << "the title row is above the screen";
+    EXPECT_LE(menu.x + menu.w, 800);
+    EXPECT_LE(menu.y + menu.h, 600) << "CANCEL is below the screen";
+    EXPECT_EQ(print(*script), "CLEAR_FOCUSING");
+}
+
 }  // namespace
 }  // namespace qrv2::test

@@ -1,6 +1,7 @@
 #include "editor/shell/Application.h"
 #include "editor/shell/editor_main.h"
 #include "editor/shell/view_layout.h"
+#include "editor/ui/MessageDialog.h"
 #include "editor/ui/video_restart.h"
 #include "model/records/Map.h"
 #include "model/records/game_file.h"
@@ -196,6 +197,84 @@ TEST_F(ApplicationTest, frame_rate_line_reads_steps_frames_and_fonts)
     stats.steps_per_second = 50;
     stats.frames_per_second = 250;
     EXPECT_EQ(frame_rate_line(stats, 3), "FPS: 50/250 (3)");
+}
+
+// A pane of one colour whose content is larger than any pane, so that it
+// is drawn with both scroll bars.
+class LargePane : public Pane {
+public:
+    explicit LargePane(TTF_Font* font) : Pane(0, 0, 0, 0, font) {}
+    void content_size(int* width, int* height) override { *width = *height = 2000; }
+    void draw_content(SDL_Surface* surface, int, int, int, int) override
+    {
+        SDL_FillRect(surface, nullptr, 0x102030);
+    }
+};
+
+// The read-out belongs 100 pixels from the right edge and 10 from the bottom,
+// where the bottom right pane of every view has its horizontal bar when it
+// scrolls.
+TEST_F(ApplicationTest, the_frame_rate_line_is_never_drawn_over_a_scroll_bar)
+{
+    struct Case {
+        const char* name;
+        ViewMode view;
+        S scrolling;  // the pane with bars, or the title bar for none
+        SDL_Rect bar;
+        SDL_Rect line;  // where the line's white text must show
+    };
+    const Case cases[] = {
+        {"grabber canvas", ViewMode::GRABBER, S::grabber_canvas, {0, 588, 788, 10},
+         {700, 560, 100, 28}},
+        {"application variables", ViewMode::GAME, S::application_variables_pane,
+         {524, 588, 264, 10}, {700, 560, 100, 28}},
+        {"no bars: where it belongs", ViewMode::GRABBER, S::grabber_title_bar, {0, 0, 0, 0},
+         {700, 590, 100, 10}},
+    };
+    auto pixel = [&](int px, int py) {
+        return static_cast<Uint32*>(screen->pixels)[py * screen->pitch / 4 + px] & 0xFFFFFF;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneMakers makers = recording_makers(&log);
+        if (c.scrolling != S::grabber_title_bar)
+            makers[c.scrolling] = [](Application*, TTF_Font* f) {
+                return std::unique_ptr<Pane>(new LargePane(f));
+            };
+        Application app(font, makers);
+        app.view = c.view;
+        app.draw(screen);
+        for (int py = c.bar.y; py < c.bar.y + c.bar.h; ++py)
+            for (int px = c.bar.x; px < c.bar.x + c.bar.w; ++px) {
+                const Uint32 p = pixel(px, py);
+                ASSERT_TRUE(p == 127u || p == 255u) << "bar at " << px << "," << py;
+            }
+        int white = 0;
+        for (int py = c.line.y; py < c.line.y + c.line.h; ++py)
+            for (int px = c.line.x; px < c.line.x + c.line.w; ++px)
+                white += pixel(px, py) == 0xFFFFFFu;
+        EXPECT_GT(white, 20) << "no read-out";
+    }
+}
+
+// A dialog that closes asks for what lay beneath it to be painted again,
+// and only that: the loop need not repaint what nothing covered.
+TEST_F(ApplicationTest, a_closed_dialog_repaints_the_panes_it_covered)
+{
+    Application app(font);
+    app.draw(screen);
+    for (S slot : {S::game_title_bar, S::map_list, S::game_variables_pane,
+                   S::application_variables_pane})
+        ASSERT_FALSE(app.pane(slot)->is_dirty());
+    {
+        ScriptedRunner runner(mouse, {{"Covering", {}, {"Accept"}}});
+        MessageDialog dialog(40, 40, 200, 50, "Covering", "Accept", nullptr, font);
+        dialog.run();
+    }
+    EXPECT_TRUE(app.pane(S::map_list)->is_dirty());
+    EXPECT_FALSE(app.pane(S::game_title_bar)->is_dirty());
+    EXPECT_FALSE(app.pane(S::game_variables_pane)->is_dirty());
+    EXPECT_FALSE(app.pane(S::application_variables_pane)->is_dirty());
 }
 
 TEST_F(ApplicationTest, default_game_loads_from_the_working_folder_when_it_reads)

@@ -537,5 +537,32 @@ TEST_F(TitleBarTest, load_asks_before_replacing_a_game_with_unsaved_changes)
     }
 }
 
+// The question and the chooser open one after the other inside one step,
+// with no frame of the editor between them.
+TEST_F(TitleBarTest, the_question_before_load_leaves_no_picture_behind_the_chooser)
+{
+    app->game->maps.append(new Map("edited", app->game.get()));
+    std::vector<Uint32> before, behind_chooser;
+    DialogAnswer question = unsaved_question("Load");
+    question.act = [&](Dialog&) {
+        before = surface_pixels(screen);
+        return true;
+    };
+    DialogAnswer chooser("Choose a game to load", {}, {}, [&](Dialog&) {
+        behind_chooser = surface_pixels(screen);
+        return false;
+    });
+    {
+        ScriptedRunner runner(mouse, {question, chooser}, screen);
+        click(load);
+        ASSERT_EQ(runner.seen.size(), 2u);
+        // The question lay partly outside the chooser.
+        const SDL_Rect& q = runner.seen[0].rect;
+        EXPECT_TRUE(q.x < 30 || q.y < 30 || q.x + q.w > 230);
+    }
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(behind_chooser == before) << "the question is still on the screen";
+}
+
 }  // namespace
 }  // namespace qrv2::test

@@ -6,6 +6,7 @@
 #include "tests/editor/ui/ui_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace qrv2::test {
@@ -14,7 +15,10 @@ namespace {
 // A framed dialog that records what reaches it.
 class Probe : public Dialog {
 public:
-    Probe(TTF_Font* font) : Dialog(100, 100, 200, 80, font) {}
+    Probe(TTF_Font* font, int x = 100, int y = 100, int w = 200, int h = 80)
+        : Dialog(x, y, w, h, font)
+    {
+    }
 
     bool event(const SDL_Event& event) override
     {
@@ -25,6 +29,7 @@ public:
     bool cycle(int px, int py) override
     {
         fresh_in_cycle.push_back(is_fresh_press(mouse_left));
+        if (on_cycle) on_cycle();
         return Dialog::cycle(px, py);
     }
     void content_size(int* width, int* height) override
@@ -40,6 +45,7 @@ public:
     const char* dialog_title() const override { return "Probe"; }
 
     bool close_on_return = false;
+    std::function<void()> on_cycle;  // before each step's cycle
     std::vector<int> keys;
     std::vector<bool> fresh_in_cycle;
     int paints = 0;
@@ -104,13 +110,78 @@ TEST_F(DialogRun, a_step_draws_the_snapshot_the_dialog_and_the_pointer_and_keeps
     Pane other(0, 0, 10, 10, font);
     focused_pane = &other;
     Probe dialog(font);
+    // What the screen shows when the second step begins: the first step's
+    // picture.
+    std::vector<Uint32> shown;
+    dialog.on_cycle = [&] {
+        if (dialog.fresh_in_cycle.size() == 2)
+            shown = {get_pixel(screen, 100, 100), get_pixel(screen, 150, 150),
+                     get_pixel(screen, 50, 300)};
+    };
     close_at_read(5, [](int r) { return Uint32(20 * r); });
     dialog.run();
     EXPECT_GT(dialog.paints, 0);
-    EXPECT_EQ(get_pixel(screen, 100, 100), 127u);
-    EXPECT_EQ(get_pixel(screen, 150, 150), 255u);
-    EXPECT_EQ(get_pixel(screen, 50, 300), 0x00AA00u) << "the snapshot around it";
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], 127u);
+    EXPECT_EQ(shown[1], 255u);
+    EXPECT_EQ(shown[2], 0x00AA00u) << "the snapshot around it";
     EXPECT_EQ(focused_pane, &dialog) << "focus is not given back";
+}
+
+// A question closes and a chooser opens without the editor drawing a frame
+// between them: the chooser must not show the question behind it.
+TEST_F(DialogRun, a_closed_dialog_gives_the_screen_back_and_says_where_it_was)
+{
+    SDL_FillRect(screen, nullptr, 0x00AA00);
+    const std::vector<Uint32> before = surface_pixels(screen);
+    std::vector<SDL_Rect> closed;
+    set_dialog_close_listener([&](const SDL_Rect& covered) { closed.push_back(covered); });
+
+    Probe question(font, 20, 10, 300, 50);
+    close_at_read(5, [](int r) { return Uint32(20 * r); });
+    question.run();
+    EXPECT_EQ(surface_pixels(screen), before) << "the question is still on the screen";
+
+    // The chooser's snapshot, as its steps show it outside the chooser.
+    Probe chooser(font, 30, 30, 200, 200);
+    Uint32 beside = 0;
+    chooser.on_cycle = [&] {
+        if (chooser.fresh_in_cycle.size() == 2) beside = get_pixel(screen, 280, 40);
+    };
+    close_at_read(clock.reads + 5, [](int r) { return Uint32(20 * r); });
+    chooser.run();
+    set_dialog_close_listener(nullptr);
+    EXPECT_EQ(beside, 0x00AA00u) << "the question shows beside the chooser";
+    ASSERT_EQ(closed.size(), 2u);
+    EXPECT_EQ(closed[0].x, 20);
+    EXPECT_EQ(closed[0].y, 10);
+    EXPECT_EQ(closed[0].w, 300);
+    EXPECT_EQ(closed[0].h, 50);
+    EXPECT_EQ(closed[1].x, 30);
+}
+
+TEST_F(DialogRun, a_dialog_that_would_leave_the_screen_is_moved_onto_it)
+{
+    struct Case {
+        const char* name;
+        int x, y, w, h;
+        int shown_x, shown_y;
+    };
+    const Case cases[] = {
+        {"on the screen stays", 600, 520, 200, 80, 600, 520},
+        {"past the right and bottom edges", 700, 550, 200, 80, 600, 520},
+        {"above and left of the screen", -30, -5, 200, 80, 0, 0},
+        {"larger than the screen shows its top left part", 10, 10, 900, 700, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe dialog(font, c.x, c.y, c.w, c.h);
+        set_modal_runner([](Dialog&) {});
+        dialog.run();
+        set_modal_runner(nullptr);
+        EXPECT_EQ(dialog.x, c.shown_x);
+        EXPECT_EQ(dialog.y, c.shown_y);
+    }
 }
 
 TEST_F(DialogRun, a_jump_of_time_runs_one_step_and_the_loop_resumes_from_the_new_time)

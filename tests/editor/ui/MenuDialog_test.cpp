@@ -43,6 +43,39 @@ TEST_F(MenuDialogTest, an_automatic_menu_sizes_itself_and_sits_at_the_mouse)
     }
 }
 
+// 42 options and CANCEL would make one column 20 + 14 * 43 = 622 high, more
+// than the screen's 600: the menu takes two columns of 22 and 21 rows, whole
+// on the screen wherever the mouse is.
+TEST_F(MenuDialogTest, a_menu_too_long_for_the_screen_takes_columns_and_stays_whole_on_it)
+{
+    std::string options;
+    for (int i = 1; i <= 42; ++i) options += "word_" + std::to_string(i) + "\n";
+    const int widest = text_width("word_42", font) + 10;
+    for (int mouse_y : {0, 5, 300, 599}) {
+        SCOPED_TRACE(mouse_y);
+        mouse.sample(400, mouse_y, 0);
+        int answer = -1;
+        MenuDialog menu(-1, -1, 0, 0, "Choose command:", options.c_str(), &answer, font);
+        EXPECT_EQ(menu.h, 20 + 14 * 22);
+        EXPECT_EQ(menu.w, 2 * (widest + 20) + 20);
+        EXPECT_GE(menu.y, 0);
+        EXPECT_LE(menu.y + menu.h, 600);
+        ASSERT_EQ(menu.buttons.length(), 43);
+        for (int i = 0; i < 43; ++i) {
+            const Button* b = menu.buttons.get(i);
+            SCOPED_TRACE(b->label);
+            EXPECT_EQ(b->id, i < 42 ? i + 1 : 0);
+            EXPECT_EQ(b->x, i < 22 ? 20 : 20 + widest + 20);
+            EXPECT_EQ(b->y, 20 + 14 * (i % 22));
+            EXPECT_LE(b->x + b->width, menu.w - 20);
+        }
+        EXPECT_STREQ(menu.buttons.get(42)->label, "CANCEL");
+        ScriptedRunner runner(mouse, {{"Choose command:", {}, {"word_30"}}});
+        menu.run();
+        EXPECT_EQ(answer, 30);
+    }
+}
+
 TEST_F(MenuDialogTest, the_chosen_option_answers_its_number_and_f12_leaves_the_answer)
 {
     struct Case {

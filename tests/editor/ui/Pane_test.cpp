@@ -116,11 +116,11 @@ TEST_F(PaneTest, dragging_the_vertical_bar_scrolls_by_content_over_track_and_sto
     EXPECT_EQ(at(88, 20), 127u);
     EXPECT_EQ(at(87, 20), content_colour);
 
-    mouse.sample(94, 50, 0);
-    mouse.sample(94, 50, SDL_BUTTON_LMASK);
+    mouse.sample(94, 20, 0);
+    mouse.sample(94, 20, SDL_BUTTON_LMASK);
     pane.cycle(0, 0);
-    EXPECT_EQ(pane.scroll_y, 0) << "a press without movement scrolls nothing";
-    mouse.sample(94, 60, SDL_BUTTON_LMASK);
+    EXPECT_EQ(pane.scroll_y, 0) << "a press on the thumb without movement scrolls nothing";
+    mouse.sample(94, 30, SDL_BUTTON_LMASK);
     pane.cycle(0, 0);
     EXPECT_EQ(pane.scroll_y, 50);  // trunc(10 * 1000 / 198)
     EXPECT_TRUE(pane.is_dirty());
@@ -158,15 +158,82 @@ TEST_F(PaneTest, the_horizontal_bar_and_its_thumb_follow_the_content_width)
     EXPECT_EQ(at(1, 92), 255u);
     EXPECT_EQ(at(39, 92), 255u);
     EXPECT_EQ(at(40, 92), 127u);
-    mouse.sample(50, 94, 0);
-    mouse.sample(50, 94, SDL_BUTTON_LMASK);
-    pane.cycle(0, 0);
+    mouse.sample(30, 94, 0);
     mouse.sample(30, 94, SDL_BUTTON_LMASK);
     pane.cycle(0, 0);
+    mouse.sample(10, 94, SDL_BUTTON_LMASK);
+    pane.cycle(0, 0);
     EXPECT_EQ(pane.scroll_x, 0) << "held at the start";
-    mouse.sample(70, 94, SDL_BUTTON_LMASK);
+    mouse.sample(50, 94, SDL_BUTTON_LMASK);
     pane.cycle(0, 0);
     EXPECT_EQ(pane.scroll_x, 202);  // trunc(40 * 1000 / 198)
+}
+
+// Content 1000 long in a pane that shows 200 of it along a track of 198:
+// the thumb is 39 long and starts at 1 + trunc(198 * offset / 1000).
+TEST_F(PaneTest, a_press_on_the_track_beside_the_thumb_scrolls_a_page_towards_it)
+{
+    struct Case {
+        const char* name;
+        bool vertical;
+        int offset;  // before the press
+        int at;      // along the bar, from the pane's edge
+        int scrolled;
+    };
+    const Case cases[] = {
+        {"below the thumb", true, 0, 100, 200},
+        {"above the thumb", true, 400, 20, 200},
+        {"below the thumb near the end stops at the end", true, 700, 190, 800},
+        {"above the thumb near the start stops at the start", true, 100, 5, 0},
+        {"on the thumb moves nothing", true, 400, 100, 400},
+        {"right of the thumb", false, 0, 150, 200},
+        {"left of the thumb", false, 600, 30, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.vertical ? 100 : 212, h = c.vertical ? 212 : 100;
+        Canvas pane(0, 0, w, h, c.vertical ? 88 : 1000, c.vertical ? 1000 : 88, font);
+        pane.draw(target.get(), 0, 0, w, h);
+        (c.vertical ? pane.scroll_y : pane.scroll_x) = c.offset;
+        const int mx = c.vertical ? 94 : c.at, my = c.vertical ? c.at : 94;
+        mouse.sample(mx, my, 0);
+        mouse.sample(mx, my, SDL_BUTTON_LMASK);
+        pane.cycle(0, 0);
+        EXPECT_EQ(c.vertical ? pane.scroll_y : pane.scroll_x, c.scrolled);
+        EXPECT_EQ(c.vertical ? pane.scroll_x : pane.scroll_y, 0);
+        // Held there, it pages no further.
+        mouse.sample(mx, my, SDL_BUTTON_LMASK);
+        pane.cycle(0, 0);
+        EXPECT_EQ(c.vertical ? pane.scroll_y : pane.scroll_x, c.scrolled);
+    }
+}
+
+TEST_F(PaneTest, a_pane_whose_content_fits_again_does_not_page_where_its_bar_was)
+{
+    Canvas pane(0, 0, 100, 212, 88, 1000, font);
+    pane.draw(target.get(), 0, 0, 100, 212);
+    pane.ch = 100;
+    pane.draw(target.get(), 0, 0, 100, 212);
+    mouse.sample(94, 100, 0);
+    mouse.sample(94, 100, SDL_BUTTON_LMASK);
+    pane.cycle(0, 0);
+    EXPECT_EQ(pane.scroll_y, 0);
+    EXPECT_TRUE(is_fresh_press(mouse_left)) << "the press is still the content's";
+}
+
+TEST_F(PaneTest, a_press_that_pages_is_no_press_for_what_lies_under_the_bar)
+{
+    // A button on the last visible row, which the bar's top row borders:
+    // a press there is over both.
+    Canvas pane(0, 0, 212, 100, 1000, 88, font);
+    pane.add_button(150, 80, 20, 12, "under", 7);
+    pane.draw(target.get(), 0, 0, 212, 100);
+    mouse.sample(155, 88, 0);
+    mouse.sample(155, 88, SDL_BUTTON_LMASK);
+    pane.cycle(0, 0);
+    EXPECT_EQ(pane.scroll_x, 200);
+    EXPECT_FALSE(is_fresh_press(mouse_left));
+    EXPECT_TRUE(pane.pressed.empty());
 }
 
 TEST_F(PaneTest, a_held_press_clicks_one_button_once)
@@ -396,7 +463,7 @@ TEST_F(PaneTest, place_at_mouse_centres_the_top_edge_and_keeps_the_box_on_the_sc
         {"odd width", 400, 300, 201, 60, 300, 300},
         {"bottom right corner", 790, 590, 200, 60, 600, 540},
         {"left and above the screen", 50, -10, 200, 60, 0, 0},
-        {"larger than the screen", 400, 300, 900, 700, -100, -100},
+        {"larger than the screen shows its top left part", 400, 300, 900, 700, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,10 +92,19 @@ void NetworkGameView::run()
     focused_pane = this;
     bool done = !set_run_video_mode(w, h);
     Uint32 last = ui_ticks();
+    // The picture changes with a step (the game, the lag bar and the
+    // notices move only then), a new video mode or an exposed window; the
+    // network's poll is the loop's rest in between.
+    bool frame_due = true;
     while (!done) {
         SDL_Event event;
-        while (SDL_PollEvent(&event))
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_VIDEOEXPOSE ||
+                (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+                 (event.key.keysym.mod & KMOD_ALT)))
+                frame_due = true;
             if (!handle_event(event)) done = true;
+        }
         if (!done && take_run_step(&last, statistics)) {
             poll_mouse();
             mark_dirty();
@@ -103,11 +112,14 @@ void NetworkGameView::run()
                 session->paused_step();  // the others wait while it says so
             else if (!cycle(x, y))
                 done = true;
+            frame_due = true;
         }
         // The network keeps being polled while paused.
         if (!done && !session->network_step()) done = true;
         SDL_Surface* screen = display_state().screen;
         if (done || !screen) break;
+        if (!frame_due) continue;
+        frame_due = false;
         statistics.count_frame();
         draw_frame(screen);
         SDL_Flip(screen);

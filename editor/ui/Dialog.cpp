@@ -131,7 +131,12 @@ void Dialog::run_loop(SDL_Surface* snapshot)
         }
 
         Uint32 now = ui_ticks();
-        if (now - last < step) continue;
+        // Until the next step nothing changes: the dialog waits for it
+        // instead of spinning on the clock.
+        if (now - last < step) {
+            ui_rest(step - (now - last));
+            continue;
+        }
         last += step;
         if (now - last > 8 * step) last = now;
 

@@ -393,6 +393,21 @@ TEST_F(NetworkViewTest, a_clients_views_keep_a_wide_notice_within_their_box)
     SDL_FreeSurface(frame);
 }
 
+// Between steps the picture stays as it was: passes that only poll the
+// network draw nothing.
+TEST_F(NetworkViewTest, the_game_view_draws_once_a_step_and_not_on_every_poll)
+{
+    NetworkGameView view(320, 240, ReplayMode::NORMAL, "", &network, font, statistics,
+                         std::make_unique<HeldKeys>());
+    clock.script = [&](int read) {
+        if (read == 400) push_key(SDLK_ESCAPE, SDL_KEYDOWN);
+        return Uint32(5 * read);
+    };
+    view.run();
+    ASSERT_GT(statistics.steps_per_second, 0) << "a whole second ran";
+    EXPECT_LE(statistics.frames_per_second, statistics.steps_per_second + 1);
+}
+
 // A client's view over loopback whose server the test clock steps: the
 // server ends the session, and the client's view closes by itself.
 TEST_F(NetworkViewTest, client_views_end_when_the_server_ends_the_session)

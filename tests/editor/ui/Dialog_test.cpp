@@ -193,6 +193,8 @@ TEST_F(DialogRun, a_jump_of_time_runs_one_step_and_the_loop_resumes_from_the_new
     Probe dialog(font);
     dialog.run();
     EXPECT_EQ(dialog.fresh_in_cycle.size(), 2u);
+    ASSERT_FALSE(clock.rests.empty()) << "the loop spun on the clock between steps";
+    EXPECT_EQ(clock.rests[0], 10u) << "rests until the step after 1000 is due";
 }
 
 TEST_F(DialogRun, a_dialog_built_under_a_held_press_sees_it_fresh_in_its_first_step)

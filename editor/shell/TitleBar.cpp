@@ -4,6 +4,7 @@
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "foundation/drawing.h"
+#include "foundation/file_saving.h"
 #include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
@@ -185,8 +186,12 @@ void TitleBar::save()
 {
     std::string path;
     if (!ask_path("Save your game", "Save", true, &path, font)) return;
-    if (std::FILE* existing = std::fopen(path.c_str(), "r")) {
-        std::fclose(existing);
+    const FoundAt found = found_at(path.c_str());
+    if (found == FoundAt::other) {
+        message("Cannot open file for saving");
+        return;
+    }
+    if (found == FoundAt::file) {
         int answer = 0;
         MessageDialog question(40, 40, 200, 50, "File already exist!", "Overwrite", &answer, font);
         question.run();

@@ -10,6 +10,7 @@
 #include "model/records/TilePlacement.h"
 #include "model/script/Action.h"
 #include "tests/editor/shell/shell_fixture.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <sys/stat.h>
 
@@ -222,7 +223,8 @@ TEST_F(TitleBarTest, quit_ends_the_step_without_a_question)
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
-    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    WatchedFifo fifo(dir.file("pipe.qv2"));
+    ASSERT_TRUE(fifo.is_made());
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
     struct Case {
         const char* name;
@@ -281,6 +283,7 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
         EXPECT_EQ(saved_text(*app->game, 0), text);
         EXPECT_TRUE(state() == view_state);
         EXPECT_EQ(replaced, 0);
+        EXPECT_FALSE(fifo.was_opened());
     }
 }
 
@@ -372,13 +375,14 @@ TEST_F(TitleBarTest, save_over_an_existing_file_writes_only_on_overwrite)
 
 TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_the_old_file)
 {
-    const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
-                                            std::filesystem::directory_iterator());
     // A file of a folder that takes no new files: the old one stays whole.
     const std::string kept = TempDir::read("/proc/version");
     ASSERT_FALSE(kept.empty());
+    std::filesystem::create_symlink("/proc/version", dir.file("kept.qv2"));
+    const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                            std::filesystem::directory_iterator());
     {
-        ScriptedRunner runner(mouse, {chosen("Save your game", "/proc/version"),
+        ScriptedRunner runner(mouse, {chosen("Save your game", dir.file("kept.qv2")),
                                       {"File already exist!", {}, {"Overwrite"}},
                                       {"Cannot open file for saving", {}, {"Accept"}}});
         click(save);
@@ -399,6 +403,41 @@ TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_t
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               files_before);
+}
+
+// SAVE over a FIFO or a device neither waits for a reader nor replaces it,
+// whether the chooser sees it or not.
+TEST_F(TitleBarTest, save_over_a_fifo_or_a_device_says_it_cannot_and_waits_for_nothing)
+{
+    namespace fs = std::filesystem;
+    WatchedFifo fifo(dir.file("pipe.qv2"));
+    ASSERT_TRUE(fifo.is_made());
+    fs::create_symlink("/dev/null", dir.file("null.qv2"));
+    const auto files_before =
+        std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    const DialogAnswer refused{"Cannot open file for saving", {}, {"Accept"}};
+    const struct Case {
+        const char* name;
+        DialogAnswer chooser;
+    } cases[] = {
+        {"a FIFO typed, which the chooser refuses", type_name("Save your game", "pipe.qv2")},
+        {"a FIFO chosen", chosen("Save your game", dir.file("pipe.qv2"))},
+        {"a device chosen", chosen("Save your game", dir.file("null.qv2"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ScriptedRunner runner(mouse, {c.chooser, refused});
+            click(save);
+        }
+        EXPECT_FALSE(fifo.was_opened());
+        EXPECT_TRUE(fs::is_fifo(dir.file("pipe.qv2")));
+        EXPECT_TRUE(fs::is_character_file(dir.file("null.qv2")));
+        EXPECT_TRUE(fs::is_symlink(dir.file("null.qv2")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  files_before);
+        EXPECT_TRUE(app->has_unsaved_changes());
+    }
 }
 
 // What F12 and QUIT ask about: changes since the last LOAD or SAVE.

@@ -186,6 +186,12 @@ void TitleBar::save()
 {
     std::string path;
     if (!ask_path("Save your game", "Save", true, &path, font)) return;
+    // The player and LOAD list games by their extension: a game saved
+    // without it would be out of sight of both.
+    const std::string extension = ".qv2";
+    if (path.size() < extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
+        path += extension;
     const FoundAt found = found_at(path.c_str());
     if (found == FoundAt::other) {
         message("Cannot open file for saving");

@@ -405,8 +405,51 @@ TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_t
               files_before);
 }
 
+// The player and LOAD's chooser list only *.qv2: a game saved under another
+// name is given the extension rather than hidden from both.
+TEST_F(TitleBarTest, a_name_without_the_game_extension_is_saved_with_it)
+{
+    struct Case {
+        const char* name;
+        DialogAnswer answer;
+        std::string saved;  // in the folder
+    };
+    const Case cases[] = {
+        {"typed bare", type_name("Save your game", "plain"), "plain.qv2"},
+        {"typed with it", type_name("Save your game", "whole.qv2"), "whole.qv2"},
+        {"another extension", type_name("Save your game", "notes.txt"), "notes.txt.qv2"},
+        {"in upper case", type_name("Save your game", "LOUD.QV2"), "LOUD.QV2.qv2"},
+        {"chosen", chosen("Save your game", dir.file("chosen")), "chosen.qv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                std::filesystem::directory_iterator());
+        {
+            ScriptedRunner runner(mouse, {c.answer});
+            click(save);
+        }
+        EXPECT_EQ(without_id_low(TempDir::read(dir.file(c.saved))),
+                  without_id_low(saved_text(*app->game, 0)));
+        EXPECT_EQ(app->game_path, dir.file(c.saved));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  files_before + 1);
+    }
+
+    // The file asked about is the one that would be replaced.
+    dir.write("old.qv2", "old contents\n");
+    {
+        ScriptedRunner runner(mouse, {type_name("Save your game", "old"),
+                                      {"File already exist!", {}, {"Cancel"}}});
+        click(save);
+    }
+    EXPECT_EQ(TempDir::read(dir.file("old.qv2")), "old contents\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("old")));
+}
+
 // SAVE over a FIFO or a device neither waits for a reader nor replaces it,
-// whether the chooser sees it or not.
+// whether the chooser sees it or only the name given the extension does.
 TEST_F(TitleBarTest, save_over_a_fifo_or_a_device_says_it_cannot_and_waits_for_nothing)
 {
     namespace fs = std::filesystem;
@@ -421,6 +464,7 @@ TEST_F(TitleBarTest, save_over_a_fifo_or_a_device_says_it_cannot_and_waits_for_n
         DialogAnswer chooser;
     } cases[] = {
         {"a FIFO typed, which the chooser refuses", type_name("Save your game", "pipe.qv2")},
+        {"a FIFO typed without its extension", type_name("Save your game", "pipe")},
         {"a FIFO chosen", chosen("Save your game", dir.file("pipe.qv2"))},
         {"a device chosen", chosen("Save your game", dir.file("null.qv2"))},
     };

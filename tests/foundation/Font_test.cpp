@@ -72,8 +72,10 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
             EXPECT_EQ(font.render_wrapped_lines("abc", 0, white, 0, 50), nullptr);
         }
     }
-    EXPECT_FALSE(ttf_fifo.was_opened());
-    EXPECT_FALSE(strip_fifo.was_opened());
+    // The programs' own font is opened as carefully.
+    EXPECT_EQ(open_solid_font(dir.file("fonts/pipe.ttf").c_str(), 10), nullptr);
+    EXPECT_STREQ(TTF_GetError(), "not a regular file");
+    EXPECT_NE(open_solid_font(dir.file("fonts/free.ttf").c_str(), 10), nullptr);
     Font narrow("narrow.bmp", 0);
     test::Surface empty(narrow.render_lines("abc", 0, white, 0));
     ASSERT_TRUE(empty);
@@ -81,6 +83,8 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
     EXPECT_EQ(empty->h, 5);
     Font unnamed(nullptr, 12);
     EXPECT_FALSE(unnamed.is_usable());
+    EXPECT_FALSE(ttf_fifo.was_opened());
+    EXPECT_FALSE(strip_fifo.was_opened());
 }
 
 TEST_F(FontTest, strip_glyphs_take_their_alpha_from_the_grey_of_the_next_cell)

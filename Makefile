@@ -57,19 +57,26 @@ test: deps
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 PLAY_DIR := build/play
+DEMO_DIR := $(PLAY_DIR)/demo/game
+# The editor's own folder, outside build/ (which make clean removes) and
+# ignored by git: the games saved there are the user's.
+GAMES_DIR := games
 
 # Builds the player and the demo game, then plays the demo in a window.
 play: deps
 	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
 	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Engine demo
-	cd $(PLAY_DIR)/demo && ../player/Qrv2Engine
+	cd $(DEMO_DIR) && $(CURDIR)/$(PLAY_DIR)/player/Qrv2Engine
 
-# Builds the editor and starts it in a window in the demo's folder (with its
-# font), where it reads default.qv2 and loads and saves games.
+# Builds the editor and starts it in a window in GAMES_DIR, where it reads
+# default.qv2 and loads and saves games. The demo's files and the font go
+# there only where they are missing: a game of the same name stays as the
+# user saved it.
 editor: deps
 	cmake -S . -B $(PLAY_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_TESTS=OFF
 	cmake --build $(PLAY_DIR) -j $(JOBS) --target Qrv2Editor demo
-	cd $(PLAY_DIR)/demo && ../editor/app/Qrv2Editor
+	cmake -DFROM=$(DEMO_DIR) -DTO=$(GAMES_DIR) -P demo/fill_missing.cmake
+	cd $(GAMES_DIR) && $(CURDIR)/$(PLAY_DIR)/editor/app/Qrv2Editor
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DQRV2_BENCH=ON

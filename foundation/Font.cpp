@@ -19,7 +19,9 @@ Font::Font(const char* name, int size)
     std::string path = resolve_path((std::string("fonts/") + name).c_str());
     size_t length = std::strlen(name);
     if (length >= 4 && std::strcmp(name + length - 4, ".ttf") == 0) {
-        ttf_font = TTF_OpenFont(path.c_str(), size);
+        // A name of the game's may lead to a FIFO, which is never waited on.
+        SDL_RWops* stream = open_regular_stream(path.c_str());
+        ttf_font = stream ? TTF_OpenFontRW(stream, 1, size) : nullptr;
         if (!ttf_font) return;
         font_size = size;
     } else {
@@ -40,7 +42,8 @@ Font::~Font()
 
 void Font::load_strip(const char* path)
 {
-    SurfacePtr image(IMG_Load(path));
+    SDL_RWops* stream = open_regular_stream(path);
+    SurfacePtr image(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!image) return;
     SurfacePtr strip(create_alpha_surface(0, image->w, image->h));
     if (strip) {

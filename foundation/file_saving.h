@@ -20,17 +20,28 @@ std::string followed_links(const char* path);
 // user.
 bool may_save_to(const char* path);
 
+// What lies at path, through its links, looked at without opening it (an
+// open would wait on a FIFO for a writer): nothing, a regular file, or
+// something else, which no save replaces (a FIFO, a device, a folder).
+enum class FoundAt { nothing, file, other };
+FoundAt found_at(const char* path);
+
 // Opens for writing the temporary file of a new version of target (a path
 // whose links are followed already), named into *temp: a fresh name of its
 // own beside target, made by this call alone and never through a link, so
 // that saves of one target by several programs at once each keep their own
 // file. The name tells the process that made it, which holds a lock on the
-// file while it writes. The leftovers of earlier saves of target whose
-// process was killed are removed first: those of this user whose process is
-// gone and whose lock nobody holds.
+// file from its making until finish_replacement has given it its name; a
+// target name that takes the file system's longest name still gets one
+// (the temporary name holds as much of it as fits). The leftovers of
+// earlier saves of target whose process was killed are removed first:
+// those of this user whose process is gone, whose lock nobody holds and
+// that were last written an hour ago or more.
 // The file gets target's permission bits, and target's group where this
 // user may set it; for a new target, what a plain fopen would give. Null,
-// with nothing made, when target exists and this user may not write it, or
+// with nothing made, when target exists and is no regular file (errno
+// EISDIR for a folder, EINVAL for anything else: a FIFO or a device is
+// never replaced), when target exists and this user may not write it, or
 // when the temporary file cannot be made.
 std::FILE* open_replacement(const std::string& target, std::string* temp);
 
@@ -41,7 +52,7 @@ enum class ExistingTarget {
 };
 
 // Ends what open_replacement began: when written is true, flushes the file
-// to the disk, closes it and puts it in target's place; when written is
+// to the disk, puts it in target's place and closes it; when written is
 // false or any step fails, closes and removes it, target as it was. True
 // when the file became target. Of several saves of one target, the last to
 // end leaves its file there.

@@ -2,9 +2,11 @@
 
 #include "foundation/SurfaceLock.h"
 #include "foundation/SurfacePtr.h"
+#include "foundation/paths.h"
 #include "foundation/truncate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -14,7 +16,13 @@ namespace qrv2 {
 
 TtfFontPtr open_solid_font(const char* path, int size)
 {
-    TtfFontPtr font(TTF_OpenFont(path, size));
+    // A FIFO in the font's place is never waited on.
+    SDL_RWops* stream = open_regular_stream(path);
+    if (!stream) {
+        TTF_SetError("%s", errno == EINVAL ? "not a regular file" : std::strerror(errno));
+        return nullptr;
+    }
+    TtfFontPtr font(TTF_OpenFontRW(stream, 1, size));
     // The default hinting serves smoothed glyphs; cut to one bit at small
     // sizes it merges the stems of narrow letters, and m reads as n.
     if (font) TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);

@@ -32,7 +32,9 @@ struct TtfFontClose {
 using TtfFontPtr = std::unique_ptr<TTF_Font, TtfFontClose>;
 
 // Opens the TrueType file at path at size points, hinted for the one-bit
-// rendering of draw_text. Null when it cannot be opened.
+// rendering of draw_text. Null when it cannot be opened (TTF_GetError tells
+// why; "not a regular file" for a FIFO or a device, which is never waited
+// on or read).
 TtfFontPtr open_solid_font(const char* path, int size);
 
 // TrueType, single lines (null text or font: nothing, width 0)

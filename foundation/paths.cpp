@@ -1,5 +1,7 @@
 #include "foundation/paths.h"
 
+#include <SDL/SDL_rwops.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -172,6 +174,15 @@ std::FILE* open_regular_file(const char* path)
         errno = error;
     }
     return file;
+}
+
+SDL_RWops* open_regular_stream(const char* path)
+{
+    std::FILE* file = open_regular_file(path);
+    if (!file) return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(file, 1);
+    if (!stream) std::fclose(file);
+    return stream;
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_RWops;
+
 namespace qrv2 {
 
 // The entries of the folders that a run of look-ups has listed, so that the
@@ -56,6 +58,11 @@ std::FILE* open_file(const char* path, const char* mode);
 // when it does not open, errno telling why: EISDIR for a folder, EINVAL for
 // anything else that is no regular file.
 std::FILE* open_regular_file(const char* path);
+
+// open_regular_file(path) as an SDL stream that closes the file with
+// itself, for the image, sound and font readers; null when it does not
+// open.
+SDL_RWops* open_regular_stream(const char* path);
 
 // The platform's file search, for the file chooser and the player's game
 // list. "/" separates folders.

@@ -273,7 +273,8 @@ void stop_music(ApplicationInstance* application)
 bool file_check(const char* path, bool* corrupted)
 {
     *corrupted = false;
-    std::FILE* file = open_file(path, "rb");
+    // A FIFO is never waited on, nor a device read without end.
+    std::FILE* file = open_regular_file(resolve_path(path).c_str());
     if (!file) return false;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

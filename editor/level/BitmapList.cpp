@@ -8,6 +8,7 @@
 #include "editor/ui/mouse.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Tile.h"
@@ -113,7 +114,9 @@ void BitmapList::open_grabber(Tile* regrab)
     if (path.empty()) return;
     // The tile source is found by this path: the one the list stores.
     path = path_below_working_directory(path);
-    SurfacePtr loaded(IMG_Load(path.c_str()));
+    // A FIFO put in the chosen file's place is never waited on.
+    SDL_RWops* stream = open_regular_stream(path.c_str());
+    SurfacePtr loaded(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!loaded) {
         MessageDialog message(40, 40, 200, 50, "Cannot open file", "Accept", nullptr, font);
         message.run();

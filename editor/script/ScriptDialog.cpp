@@ -4,12 +4,12 @@
 #include "editor/shell/Application.h"
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/MessageDialog.h"
+#include "foundation/file_saving.h"
 #include "foundation/font_text.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Value.h"
 
-#include <cstdio>
 #include <string>
 
 namespace qrv2 {
@@ -107,8 +107,12 @@ void ScriptDialog::save_picture()
         chooser.run();
     }
     if (path.empty()) return;
-    if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
-        std::fclose(existing);
+    const FoundAt found = found_at(path.c_str());
+    if (found == FoundAt::other) {
+        message_box("Cannot open file for saving");
+        return;
+    }
+    if (found == FoundAt::file) {
         int answer = 0;
         MessageDialog ask(40, 40, 200, 50, "File already exist!", "Overwrite", &answer, font);
         ask.run();

@@ -4,6 +4,7 @@
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/MessageDialog.h"
 #include "foundation/drawing.h"
+#include "foundation/file_saving.h"
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 #include "model/records/Game.h"
@@ -193,8 +194,18 @@ void TitleBar::save()
 {
     std::string path;
     if (!ask_path("Save your game", "Save", true, &path, font)) return;
-    if (std::FILE* existing = std::fopen(path.c_str(), "r")) {
-        std::fclose(existing);
+    // The player and LOAD list games by their extension: a game saved
+    // without it would be out of sight of both.
+    const std::string extension = ".qv2";
+    if (path.size() < extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
+        path += extension;
+    const FoundAt found = found_at(path.c_str());
+    if (found == FoundAt::other) {
+        message("Cannot open file for saving");
+        return;
+    }
+    if (found == FoundAt::file) {
         int answer = 0;
         MessageDialog question(40, 40, 200, 50, "File already exist!", "Overwrite", &answer, font);
         question.run();

@@ -74,9 +74,9 @@ bool FileDialog::can_answer()
     bool usable;
     if (saving) {
         // A save the user may not make would fail only after the chooser
-        // closed.
+        // closed; no save replaces a folder, a FIFO or a device.
         usable = !typed_name.empty() && typed_name.find_first_of("*?") == std::string::npos &&
-                 !(exists && S_ISDIR(info.st_mode)) && may_save_to(chosen.c_str());
+                 !(exists && !S_ISREG(info.st_mode)) && may_save_to(chosen.c_str());
     } else {
         // Anything else would hang the load on a FIFO or feed it without
         // end from a device.

@@ -18,8 +18,8 @@ namespace qrv2 {
 // - CANCEL, F12 or closing the window: empty, so that nothing is chosen.
 // The accept button and Return take only a usable answer: an existing file
 // to open, or for saving a name that can be written (no "*" or "?", not a
-// folder); any other answer is refused with a message and the chooser stays
-// open.
+// folder, a FIFO or a device); any other answer is refused with a message
+// and the chooser stays open.
 class FileDialog : public Dialog {
 public:
     // title is kept by reference, the accept label copied; path holds the

@@ -55,7 +55,8 @@ void Sample::load_sound(FolderListing* listing)
     if (!path) return;
     bool found;
     const std::string file = resolve_path(path, listing, &found);
-    SDL_RWops* stream = found ? SDL_RWFromFile(file.c_str(), "rb") : nullptr;
+    // A path of the game's may name a FIFO, which is never waited on.
+    SDL_RWops* stream = found ? open_regular_stream(file.c_str()) : nullptr;
     // The mixer closes the stream itself (freesrc 1).
     if (stream) sound = Mix_LoadWAV_RW(stream, 1);
 }

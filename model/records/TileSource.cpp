@@ -64,7 +64,9 @@ void TileSource::load_image(FolderListing* listing, const char* written)
     if (!path) return;
     bool found;
     std::string file = resolve_path(path, listing, &found);
-    SurfacePtr loaded(found ? IMG_Load(file.c_str()) : nullptr);
+    // A path of the game's may name a FIFO, which is never waited on.
+    SDL_RWops* stream = found ? open_regular_stream(file.c_str()) : nullptr;
+    SurfacePtr loaded(stream ? IMG_Load_RW(stream, 1) : nullptr);
     if (!loaded) {
         // The game goes on with blank tiles; without this line a missing
         // image would show only as a black screen.

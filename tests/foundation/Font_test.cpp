@@ -2,6 +2,7 @@
 #include "foundation/font_text.h"
 
 #include "tests/foundation/FontFolder.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -50,7 +51,11 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
         {"narrow.bmp", false, true, 5},  // cells of width 0
         {"broken.bmp", false, false, 0},
         {"missing.bmp", false, false, 0},
+        {"pipe.ttf", false, false, 0},  // FIFOs, never waited on
+        {"pipe.bmp", false, false, 0},
     };
+    test::WatchedFifo ttf_fifo(dir.file("fonts/pipe.ttf")), strip_fifo(dir.file("fonts/pipe.bmp"));
+    ASSERT_TRUE(ttf_fifo.is_made() && strip_fifo.is_made());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Font font(c.name, 12);
@@ -67,6 +72,10 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
             EXPECT_EQ(font.render_wrapped_lines("abc", 0, white, 0, 50), nullptr);
         }
     }
+    // The programs' own font is opened as carefully.
+    EXPECT_EQ(open_solid_font(dir.file("fonts/pipe.ttf").c_str(), 10), nullptr);
+    EXPECT_STREQ(TTF_GetError(), "not a regular file");
+    EXPECT_NE(open_solid_font(dir.file("fonts/free.ttf").c_str(), 10), nullptr);
     Font narrow("narrow.bmp", 0);
     test::Surface empty(narrow.render_lines("abc", 0, white, 0));
     ASSERT_TRUE(empty);
@@ -74,6 +83,8 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
     EXPECT_EQ(empty->h, 5);
     Font unnamed(nullptr, 12);
     EXPECT_FALSE(unnamed.is_usable());
+    EXPECT_FALSE(ttf_fifo.was_opened());
+    EXPECT_FALSE(strip_fifo.was_opened());
 }
 
 TEST_F(FontTest, strip_glyphs_take_their_alpha_from_the_grey_of_the_next_cell)

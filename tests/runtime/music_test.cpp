@@ -6,6 +6,7 @@
 #include "tests/runtime/sound_media.h"
 #include "tests/runtime/vorbis_file.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,7 @@ TEST(MusicHook, tracks_resolve_in_the_sound_folder_whatever_the_case)
         {"/outside", false, ""},
         {"\\outside", false, ""},
         {"empty", false, "sound/empty.WAV"},
+        {"pipe", false, ""},  // a FIFO, never waited on
     };
     MusicWorld world;
     world.track("Intro.WAV", constant_frames(4, 1));
@@ -361,6 +363,8 @@ TEST(MusicHook, tracks_resolve_in_the_sound_folder_whatever_the_case)
     world.track("a..b.wav", constant_frames(4, 1));
     world.dir.write("outside.wav", stereo_wav(constant_frames(4, 1)));
     world.dir.write("sound/empty.wav", "");
+    test::WatchedFifo fifo(world.dir.file("sound/pipe.wav"));
+    ASSERT_TRUE(fifo.is_made());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string corrupted;
@@ -375,6 +379,7 @@ TEST(MusicHook, tracks_resolve_in_the_sound_folder_whatever_the_case)
                   refused)
             << errors;
     }
+    EXPECT_FALSE(fifo.was_opened());
     // An absolute name that exists is refused too.
     std::string corrupted;
     EXPECT_EQ(Sound_create_stream(world.dir.file("outside").c_str(), &corrupted), nullptr);

@@ -3,6 +3,7 @@
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/replay_file.h"
 #include "editor/testplay/protocol/start_place.h"
+#include "foundation/paths.h"
 #include "model/records/Game.h"
 #include "model/records/Interface.h"
 #include "model/records/Map.h"
@@ -90,7 +91,8 @@ ObjectInstance* TestRun::add_test_player(Interface* interface, Room* room,
 
 void TestRun::read_replay_header(const char* file_name, Game* definition)
 {
-    replay_file.reset(std::fopen(file_name, "r"));
+    // A FIFO is never waited on, nor a device read without end.
+    replay_file.reset(open_regular_file(file_name));
     if (!replay_file) return;
     if (!read_replay_identity(replay_file.get(), *definition)) return;
     int players = 0, records = 0;

@@ -5,6 +5,7 @@
 #include "model/records/Tile.h"
 #include "model/records/TileSource.h"
 #include "tests/editor/level/lists_fixture.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <functional>
 #include <vector>
@@ -230,6 +231,8 @@ TEST_F(BitmapListTest, the_alpha_column_shows_only_after_a_transparency)
 TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
 {
     dir.write("broken.png", "not an image");
+    WatchedFifo fifo(dir.file("pipe.bmp"));
+    ASSERT_TRUE(fifo.is_made());
     struct Case {
         const char* name;
         std::string answer;
@@ -240,6 +243,7 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
         {"a pattern", "*.bmp", true},
         {"not an image", "broken.png", true},
         {"missing", "gone.bmp", true},
+        {"a FIFO, never waited on", "pipe.bmp", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,6 +254,7 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
         EXPECT_EQ(app->view, ViewMode::OBJECT);
         EXPECT_EQ(app->grabber_view.grab_image, nullptr);
     }
+    EXPECT_FALSE(fifo.was_opened());
     // An image that loads: see the GRABBER tests.
 }
 

@@ -5,6 +5,7 @@
 #include "editor/ui/FileDialog.h"
 #include "foundation/drawing.h"
 #include "tests/editor/script/script_editor_fixture.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <filesystem>
 
@@ -206,6 +207,15 @@ TEST_F(ScriptDialogTest, save_bmp_reports_a_path_it_cannot_write)
                 DialogAnswer("Cannot open file for saving", {}, {"Accept"})});
     EXPECT_EQ(app->game->game_script.get(), original);
     EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A FIFO is neither waited on nor replaced.
+    const std::string pipe = dir.file("pipe.bmp");
+    WatchedFifo fifo(pipe);
+    ASSERT_TRUE(fifo.is_made());
+    run_editor({DialogAnswer("SCRIPT EDITOR", {}, {"SAVE BMP"}), choose_file(pipe),
+                DialogAnswer("Cannot open file for saving", {}, {"Accept"})});
+    EXPECT_FALSE(fifo.was_opened());
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 
     // A cancelled chooser writes nothing and says nothing.
     run_editor({DialogAnswer("SCRIPT EDITOR", {}, {"SAVE BMP"}),

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -602,7 +603,8 @@ TEST_F(VideoRestartTest, a_screen_lost_for_good_saves_the_unsaved_game_under_a_r
 
 // A recovery that is cut short, the editor killed as it writes (here by
 // the file size limit), leaves no part of a game under the recovered name:
-// the next recovery takes that name, and removes what the killed one left.
+// the next recovery takes that name, and removes what the killed one left
+// once that is an hour old.
 TEST_F(ApplicationTest, a_recovery_cut_short_leaves_no_part_of_a_game_under_its_name)
 {
     Application app(font, recording_makers(&log));
@@ -624,6 +626,10 @@ TEST_F(ApplicationTest, a_recovery_cut_short_leaves_no_part_of_a_game_under_its_
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     const std::string recovered_path = dir.file("games/mine.recovered.qv2");
     EXPECT_FALSE(std::filesystem::exists(recovered_path));
+    for (const auto& left : std::filesystem::directory_iterator(dir.file("games"))) {
+        const std::filesystem::file_time_type written = left.last_write_time();
+        std::filesystem::last_write_time(left.path(), written - std::chrono::hours(2));
+    }
 
     EXPECT_EQ(save_recovered_game(app), recovered_path);
     std::unique_ptr<Game> recovered = load_game_file(recovered_path.c_str());

@@ -12,6 +12,7 @@
 #include "model/script/Action.h"
 #include "tests/editor/shell/shell_fixture.h"
 #include "tests/model/script/script_fixture.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <sys/stat.h>
 
@@ -240,7 +241,8 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
     dir.write("misspelt.qv2", with_line(saved_text(Game(), 0), "NONE\nAVARIABLES",
                                         "WHILLE ( TRUE ) { NONE }", &script_line));
     const std::string at_script = dir.file("misspelt.qv2") + ":" + std::to_string(script_line);
-    ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
+    WatchedFifo fifo(dir.file("pipe.qv2"));
+    ASSERT_TRUE(fifo.is_made());
     std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
     struct Case {
         const char* name;
@@ -307,6 +309,7 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
         EXPECT_EQ(saved_text(*app->game, 0), text);
         EXPECT_TRUE(state() == view_state);
         EXPECT_EQ(replaced, 0);
+        EXPECT_FALSE(fifo.was_opened());
     }
 }
 
@@ -427,13 +430,14 @@ TEST_F(TitleBarTest, save_over_an_existing_file_writes_only_on_overwrite)
 
 TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_the_old_file)
 {
-    const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
-                                            std::filesystem::directory_iterator());
     // A file of a folder that takes no new files: the old one stays whole.
     const std::string kept = TempDir::read("/proc/version");
     ASSERT_FALSE(kept.empty());
+    std::filesystem::create_symlink("/proc/version", dir.file("kept.qv2"));
+    const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                            std::filesystem::directory_iterator());
     {
-        ScriptedRunner runner(mouse, {chosen("Save your game", "/proc/version"),
+        ScriptedRunner runner(mouse, {chosen("Save your game", dir.file("kept.qv2")),
                                       {"File already exist!", {}, {"Overwrite"}},
                                       {"Cannot open file for saving", {}, {"Accept"}}});
         click(save);
@@ -454,6 +458,85 @@ TEST_F(TitleBarTest, a_path_that_cannot_be_written_shows_the_message_and_keeps_t
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               files_before);
+}
+
+// The player and LOAD's chooser list only *.qv2: a game saved under another
+// name is given the extension rather than hidden from both.
+TEST_F(TitleBarTest, a_name_without_the_game_extension_is_saved_with_it)
+{
+    struct Case {
+        const char* name;
+        DialogAnswer answer;
+        std::string saved;  // in the folder
+    };
+    const Case cases[] = {
+        {"typed bare", type_name("Save your game", "plain"), "plain.qv2"},
+        {"typed with it", type_name("Save your game", "whole.qv2"), "whole.qv2"},
+        {"another extension", type_name("Save your game", "notes.txt"), "notes.txt.qv2"},
+        {"in upper case", type_name("Save your game", "LOUD.QV2"), "LOUD.QV2.qv2"},
+        {"chosen", chosen("Save your game", dir.file("chosen")), "chosen.qv2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto files_before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                std::filesystem::directory_iterator());
+        {
+            ScriptedRunner runner(mouse, {c.answer});
+            click(save);
+        }
+        EXPECT_EQ(without_id_low(TempDir::read(dir.file(c.saved))),
+                  without_id_low(saved_text(*app->game, 0)));
+        EXPECT_EQ(app->game_path, dir.file(c.saved));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  files_before + 1);
+    }
+
+    // The file asked about is the one that would be replaced.
+    dir.write("old.qv2", "old contents\n");
+    {
+        ScriptedRunner runner(mouse, {type_name("Save your game", "old"),
+                                      {"File already exist!", {}, {"Cancel"}}});
+        click(save);
+    }
+    EXPECT_EQ(TempDir::read(dir.file("old.qv2")), "old contents\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("old")));
+}
+
+// SAVE over a FIFO or a device neither waits for a reader nor replaces it,
+// whether the chooser sees it or only the name given the extension does.
+TEST_F(TitleBarTest, save_over_a_fifo_or_a_device_says_it_cannot_and_waits_for_nothing)
+{
+    namespace fs = std::filesystem;
+    WatchedFifo fifo(dir.file("pipe.qv2"));
+    ASSERT_TRUE(fifo.is_made());
+    fs::create_symlink("/dev/null", dir.file("null.qv2"));
+    const auto files_before =
+        std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    const DialogAnswer refused{"Cannot open file for saving", {}, {"Accept"}};
+    const struct Case {
+        const char* name;
+        DialogAnswer chooser;
+    } cases[] = {
+        {"a FIFO typed, which the chooser refuses", type_name("Save your game", "pipe.qv2")},
+        {"a FIFO typed without its extension", type_name("Save your game", "pipe")},
+        {"a FIFO chosen", chosen("Save your game", dir.file("pipe.qv2"))},
+        {"a device chosen", chosen("Save your game", dir.file("null.qv2"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ScriptedRunner runner(mouse, {c.chooser, refused});
+            click(save);
+        }
+        EXPECT_FALSE(fifo.was_opened());
+        EXPECT_TRUE(fs::is_fifo(dir.file("pipe.qv2")));
+        EXPECT_TRUE(fs::is_character_file(dir.file("null.qv2")));
+        EXPECT_TRUE(fs::is_symlink(dir.file("null.qv2")));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  files_before);
+        EXPECT_TRUE(app->has_unsaved_changes());
+    }
 }
 
 // What F12 and QUIT ask about: changes since the last LOAD or SAVE.

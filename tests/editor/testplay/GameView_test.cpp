@@ -11,6 +11,7 @@
 #include "runtime/world_hash.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
 #include "tests/editor/ui/ui_fixture.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -275,9 +276,17 @@ TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
         EXPECT_EQ(steps, c.steps);
     }
 
-    auto view = make_view(ReplayMode::LOAD_REPLAY, dir.file("absent.rpl"));
-    EXPECT_EQ(view->input_count, 0);
-    EXPECT_FALSE(view->test_step());
+    // No replay to play, and none waited for: a FIFO opens only when
+    // something writes into it.
+    test::WatchedFifo fifo(dir.file("pipe.rpl"));
+    ASSERT_TRUE(fifo.is_made());
+    for (const char* name : {"absent.rpl", "pipe.rpl"}) {
+        SCOPED_TRACE(name);
+        auto view = make_view(ReplayMode::LOAD_REPLAY, dir.file(name));
+        EXPECT_EQ(view->input_count, 0);
+        EXPECT_FALSE(view->test_step());
+    }
+    EXPECT_FALSE(fifo.was_opened());
 }
 
 TEST_F(GameViewTest, overlays_put_fps_at_the_top_and_statistics_below)

@@ -225,9 +225,12 @@ TEST_F(FileDialogTest, a_name_that_cannot_be_the_answer_is_refused_with_a_messag
         {"a question mark, for saving", true, typed("\b\b\b\b\bgame?.qv2"), {"Load"}},
         {"a folder, for saving", true, typed("\b\b\b\b\bsound\n"), {}},
         {"nothing typed, for saving", true, typed("\b\b\b\b\b\n"), {}},
+        {"a FIFO, for saving", true, typed("\b\b\b\b\bpipe.qv2\n"), {}},
+        {"a device, for saving", true, typed("\b\b\b\b\bzero.qv2\n"), {}},
     };
     // No file to load: the load would wait on the FIFO for a writer and
-    // read the device without end.
+    // read the device without end. Nor one to save over: the save would
+    // wait likewise on its question whether the file exists.
     ASSERT_EQ(mkfifo(dir.file("work/pipe.qv2").c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", dir.file("work/zero.qv2"));
     for (const Case& c : cases) {

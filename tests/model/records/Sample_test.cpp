@@ -4,6 +4,7 @@
 
 #include "tests/model/records/test_media.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,11 @@ TEST_F(SampleTest, construction_loads_the_sound_also_from_a_path_in_another_case
         {"snd/boom.wav", true},
         {"SND\\Boom.WAV", true},
         {"snd/none.wav", false},
+        {"snd/pipe.wav", false},  // a FIFO, never waited on
         {nullptr, false},
     };
+    test::WatchedFifo fifo(dir.file("snd/pipe.wav"));
+    ASSERT_TRUE(fifo.is_made());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path ? c.path : "(null)");
         Sample sample("boom", c.path);
@@ -51,6 +55,7 @@ TEST_F(SampleTest, construction_loads_the_sound_also_from_a_path_in_another_case
         else EXPECT_EQ(sample.path, nullptr);
         EXPECT_EQ(sample.sound != nullptr, c.loads);
     }
+    EXPECT_FALSE(fifo.was_opened());
 }
 
 TEST_F(SampleTest, load_reads_the_two_quoted_lines)

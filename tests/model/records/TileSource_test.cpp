@@ -2,6 +2,7 @@
 
 #include "tests/model/records/test_media.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,8 @@ TEST_F(TileSourceTest, an_image_that_does_not_load_is_named_as_written_and_as_lo
 {
     WorkingDir cwd(dir.path());
     dir.write("Gfx/Broken.png", "not an image");
+    test::WatchedFifo fifo(dir.file("Gfx/pipe.bmp"));
+    ASSERT_TRUE(fifo.is_made());
     struct Case {
         const char* name;
         const char* line;  // of the game file; none: the editor's form of the path
@@ -129,6 +132,8 @@ TEST_F(TileSourceTest, an_image_that_does_not_load_is_named_as_written_and_as_lo
          "The tile source image GFX/broken.PNG does not load (looked for Gfx/Broken.png).\n"},
         {"missing, in the editor", nullptr, "Pics\\None.png",
          "The tile source image Pics\\None.png does not load (looked for Pics\\None.png).\n"},
+        {"a FIFO, never waited on", "Gfx/pipe.bmp\n", nullptr,
+         "The tile source image Gfx/pipe.bmp does not load (looked for Gfx/pipe.bmp).\n"},
         {"loads", "Gfx\\Tiles.Bmp\n", nullptr, ""},
         {"loads, in the editor", nullptr, "Gfx/Tiles.Bmp", ""},
     };
@@ -145,6 +150,7 @@ TEST_F(TileSourceTest, an_image_that_does_not_load_is_named_as_written_and_as_lo
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
     }
+    EXPECT_FALSE(fifo.was_opened());
 }
 
 TEST_F(TileSourceTest, a_source_without_path_still_saves_one_token)

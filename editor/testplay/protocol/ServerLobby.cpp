@@ -258,6 +258,17 @@ void ServerLobby::refresh_served()
     }
 }
 
+int ServerLobby::clients_from(Uint32 host) const
+{
+    int count = 0;
+    for (int i = 0; i < network->computers.length(); ++i) {
+        const Computer* client = network->computers.at(i);
+        const IPaddress* peer = client->socket ? SDLNet_TCP_GetPeerAddress(client->socket.get()) : nullptr;
+        if (peer && peer->host == host) ++count;
+    }
+    return count;
+}
+
 bool ServerLobby::admit(std::size_t index)
 {
     Pending& connection = pending[index];
@@ -265,7 +276,8 @@ bool ServerLobby::admit(std::size_t index)
     decode_join_request(connection.receiver.payload().data(), &id_low, &id_high);
     const Game& game = *network->game;
     bool same_game = id_low == game.id_low && id_high == game.id_high;
-    if (!same_game || network->computers.length() >= max_clients) {
+    if (!same_game || network->computers.length() >= max_clients ||
+        clients_from(connection.host) >= max_clients_per_address) {
         send_message(connection.socket.get(), {MSG_JOIN_REFUSED, 0});
         close_pending(index);
         return true;

@@ -61,6 +61,10 @@ public:
 
     int newcomer = -1;         // index in the computer list of the client introduced
     int max_clients = 256;     // joins beyond it are refused
+    // Joined computers of one address (the newcomer counted); a join beyond
+    // it is refused as one beyond max_clients is, so that one address
+    // cannot take every place.
+    int max_clients_per_address = 8;
     int pending_limit = 16;    // connections waiting to be admitted
     int max_pending_per_address = 4;  // of those, from one address
     // Messages a step takes from one connection.
@@ -110,6 +114,7 @@ private:
     // none for served_memory().
     void refresh_served();
     Uint32 served_memory() const { return timeout + 2 * introduction_limit; }
+    int clients_from(Uint32 host) const;
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
     bool introduce();

@@ -840,6 +840,68 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
     }
 }
 
+// One address holds at most its share of the joined computers: a join
+// beyond it is refused as one beyond a full lobby, while another address
+// still joins, and a place that a leave frees is taken again.
+TEST_F(LobbyTest, joined_computers_of_one_address_are_limited)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    const int share = server_lobby->max_clients_per_address;
+    ASSERT_GT(share, 0);
+    struct Member {
+        std::unique_ptr<RawPeer> peer;  // only reads once joined
+        std::uint16_t id;
+    };
+    std::vector<Member> members;
+    // A plain join without players: the server's answer, and for an
+    // accepted one its whole introduction.
+    auto join = [&](const char* from) {
+        auto peer = std::make_unique<RawPeer>(port, from);
+        EXPECT_TRUE(peer->send({MSG_JOIN_REQUEST, 0}, words));
+        int answer = -1;
+        EXPECT_TRUE(step_until([&] {
+            for (int type = peer->poll(); type >= 0 && answer < 0; type = peer->poll())
+                if (type == MSG_JOIN_ACCEPTED || type == MSG_JOIN_REFUSED) answer = type;
+            return answer >= 0;
+        }));
+        if (answer != MSG_JOIN_ACCEPTED) {
+            EXPECT_TRUE(step_until([&] { return peer->poll() < 0 && peer->closed; }));
+            return answer;
+        }
+        const std::uint16_t id = peer->receiver.header().argument;
+        EXPECT_TRUE(step_until([&] { return peer->poll() == MSG_COMPUTER_DATA_END; }));
+        EXPECT_TRUE(peer->send({MSG_COMPUTER_DATA_END, id}));
+        members.push_back({std::move(peer), id});
+        return answer;
+    };
+    struct Step {
+        std::string what;
+        const char* from;
+        bool leaves;   // the oldest member of that address leaves instead of a join
+        int answer;    // to the join
+        int clients;   // joined after it
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= share; ++i)
+        steps.push_back({"join " + std::to_string(i), "127.0.0.2", false, MSG_JOIN_ACCEPTED, i});
+    steps.push_back({"one beyond the share", "127.0.0.2", false, MSG_JOIN_REFUSED, share});
+    steps.push_back({"another address", "127.0.0.3", false, MSG_JOIN_ACCEPTED, share + 1});
+    steps.push_back({"a member leaves", "127.0.0.2", true, 0, share});
+    steps.push_back({"its place taken again", "127.0.0.2", false, MSG_JOIN_ACCEPTED, share + 1});
+    steps.push_back({"and no more", "127.0.0.2", false, MSG_JOIN_REFUSED, share + 1});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.leaves) {
+            ASSERT_TRUE(members.front().peer->send({MSG_COMPUTER_LEFT, members.front().id}));
+            members.erase(members.begin());
+        } else {
+            EXPECT_EQ(join(step.from), step.answer);
+        }
+        ASSERT_TRUE(step_until([&] { return server_idle_with(step.clients); }))
+            << server->network.computers.length() << " joined";
+    }
+}
+
 // A joined client that sends exactly one read's worth of messages and then
 // nothing: the lobby reads what came and goes on, where a second read of
 // the socket would wait for bytes that never come. (A read that waits

@@ -659,7 +659,7 @@ TEST_F(LobbyTest, the_least_served_address_goes_first_then_the_oldest_join)
     const Case cases[] = {
         {"held to its limit",
          [&](RawPeer& first) {
-             while (!first.closed) {
+             for (int i = 0; i < 100 && !first.closed; ++i) {
                  clock.now += 500;
                  first.send({MSG_PLAYER_ID_REQUEST, 0});
                  run(2);
@@ -715,7 +715,7 @@ TEST_F(LobbyTest, a_full_waiting_list_keeps_the_first_join_of_every_address_not_
     RawPeer introduced(port, "127.0.0.2");
     ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
     ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
-    // Every place taken, the newest by the one whose join matters here.
+    // Every place taken by the one join of an address never served.
     std::vector<std::unique_ptr<RawPeer>> waiting;
     for (int i = 0; i < server_lobby->pending_limit; ++i) {
         waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(3 + i)).c_str()));

@@ -66,7 +66,6 @@ bool ServerLobby::step()
 
 bool ServerLobby::idle()
 {
-    requeue_introduced();
     bool ready = network->socket_set && SDLNet_CheckSockets(network->socket_set.get(), 0) > 0;
     watch_clients();
     if (ready) accept_connections();
@@ -131,11 +130,14 @@ void ServerLobby::accept_connections()
 
 void ServerLobby::accept(SocketPtr connection)
 {
-    // The oldest waiting connection makes room, of the same address first:
-    // strangers that hold every place cannot keep an honest join out, which
-    // sends at once.
     const IPaddress* peer = SDLNet_TCP_GetPeerAddress(connection.get());
     Uint32 host = peer ? peer->host : 0;
+    // An address that had nothing here for longer than a join may wait
+    // starts afresh.
+    auto record = served.find(host);
+    if (record != served.end() && ui_ticks() - record->second.seen > served_memory())
+        served.erase(record);
+    // An address's newest joins replace its oldest beyond its share.
     int same_address = 0;
     std::size_t oldest_there = pending.size();
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -144,21 +146,19 @@ void ServerLobby::accept(SocketPtr connection)
     }
     if (same_address >= max_pending_per_address) close_pending(oldest_there);
     if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) {
-        // Every place taken: the address that holds the most gives up its
-        // oldest, so that strangers from a few addresses cannot push out
-        // the one join of another, however long it waits.
-        std::size_t victim = 0;
-        int most = 0;
+        // Every place taken: the connection of the largest place in the
+        // queue makes room, of equal ones one that has not asked yet, then
+        // the newest. The only join of an address not served (place 0) is
+        // never it; when every place holds one, the new connection goes.
+        std::vector<std::uint64_t> places = queue_places();
+        std::size_t victim = pending.size();
         for (std::size_t i = 0; i < pending.size(); ++i) {
-            int held = static_cast<int>(std::count_if(pending.begin(), pending.end(),
-                                                      [&](const Pending& other) {
-                                                          return other.host == pending[i].host;
-                                                      }));
-            if (held > most) {
-                most = held;
+            if (places[i] == 0) continue;
+            if (victim == pending.size() || places[i] > places[victim] ||
+                (places[i] == places[victim] && (!pending[i].asked || pending[victim].asked)))
                 victim = i;
-            }
         }
+        if (victim == pending.size()) return;
         close_pending(victim);
     }
     if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
@@ -167,14 +167,15 @@ void ServerLobby::accept(SocketPtr connection)
 
 bool ServerLobby::serve_pending(bool may_admit)
 {
+    refresh_served();
     if (pending.empty()) return true;
     bool ready = SDLNet_CheckSockets(pending_set.get(), 0) > 0;
     Uint32 now = ui_ticks();
     for (std::size_t i = 0; i < pending.size();) {
         Pending& connection = pending[i];
         // Its age counts from the accept, whatever it sent: a whole join
-        // within the allowance, and its turn within two introductions after
-        // (the one under way when it came, and at most one other).
+        // within the allowance, and its turn within two introduction limits
+        // after.
         Uint32 age = now - connection.since;
         if (age > timeout + 2 * introduction_limit || (!connection.asked && age > timeout)) {
             close_pending(i);
@@ -185,7 +186,6 @@ bool ServerLobby::serve_pending(bool may_admit)
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
-                connection.turn = ++turns;
             }
             if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join
@@ -194,26 +194,79 @@ bool ServerLobby::serve_pending(bool may_admit)
         }
         ++i;
     }
-    // Turns are fair across addresses and across age: joins go in the order
-    // they came, but an address whose newcomer was introduced meanwhile
-    // queues again behind them, so that no address has a second admission
-    // while the join of another waits; within one address, with equal
-    // turns, the oldest goes first.
     if (!may_admit) return true;
+    // The smallest place, of equal ones the oldest.
+    std::vector<std::uint64_t> places = queue_places();
     std::size_t next = pending.size();
     for (std::size_t i = 0; i < pending.size(); ++i)
-        if (pending[i].asked && (next == pending.size() || pending[i].turn < pending[next].turn))
-            next = i;
+        if (pending[i].asked && (next == pending.size() || places[i] < places[next])) next = i;
     return next == pending.size() || admit(next);
 }
 
-void ServerLobby::requeue_introduced()
+std::vector<std::uint64_t> ServerLobby::queue_places() const
+{
+    std::vector<std::uint64_t> places(pending.size());
+    std::vector<bool> placed(pending.size());
+    for (std::size_t first = 0; first < pending.size(); ++first) {
+        if (placed[first]) continue;
+        Uint32 host = pending[first].host;
+        auto record = served.find(host);
+        bool known = record != served.end();
+        // The address's joins in the order it is served (the oldest first,
+        // the newest after an introduction held to the limit), then its
+        // connections that have not asked yet.
+        std::vector<std::size_t> order;
+        for (std::size_t i = first; i < pending.size(); ++i)
+            if (pending[i].host == host && pending[i].asked) order.push_back(i);
+        if (known && record->second.held) std::reverse(order.begin(), order.end());
+        for (std::size_t i = first; i < pending.size(); ++i)
+            if (pending[i].host == host && !pending[i].asked) order.push_back(i);
+        // Every other connection the address keeps waiting, and each one
+        // ahead, counts as the most an introduction may use.
+        const std::uint64_t used = known ? record->second.time : 0;
+        for (std::size_t rank = 0; rank < order.size(); ++rank) {
+            places[order[rank]] = used + (order.size() - 1 + rank) * std::uint64_t{introduction_limit};
+            placed[order[rank]] = true;
+        }
+    }
+    return places;
+}
+
+void ServerLobby::end_introduction(bool held)
 {
     if (!introducing) return;
     introducing = false;
-    std::uint64_t turn = ++turns;
-    for (Pending& connection : pending)
-        if (connection.host == introduced_host) connection.turn = turn;
+    Served& record = served[introduced_host];
+    Uint32 now = ui_ticks();
+    record.time += now - admitted_at;
+    record.held = held;
+    record.seen = now;
+}
+
+void ServerLobby::refresh_served()
+{
+    Uint32 now = ui_ticks();
+    for (auto record = served.begin(); record != served.end();) {
+        Uint32 host = record->first;
+        bool waiting = std::any_of(pending.begin(), pending.end(),
+                                   [host](const Pending& connection) { return connection.host == host; });
+        if (waiting) record->second.seen = now;
+        if (!waiting && now - record->second.seen > served_memory())
+            record = served.erase(record);
+        else
+            ++record;
+    }
+}
+
+int ServerLobby::clients_from(Uint32 host) const
+{
+    int count = 0;
+    for (int i = 0; i < network->computers.length(); ++i) {
+        const Computer* client = network->computers.at(i);
+        const IPaddress* peer = client->socket ? SDLNet_TCP_GetPeerAddress(client->socket.get()) : nullptr;
+        if (peer && peer->host == host) ++count;
+    }
+    return count;
 }
 
 bool ServerLobby::admit(std::size_t index)
@@ -223,7 +276,8 @@ bool ServerLobby::admit(std::size_t index)
     decode_join_request(connection.receiver.payload().data(), &id_low, &id_high);
     const Game& game = *network->game;
     bool same_game = id_low == game.id_low && id_high == game.id_high;
-    if (!same_game || network->computers.length() >= max_clients) {
+    if (!same_game || network->computers.length() >= max_clients ||
+        clients_from(connection.host) >= max_clients_per_address) {
         send_message(connection.socket.get(), {MSG_JOIN_REFUSED, 0});
         close_pending(index);
         return true;
@@ -301,9 +355,11 @@ bool ServerLobby::receive()
     // Each message restarts the allowance, but the whole introduction has
     // a limit of its own, checked in every step however many messages
     // came, so that neither a trickle nor a flood can hold the lobby.
-    if (state == RECEIVE &&
-        (allowance_over() || ui_ticks() - admitted_at > introduction_limit))
+    bool held = ui_ticks() - admitted_at > introduction_limit;
+    if (state == RECEIVE && (allowance_over() || held)) {
+        end_introduction(held);
         drop_newcomer(false);
+    }
     return true;
 }
 
@@ -382,6 +438,7 @@ bool ServerLobby::announce()
     }
     newcomer = -1;
     state = IDLE;
+    end_introduction(false);
     if (newcomer_failed) failed.push_back(client);
     for (Computer* gone : failed) drop(gone, true);
     return true;
@@ -405,6 +462,7 @@ void ServerLobby::drop_newcomer(bool tell_others)
     drop(newcomer_computer(), tell_others);
     newcomer = -1;
     state = IDLE;
+    end_introduction(false);
 }
 
 }  // namespace qrv2

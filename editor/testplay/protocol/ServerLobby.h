@@ -7,6 +7,7 @@
 #include "editor/testplay/protocol/SocketPtr.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace qrv2 {
@@ -14,6 +15,28 @@ namespace qrv2 {
 // Built by the lobby dialog when this editor becomes the server; owns its
 // listening socket's set of not yet admitted connections, while the network
 // holds the listening socket and the admitted clients.
+//
+// Admission is fair by address. Each waiting join has a place in the queue:
+// the time its address's introductions have used (from each admission to
+// the end of that introduction), plus one introduction limit for every
+// other connection its address keeps waiting and for each of them ahead of
+// it. The smallest place goes next, of equal places the oldest join; an
+// address's time is kept while it has a connection waiting, and for as long
+// as a join may wait after its last. So a stranger address whose newcomer
+// held its introduction to the limit, or that keeps two joins waiting, goes
+// behind an address that waits with one join and has used less than one
+// limit: against such strangers, from any number of addresses, that join
+// waits for the introduction under way and for the older joins of
+// addresses that had used still less time (those never served, at first).
+// Within one address the oldest join goes first, but after an introduction
+// of the address was held to the limit its newest one does: connections it
+// opened together that each hold their introduction stand before a join it
+// makes later for at most one introduction. (The joins of one address are
+// not told apart beyond that: one that keeps opening connections delays
+// its own other joins.) A full waiting list closes the connection of the
+// largest place, of equal ones one that has not asked yet, then the newest,
+// but never the only join of an address not served: when every place holds
+// one, the new connection goes instead.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -38,6 +61,10 @@ public:
 
     int newcomer = -1;         // index in the computer list of the client introduced
     int max_clients = 256;     // joins beyond it are refused
+    // Joined computers of one address (the newcomer counted); a join beyond
+    // it is refused as one beyond max_clients is, so that one address
+    // cannot take every place.
+    int max_clients_per_address = 8;
     int pending_limit = 16;    // connections waiting to be admitted
     int max_pending_per_address = 4;  // of those, from one address
     // Messages a step takes from one connection.
@@ -57,10 +84,14 @@ private:
         Uint32 since;       // ui_ticks of the accept
         Uint32 host;        // the peer's address
         bool asked = false;  // its join request came
-        // Its place in the queue of joins, smallest first: the count of its
-        // join request, or of the end of an introduction of its address
-        // that it waited through.
-        std::uint64_t turn = 0;
+    };
+    // What the introductions of one address have used. Kept while the
+    // address has a connection waiting or introduced, and for as long as a
+    // join may wait after that.
+    struct Served {
+        std::uint64_t time = 0;  // milliseconds from admissions to the ends of introductions
+        bool held = false;       // its last introduction was dropped at the limit
+        Uint32 seen = 0;         // ui_ticks when it last had a join waiting or introduced
     };
 
     bool idle();
@@ -71,12 +102,19 @@ private:
     void accept_connections();
     void accept(SocketPtr connection);  // into the waiting ones
     // Reads and ages the pending connections and, with may_admit, admits
-    // the join of the smallest turn; false when the socket set refused the
-    // newcomer.
+    // the join of the smallest place in the queue; false when the socket
+    // set refused the newcomer.
     bool serve_pending(bool may_admit);
-    // The newcomer's introduction is over: the joins of its address that
-    // waited go behind every join that came meanwhile.
-    void requeue_introduced();
+    // Per pending connection, its place in the queue (above).
+    std::vector<std::uint64_t> queue_places() const;
+    // The newcomer's introduction is over: its time goes to its address.
+    // held: dropped at the introduction limit.
+    void end_introduction(bool held);
+    // Notes which addresses have joins waiting, and forgets those that had
+    // none for served_memory().
+    void refresh_served();
+    Uint32 served_memory() const { return timeout + 2 * introduction_limit; }
+    int clients_from(Uint32 host) const;
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
     bool introduce();
@@ -101,9 +139,9 @@ private:
     std::vector<int> granted;        // player ids granted to the newcomer and not used yet
     int newcomer_players = 0;        // ids granted to the newcomer
     Uint32 admitted_at = 0;          // ui_ticks of the newcomer's admission
-    std::uint64_t turns = 0;         // join requests and ends of introductions counted
-    bool introducing = false;        // a newcomer was admitted and not yet requeued
+    bool introducing = false;        // a newcomer was admitted and its time not yet counted
     Uint32 introduced_host = 0;      // that newcomer's address
+    std::map<Uint32, Served> served;  // by address
 };
 
 }  // namespace qrv2

@@ -644,30 +644,126 @@ TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
     EXPECT_EQ(admitted, 1);
 }
 
-// Strangers of one address or of four connect again and again, 1 or 5
-// times a second each, and send their join at once; admitted, they stay
-// silent, or ask for a player id every half second so that each holds the
-// introduction for its whole limit. An honest client that joins meanwhile,
-// at whatever moment of their introductions, is admitted within two
-// introduction limits every time.
+// The next join comes from the address whose introductions have used the
+// least time, of equal times the oldest join: while A's first join is
+// introduced, A's second and then B's first ask. B goes first once A's
+// introduction took any time, A's second when it took none.
+TEST_F(LobbyTest, the_least_served_address_goes_first_then_the_oldest_join)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    struct Case {
+        const char* name;
+        std::function<void(RawPeer&)> introduction;  // of A's first join
+        bool b_first;
+    };
+    const Case cases[] = {
+        {"held to its limit",
+         [&](RawPeer& first) {
+             for (int i = 0; i < 100 && !first.closed; ++i) {
+                 clock.now += 500;
+                 first.send({MSG_PLAYER_ID_REQUEST, 0});
+                 run(2);
+                 while (first.poll() >= 0) {}
+             }
+         },
+         true},
+        {"silent for its allowance",
+         [&](RawPeer& first) {
+             clock.now += server_lobby->timeout + 1;
+             EXPECT_TRUE(step_until([&] { return first.poll() < 0 && first.closed; }));
+         },
+         true},
+        {"finished at once",
+         [&](RawPeer& first) {
+             const std::uint16_t id = first.receiver.header().argument;
+             EXPECT_TRUE(step_until([&] { return first.poll() == MSG_COMPUTER_DATA_END; }));
+             EXPECT_TRUE(first.send({MSG_COMPUTER_DATA_END, id}));
+         },
+         false},
+    };
+    int address = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string a = "127.0.0." + std::to_string(address++);
+        const std::string b = "127.0.0." + std::to_string(address++);
+        RawPeer a_first(port, a.c_str());
+        ASSERT_TRUE(a_first.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return a_first.poll() == MSG_JOIN_ACCEPTED; }));
+        RawPeer a_second(port, a.c_str());
+        ASSERT_TRUE(a_second.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        RawPeer b_first(port, b.c_str());
+        ASSERT_TRUE(b_first.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        c.introduction(a_first);
+        RawPeer* admitted = nullptr;
+        ASSERT_TRUE(step_until([&] {
+            if (a_second.poll() == MSG_JOIN_ACCEPTED) admitted = &a_second;
+            if (b_first.poll() == MSG_JOIN_ACCEPTED) admitted = &b_first;
+            return admitted != nullptr;
+        }));
+        EXPECT_EQ(admitted == &b_first, c.b_first);
+    }
+}
+
+// A full waiting list closes the join that would be admitted last, and never
+// the first join of an address not served yet: when every place holds one,
+// a new connection is turned away instead.
+TEST_F(LobbyTest, a_full_waiting_list_keeps_the_first_join_of_every_address_not_served)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    RawPeer introduced(port, "127.0.0.2");
+    ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+    ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+    // Every place taken by the one join of an address never served.
+    std::vector<std::unique_ptr<RawPeer>> waiting;
+    for (int i = 0; i < server_lobby->pending_limit; ++i) {
+        waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(3 + i)).c_str()));
+        ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+    }
+    RawPeer late(port, "127.0.0.100");
+    ASSERT_TRUE(late.send({MSG_JOIN_REQUEST, 0}, words));
+    EXPECT_TRUE(step_until([&] { return late.poll() < 0 && late.closed; })) << "turned away";
+    run(20);
+    for (auto& join : waiting) {
+        join->poll();
+        EXPECT_FALSE(join->closed);
+    }
+}
+
+// Strangers connect again and again from one address or several, and send
+// their join at once; admitted, they stay silent, or ask for a player id
+// every half second so that each holds the introduction for its whole
+// limit. Some open a few connections at once from the honest client's own
+// address instead, each of which holds its introduction. An honest client
+// that joins meanwhile, at whatever moment of their introductions, is
+// admitted within two introduction limits every time.
 TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     struct Case {
         const char* name;
-        int addresses;   // 127.0.0.2 on
-        int per_second;  // connections of each address
+        int first;       // the strangers' first address, 127.0.0.first (1: the honest one's)
+        int addresses;   // from first on
+        Uint32 period;   // ms between the connections of the first address
+        Uint32 spread;   // ms that each further address's period is longer
         bool asks;       // admitted strangers ask for ids
+        int at_once = 1;  // connections each time
+        bool once = false;  // connect only the first time
     };
     const Case cases[] = {
-        {"one address, 1 a second, silent", 1, 1, false},
-        {"one address, 1 a second, asking for ids", 1, 1, true},
-        {"one address, 5 a second, silent", 1, 5, false},
-        {"one address, 5 a second, asking for ids", 1, 5, true},
-        {"four addresses, 1 a second, silent", 4, 1, false},
-        {"four addresses, 1 a second, asking for ids", 4, 1, true},
-        {"four addresses, 5 a second, silent", 4, 5, false},
-        {"four addresses, 5 a second, asking for ids", 4, 5, true},
+        {"one address, 1 a second, silent", 2, 1, 1000, 0, false},
+        {"one address, 1 a second, asking for ids", 2, 1, 1000, 0, true},
+        {"one address, 5 a second, silent", 2, 1, 200, 0, false},
+        {"one address, 5 a second, asking for ids", 2, 1, 200, 0, true},
+        {"four addresses, 1 a second, silent", 2, 4, 1000, 0, false},
+        {"four addresses, 1 a second, asking for ids", 2, 4, 1000, 0, true},
+        {"four addresses, 5 a second, silent", 2, 4, 200, 0, false},
+        {"four addresses, 5 a second, asking for ids", 2, 4, 200, 0, true},
+        {"four addresses, one each 5 to 6 s, asking for ids", 2, 4, 5000, 330, true},
+        {"seventeen addresses, one each 2 s, silent", 2, 17, 2000, 0, false},
+        {"six at once from the honest address, asking for ids", 1, 1, 1000, 0, true, 6, true},
     };
     // Pauses between one honest client's leave and the next one's connect,
     // so that they come at other moments of the strangers' introductions.
@@ -682,16 +778,21 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
         };
         std::vector<Stranger> strangers;
         const Uint32 start = clock.now;
-        const Uint32 period = 1000 / Uint32(c.per_second);
         auto attack_round = [&] {
-            clock.now += 10;
-            if ((clock.now - start) % period == 0)
-                for (int a = 0; a < c.addresses; ++a) {
-                    std::string from = "127.0.0." + std::to_string(2 + a);
+            for (int a = 0; a < c.addresses; ++a) {
+                const Uint32 period = c.period + Uint32(a) * c.spread;
+                const Uint32 since = clock.now - start;
+                if (since % period != 0 || (c.once && since != 0)) continue;
+                std::string from = "127.0.0." + std::to_string(c.first + a);
+                for (int i = 0; i < c.at_once; ++i) {
                     strangers.push_back({std::make_unique<RawPeer>(port, from.c_str())});
                     ASSERT_TRUE(strangers.back().peer->is_open()) << from;
                     strangers.back().peer->send({MSG_JOIN_REQUEST, 0}, words);
+                    // Accepted as they come: a connect beyond the listening
+                    // socket's backlog would wait for a server this thread steps.
+                    ASSERT_TRUE(server_lobby->step());
                 }
+            }
             for (Stranger& stranger : strangers) {
                 for (int type = stranger.peer->poll(); type >= 0; type = stranger.peer->poll())
                     if (type == MSG_JOIN_ACCEPTED) {
@@ -707,6 +808,7 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
                                            [](const Stranger& s) { return s.peer->closed; }),
                             strangers.end());
             run(1);
+            clock.now += 10;
         };
         std::string waits;
         for (Uint32 pause : pauses) {
@@ -735,6 +837,68 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
             run(1);
         }
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+}
+
+// One address holds at most its share of the joined computers: a join
+// beyond it is refused as one beyond a full lobby, while another address
+// still joins, and a place that a leave frees is taken again.
+TEST_F(LobbyTest, joined_computers_of_one_address_are_limited)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    const int share = server_lobby->max_clients_per_address;
+    ASSERT_GT(share, 0);
+    struct Member {
+        std::unique_ptr<RawPeer> peer;  // only reads once joined
+        std::uint16_t id;
+    };
+    std::vector<Member> members;
+    // A plain join without players: the server's answer, and for an
+    // accepted one its whole introduction.
+    auto join = [&](const char* from) {
+        auto peer = std::make_unique<RawPeer>(port, from);
+        EXPECT_TRUE(peer->send({MSG_JOIN_REQUEST, 0}, words));
+        int answer = -1;
+        EXPECT_TRUE(step_until([&] {
+            for (int type = peer->poll(); type >= 0 && answer < 0; type = peer->poll())
+                if (type == MSG_JOIN_ACCEPTED || type == MSG_JOIN_REFUSED) answer = type;
+            return answer >= 0;
+        }));
+        if (answer != MSG_JOIN_ACCEPTED) {
+            EXPECT_TRUE(step_until([&] { return peer->poll() < 0 && peer->closed; }));
+            return answer;
+        }
+        const std::uint16_t id = peer->receiver.header().argument;
+        EXPECT_TRUE(step_until([&] { return peer->poll() == MSG_COMPUTER_DATA_END; }));
+        EXPECT_TRUE(peer->send({MSG_COMPUTER_DATA_END, id}));
+        members.push_back({std::move(peer), id});
+        return answer;
+    };
+    struct Step {
+        std::string what;
+        const char* from;
+        bool leaves;   // the oldest member of that address leaves instead of a join
+        int answer;    // to the join
+        int clients;   // joined after it
+    };
+    std::vector<Step> steps;
+    for (int i = 1; i <= share; ++i)
+        steps.push_back({"join " + std::to_string(i), "127.0.0.2", false, MSG_JOIN_ACCEPTED, i});
+    steps.push_back({"one beyond the share", "127.0.0.2", false, MSG_JOIN_REFUSED, share});
+    steps.push_back({"another address", "127.0.0.3", false, MSG_JOIN_ACCEPTED, share + 1});
+    steps.push_back({"a member leaves", "127.0.0.2", true, 0, share});
+    steps.push_back({"its place taken again", "127.0.0.2", false, MSG_JOIN_ACCEPTED, share + 1});
+    steps.push_back({"and no more", "127.0.0.2", false, MSG_JOIN_REFUSED, share + 1});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.leaves) {
+            ASSERT_TRUE(members.front().peer->send({MSG_COMPUTER_LEFT, members.front().id}));
+            members.erase(members.begin());
+        } else {
+            EXPECT_EQ(join(step.from), step.answer);
+        }
+        ASSERT_TRUE(step_until([&] { return server_idle_with(step.clients); }))
+            << server->network.computers.length() << " joined";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "model/records/Sample.h"
 #include "model/records/Tile.h"
 #include "model/records/TilePlacement.h"
+#include "model/records/game_file.h"
 #include "model/script/Action.h"
 #include "model/script/Condition.h"
 #include "model/script/Value.h"
@@ -93,13 +94,15 @@ Application::Application(TTF_Font* font, const PaneMakers& makers) : font(font)
     const int W = settings.screen_width, H = settings.screen_height;
     game = std::make_unique<Game>();
     std::string started_from;
-    if (std::FILE* file = open_regular_file("default.qv2")) {
-        auto loaded = std::make_unique<Game>();
-        if (loaded->load(file)) {
-            game = std::move(loaded);
-            started_from = "default.qv2";
-        }
-        std::fclose(file);
+    // What the start-up game lost or where it stopped goes to stderr, as
+    // LOAD's does; a folder without one is no fault.
+    GameLoadReport report;
+    std::unique_ptr<Game> loaded = load_game_file("default.qv2", &report);
+    if (loaded || report.failed_line != 0)
+        report_load("Qrv2Editor", "default.qv2", report, loaded != nullptr);
+    if (loaded) {
+        game = std::move(loaded);
+        started_from = "default.qv2";
     }
     game_view.game_split_x = split(W, 0.65);
     game_view.game_split_y = split(H, 0.5);

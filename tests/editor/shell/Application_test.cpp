@@ -283,26 +283,42 @@ TEST_F(ApplicationTest, default_game_loads_from_the_working_folder_when_it_reads
     Game fixture;
     fixture.maps.append(new Map("from_default", &fixture));
     const std::string good = saved_text(fixture, 7);
+    // The application's state script, NONE, misspelt as a hand edit leaves it.
+    std::string misspelt = good;
+    const size_t script = misspelt.find("\nNONE\nAVARIABLES");
+    ASSERT_NE(script, std::string::npos);
+    misspelt.replace(script + 1, 4, "WHILLE ( TRUE ) { NONE }");
     struct Case {
         const char* name;
         bool exists;
         std::string contents;
         int maps;
+        const char* said;  // on stderr; empty: nothing
     };
     const Case cases[] = {
-        {"a game", true, good, 1},
-        {"not a game", true, "QRV2 broken\n", 0},
-        {"cut short", true, good.substr(0, good.size() / 2), 0},
-        {"missing", false, "", 0},
+        {"a game", true, good, 1, ""},
+        {"a misspelt script word that spoils the rest", true, misspelt, 0, "\"WHILLE\""},
+        {"not a game", true, "QRV2 broken\n", 0, "default.qv2:1"},
+        {"cut short", true, good.substr(0, good.size() / 2), 0, "default.qv2:"},
+        {"missing", false, "", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(dir.file("default.qv2").c_str());
         if (c.exists) dir.write("default.qv2", c.contents);
-        Application app(font, recording_makers(&log));
-        ASSERT_NE(app.game, nullptr);
-        EXPECT_EQ(app.game->maps.length(), c.maps);
-        EXPECT_EQ(app.view, ViewMode::GAME);
+        testing::internal::CaptureStderr();
+        std::string said;
+        {
+            Application app(font, recording_makers(&log));
+            said = testing::internal::GetCapturedStderr();
+            ASSERT_NE(app.game, nullptr);
+            EXPECT_EQ(app.game->maps.length(), c.maps);
+            EXPECT_EQ(app.view, ViewMode::GAME);
+        }
+        if (*c.said == 0)
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
 }
 

@@ -46,6 +46,15 @@ bool contains_text(const char* text, const char* word)
     return false;
 }
 
+std::string printable_text(std::string text)
+{
+    for (char& c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
+std::string printable_text(const char* text) { return printable_text(std::string(text ? text : "")); }
+
 std::string quoted(const char* text)
 {
     std::string out = "\"";

@@ -23,6 +23,11 @@ void replace_text(char** slot, const char* text);
 // True when word occurs in text; an empty text contains nothing.
 bool contains_text(const char* text, const char* word);
 
+// A text from outside (a file, a peer) as a message shows it: every byte
+// outside blank to tilde made a '?'. Null is "".
+std::string printable_text(std::string text);
+std::string printable_text(const char* text);
+
 // The quoted form: "body" with \" and \\ escaped; null writes "".
 std::string quoted(const char* text);
 void quote_string(const char* text, char** out);

@@ -43,17 +43,6 @@ bool meet(const SDL_Rect& a, const SDL_Rect& b)
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// The scroll bars a pane painted at its last draw into rect, as Pane::draw
-// places them: the horizontal one along the bottom, the vertical one along
-// the right edge.
-int scroll_bars(const Pane& pane, const SDL_Rect& rect, SDL_Rect bars[2])
-{
-    if (!pane.bars_shown || rect.w <= 12 || rect.h <= 12) return 0;
-    bars[0] = {rect.x, Sint16(rect.y + rect.h - 12), Uint16(rect.w - 12), 10};
-    bars[1] = {Sint16(rect.x + rect.w - 12), rect.y, 10, Uint16(rect.h - 12)};
-    return 2;
-}
-
 // Calls visit on every plane's placement lists of every room and interface.
 template <class Visit>
 void for_each_plane(Game& game, Visit visit)
@@ -259,7 +248,7 @@ void Application::draw(SDL_Surface* screen)
     // moves it left of a vertical one.
     for (const PanePlace& place : layout.panes) {
         SDL_Rect bars[2];
-        const int count = scroll_bars(*pane(place.slot), place.rect, bars);
+        const int count = pane(place.slot)->scroll_bar_rects(bars);
         for (int i = 0; i < count; ++i) {
             if (!meet(text, bars[i])) continue;
             if (i == 0)

@@ -4,6 +4,7 @@
 #include "editor/testplay/protocol/Network.h"
 #include "editor/testplay/protocol/net_messages.h"
 #include "foundation/font_text.h"
+#include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/Map.h"
 #include "model/records/ObjectType.h"
@@ -18,7 +19,7 @@ namespace qrv2 {
 
 namespace {
 
-std::string quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+std::string in_quotes(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
 
 void fill_address(Computer& computer)
 {
@@ -84,10 +85,10 @@ std::vector<PlacedLine> computer_detail_lines(const Network& network, Computer& 
     int y = 120;
     for (int i = 0; i < computer.players.length(); ++i) {
         const Player& player = *computer.players.at(i);
-        std::string avatar = player.avatar ? quoted(player.avatar->name) : std::string("-");
+        std::string avatar = player.avatar ? in_quotes(player.avatar->name) : std::string("-");
         std::string first = named(170, "N:\t\"", player.name,
                                   "\", AVT: " + avatar + ", ID: " + std::to_string(player.id));
-        std::string map = player.map ? "   MAP: " + quoted(player.map->name) : "   MAP: -";
+        std::string map = player.map ? "   MAP: " + in_quotes(player.map->name) : "   MAP: -";
         std::string room = "   ROOM: -";
         if (player.room) {
             std::snprintf(line, sizeof line, "   ROOM: %i,%i", player.room->pos_x(),

@@ -168,6 +168,14 @@ void Pane::draw_filled(SDL_Surface* target, int to_x, int to_y, int to_w, int to
                  background);
 }
 
+int Pane::scroll_bar_rects(SDL_Rect bars[2]) const
+{
+    if (!bars_shown) return 0;
+    bars[0] = {Sint16(x), Sint16(y + h - 12), Uint16(std::max(w - 12, 0)), 10};
+    bars[1] = {Sint16(x + w - 12), Sint16(y), 10, Uint16(std::max(h - 12, 0))};
+    return 2;
+}
+
 int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL_Rect painted[3])
 {
     int count = 0;
@@ -219,19 +227,21 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
 
     int start = 0, length = 0;
     bars_shown = true;
+    SDL_Rect bars[2];
+    scroll_bar_rects(bars);
+    for (const SDL_Rect& bar : bars) {
+        fill(target, bar.x, bar.y, bar.w, bar.h, 127);
+        add(bar.x, bar.y, bar.w, bar.h);
+    }
     vbar_x = w - 12;
     vbar_track = h - 14;
     vbar_content = ch;
-    fill(target, x + w - 12, y, 10, h - 12, 127);
-    add(x + w - 12, y, 10, h - 12);
     thumb(h - 14, scroll_y, h - 12, ch, &start, &length);
     fill(target, x + w - 11, y + start + 1, 8, length, 255);
 
     hbar_y = h - 12;
     hbar_track = w - 14;
     hbar_content = cw;
-    fill(target, x, y + h - 12, w - 12, 10, 127);
-    add(x, y + h - 12, w - 12, 10);
     thumb(w - 14, scroll_x, w - 12, cw, &start, &length);
     fill(target, x + start + 1, y + h - 11, length, 8, 255);
     return count;

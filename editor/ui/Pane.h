@@ -49,6 +49,10 @@ public:
     // filled with background, so that the owner need not clear the
     // rectangle first.
     void draw_filled(SDL_Surface* target, int x, int y, int w, int h, Uint32 background);
+    // The scroll bars of the last draw on the screen, the horizontal one
+    // first (along the bottom), then the vertical one (along the right
+    // edge); their count, 0 when that draw showed none.
+    int scroll_bar_rects(SDL_Rect bars[2]) const;
     bool is_dirty() const { return dirty; }
     void mark_dirty() { dirty = true; }
     void draw_button(SDL_Surface* surface, const Button& button, int origin_x, int origin_y,

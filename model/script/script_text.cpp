@@ -12,16 +12,12 @@ namespace {
 
 thread_local ScriptNotes* collector = nullptr;
 
-// A word of a file as a message shows it: bytes that print as themselves,
-// and no more than a line's worth of them.
+// A word of a file as a message shows it: printable, and no more than a
+// line's worth of it.
 std::string printable(const std::string& word)
 {
     constexpr size_t longest = 40;
-    std::string shown;
-    for (size_t i = 0; i < word.size() && i < longest; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        shown += c > ' ' && c < 0x7F ? static_cast<char>(c) : '?';
-    }
+    std::string shown = printable_text(word.substr(0, longest));
     if (word.size() > longest) shown += "...";
     return shown;
 }

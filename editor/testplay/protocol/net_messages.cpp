@@ -2,6 +2,7 @@
 
 #include "editor/testplay/protocol/socket_io.h"
 #include "foundation/clock.h"
+#include "foundation/text.h"
 
 #include <algorithm>
 #include <cassert>
@@ -83,14 +84,6 @@ void read_name_field(const std::uint8_t in[name_field_size], char out[name_field
     std::size_t length = strnlen(reinterpret_cast<const char*>(in), name_field_size - 1);
     std::memcpy(out, in, length);
     std::memset(out + length, 0, name_field_size - length);
-}
-
-std::string printable_text(const char* text)
-{
-    std::string shown = text ? text : "";
-    for (char& c : shown)
-        if (c < ' ' || c > '~') c = '?';
-    return shown;
 }
 
 std::string read_notice_field(const std::uint8_t in[name_field_size])

@@ -82,11 +82,8 @@ int payload_size(const MessageHeader& header);
 // in a terminator.
 void write_name_field(const char* text, std::uint8_t out[name_field_size]);
 void read_name_field(const std::uint8_t in[name_field_size], char out[name_field_size]);
-// A text from a peer as this computer shows it: every byte outside blank
-// to tilde made a '?'. Null is "".
-std::string printable_text(const char* text);
 // A text a peer sent for this computer to show (who left and why): read
-// as a name field, made printable.
+// as a name field, made printable (printable_text).
 std::string read_notice_field(const std::uint8_t in[name_field_size]);
 
 // The player block of MSG_PLAYER_DATA, field by field as it travels.

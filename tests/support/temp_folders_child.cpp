@@ -15,13 +15,15 @@
 namespace qrv2::test {
 namespace {
 
-// Runs in a forked child and answers its exit status.
+// Runs in a forked child, which ends by _exit or, running the program's exit
+// handlers and static destructors, by exit; answers its exit status.
 template <class Body>
-int in_forked_child(Body body)
+int in_forked_child(Body body, bool by_exit)
 {
     const pid_t child = fork();
     if (child == 0) {
         body();
+        if (by_exit) std::exit(0);
         _exit(0);
     }
     int status = 0;
@@ -57,14 +59,24 @@ TEST(TempFoldersDeathTest, children_that_end_early_leave_their_folders)
 
 TEST(TempFolders, forked_children_neither_remove_nor_keep_folders)
 {
-    std::optional<TempDir> parents;
-    parents.emplace();
-    const std::string path = parents->path();
-    EXPECT_EQ(in_forked_child([] { TempDir own; }), 0);
-    EXPECT_EQ(in_forked_child([] { static TempDir left; }), 0);
-    // A child that unwinds its copy of the parent's folder leaves it be.
-    EXPECT_EQ(in_forked_child([&] { parents.reset(); }), 0);
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+    // Made by this process before the children: a child that ends by exit
+    // destroys its copy of it, as it runs the run folder's exit handler.
+    static TempDir programs;
+    const char* run = std::getenv("TMPDIR");
+    ASSERT_NE(run, nullptr);
+    for (bool by_exit : {false, true}) {
+        SCOPED_TRACE(by_exit ? "children ending by exit" : "children ending by _exit");
+        std::optional<TempDir> parents;
+        parents.emplace();
+        const std::string path = parents->path();
+        EXPECT_EQ(in_forked_child([] { TempDir own; }, by_exit), 0);
+        EXPECT_EQ(in_forked_child([] { static TempDir left; }, by_exit), 0);
+        // A child that unwinds its copy of the parent's folder leaves it be.
+        EXPECT_EQ(in_forked_child([&] { parents.reset(); }, by_exit), 0);
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_TRUE(std::filesystem::is_directory(programs.path()));
+        EXPECT_TRUE(std::filesystem::is_directory(run));
+    }
 }
 
 // Only when asked, with the index of the element past the end: the program

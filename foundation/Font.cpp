@@ -5,8 +5,6 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 
-#include <SDL/SDL_image.h>
-
 #include <cstring>
 #include <string>
 #include <utility>
@@ -42,8 +40,7 @@ Font::~Font()
 
 void Font::load_strip(const char* path)
 {
-    SDL_RWops* stream = open_regular_stream(path);
-    SurfacePtr image(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    SurfacePtr image(load_regular_image(path));
     if (!image) return;
     SurfacePtr strip(create_alpha_surface(0, image->w, image->h));
     if (strip) {

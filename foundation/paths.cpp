@@ -1,9 +1,11 @@
 #include "foundation/paths.h"
 
+#include <SDL/SDL_image.h>
 #include <SDL/SDL_rwops.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -183,6 +185,16 @@ SDL_RWops* open_regular_stream(const char* path)
     SDL_RWops* stream = SDL_RWFromFP(file, 1);
     if (!stream) std::fclose(file);
     return stream;
+}
+
+SurfacePtr load_regular_image(const char* path)
+{
+    SDL_RWops* stream = open_regular_stream(path);
+    if (!stream) return nullptr;
+    // A stream has no name for SDL_image to tell a TGA by.
+    const char* dot = std::strrchr(path, '.');
+    std::string type = dot ? dot + 1 : "";
+    return SurfacePtr(IMG_LoadTyped_RW(stream, 1, type.data()));
 }
 
 namespace {

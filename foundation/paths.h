@@ -2,6 +2,8 @@
 // system (images, sounds, music, fonts) on a case-sensitive one.
 #pragma once
 
+#include "foundation/SurfacePtr.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -63,6 +65,12 @@ std::FILE* open_regular_file(const char* path);
 // itself, for the image, sound and font readers; null when it does not
 // open.
 SDL_RWops* open_regular_stream(const char* path);
+
+// The image at path, read through open_regular_stream in any format that
+// SDL_image reads, the formats it knows only by name (TGA) included: as
+// IMG_Load does, the text after the path's last "." names the type. Null
+// when it does not open or read.
+SurfacePtr load_regular_image(const char* path);
 
 // The platform's file search, for the file chooser and the player's game
 // list. "/" separates folders.

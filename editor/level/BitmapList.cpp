@@ -13,8 +13,6 @@
 #include "model/records/ObjectType.h"
 #include "model/records/Tile.h"
 
-#include <SDL/SDL_image.h>
-
 #include <algorithm>
 #include <string>
 
@@ -115,8 +113,7 @@ void BitmapList::open_grabber(Tile* regrab)
     // The tile source is found by this path: the one the list stores.
     path = path_below_working_directory(path);
     // A FIFO put in the chosen file's place is never waited on.
-    SDL_RWops* stream = open_regular_stream(path.c_str());
-    SurfacePtr loaded(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    SurfacePtr loaded(load_regular_image(path.c_str()));
     if (!loaded) {
         MessageDialog message(40, 40, 200, 50, "Cannot open file", "Accept", nullptr, font);
         message.run();

@@ -188,6 +188,9 @@ void TitleBar::load()
     // makes the loss for good.
     const std::string lost = load_message(report, true);
     if (!lost.empty()) message(lost.c_str());
+    // Tiles of an image that did not load show blank; its path is kept.
+    const std::string images = image_message(report);
+    if (!images.empty()) message(images.c_str());
 }
 
 void TitleBar::save()

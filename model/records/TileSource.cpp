@@ -4,8 +4,6 @@
 #include "foundation/paths.h"
 #include "foundation/text.h"
 
-#include <SDL/SDL_image.h>
-
 #include <cstring>
 #include <string>
 
@@ -65,8 +63,7 @@ void TileSource::load_image(FolderListing* listing, const char* written)
     bool found;
     std::string file = resolve_path(path, listing, &found);
     // A path of the game's may name a FIFO, which is never waited on.
-    SDL_RWops* stream = found ? open_regular_stream(file.c_str()) : nullptr;
-    SurfacePtr loaded(stream ? IMG_Load_RW(stream, 1) : nullptr);
+    SurfacePtr loaded(found ? load_regular_image(file.c_str()) : nullptr);
     if (!loaded) {
         // The game goes on with blank tiles; without this line a missing
         // image would show only as a black screen.

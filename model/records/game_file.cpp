@@ -254,7 +254,14 @@ std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report)
         report->more_notes = notes.more;
     }
     std::fclose(file);
-    if (!ok) game.reset();
+    if (!ok) {
+        game.reset();
+    } else {
+        // Each wrote its stderr line as it was read; the editor names them
+        // in a message too.
+        for (ListNode<TileSource>* n = game->tile_sources.first(); n; n = n->next())
+            if (!n->item()->image) report->missing_images.push_back(n->item()->path);
+    }
     cell_pool::release_unused();
     return game;
 }
@@ -308,6 +315,15 @@ std::string load_message(const GameLoadReport& report, bool loaded)
     if (report.failed_line > 0)
         return "Error loading file: reading stopped at line " + std::to_string(report.failed_line);
     return "Error loading file";
+}
+
+std::string image_message(const GameLoadReport& report)
+{
+    if (report.missing_images.empty()) return std::string();
+    std::string text = "The tile source image " + report.missing_images.front() + " does not load";
+    const size_t others = report.missing_images.size() - 1;
+    if (others > 0) text += " (and " + std::to_string(others) + " more)";
+    return text;
 }
 
 }  // namespace qrv2

@@ -28,12 +28,14 @@ std::uint32_t game_identity_high(const Game& game);
 bool save_game_file(const Game& game, const char* path);
 
 // What a load of a game file found wrong: where reading stopped, for a file
-// that did not read, and what its scripts left out or failed on, for a file
-// that read and for one that did not.
+// that did not read, what its scripts left out or failed on, for a file
+// that read and for one that did not, and which images did not load, for a
+// file that read.
 struct GameLoadReport {
     int failed_line = 0;                  // 1-based; 0 after a success or when the file did not open
     std::vector<ScriptNote> script_notes;  // in file order, the first ScriptNotes::kept
     int more_notes = 0;                   // beyond those
+    std::vector<std::string> missing_images;  // paths of the tile sources without image, in file order
 };
 
 // Reads the game file at path into a new game. Null when the file does not
@@ -53,5 +55,10 @@ void report_load(const char* program, const char* path, const GameLoadReport& re
 // file: " and its likely reason with its line; for one that read but lost
 // parts of its scripts, the first of them with its line; empty otherwise.
 std::string load_message(const GameLoadReport& report, bool loaded);
+
+// The one line a message box shows for a game that read with images that
+// did not load: the first tile source's path and how many more; empty when
+// every image loaded.
+std::string image_message(const GameLoadReport& report);
 
 }  // namespace qrv2

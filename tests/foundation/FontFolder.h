@@ -5,6 +5,7 @@
 
 #include "foundation/SurfacePtr.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/image_files.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_ttf.h>
@@ -86,10 +87,11 @@ protected:
         SDL_Quit();
     }
 
-    // Writes fonts/<name> as a width by height 24-bit BMP; paint(x, y) gives
-    // each pixel's colour (alpha unused).
+    // Writes fonts/<name> as a width by height 24-bit image, a BMP unless
+    // asked otherwise; paint(x, y) gives each pixel's colour (alpha unused).
     void write_image(const std::string& name, int width, int height,
-                     const std::function<Rgba(int x, int y)>& paint)
+                     const std::function<Rgba(int x, int y)>& paint,
+                     ImageFormat format = ImageFormat::bmp)
     {
         Surface image(SDL_CreateRGBSurface(0, width, height, 24, 0xFF0000, 0xFF00, 0xFF, 0));
         for (int y = 0; y < height; ++y) {
@@ -101,18 +103,19 @@ protected:
                 p[2] = Uint8(c.r);
             }
         }
-        ASSERT_EQ(SDL_SaveBMP(image.get(), dir.file("fonts/" + name).c_str()), 0);
+        ASSERT_TRUE(save_image(image.get(), dir.file("fonts/" + name), format));
     }
 
     // A strip whose every glyph is a solid block, opaque, coloured by its
     // code: red = code, green = 100, blue = 200.
-    void write_block_strip(const std::string& name, int cell, int height)
+    void write_block_strip(const std::string& name, int cell, int height,
+                           ImageFormat format = ImageFormat::bmp)
     {
         write_image(name, 256 * cell, height, [cell](int x, int) {
             int index = x / cell;
             if (index % 2) return Rgba{255, 255, 255, 0};
             return Rgba{index / 2, 100, 200, 0};
-        });
+        }, format);
     }
 
     TempDir dir;

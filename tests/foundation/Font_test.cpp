@@ -87,6 +87,20 @@ TEST_F(FontTest, opens_ttf_names_as_truetype_and_every_other_name_as_a_strip)
     EXPECT_FALSE(strip_fifo.was_opened());
 }
 
+// Any format that SDL_image reads; a TGA, which it tells by its name alone,
+// too.
+TEST_F(FontTest, strips_of_every_format_load)
+{
+    for (const test::ImageFile& image : test::image_files) {
+        SCOPED_TRACE(image.name);
+        write_block_strip(image.name, 10, 12, image.format);
+        Font font(image.name, 0);
+        ASSERT_TRUE(font.strip());
+        EXPECT_EQ(font.size(), 12);
+        EXPECT_EQ(pixel_at(font.strip(), 1305, 6), (Rgba{65, 100, 200, 255}));
+    }
+}
+
 TEST_F(FontTest, strip_glyphs_take_their_alpha_from_the_grey_of_the_next_cell)
 {
     // 2560 pixels wide: cells of 10. Grey cells hold (v, v + 3, v + 6) so that

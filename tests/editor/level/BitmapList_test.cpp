@@ -6,6 +6,7 @@
 #include "model/records/TileSource.h"
 #include "tests/editor/level/lists_fixture.h"
 #include "tests/support/WatchedFifo.h"
+#include "tests/support/image_files.h"
 
 #include <functional>
 #include <vector>
@@ -256,6 +257,26 @@ TEST_F(BitmapListTest, new_bitmap_takes_only_an_image_that_loads)
     }
     EXPECT_FALSE(fifo.was_opened());
     // An image that loads: see the GRABBER tests.
+}
+
+// Any format that SDL_image reads, for new bitmaps and for a bitmap cut
+// again; a TGA, which it tells by its name alone, too.
+TEST_F(BitmapListTest, new_bitmap_and_regrab_take_images_of_every_format)
+{
+    SurfacePtr picture(make_picture());
+    for (const ImageFile& image : image_files) {
+        SCOPED_TRACE(image.name);
+        ASSERT_TRUE(save_image(picture.get(), dir.file(image.name), image.format));
+        for (Tile* regrab : {static_cast<Tile*>(nullptr), tile}) {
+            open_grabber(image.name, regrab ? row_y(0) : -1);
+            EXPECT_EQ(app->view, ViewMode::GRABBER);
+            EXPECT_EQ(app->grabber_view.regrab_tile, regrab);
+            EXPECT_EQ(app->grabber_view.grab_file_name, image.name);
+            EXPECT_TRUE(shows_picture(app->grabber_view.grab_image.get()));
+            app->grabber_view.grab_image.reset();
+            app->grabber_view.regrab_tile = nullptr;
+        }
+    }
 }
 
 TEST_F(BitmapListTest, delete_goes_through_the_application_which_keeps_a_bitmap_in_use)

@@ -2,6 +2,7 @@
 
 #include "editor/shell/Application.h"
 #include "editor/ui/FileDialog.h"
+#include "foundation/SurfacePtr.h"
 #include "foundation/font_text.h"
 #include "model/records/Animation.h"
 #include "model/records/Map.h"
@@ -386,6 +387,53 @@ TEST_F(TitleBarTest, a_load_that_cut_a_script_says_so_after_loading)
               "Qrv2Editor: " + dir.file("cut.qv2") + ":" + std::to_string(line) + ": " + cut + "\n");
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(test::print(*app->game->state_scripts.back()), "SEQ ( PAUSE ( INTEGER 8 ) )");
+}
+
+// A game whose images do not all load still loads, with blank tiles; the box
+// names the first image as the game keeps its path, stderr every one as
+// the file writes it and as it was looked for.
+TEST_F(TitleBarTest, a_load_with_images_that_do_not_load_names_them_after_loading)
+{
+    SurfacePtr picture(SDL_CreateRGBSurface(0, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    ASSERT_EQ(SDL_SaveBMP(picture.get(), dir.file("picture.bmp").c_str()), 0);
+    dir.write("Broken.PNG", "not an image");
+    const std::string missing_line =
+        "The tile source image Gfx\\None.PNG does not load (looked for gfx/none.png).\n";
+    const std::string broken_line =
+        "The tile source image Broken.PNG does not load (looked for Broken.PNG).\n";
+    struct Case {
+        const char* name;
+        const char* sources;  // the TILE_SOURCES section
+        const char* message;  // none: no box
+        std::string said;
+    };
+    const Case cases[] = {
+        {"one missing", "2\nGfx\\None.PNG\npicture.bmp",
+         "The tile source image gfx/none.png does not load", missing_line},
+        {"missing and unreadable", "3\nGfx\\None.PNG\npicture.bmp\nBroken.PNG",
+         "The tile source image gfx/none.png does not load (and 1 more)",
+         missing_line + broken_line},
+        {"every image loads", "1\npicture.bmp", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = saved_text(Game(), 0);
+        const std::string none = "TILE_SOURCES 0";
+        ASSERT_NE(text.find(none), std::string::npos);
+        text.replace(text.find(none), none.size(), std::string("TILE_SOURCES ") + c.sources);
+        dir.write("images.qv2", text);
+        std::vector<DialogAnswer> answers = {type_name("Choose a game to load", "images.qv2")};
+        if (replaced == 0) answers.insert(answers.begin(), unsaved_question("Load"));
+        if (c.message) answers.push_back({c.message, {}, {"Accept"}});
+        testing::internal::CaptureStderr();
+        {
+            ScriptedRunner runner(mouse, answers);
+            click(load);
+            EXPECT_EQ(runner.seen.size(), answers.size());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+    EXPECT_EQ(replaced, 3);
 }
 
 TEST_F(TitleBarTest, save_to_a_new_name_writes_the_game_without_a_question)

@@ -1,7 +1,9 @@
 #include "model/records/TileSource.h"
 
+#include "foundation/SurfacePtr.h"
 #include "tests/model/records/test_media.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/image_files.h"
 #include "tests/support/WatchedFifo.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,26 @@ TEST_F(TileSourceTest, the_editor_form_keeps_the_path_as_given_until_saved_and_r
     EXPECT_FALSE(loaded.same_name(grabbed));
     TileSource again("gfx/tiles.bmp");
     EXPECT_TRUE(loaded.same_name(again));
+}
+
+// Every format that SDL_image reads, in the game file's form of the path and
+// in the editor's; a TGA, which SDL_image tells by its name alone, too.
+TEST_F(TileSourceTest, images_of_every_format_load)
+{
+    WorkingDir cwd(dir.path());
+    SurfacePtr picture(test::make_picture());
+    for (const test::ImageFile& image : test::image_files) {
+        SCOPED_TRACE(image.name);
+        const std::string name = std::string("Gfx/") + image.name;
+        ASSERT_TRUE(test::save_image(picture.get(), dir.file(name), image.format));
+        std::FILE* in = open_text(dir, "GFX\\" + std::string(image.name) + "\n");
+        TileSource source;
+        EXPECT_TRUE(source.load(in));
+        std::fclose(in);
+        EXPECT_TRUE(test::shows_picture(source.image.get()));
+        TileSource grabbed(name.c_str());
+        EXPECT_TRUE(test::shows_picture(grabbed.image.get()));
+    }
 }
 
 TEST_F(TileSourceTest, a_missing_file_is_kept_and_saved_with_its_path)

@@ -1,7 +1,8 @@
 #include "tests/model/records/test_media.h"
 
+#include "tests/support/image_files.h"
+
 #include <SDL/SDL_mixer.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -89,41 +90,18 @@ void save_bmp(SDL_Surface* surface, const std::string& path)
 void save_png(const std::string& path, int w, int h,
               const std::function<Rgba(int x, int y)>& colour)
 {
-    auto put32 = [](std::string& out, std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
-    };
-    std::string file = "\x89PNG\r\n\x1a\n";
-    // Length, type, data, then the CRC of type and data.
-    auto chunk = [&](const char* type, const std::string& data) {
-        put32(file, static_cast<std::uint32_t>(data.size()));
-        std::string body = type + data;
-        file += body;
-        put32(file, static_cast<std::uint32_t>(
-                        crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                              static_cast<uInt>(body.size()))));
-    };
-    std::string header;
-    put32(header, static_cast<std::uint32_t>(w));
-    put32(header, static_cast<std::uint32_t>(h));
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
-    chunk("IHDR", header);
-    std::string rows;
+    SDL_Surface* image =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xff0000, 0xff00, 0xff, 0xff000000);
     for (int y = 0; y < h; ++y) {
-        rows += '\0';  // no filter
         for (int x = 0; x < w; ++x) {
             Rgba c = colour(x, y);
-            for (int channel : {c.r, c.g, c.b, c.a}) rows += static_cast<char>(channel);
+            SDL_Rect one = {static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
+            SDL_FillRect(image, &one,
+                         SDL_MapRGBA(image->format, Uint8(c.r), Uint8(c.g), Uint8(c.b), Uint8(c.a)));
         }
     }
-    uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
-    std::string packed(packed_size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-             reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
-    packed.resize(packed_size);
-    chunk("IDAT", packed);
-    chunk("IEND", "");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << file;
+    save_image(image, path, ImageFormat::png);
+    SDL_FreeSurface(image);
 }
 
 std::string wav_bytes()

@@ -243,7 +243,8 @@ struct WrapFamily : RunningWorld {
     }
 
     // An always-active type of kind showing a size x size tile of colour
-    // that collides on every pixel, drawn below pixels under its position.
+    // that collides on every pixel, drawn below pixels under its position,
+    // in its one state.
     ObjectType* part_type(const char* name, Uint32 colour, int below = 0, int size = 8,
                           CollisionKind kind = CollisionKind::ITEM)
     {
@@ -256,6 +257,7 @@ struct WrapFamily : RunningWorld {
         ObjectType* type = test::add_type(game, name, tile, 0, -below);
         type->active = true;
         type->collision_kind = kind;
+        test::add_user_state(type, {test::loop_animation({0})});
         return type;
     }
 
@@ -330,6 +332,33 @@ TEST(MapCopies, a_wrap_copy_s_children_and_grandchildren_stand_a_room_size_away_
                                           &compared);
                 EXPECT_EQ(compared, 4);
             }
+        }
+    }
+}
+
+// Whichever member of the body's group runs, its whole family runs with it,
+// on either side of the edge: every state timer counts every cycle.
+TEST(MapCopies, a_wrap_copy_s_family_runs_every_cycle_with_whichever_member_runs)
+{
+    const struct {
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {"right edge", 316, 20},
+        {"left edge", -4, 20},
+        {"bottom edge", 100, 60},
+        {"top edge", 100, -4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapFamily world(c.x, c.y);
+        for (int cycle = 0; cycle < 6; ++cycle) world.running_map->cycle(nullptr, 0);
+        ASSERT_EQ(world.body->copies.length(), 1);
+        for (ObjectInstance* member :
+             {world.body, world.arm, world.tail, world.claw, world.spark}) {
+            SCOPED_TRACE(member->type->name);
+            EXPECT_EQ(member->state_timer, 6);
+            for (ObjectInstance* copy : items_of(member->copies)) EXPECT_EQ(copy->state_timer, 6);
         }
     }
 }

@@ -165,7 +165,7 @@ TEST(LinkedCopies, a_wrap_copy_s_descendants_stand_where_its_counters_put_it)
     made->set_x(90);
     source->sync_copy(copy);
     EXPECT_EQ(source->x, 6);
-    EXPECT_EQ(arm->x, 10);  // glued: follows its parent in its own cycle
+    EXPECT_EQ(arm->x, 10);  // from the copy's arm, which stayed: glued ones follow in a cycle
     EXPECT_EQ(spark->x, 16);
     ASSERT_EQ(source->independent_children.length(), 1);
     EXPECT_TRUE(source->independent_children.get(0)->is_linked_to(made));

@@ -325,7 +325,9 @@ public:
     int input_index = -1;         // the InputState driving a player character, or -1
     int previous_x = 0;           // position at the start of the cycle
     int previous_y = 0;
-    int wrap_x = 0;  // times it wrapped round a circular room; places its linked copies
+    // Times it wrapped round a circular room; places its linked copies. A
+    // child goes by its top-level holder's.
+    int wrap_x = 0;
     int wrap_y = 0;
     int remainder_x = 0;  // -99 to 99, with the sign of the movement
     int remainder_y = 0;

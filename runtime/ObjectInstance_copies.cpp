@@ -59,6 +59,17 @@ void assign_at(const std::vector<std::unique_ptr<T>>& mine,
     mine[i]->assign(*theirs[i]);
 }
 
+// The object whose wrap counters place this one: the top-level object that
+// holds it through parents and copies' holders, itself at the top. A
+// copy's child thus stands a room size from its source child as its holder
+// does from the source, at every depth.
+const ObjectInstance& wrap_owner(const ObjectInstance& object)
+{
+    const ObjectInstance* top = &object;
+    while (const ObjectInstance* up = top->parent ? top->parent : top->holder) top = up;
+    return *top;
+}
+
 // The kinds a platform counts with: SOLID and SOLID_SFC.
 constexpr int platform_kinds =
     static_cast<int>(CollisionKind::SOLID) | static_cast<int>(CollisionKind::SOLID_SFC);
@@ -136,13 +147,16 @@ void ObjectInstance::sync_copy(ObjectInstance* source)
     // In a room both share that wraps on an axis, the wrap counters tell how
     // many room sizes apart they stand; otherwise the same map point.
     const bool same_room = room && room == source->room;
+    const ObjectInstance& own = wrap_owner(*this);
+    const ObjectInstance& theirs = wrap_owner(*source);
     const int new_x =
         same_room && room->definition->h_circular
-            ? source->x + (source->wrap_x - wrap_x) * Room::tile_size * room->definition->width()
+            ? source->x + (theirs.wrap_x - own.wrap_x) * Room::tile_size * room->definition->width()
             : room_left(source->room) + source->x - room_left(room);
     const int new_y =
         same_room && room->definition->v_circular
-            ? source->y + (source->wrap_y - wrap_y) * Room::tile_size * room->definition->height()
+            ? source->y +
+                  (theirs.wrap_y - own.wrap_y) * Room::tile_size * room->definition->height()
             : room_top(source->room) + source->y - room_top(room);
     set_position(new_x, new_y);
 

@@ -115,11 +115,19 @@ void ObjectInstance::cycle(InputState* const* inputs, int input_count)
     int next[MAX_PARTS];
     for (int p = 0; p < MAX_PARTS; ++p) next[p] = frames[p];
 
-    // The linked copy inside the neighbouring room runs for this one.
+    // The linked copy inside the neighbouring room runs for this one. A
+    // child past an edge where its room wraps runs with its holder, which
+    // runs for its group: its copy, a room size away, has an idle holder.
     if (!copies.is_empty() && room) {
-        const int w = Room::tile_size * room->definition->width();
-        const int h = Room::tile_size * room->definition->height();
-        if (x < 0 || x >= w || y < 0 || y >= h) return;
+        const Room& definition = *room->definition;
+        const int w = Room::tile_size * definition.width();
+        const int h = Room::tile_size * definition.height();
+        const bool out_x = x < 0 || x >= w;
+        const bool out_y = y < 0 || y >= h;
+        const bool held = parent || holder;
+        if ((out_x && !(held && definition.h_circular)) ||
+            (out_y && !(held && definition.v_circular)))
+            return;
     }
 
     for (ListNode<ObjectInstance>* c = independent_children.first(); c; c = c->next())

@@ -11,11 +11,13 @@
 #include "tests/runtime/running_world.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qrv2 {
@@ -215,6 +217,212 @@ TEST(MapCopies, wrap_copies_at_the_edges_and_corners_of_a_room_wrapping_both_way
         world.running_map->cycle(nullptr, 0);
         EXPECT_EQ(items_of(room->objects[2]), std::vector<ObjectInstance*>{object});
         EXPECT_TRUE(object->copies.is_empty());
+    }
+}
+
+// A body in a room of 20 x 4 tiles (320 x 64 pixels) that wraps both ways,
+// with two children and two grandchildren, each 8 x 8, of its own colour
+// and colliding on every pixel, drawn (relative to the body's place):
+//   body  0, 0   tail  8, 0   spark 16, 0
+//   arm   0, 8   claw  8, 8
+// The arm is glued to the body and drawn 8 below it; the spark is a free
+// child of the arm, 16 right of it; the tail a free child 8 right of the
+// body; the claw is glued to the tail and drawn 8 below it.
+struct WrapFamily : RunningWorld {
+    WrapFamily(int x, int y) : RunningWorld(test::WorldOptions().room_size(20, 4))
+    {
+        room->h_circular = true;
+        room->v_circular = true;
+        body = join(running_room, 1, part_type("body", 0x00FF00), x, y);
+        arm = test::add_child(body, part_type("arm", 0x0000FF, 8), true);
+        tail = test::add_child(body, part_type("tail", 0xFFFF00), false);
+        tail->set_x(x + 8);
+        claw = test::add_child(tail, part_type("claw", 0xFF00FF, 8), true);
+        spark = test::add_child(arm, part_type("spark", 0x00FFFF), false);
+        spark->set_x(x + 16);
+    }
+
+    // An always-active type of kind showing a size x size tile of colour
+    // that collides on every pixel, drawn below pixels under its position,
+    // in its one state.
+    ObjectType* part_type(const char* name, Uint32 colour, int below = 0, int size = 8,
+                          CollisionKind kind = CollisionKind::ITEM)
+    {
+        test::Surface image(
+            SDL_CreateRGBSurface(SDL_SWSURFACE, size, size, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        SDL_FillRect(image.get(), nullptr, colour);
+        auto* tile = new Tile(0, 0, size, size, image.get(), nullptr);
+        tile->set_collision_mode(TileCollisionMode::FULL, image.get());
+        game.tile_banks[0].append(tile);
+        ObjectType* type = test::add_type(game, name, tile, 0, -below);
+        type->active = true;
+        type->collision_kind = kind;
+        test::add_user_state(type, {test::loop_animation({0})});
+        return type;
+    }
+
+    // The body's copy with these wrap counters, or null.
+    ObjectInstance* copy_with(int wrap_x, int wrap_y)
+    {
+        for (ObjectInstance* copy : items_of(body->copies))
+            if (copy->wrap_x == wrap_x && copy->wrap_y == wrap_y) return copy;
+        return nullptr;
+    }
+
+    ObjectInstance* body;
+    ObjectInstance* arm;
+    ObjectInstance* tail;
+    ObjectInstance* claw;
+    ObjectInstance* spark;
+};
+
+// Every descendant of copy is linked to the descendant of source in the
+// same place of the same list, in copy's room, and stands dx, dy from it.
+void expect_descendants_follow(ObjectInstance* source, ObjectInstance* copy, int dx, int dy,
+                               int* compared)
+{
+    for (bool glued : {true, false}) {
+        SCOPED_TRACE(glued ? "glued" : "free");
+        std::vector<ObjectInstance*> theirs =
+            items_of(glued ? source->glued_children : source->independent_children);
+        std::vector<ObjectInstance*> mine =
+            items_of(glued ? copy->glued_children : copy->independent_children);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            SCOPED_TRACE(theirs[i]->type->name);
+            EXPECT_TRUE(mine[i]->is_linked_to(theirs[i]));
+            EXPECT_EQ(mine[i]->room, copy->room);
+            EXPECT_EQ(mine[i]->x, theirs[i]->x + dx);
+            EXPECT_EQ(mine[i]->y, theirs[i]->y + dy);
+            ++*compared;
+            expect_descendants_follow(theirs[i], mine[i], dx, dy, compared);
+        }
+    }
+}
+
+TEST(MapCopies, a_wrap_copy_s_children_and_grandchildren_stand_a_room_size_away_with_it)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<std::pair<int, int>> counters;  // of the copies
+    };
+    const Case cases[] = {
+        {"right edge", 316, 20, {{1, 0}}},
+        {"left edge", -4, 20, {{-1, 0}}},
+        {"bottom edge", 100, 60, {{0, 1}}},
+        {"top edge", 100, -4, {{0, -1}}},
+        {"top left corner", -4, -4, {{-1, 0}, {0, -1}, {-1, -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapFamily world(c.x, c.y);
+        for (int cycle = 0; cycle < 2; ++cycle) {  // made, then kept in step
+            SCOPED_TRACE(cycle);
+            world.running_map->cycle(nullptr, 0);
+            ASSERT_EQ(world.body->copies.length(), static_cast<int>(c.counters.size()));
+            for (auto [wrap_x, wrap_y] : c.counters) {
+                ObjectInstance* copy = world.copy_with(wrap_x, wrap_y);
+                ASSERT_NE(copy, nullptr) << wrap_x << "," << wrap_y;
+                // A counter one more: a room size further left (up).
+                EXPECT_EQ(copy->x, c.x - 320 * wrap_x);
+                EXPECT_EQ(copy->y, c.y - 64 * wrap_y);
+                int compared = 0;
+                expect_descendants_follow(world.body, copy, -320 * wrap_x, -64 * wrap_y,
+                                          &compared);
+                EXPECT_EQ(compared, 4);
+            }
+        }
+    }
+}
+
+// Whichever member of the body's group runs, its whole family runs with it,
+// on either side of the edge: every state timer counts every cycle.
+TEST(MapCopies, a_wrap_copy_s_family_runs_every_cycle_with_whichever_member_runs)
+{
+    const struct {
+        const char* name;
+        int x, y;
+    } cases[] = {
+        {"right edge", 316, 20},
+        {"left edge", -4, 20},
+        {"bottom edge", 100, 60},
+        {"top edge", 100, -4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapFamily world(c.x, c.y);
+        for (int cycle = 0; cycle < 6; ++cycle) world.running_map->cycle(nullptr, 0);
+        ASSERT_EQ(world.body->copies.length(), 1);
+        for (ObjectInstance* member :
+             {world.body, world.arm, world.tail, world.claw, world.spark}) {
+            SCOPED_TRACE(member->type->name);
+            EXPECT_EQ(member->state_timer, 6);
+            for (ObjectInstance* copy : items_of(member->copies)) EXPECT_EQ(copy->state_timer, 6);
+        }
+    }
+}
+
+// Over the right edge, the room's copy drawn at its left edge shows the
+// body's wrap copy with all of its family.
+TEST(MapCopies, the_far_side_of_a_wrapping_room_draws_a_wrap_copy_with_its_children)
+{
+    WrapFamily world(316, 20);
+    world.running_map->cycle(nullptr, 0);
+    ASSERT_NE(world.copy_with(1, 0), nullptr);
+    auto target = test::make_target(24, 16, 0x808080);
+    // Room pixels -4 to 20 across, 20 to 36 down.
+    world.running_room->draw_copy(target.get(), 0, 0, 24, 16, -4, 20);
+    const struct {
+        const char* name;
+        int x, y;
+        Uint32 colour;
+    } points[] = {
+        {"body", 4, 4, 0x00FF00},  {"tail", 12, 4, 0xFFFF00}, {"spark", 20, 4, 0x00FFFF},
+        {"arm", 4, 12, 0x0000FF},  {"claw", 12, 12, 0xFF00FF}, {"nothing", 20, 12, 0x808080},
+    };
+    for (const auto& point : points)
+        EXPECT_EQ(test::colour_at(target, point.x, point.y), point.colour) << point.name;
+}
+
+// On the far side, an object touching a child of the wrap copy meets it,
+// and the body meets a wall there through it.
+TEST(MapCopies, the_far_side_of_a_wrapping_room_collides_with_a_wrap_copy_s_children)
+{
+    struct Case {
+        const char* name;
+        int x, y;                      // the body
+        ObjectInstance* WrapFamily::*descendant;
+        int at_x, at_y;                // a 2 x 2 pin and wall there
+    };
+    const Case cases[] = {
+        {"right edge, glued child", 316, 20, &WrapFamily::arm, 1, 31},
+        {"right edge, free child", 316, 20, &WrapFamily::tail, 7, 23},
+        {"right edge, glued grandchild", 316, 20, &WrapFamily::claw, 7, 31},
+        {"right edge, free grandchild", 316, 20, &WrapFamily::spark, 15, 23},
+        {"bottom edge, glued child", 100, 60, &WrapFamily::arm, 103, 7},
+        {"bottom edge, glued grandchild", 100, 60, &WrapFamily::claw, 111, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WrapFamily world(c.x, c.y);
+        RoomInstance* room = world.running_room;
+        ObjectInstance* pin = join(room, 2, world.part_type("pin", 0xFFFFFF, 0, 2), c.at_x, c.at_y);
+        join(room, 2, world.part_type("wall", 0xFFFFFF, 0, 2, CollisionKind::SOLID), c.at_x,
+             c.at_y);
+        // The copy is made, then filed in the room's collision grid.
+        world.running_map->cycle(nullptr, 0);
+        world.running_map->cycle(nullptr, 0);
+        ObjectInstance* descendant = world.*c.descendant;
+
+        int mx = 0, my = 0;
+        pin->map_position(&mx, &my);
+        ObjectInstance* hit = world.running_map->first_collision(
+            pin, mx, my, static_cast<int>(CollisionKind::ITEM), nullptr, nullptr, true);
+        EXPECT_TRUE(hit && hit != descendant && hit->is_linked_to(descendant));
+
+        EXPECT_EQ(world.running_map->collides_here(world.body, true),
+                  static_cast<int>(CollisionKind::SOLID));
     }
 }
 

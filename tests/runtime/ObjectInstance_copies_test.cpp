@@ -130,6 +130,48 @@ TEST(LinkedCopies, a_twenty_tile_wrapping_room_puts_the_copy_320_pixels_right)
     EXPECT_EQ(copy->y, 30);
 }
 
+// In a room 64 pixels wide that wraps, a copy one wrap counter lower stands
+// 64 pixels right of its source, and so does each of its descendants from
+// the source's, whichever side holds the children's sources: those that the
+// source had, and one that the copy's own script made.
+TEST(LinkedCopies, a_wrap_copy_s_descendants_stand_where_its_counters_put_it)
+{
+    RunningWorld world;
+    world.room->h_circular = true;
+    ObjectType* type = test::block_type(world.game, "ball", true);
+    ObjectInstance* source = join(world.running_room, 0, type, 10, 20);
+    ObjectInstance* arm = add_child(source, type, true);
+    ObjectInstance* spark = add_child(arm, type, false);
+    spark->set_position(14, 24);
+    ObjectInstance* copy = join(world.running_room, 0, type);
+    copy->wrap_x = -1;
+    copy->link(source);
+
+    copy->sync_copy(source);
+    ASSERT_EQ(copy->glued_children.length(), 1);
+    ObjectInstance* copy_arm = copy->glued_children.get(0);
+    ASSERT_EQ(copy_arm->independent_children.length(), 1);
+    ObjectInstance* copy_spark = copy_arm->independent_children.get(0);
+    EXPECT_EQ(copy->x, 74);
+    EXPECT_EQ(copy_arm->x, 74);
+    EXPECT_EQ(copy_spark->x, 78);
+    EXPECT_EQ(copy_spark->y, 24);
+
+    // The copy runs for the source: it moves, makes a child, and brings the
+    // source up to date.
+    copy->set_x(70);
+    copy_spark->set_x(80);
+    ObjectInstance* made = add_child(copy, type, false);
+    made->set_x(90);
+    source->sync_copy(copy);
+    EXPECT_EQ(source->x, 6);
+    EXPECT_EQ(arm->x, 10);  // from the copy's arm, which stayed: glued ones follow in a cycle
+    EXPECT_EQ(spark->x, 16);
+    ASSERT_EQ(source->independent_children.length(), 1);
+    EXPECT_TRUE(source->independent_children.get(0)->is_linked_to(made));
+    EXPECT_EQ(source->independent_children.get(0)->x, 26);
+}
+
 // A type with a three-frame animation in user state 0, one event, and a
 // variable.
 ObjectType* animated_type(Game& game)

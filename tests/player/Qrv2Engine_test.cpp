@@ -32,6 +32,14 @@ void write_ending_game(const std::string& path, int screen_x = 640,
     ASSERT_TRUE(save_game_file(game, path.c_str()));
 }
 
+// Where line n (from 1) of text begins.
+size_t line_start(const std::string& text, int n)
+{
+    size_t at = 0;
+    for (int i = 1; i < n; ++i) at = text.find('\n', at) + 1;
+    return at;
+}
+
 // Plays a track of sound/ for a second (25 steps), then ends.
 const char* const plays_track =
     "SEQ ( PLAY_MUSIC ( STRING \"theme\" , INTEGER 100 , INTEGER 1 ) , PAUSE ( INTEGER 25 ) )";
@@ -59,12 +67,18 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          [](const test::TempDir& dir) {
              write_ending_game(dir.file("bad.qv2"));
              std::string text = test::TempDir::read(dir.file("bad.qv2"));
-             size_t line10 = 0;
-             for (int i = 1; i < 10; ++i) line10 = text.find('\n', line10) + 1;
+             const size_t line10 = line_start(text, 10);
              text.replace(line10, text.find('\n', line10) - line10, "TILES many");
              dir.write("bad.qv2", text);
          },
          {}, 1, "Qrv2 engine: bad.qv2:10: not a game file; reading stopped at this line"},
+        {"a game file cut short",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("cut.qv2"));
+             const std::string text = test::TempDir::read(dir.file("cut.qv2"));
+             dir.write("cut.qv2", text.substr(0, line_start(text, 11)));
+         },
+         {}, 1, "Qrv2 engine: cut.qv2:10: the file ends at line 10, inside TILES"},
         {"a game file that does not open",
          [](const test::TempDir& dir) {
              std::filesystem::create_symlink(dir.file("gone"), dir.file("gone.qv2"));

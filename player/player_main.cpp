@@ -23,6 +23,7 @@ namespace {
 
 const char* const program = "Qrv2 engine";
 const char* const menu_font = "fonts/lucon.ttf";
+const int menu_margin = 8;  // pixels kept free at either side of a long name
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -39,7 +40,9 @@ void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
     int y = 96;
     for (ListNode<char>* node = games.first(); node; node = node->next(), y += 16) {
         int level = std::strcmp(node->item(), selected) == 0 ? 255 : 128;
-        draw_text_centered(node->item(), font, level, level, level, screen, x, y);
+        // Only what is shown is cut: the list keeps the name to load.
+        const std::string shown = cut_to_width(node->item(), font, screen->w - 2 * menu_margin);
+        draw_text_centered(shown.c_str(), font, level, level, level, screen, x, y);
     }
 }
 

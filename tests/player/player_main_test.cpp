@@ -9,6 +9,8 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,13 @@ protected:
         return ok;
     }
 
+    // The menu's font, from the free font.
+    void give_font()
+    {
+        std::filesystem::create_directories(dir.file("fonts"));
+        std::filesystem::copy_file(QRV2_FREE_FONT, dir.file("fonts/lucon.ttf"));
+    }
+
     test::TempDir dir;
     test::WorkingDir work{dir.path()};
     bool screen_ok = false;
@@ -84,6 +93,36 @@ TEST_F(GameMenu, a_quick_alt_return_tap_toggles_full_screen_and_chooses_nothing)
     push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE));
     EXPECT_TRUE(choose({"a.qv2", "b.qv2"}, &chosen));
     EXPECT_EQ(chosen, "b.qv2");
+}
+
+// A name wider than the window is cut with "..." to fit it, and choosing
+// it still answers the whole name.
+TEST_F(GameMenu, a_long_name_is_cut_to_the_window_and_still_chosen_whole)
+{
+    give_font();
+    const std::string long_name = std::string(300, 'W') + ".qv2";
+    push(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE));
+    std::string chosen;
+    ASSERT_TRUE(choose({long_name, "b.qv2"}, &chosen));
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(chosen, long_name);
+
+    // The picture the menu left: the long name, white, on the first line.
+    SDL_Surface* screen = display_state().screen;
+    ASSERT_EQ(screen->w, 640);
+    ASSERT_EQ(SDL_LockSurface(screen), 0);
+    int left = screen->w, right = -1;
+    for (int y = 96; y < 112; ++y)
+        for (int x = 0; x < screen->w; ++x)
+            if (static_cast<Uint32*>(screen->pixels)[y * screen->pitch / 4 + x] ==
+                SDL_MapRGB(screen->format, 255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    SDL_UnlockSurface(screen);
+    EXPECT_GE(left, 8);
+    EXPECT_LT(right, screen->w - 8);
+    EXPECT_GT(right - left, screen->w / 2) << "most of the width is used";
 }
 
 }  // namespace

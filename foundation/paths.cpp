@@ -229,8 +229,8 @@ std::vector<FoundFile> find_files(const std::string& pattern)
         std::string name = entry->d_name;
         if (!name_matches(name, name_part)) continue;
         struct stat info;
-        bool is_directory = stat((folder + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        found.push_back({name, is_directory});
+        const bool known = stat((folder + name).c_str(), &info) == 0;
+        found.push_back({name, known && S_ISDIR(info.st_mode), known && S_ISREG(info.st_mode)});
     }
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });

@@ -77,6 +77,7 @@ SurfacePtr load_regular_image(const char* path);
 struct FoundFile {
     std::string name;
     bool is_directory = false;
+    bool is_regular = false;  // a regular file, through links (no FIFO, device or broken link)
 };
 
 // The entries of the folder part of pattern (up to its last "/"; the

@@ -23,6 +23,7 @@ namespace {
 
 const char* const program = "Qrv2 engine";
 const char* const menu_font = "fonts/lucon.ttf";
+const int menu_margin = 8;  // pixels kept free at either side of a long name
 
 bool is_key_press(const SDL_Event& event, SDLKey key)
 {
@@ -39,14 +40,15 @@ void draw_menu(List<char>& games, TTF_Font* font, SDL_Surface* screen)
     int y = 96;
     for (ListNode<char>* node = games.first(); node; node = node->next(), y += 16) {
         int level = std::strcmp(node->item(), selected) == 0 ? 255 : 128;
-        draw_text_centered(node->item(), font, level, level, level, screen, x, y);
+        // Only what is shown is cut: the list keeps the name to load.
+        const std::string shown = cut_to_width(node->item(), font, screen->w - 2 * menu_margin);
+        draw_text_centered(shown.c_str(), font, level, level, level, screen, x, y);
     }
 }
 
-// The selection menu: Up and Down move, Return or Space choose, F12 or
-// closing the window end it without a choice (an empty name), Alt+Return
-// toggles full screen. Without its font it shows nothing but still works.
-// False, after its line, when the video mode cannot be set again.
+}  // namespace
+
+// Without its font the menu shows nothing but still works.
 bool choose_game(List<char>& games, std::string* chosen)
 {
     TtfFontPtr font = open_solid_font(menu_font, 10);
@@ -70,7 +72,6 @@ bool choose_game(List<char>& games, std::string* chosen)
             continue;
         }
         do {
-            const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
             if (is_key_press(event, SDLK_DOWN)) {
                 if (!games.at_last()) games.advance();
                 redraw = true;
@@ -78,12 +79,12 @@ bool choose_game(List<char>& games, std::string* chosen)
                 if (!games.at_first()) games.step_back();
                 redraw = true;
             } else if ((is_key_press(event, SDLK_RETURN) || is_key_press(event, SDLK_SPACE)) &&
-                       !alt) {
+                       !(event.key.keysym.mod & KMOD_ALT)) {
                 *chosen = games.current();
                 return true;
             } else if (is_key_press(event, SDLK_F12) || event.type == SDL_QUIT) {
                 return true;
-            } else if (is_key_press(event, SDLK_RETURN)) {
+            } else if (is_full_screen_toggle(event)) {
                 display_state().full_screen = !display_state().full_screen;
                 if (!set_program_video_mode(true)) {
                     std::fprintf(stderr, "%s: unable to set the video mode again: %s\n", program,
@@ -97,6 +98,8 @@ bool choose_game(List<char>& games, std::string* chosen)
         } while (SDL_PollEvent(&event));
     }
 }
+
+namespace {
 
 // Reads and plays one game file; 0 when it ran, 1 after its failure line.
 int play(const std::string& name, RunStatistics& statistics)

@@ -54,7 +54,7 @@ bool ApplicationInstance::run(RunStatistics& statistics)
         while (SDL_PollEvent(&event)) {
             if (is_key_press(event, SDLK_F12) || event.type == SDL_QUIT) {
                 quit = true;
-            } else if (is_key_press(event, SDLK_RETURN) && (SDL_GetModState() & KMOD_ALT)) {
+            } else if (is_full_screen_toggle(event)) {
                 display.full_screen = !display.full_screen;
                 if (!set_game_video_mode()) {
                     video_ok = false;

@@ -49,6 +49,12 @@ SDL_Surface* set_program_video_mode(bool with_base_flags)
     return set_video_mode(display.settings->screen_width, display.settings->screen_height, flags);
 }
 
+bool is_full_screen_toggle(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+           (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
 SDL_Surface* init_sdl(const ProgramSettings& settings, Uint32 extra_flags)
 {
     DisplayState& display = display_state();

@@ -52,4 +52,9 @@ SDL_Surface* set_video_mode(int width, int height, Uint32 flags);
 // plus the base flags when with_base_flags.
 SDL_Surface* set_program_video_mode(bool with_base_flags);
 
+// Whether event presses Alt+Return, which toggles full screen in every loop.
+// The press's own modifiers count, not SDL_GetModState: by the time a loop
+// drains its queue, the Alt of a quick tap is up again.
+bool is_full_screen_toggle(const SDL_Event& event);
+
 }  // namespace qrv2

@@ -102,7 +102,7 @@ int run_editor_loop(Application& app)
                 if (!quit) quit = app.may_quit();
             } else if (is_key_press(event, SDLK_RETURN)) {
                 // Return is the loop's own: panes see it only inside dialogs.
-                if ((SDL_GetModState() & KMOD_ALT) && !switch_editor_full_screen())
+                if (is_full_screen_toggle(event) && !switch_editor_full_screen())
                     return lost_screen(app);
             } else {
                 if (event.type == SDL_QUIT && !quit) quit = app.may_quit();

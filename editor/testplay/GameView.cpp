@@ -134,8 +134,7 @@ void GameView::run()
             } else if (event.type == SDL_KEYDOWN && (event.key.keysym.sym == SDLK_F12 ||
                                                      event.key.keysym.sym == SDLK_ESCAPE)) {
                 ended = true;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
-                       (event.key.keysym.mod & (KMOD_LALT | KMOD_RALT))) {
+            } else if (is_full_screen_toggle(event)) {
                 DisplayState& display = display_state();
                 display.full_screen = !display.full_screen;
                 if (!set_test_video_mode()) ended = true;

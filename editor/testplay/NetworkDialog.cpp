@@ -315,6 +315,7 @@ void NetworkDialog::run_session(int id)
         waiting_button = id;
     } else if (server_lobby) {
         waiting_button = 0;
+        draw_started();
         for (int i = 0; i < network->computers.length(); ++i)
             network->computers.at(i)->sender.send_message(network->computers.at(i)->socket.get(),
                                                           {MSG_SESSION_START, 0});
@@ -326,6 +327,7 @@ void NetworkDialog::run_session(int id)
     } else if (client_lobby && client_lobby->state == ClientLobby::SESSION) {
         waiting_button = 0;
         session_failure.clear();
+        draw_started();
         network->sender.send_message(network->socket.get(), {MSG_SESSION_JOIN, 0});
         session_starter ? session_starter(*this, id) : run_session_view(id);
         view_ran = true;
@@ -340,6 +342,15 @@ void NetworkDialog::run_session(int id)
         waiting_button = id;
     }
     mark_dirty();
+}
+
+void NetworkDialog::draw_started()
+{
+    SDL_Surface* screen = display_state().screen;
+    if (!screen) return;
+    update_computer_list();  // the selection drawn names a computer of now
+    mark_dirty();
+    draw(screen, x, y, w, h);
 }
 
 void NetworkDialog::note_session_end(const InputSynchronizer& synchronizer)

@@ -126,6 +126,10 @@ private:
     // kept button pressed again takes it back.
     void press_session(int button);
     void run_session(int button);
+    // Draws the dialog on the screen as the session starts (no press kept,
+    // the lobby's state of now): a session view takes the screen as it is,
+    // and what shows beneath it must not tell of a session still waiting.
+    void draw_started();
     void take_back_press();
     // A kept press whose session can start now.
     bool can_start_waiting_session() const;

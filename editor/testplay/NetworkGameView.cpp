@@ -61,7 +61,7 @@ bool NetworkGameView::handle_event(const SDL_Event& event)
     case SDL_QUIT: return false;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_F12 || event.key.keysym.sym == SDLK_ESCAPE) return false;
-        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
+        if (is_full_screen_toggle(event)) {
             DisplayState& display = display_state();
             display.full_screen = !display.full_screen;
             return set_run_video_mode(w, h);
@@ -99,10 +99,7 @@ void NetworkGameView::run()
     while (!done) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_VIDEOEXPOSE ||
-                (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
-                 (event.key.keysym.mod & KMOD_ALT)))
-                frame_due = true;
+            if (event.type == SDL_VIDEOEXPOSE || is_full_screen_toggle(event)) frame_due = true;
             if (!handle_event(event)) done = true;
         }
         if (!done && take_run_step(&last, statistics)) {

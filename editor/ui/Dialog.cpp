@@ -116,8 +116,7 @@ void Dialog::run_loop(SDL_Surface* snapshot)
                 done = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
                 done = true;
-            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
-                       (SDL_GetModState() & KMOD_ALT)) {
+            } else if (is_full_screen_toggle(event)) {
                 if (switch_editor_full_screen()) {
                     mark_dirty();
                 } else {

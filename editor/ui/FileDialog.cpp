@@ -181,9 +181,22 @@ void FileDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_y,
     if (w > 10) {
         SDL_Rect box{Sint16(5 - origin_x), Sint16(h - 40 - origin_y), Uint16(w - 10), 11};
         SDL_FillRect(surface, &box, 0);
+        // A name wider than the box shows its tail, where the cursor and the
+        // typing are; the box's columns clip what is left of a glyph all the
+        // same (the cursor's line may lie just below the box).
+        const std::string shown = typed_name + "_";
+        size_t start = 0;
+        while (start + 1 < shown.size() && text_width(shown.c_str() + start, font) > w - 14)
+            ++start;
+        SDL_Rect clip;
+        SDL_GetClipRect(surface, &clip);
+        SDL_Rect columns = box;
+        columns.h = Uint16(std::max(11, 2 + (font ? TTF_FontHeight(font) : 0)));
+        SDL_SetClipRect(surface, &columns);
+        draw_text(shown.c_str() + start, font, 255, 255, 255, surface, 7 - origin_x,
+                  h - 38 - origin_y);
+        SDL_SetClipRect(surface, &clip);
     }
-    std::string shown = typed_name + "_";
-    draw_text(shown.c_str(), font, 255, 255, 255, surface, 7 - origin_x, h - 38 - origin_y);
     draw_text_centered(title, font, 255, 255, 255, surface, w / 2 - origin_x, 8 - origin_y);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qrv2 {
@@ -58,10 +59,12 @@ public:
     // malformed file, and the game is to be deleted (callers keep their own
     // game until a load succeeds). The images of the tile sources and the
     // sounds of the samples are found through listing, or through a listing
-    // of the disk made for this load when it is null.
+    // of the disk made for this load when it is null. When inside is given,
+    // a load that fails leaves there what it was reading, for a message
+    // ("the header", "TILE_SOURCES", "the map \"x\"", "state script 2").
     bool save(std::FILE* file, std::uint32_t low_word) const;
     bool save(std::FILE* file) const;
-    bool load(std::FILE* file, FolderListing* listing = nullptr);
+    bool load(std::FILE* file, FolderListing* listing = nullptr, std::string* inside = nullptr);
 
     // Look-ups
     // The first object type whose name equals the text byte for byte; null

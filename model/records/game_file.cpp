@@ -25,6 +25,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,15 +89,22 @@ void save_script(std::FILE* file, const Action* script)
 // sound, and the caller could no longer name the line at fault. Every
 // record takes at least one token, so a count larger than the file ends
 // at its end.
+// At a failure, *inside names the record by its kind and name ("the map
+// \"x\""), or by the section's key while no name is read.
 template <class T, class Make, class Load>
-bool load_section(std::FILE* file, List<T>& list, Make make, Load load)
+bool load_section(std::FILE* file, List<T>& list, Make make, Load load, std::string* inside,
+                  const char* key, const char* kind = nullptr)
 {
+    *inside = key;
     int count;
     if (!read_keyed(file, &count)) return false;
     list.clear();
     for (int i = 0; i < count; ++i) {
         T* item = make();
         if (!load(item)) {
+            if constexpr (!std::is_same_v<T, Tile>)
+                if (kind && item->name && *item->name)
+                    *inside = std::string(kind) + " \"" + printable_text(item->name) + "\"";
             delete item;
             return false;
         }
@@ -140,13 +148,17 @@ bool Game::save(std::FILE* file, std::uint32_t low_word) const
     return std::fflush(file) == 0 && !std::ferror(file) && readable;
 }
 
-bool Game::load(std::FILE* file, FolderListing* listing)
+bool Game::load(std::FILE* file, FolderListing* listing, std::string* inside)
 {
+    std::string unused;
+    if (!inside) inside = &unused;
     FileLock lock(file);
     BufferedText text(file);
+    *inside = "the header";
     if (!read_identity(file, &id_high) || !read_identity(file, &id_low)) return false;
 
     int count;
+    *inside = "TILE_SOURCES";
     if (!read_keyed(file, &count)) return false;
     tile_sources.clear();
     FolderListing disk;
@@ -168,7 +180,7 @@ bool Game::load(std::FILE* file, FolderListing* listing)
 
     for (int b = 0; b < bank_count; ++b) {
         if (!load_section(file, tile_banks[b], [] { return new Tile(); },
-                          [&](Tile* tile) { return tile->load(file, this); }))
+                          [&](Tile* tile) { return tile->load(file, this); }, inside, "TILES"))
             return false;
     }
     // The index lives on this call's stack, not on the heap, and goes
@@ -186,35 +198,44 @@ bool Game::load(std::FILE* file, FolderListing* listing)
     }
     index.bank_starts[bank_count] = index.tiles.size();
     if (!load_section(file, samples, [] { return new Sample(); },
-                      [&](Sample* sample) { return sample->load(file, listing); }))
+                      [&](Sample* sample) { return sample->load(file, listing); }, inside,
+                      "SAMPLES", "the sample"))
         return false;
     if (!load_section(file, object_types, [] { return new ObjectType(); },
-                      [&](ObjectType* type) { return type->load(file, this); }))
+                      [&](ObjectType* type) { return type->load(file, this); }, inside,
+                      "OBJECTS", "the object type"))
         return false;
     for (ListNode<ObjectType>* n = object_types.first(); n; n = n->next())
         index.object_types.push_back(n->item());
+    *inside = "GVARIABLES";
     if (!read_keyed(file, &count) || !load_variables(file, count, game_variables)) return false;
     if (!load_section(file, maps, [this] { return new Map(this); },
-                      [&](Map* map) { return map->load(file, this); }))
+                      [&](Map* map) { return map->load(file, this); }, inside, "MAPS",
+                      "the map"))
         return false;
     if (!load_section(file, interfaces, [] { return new Interface(); },
-                      [&](Interface* interface) { return interface->load(file, this); }))
+                      [&](Interface* interface) { return interface->load(file, this); }, inside,
+                      "INTERFACES", "the interface"))
         return false;
 
+    *inside = "the game script";
     game_script = std::make_unique<Action>();
     if (!game_script->load(file, this)) return false;
 
+    *inside = "AVARIABLES";
     if (!read_keyed(file, &count) || !load_variables(file, count, application_variables))
         return false;
 
     state_scripts.clear();
     int states;
+    *inside = "the state scripts";
     if (!read_int(file, &states) || states < 0) return false;
     // Read one script at a time and grow the list only by what was read, so
     // that a huge count in a short file allocates nothing up front; a load
     // that fails leaves no state scripts.
     std::vector<std::unique_ptr<Action>> scripts;
     for (int i = 0; i < states; ++i) {
+        *inside = "state script " + std::to_string(i);
         auto script = std::make_unique<Action>();
         if (!script->load(file, this)) return false;
         scripts.push_back(std::move(script));
@@ -247,11 +268,23 @@ std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report)
     {
         ScriptNotes notes;
         BufferedText text(file);
-        ok = game->load(file);
+        ok = game->load(file, nullptr, &report->inside);
         // Where the reading stopped, for whoever mends the file.
-        if (!ok) report->failed_line = text.line();
+        if (!ok) {
+            report->failed_line = text.line();
+            report->ended_early = read_to_end(file);
+        }
         report->script_notes = std::move(notes.notes);
         report->more_notes = notes.more;
+    }
+    // A read that met the end stands after the last byte: on the line after
+    // the last when that byte ends a line. An empty file is no game file
+    // rather than one cut short.
+    if (report->ended_early) {
+        const bool bytes = std::fseek(file, -1, SEEK_END) == 0;
+        const int last = bytes ? std::fgetc(file) : EOF;
+        if (last == EOF) report->ended_early = false;
+        else if (last == '\n' && report->failed_line > 1) --report->failed_line;
     }
     std::fclose(file);
     if (!ok) {
@@ -283,6 +316,13 @@ const ScriptNote* likely_reason(const GameLoadReport& report)
 
 std::string at_line(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
 
+std::string ended_early(const GameLoadReport& report)
+{
+    std::string text = "the file ends at line " + std::to_string(report.failed_line);
+    if (!report.inside.empty()) text += ", inside " + report.inside;
+    return text;
+}
+
 }  // namespace
 
 void report_load(const char* program, const char* path, const GameLoadReport& report, bool loaded)
@@ -292,7 +332,10 @@ void report_load(const char* program, const char* path, const GameLoadReport& re
     if (report.more_notes > 0)
         std::fprintf(stderr, "%s: %s: %d more script faults\n", program, path, report.more_notes);
     if (loaded) return;
-    if (report.failed_line > 0)
+    if (report.ended_early)
+        std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, report.failed_line,
+                     ended_early(report).c_str());
+    else if (report.failed_line > 0)
         std::fprintf(stderr, "%s: %s:%d: not a game file; reading stopped at this line\n",
                      program, path, report.failed_line);
     else
@@ -310,6 +353,7 @@ std::string load_message(const GameLoadReport& report, bool loaded)
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         return text;
     }
+    if (report.ended_early) return "Error loading file: " + ended_early(report);
     if (const ScriptNote* reason = likely_reason(report))
         return "Error loading file: " + at_line(reason->line) + describe(*reason);
     if (report.failed_line > 0)

@@ -33,6 +33,8 @@ bool save_game_file(const Game& game, const char* path);
 // file that read.
 struct GameLoadReport {
     int failed_line = 0;                  // 1-based; 0 after a success or when the file did not open
+    bool ended_early = false;             // a file that did not read was cut short: failed_line is its last
+    std::string inside;                   // what was being read when it stopped (Game::load)
     std::vector<ScriptNote> script_notes;  // in file order, the first ScriptNotes::kept
     int more_notes = 0;                   // beyond those
     std::vector<std::string> missing_images;  // paths of the tile sources without image, in file order
@@ -41,18 +43,19 @@ struct GameLoadReport {
 // Reads the game file at path into a new game. Null when the file does not
 // open, is no regular file (open_regular_file) or does not read; no game of
 // the caller is touched either way. When report is given, it says where a
-// file that did not read stopped (the line after the last for a file cut
-// short) and what the scripts lost, so that messages can name it.
+// file that did not read stopped, and inside what (for a file cut short,
+// its last line), and what the scripts lost, so that messages can name it.
 std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report = nullptr);
 
 // Writes on stderr, each after "program: path:line: ", what the scripts of a
 // game file lost and, when it did not read (loaded false), where reading
-// stopped (0: no line known).
+// stopped (0: no line known) or where the file ended too early.
 void report_load(const char* program, const char* path, const GameLoadReport& report,
                  bool loaded);
 
 // The one line a message box shows: for a load that failed, "Error loading
-// file: " and its likely reason with its line; for one that read but lost
+// file: " and its likely reason with its line (the end of a file cut short
+// first of all); for one that read but lost
 // parts of its scripts, the first of them with its line; empty otherwise.
 std::string load_message(const GameLoadReport& report, bool loaded);
 

@@ -32,6 +32,14 @@ void write_ending_game(const std::string& path, int screen_x = 640,
     ASSERT_TRUE(save_game_file(game, path.c_str()));
 }
 
+// Where line n (from 1) of text begins.
+size_t line_start(const std::string& text, int n)
+{
+    size_t at = 0;
+    for (int i = 1; i < n; ++i) at = text.find('\n', at) + 1;
+    return at;
+}
+
 // Plays a track of sound/ for a second (25 steps), then ends.
 const char* const plays_track =
     "SEQ ( PLAY_MUSIC ( STRING \"theme\" , INTEGER 100 , INTEGER 1 ) , PAUSE ( INTEGER 25 ) )";
@@ -59,27 +67,34 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          [](const test::TempDir& dir) {
              write_ending_game(dir.file("bad.qv2"));
              std::string text = test::TempDir::read(dir.file("bad.qv2"));
-             size_t line10 = 0;
-             for (int i = 1; i < 10; ++i) line10 = text.find('\n', line10) + 1;
+             const size_t line10 = line_start(text, 10);
              text.replace(line10, text.find('\n', line10) - line10, "TILES many");
              dir.write("bad.qv2", text);
          },
          {}, 1, "Qrv2 engine: bad.qv2:10: not a game file; reading stopped at this line"},
-        {"a game file that does not open",
+        {"a game file cut short",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("cut.qv2"));
+             const std::string text = test::TempDir::read(dir.file("cut.qv2"));
+             dir.write("cut.qv2", text.substr(0, line_start(text, 11)));
+         },
+         {}, 1, "Qrv2 engine: cut.qv2:10: the file ends at line 10, inside TILES"},
+        // Listed, a broken link would not open; waited on, a FIFO would hold
+        // the player for good; read, a device would feed it without end.
+        {"a broken link, a FIFO and a link to a device named like games",
          [](const test::TempDir& dir) {
              std::filesystem::create_symlink(dir.file("gone"), dir.file("gone.qv2"));
-         },
-         {}, 1, "Qrv2 engine: cannot open the game file gone.qv2: No such file or directory"},
-        // Waited on, a FIFO would hold the player for good; read, a device
-        // would feed it without end.
-        {"a FIFO named like a game",
-         [](const test::TempDir& dir) { ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0); },
-         {}, 1, "Qrv2 engine: cannot open the game file pipe.qv2: not a regular file"},
-        {"a link to a device named like a game",
-         [](const test::TempDir& dir) {
+             ASSERT_EQ(mkfifo(dir.file("pipe.qv2").c_str(), 0600), 0);
              std::filesystem::create_symlink("/dev/zero", dir.file("zero.qv2"));
          },
-         {}, 1, "Qrv2 engine: cannot open the game file zero.qv2: not a regular file"},
+         {}, 1, "Qrv2 engine: no game file (*.qv2) in the working directory"},
+        // The FIFO is not listed, so the one game is taken without a menu.
+        {"one game beside a FIFO named like a game",
+         [](const test::TempDir& dir) {
+             ASSERT_EQ(mkfifo(dir.file("a.qv2").c_str(), 0600), 0);
+             write_ending_game(dir.file("b.qv2"));
+         },
+         {}, 0, "    running with SDL_mixer version: "},
         {"a game whose video mode cannot be had",
          [](const test::TempDir& dir) { write_ending_game(dir.file("wide.qv2"), -1); }, {}, 1,
          "Unable to set the game's video mode -1x480: Invalid width or height"},
@@ -154,18 +169,22 @@ TEST(Qrv2Engine, names_the_file_line_and_word_of_a_script_it_cut)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), said), 1) << result.errors;
 }
 
-TEST(game_list, lists_the_game_files_of_a_folder_in_byte_order_without_folders)
+TEST(game_list, lists_the_regular_game_files_of_a_folder_in_byte_order)
 {
     test::TempDir dir;
     for (const char* name : {"b.qv2", "a.qv2", "B.qv2", "notes.txt", "c.qv2.bak", "x.QV2"})
         dir.write(name, "");
     std::filesystem::create_directory(dir.file("d.qv2"));
+    ASSERT_EQ(mkfifo(dir.file("p.qv2").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", dir.file("n.qv2"));
+    std::filesystem::create_symlink("gone", dir.file("g.qv2"));
+    std::filesystem::create_symlink("a.qv2", dir.file("l.qv2"));  // to a game: listed
     List<char> names;
     list_game_files(dir.path().c_str(), &names);
     std::vector<std::string> listed;
     for (ListNode<char>* node = names.first(); node; node = node->next())
         listed.push_back(node->item());
-    EXPECT_EQ(listed, (std::vector<std::string>{"B.qv2", "a.qv2", "b.qv2"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"B.qv2", "a.qv2", "b.qv2", "l.qv2"}));
 
     List<char> none;
     list_game_files(dir.file("missing").c_str(), &none);

@@ -251,24 +251,38 @@ TEST(ApplicationInstance_run, says_so_and_runs_nothing_when_the_games_mode_canno
     EXPECT_EQ(display_state().screen->w, 640);
 }
 
+// Held while the loop reads the press, or a quick tap whose Alt is up
+// again by then: the press's own modifiers count.
 TEST(ApplicationInstance_run, alt_return_toggles_full_screen_at_the_games_size)
 {
-    DrivenRun driven;
-    ASSERT_TRUE(driven.screen_ok);
-    driven.at_read = [](size_t read) {
-        if (read == 0) push_key(SDLK_RETURN, KMOD_LALT);
-        if (read == 1) SDL_SetModState(KMOD_NONE);
-    };
-    driven.run({0, 10, 20});
-    ASSERT_GE(driven.seen.size(), 2u);
-    EXPECT_FALSE(driven.seen[0].full_screen);
-    EXPECT_TRUE(driven.seen[1].full_screen);
-    EXPECT_EQ(driven.seen[1].width, 320);
-    EXPECT_EQ(driven.seen[1].events, 0);  // not queued as input
-    // The program's own window comes back in the mode the flag now has.
-    EXPECT_TRUE(display_state().full_screen);
-    EXPECT_EQ(display_state().screen->w, 640);
-    EXPECT_NE(display_state().screen->flags & SDL_FULLSCREEN, 0u);
+    for (bool tap : {false, true}) {
+        SCOPED_TRACE(tap ? "tapped" : "held");
+        DrivenRun driven;
+        ASSERT_TRUE(driven.screen_ok);
+        driven.at_read = [tap](size_t read) {
+            if (read == 0) {
+                push_key(SDLK_RETURN, KMOD_LALT);
+                if (tap) {
+                    SDL_Event release{};
+                    release.type = SDL_KEYUP;
+                    release.key.keysym.sym = SDLK_RETURN;
+                    SDL_PushEvent(&release);
+                    SDL_SetModState(KMOD_NONE);
+                }
+            }
+            if (read == 1) SDL_SetModState(KMOD_NONE);
+        };
+        driven.run({0, 10, 20});
+        ASSERT_GE(driven.seen.size(), 2u);
+        EXPECT_FALSE(driven.seen[0].full_screen);
+        EXPECT_TRUE(driven.seen[1].full_screen);
+        EXPECT_EQ(driven.seen[1].width, 320);
+        EXPECT_EQ(driven.seen[1].events, 0);  // not queued as input
+        // The program's own window comes back in the mode the flag now has.
+        EXPECT_TRUE(display_state().full_screen);
+        EXPECT_EQ(display_state().screen->w, 640);
+        EXPECT_NE(display_state().screen->flags & SDL_FULLSCREEN, 0u);
+    }
 }
 
 TEST(ApplicationInstance_run, key_presses_wait_in_the_first_input_state_until_a_step_has_run)

@@ -376,9 +376,10 @@ TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_
                                    "application_variables_pane key 97", "map_list key 97"}));
     EXPECT_EQ(display_state().full_screen, before);
 
+    // A quick tap: Alt is up again when the loop reads the press.
     log.clear();
-    SDL_SetModState(KMOD_LALT);
-    push(key_event(SDLK_RETURN, 13));
+    for (const SDL_Event& event : alt_return_tap()) push(event);
+    SDL_SetModState(KMOD_NONE);
     // Video starts again, and its event queue with it: F12 comes once the
     // loop has switched.
     bool ended = false;
@@ -390,8 +391,8 @@ TEST_F(EditorLoopTest, return_never_reaches_a_pane_and_alt_return_switches_full_
         return Uint32(20 * read);
     };
     EXPECT_EQ(run_editor_loop(app), 0);
-    SDL_SetModState(KMOD_NONE);
-    EXPECT_TRUE(logged("event").empty());
+    for (const std::string& seen : logged("event"))
+        EXPECT_EQ(seen.find("key 13"), std::string::npos) << seen;
     EXPECT_NE(display_state().full_screen, before);
     EXPECT_NE(display_state().screen, nullptr);
 }
@@ -550,13 +551,11 @@ TEST_F(VideoRestartTest, alt_return_in_the_main_loop_restarts_video_with_retries
         const bool before = display_state().full_screen;
         restarts = 0;
         fail_first(c.failures);
-        SDL_SetModState(KMOD_LALT);
-        push(key_event(SDLK_RETURN, 13));
+        for (const SDL_Event& event : alt_return_tap()) push(event);
         push(key_event(SDLK_F12, 0));
         testing::internal::CaptureStderr();
         EXPECT_EQ(run_editor_loop(app), c.status);
         testing::internal::GetCapturedStderr();
-        SDL_SetModState(KMOD_NONE);
         EXPECT_EQ(restarts, std::min(c.failures + 1, video_mode_tries));
         EXPECT_NE(display_state().full_screen, before);
         EXPECT_EQ(display_state().screen != nullptr, c.status == 0);

@@ -238,6 +238,9 @@ std::string with_line(const std::string& text, const std::string& start, const s
 TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
 {
     dir.write("junk.qv2", "this is no game\n");
+    const std::string whole = saved_text(Game(), 0);
+    dir.write("cut.qv2", whole.substr(0, whole.find("\nMAPS ") + 1));
+    const std::string cut_at = std::to_string(std::count(whole.begin(), whole.begin() + whole.find("\nMAPS "), '\n') + 1);
     int script_line = 0;
     dir.write("misspelt.qv2", with_line(saved_text(Game(), 0), "NONE\nAVARIABLES",
                                         "WHILLE ( TRUE ) { NONE }", &script_line));
@@ -283,6 +286,11 @@ TEST_F(TitleBarTest, a_load_that_is_cancelled_or_fails_changes_nothing)
           {"Error loading file: reading stopped at line 1", {}, {"Cancel"}}},
          "Qrv2Editor: " + dir.file("junk.qv2") +
              ":1: not a game file; reading stopped at this line\n"},
+        {"cut short",
+         {type_name("Choose a game to load", "cut.qv2"),
+          {"Error loading file: the file ends at line " + cut_at + ", inside MAPS", {}, {"Accept"}}},
+         "Qrv2Editor: " + dir.file("cut.qv2") + ":" + cut_at + ": the file ends at line " + cut_at +
+             ", inside MAPS\n"},
         {"a misspelt script",
          {type_name("Choose a game to load", "misspelt.qv2"),
           {"Error loading file: line " + std::to_string(script_line) +

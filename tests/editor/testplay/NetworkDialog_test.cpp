@@ -226,6 +226,20 @@ protected:
             if (line.text == text) return true;
         return false;
     }
+    // Whether the screen shows the lobby's lines as the dialog draws them
+    // now: a session view takes the screen as it is when it starts.
+    bool screen_shows_the_lobby_of_now()
+    {
+        const SDL_PixelFormat& f = *screen->format;
+        SurfacePtr now(SDL_CreateRGBSurface(0, screen->w, screen->h, f.BitsPerPixel, f.Rmask,
+                                            f.Gmask, f.Bmask, f.Amask));
+        dialog->mark_dirty();
+        dialog->draw(now.get(), dialog->x, dialog->y, dialog->w, dialog->h);
+        for (int py = dialog->y + 10; py < dialog->y + 62; ++py)
+            for (int px = dialog->x + 270; px < dialog->x + dialog->w - 2; ++px)
+                if (get_pixel(screen, px, py) != get_pixel(now.get(), px, py)) return false;
+        return true;
+    }
     std::vector<std::string> list_lines() const
     {
         std::vector<std::string> lines;
@@ -378,6 +392,8 @@ TEST_F(NetworkDialogTest, the_servers_press_starts_the_session_however_many_stra
     JoinAttack* current = nullptr;
     dialog->session_starter = [&](NetworkDialog&, int id) {
         EXPECT_EQ(lobby.state, ServerLobby::IDLE);
+        // Neither the press kept nor the introduction's state shows beneath the view.
+        EXPECT_TRUE(screen_shows_the_lobby_of_now());
         std::vector<std::string> members;
         for (int i = 0; i < local.network.computers.length(); ++i)
             members.push_back(local.network.computers.at(i)->name);
@@ -530,7 +546,11 @@ TEST_F(NetworkDialogTest, client_keeps_an_early_press_until_the_servers_announce
               (std::vector<std::string>{"my_computer (LOCAL)", "peer (SERVER)"}));
 
     std::vector<int> started;
-    dialog->session_starter = [&](NetworkDialog&, int id) { started.push_back(id); };
+    dialog->session_starter = [&](NetworkDialog&, int id) {
+        started.push_back(id);
+        // "SESSION NOT STARTED" is gone from what shows beneath the view.
+        EXPECT_TRUE(screen_shows_the_lobby_of_now());
+    };
     click(235, 226);
     click(325, 226);
     EXPECT_TRUE(started.empty()) << "no session announced yet";

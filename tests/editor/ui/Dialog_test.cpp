@@ -209,11 +209,12 @@ TEST_F(DialogRun, a_dialog_built_under_a_held_press_sees_it_fresh_in_its_first_s
     EXPECT_FALSE(dialog.fresh_in_cycle[1]);
 }
 
+// A quick tap: Alt is up again when the loop reads the press.
 TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
 {
     bool before = display_state().full_screen;
-    SDL_SetModState(KMOD_LALT);
-    push(key_event(SDLK_RETURN, 13));
+    for (const SDL_Event& event : alt_return_tap()) push(event);
+    SDL_SetModState(KMOD_NONE);
     close_at_read(6, [](int r) { return Uint32(20 * r); });
     Probe dialog(font);
     dialog.run();
@@ -223,10 +224,8 @@ TEST_F(DialogRun, alt_return_switches_the_screen_mode_and_is_not_passed_on)
     EXPECT_EQ(display_state().screen->w, 800);
     EXPECT_EQ(display_state().screen->h, 600);
     EXPECT_GT(dialog.paints, 0);
-    // Back as it was, for the tests after this one (the restart forgot the
-    // modifiers).
-    SDL_SetModState(KMOD_LALT);
-    push(key_event(SDLK_RETURN, 13));
+    // Back as it was, for the tests after this one.
+    for (const SDL_Event& event : alt_return_tap()) push(event);
     close_at_read(clock.reads + 6, [](int r) { return Uint32(20 * r); });
     Probe again(font);
     again.run();
@@ -264,8 +263,7 @@ TEST_F(DialogRun, a_step_that_replaces_the_screen_is_drawn_on_the_new_one)
 
 TEST_F(DialogRun, when_video_does_not_come_back_the_dialog_closes_and_later_loops_return_at_once)
 {
-    SDL_SetModState(KMOD_LALT);
-    push(key_event(SDLK_RETURN, 13));
+    for (const SDL_Event& event : alt_return_tap()) push(event);
     int restarts = 0;
     set_video_mode_restart([&restarts](int, int, Uint32) -> SDL_Surface* {
         ++restarts;

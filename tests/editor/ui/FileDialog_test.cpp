@@ -353,6 +353,38 @@ TEST_F(FileDialogTest, the_entry_box_takes_32_typed_characters_but_a_clicked_nam
     EXPECT_EQ(dialog.typed_name, long_name);
 }
 
+// A name wider than the entry box shows its tail with the cursor, and
+// nothing of it lies right of the box.
+TEST_F(FileDialogTest, a_long_name_shows_its_tail_and_the_cursor_inside_the_entry_box)
+{
+    // The box's columns, and the rows of its text (the cursor may lie below it).
+    const int left = 30 + 5, right = 30 + 120 - 5, top = 30 + 200 - 40;
+    const int bottom = top + 2 + font_height() + 2;
+    auto draw_with = [&](const std::string& name) {
+        std::string path = name;
+        FileDialog dialog(30, 30, 120, 200, "Save", "Save", &path, font);
+        SDL_FillRect(screen, nullptr, 0);
+        return run_step(dialog, mouse, 0, 0, 0, screen) && run_step(dialog, mouse, 0, 0, 0, screen);
+    };
+    auto white_in = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (get_pixel(screen, x, y) == 0xFFFFFF) return true;
+        return false;
+    };
+    // With no name the cursor is alone: its lowest row is the cursor's line.
+    ASSERT_TRUE(draw_with(""));
+    int cursor_row = -1;
+    for (int y = top; y < bottom; ++y)
+        if (white_in(left, right, y, y + 1)) cursor_row = y;
+    ASSERT_GE(cursor_row, 0);
+    // Dashes, which never reach that row.
+    ASSERT_TRUE(draw_with(std::string(32, '-')));
+    EXPECT_TRUE(white_in(left + 60, right, cursor_row, cursor_row + 1))
+        << "the cursor ends the tail shown";
+    EXPECT_FALSE(white_in(right, 30 + 120 + 300, top, bottom)) << "drawn right of the box";
+}
+
 TEST_F(FileDialogTest, paths_nested_past_300_characters_are_walked_and_answered_whole)
 {
     std::string relative;

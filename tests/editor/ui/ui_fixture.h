@@ -92,6 +92,18 @@ inline SDL_Event key_event(SDLKey sym, Uint16 unicode = 0, Uint8 type = SDL_KEYD
     return event;
 }
 
+// A quick Alt+Return tap as a loop finds it queued: the press carrying its
+// Alt, the releases of Return and Alt; the caller clears SDL's modifier
+// state, which by then says no Alt.
+inline std::vector<SDL_Event> alt_return_tap()
+{
+    SDL_Event press = key_event(SDLK_RETURN, 13);
+    press.key.keysym.mod = KMOD_LALT;
+    SDL_Event release = key_event(SDLK_RETURN, 0, SDL_KEYUP);
+    release.key.keysym.mod = KMOD_LALT;
+    return {press, release, key_event(SDLK_LALT, 0, SDL_KEYUP)};
+}
+
 // The key presses that type a text of plain ASCII characters.
 inline std::vector<SDL_Event> typed(const std::string& text)
 {

@@ -67,6 +67,27 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// A saved text by its lines, for the tests that cut or edit it at a line.
+struct TextLines {
+    explicit TextLines(const std::string& text) : lines(lines_of(text)) {}
+    // The 1-based number of the first line that opens with start.
+    int line_of(const std::string& start) const
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(0, start.size(), start) == 0) return static_cast<int>(i) + 1;
+        ADD_FAILURE() << "no line opens with " << start;
+        return 0;
+    }
+    // Lines 1 to n with their line ends, then part of the next one.
+    std::string first_lines(int n, const std::string& part = "") const
+    {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += lines[i] + "\n";
+        return out + part;
+    }
+    std::vector<std::string> lines;
+};
+
 // A game file built section by section; each field holds a section's count
 // line and records.
 struct Sections {
@@ -436,20 +457,11 @@ TEST_F(GameFixture, saves_with_one_low_word_are_byte_identical)
 TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopped)
 {
     const std::string text = saved_game(game);
-    const std::vector<std::string> lines = lines_of(text);
-    // The 1-based number of the first line that opens with start.
-    auto line_of = [&](const std::string& start) {
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].compare(0, start.size(), start) == 0) return static_cast<int>(i) + 1;
-        ADD_FAILURE() << "no line opens with " << start;
-        return 0;
-    };
-    // The text up to the end of line n, or with line n replaced.
-    auto first_lines = [&](int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += lines[i] + "\n";
-        return out;
-    };
+    const TextLines saved(text);
+    const std::vector<std::string>& lines = saved.lines;
+    auto line_of = [&](const std::string& start) { return saved.line_of(start); };
+    auto first_lines = [&](int n) { return saved.first_lines(n); };
+    // The text with line n replaced.
     auto replaced = [&](int n, const std::string& line) {
         std::string out;
         for (size_t i = 0; i < lines.size(); ++i)
@@ -465,9 +477,9 @@ TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopp
         int line;
     };
     const Case cases[] = {
-        {"cut after the room count", first_lines(rooms), rooms + 1},
+        {"cut after the room count", first_lines(rooms), rooms},
         {"cut inside a room size", first_lines(size - 1) + "SIZE 2", size},
-        {"cut before the state scripts", first_lines(last - 4), last - 3},
+        {"cut before the state scripts", first_lines(last - 4), last - 4},
         {"a letter for a room height", replaced(size, "SIZE 20 x"), size},
         {"a word for the sample count", replaced(line_of("SAMPLES "), "SAMPLES many"),
          line_of("SAMPLES ")},
@@ -489,6 +501,77 @@ TEST_F(GameFixture, a_file_that_does_not_read_tells_the_line_where_reading_stopp
     report.failed_line = -1;
     EXPECT_EQ(nullptr, load_game_file(files.file("missing.qv2").c_str(), &report));
     EXPECT_EQ(0, report.failed_line);
+}
+
+// A file cut short says so, with its last line and what it was inside,
+// wherever the cut falls; a file that reads to its end and fails there
+// without a cut does not.
+TEST_F(GameFixture, a_file_cut_short_says_at_which_line_it_ends_and_inside_what)
+{
+    const TextLines saved(saved_game(game));
+    auto line_of = [&](const std::string& start) { return saved.line_of(start); };
+    auto cut = [&](int n, const std::string& part = "") { return saved.first_lines(n, part); };
+    const int objects = line_of("OBJECTS ");
+    const int hero = line_of("NAME \"hero\"");
+    const int maps = line_of("MAPS ");
+    const int forest_rooms = line_of("ROOMS ");
+    const int forest_script = line_of("PAUSE ( INTEGER 10 )");
+    const int game_script = line_of("PAUSE ( INTEGER 2 )");
+    const int hud_script = line_of("SEQ ( PAUSE ( INTEGER 1 )");
+    const int state_script = line_of("STATE ( INTEGER 2 )");
+    const int last = static_cast<int>(saved.lines.size());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int line;            // the file's last
+        std::string inside;
+    };
+    const Case cases[] = {
+        {"mid-header", "ID_HIGH 3", 1, "the header"},
+        {"after the header", cut(2), 2, "TILE_SOURCES"},
+        {"among the tile sources", cut(3), 3, "TILE_SOURCES"},
+        {"among the banks of tiles", cut(10), 10, "TILES"},
+        {"before the first object type", cut(objects), objects, "OBJECTS"},
+        {"inside an object type", cut(hero + 2), hero + 2, "the object type \"hero\""},
+        {"inside a map", cut(forest_rooms), forest_rooms, "the map \"Forest 2\""},
+        {"inside the map count", cut(maps - 1, "MAPS"), maps, "MAPS"},
+        {"inside a map's script", cut(forest_script - 1, "PAUSE ( INTEGER"), forest_script,
+         "the map \"Forest 2\""},
+        // A list cut after an element keeps what it read: the next record
+        // finds the end.
+        {"inside an interface's script list", cut(hud_script - 1, "SEQ ( PAUSE ( INTEGER 1 ) ,"),
+         hud_script, "INTERFACES"},
+        {"inside the game script", cut(game_script - 1, "PAUSE ("), game_script,
+         "the game script"},
+        {"inside a state script", cut(state_script - 1, "STATE ("), state_script,
+         "state script 1"},
+        {"before the last state script", cut(last - 1), last - 1, "state script 2"},
+        {"a blank line after the cut", cut(last - 1) + "\n  \n", last + 1, "state script 2"},
+    };
+    test::TempDir files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameLoadReport report;
+        EXPECT_EQ(nullptr, load_game_file(files.write("cut.qv2", c.bytes).c_str(), &report));
+        EXPECT_TRUE(report.ended_early);
+        EXPECT_EQ(report.failed_line, c.line);
+        const std::string says =
+            "the file ends at line " + std::to_string(c.line) + ", inside " + c.inside;
+        EXPECT_EQ(load_message(report, false), "Error loading file: " + says);
+        testing::internal::CaptureStderr();
+        report_load("P", "cut.qv2", report, false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(said.rfind("P: ")),
+                  "P: cut.qv2:" + std::to_string(c.line) + ": " + says + "\n");
+    }
+
+    // Not cut: a wrong word, and a file with nothing in it.
+    for (const std::string& bytes : {cut(last - 1, "BOGUS\n"), std::string()}) {
+        GameLoadReport report;
+        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", bytes).c_str(), &report));
+        EXPECT_FALSE(report.ended_early);
+        EXPECT_EQ(load_message(report, false).find("ends at"), std::string::npos);
+    }
 }
 
 // A hand-edited script line that loses a part: the file reads as the text

@@ -3,19 +3,24 @@
 // font from fonts/lucon.ttf of the working folder, the Application with
 // every maker), then the dialog the argument names, as the editor opens it,
 // in its real modal loop: "script" (the script editor over a game script of
-// about 200 nodes), "files" (LOAD's chooser), "launcher" (test play's) or
-// "network" (the launcher's network set-up). Closing the window, which SDL
-// makes of the terminate signal, closes the dialog and ends the program.
-// Exits 1 when the editor cannot start or the argument names no dialog.
+// about 200 nodes), "files" (LOAD's chooser), "launcher" (test play's),
+// "network" (the launcher's network set-up) or "server" (the same with a
+// server's lobby that nobody joins). Closing the window, which SDL makes of
+// the terminate signal, closes the dialog and ends the program. Exits 1
+// when the editor cannot start, the argument names no dialog or the server
+// cannot listen.
 #include "bench/script_nodes.h"
 #include "editor/app/editor_panes.h"
 #include "editor/shell/Application.h"
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/PreviewDialog.h"
+#include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/interface_font.h"
 #include "model/records/Game.h"
 #include "runtime/sdl_start.h"
+
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -36,12 +41,21 @@ bool run_dialog(qrv2::Application& app, const char* name)
         FileDialog(30, 30, 200, 200, "Load game", "Load", &path, app.font).run();
     } else if (std::strcmp(name, "launcher") == 0) {
         app.make_test_play(app.selection.room)->run();
-    } else if (std::strcmp(name, "network") == 0) {
+    } else if (std::strcmp(name, "network") == 0 || std::strcmp(name, "server") == 0) {
         std::unique_ptr<Dialog> made = app.make_test_play(app.selection.room);
         auto& launcher = static_cast<PreviewDialog&>(*made);
-        NetworkDialog(200, 180, 400, 240, ReplayMode::NORMAL, launcher.save_name.c_str(),
-                      launcher.network.get(), &launcher.avatar_types, app.font, app.statistics)
-            .run();
+        NetworkDialog dialog(200, 180, 400, 240, ReplayMode::NORMAL, launcher.save_name.c_str(),
+                             launcher.network.get(), &launcher.avatar_types, app.font,
+                             app.statistics);
+        if (std::strcmp(name, "server") == 0) {
+            // A port of this process's own, so that runs beside it do not
+            // take it.
+            launcher.network->port = 20000 + int(getpid() % 40000);
+            if (!dialog.start_server()) return false;
+        }
+        dialog.run();
+        // Closed without the box that would say so and wait for a reader.
+        if (dialog.is_active()) dialog.close_network();
     } else {
         return false;
     }

@@ -2,7 +2,8 @@
 // than the fixed steps: the player on the demo (its title, as no key is
 // pressed) and in its selection menu, the editor idle in a folder of its
 // own, and the editor with one dialog open and left alone (the script
-// editor, the file chooser, the test-play launcher, the network set-up),
+// editor, the file chooser, the test-play launcher, the network set-up
+// with networking off and as a server that nobody joins),
 // all on SDL's dummy drivers. Each runs in a process of its own; after a
 // second to start, its processor time is read over some seconds of wall
 // time. None of the programs may take more than a tenth of a core
@@ -165,6 +166,9 @@ BENCHMARK(BM_launcher_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 
 void BM_network_dialog_idle_cpu(benchmark::State& state) { dialog_idle(state, "network"); }
 BENCHMARK(BM_network_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_network_server_idle_cpu(benchmark::State& state) { dialog_idle(state, "server"); }
+BENCHMARK(BM_network_server_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qrv2

@@ -34,26 +34,13 @@ private:
     qrv2::DisplayState saved;
 };
 
-// A sequence of IF statements of 11 shown nodes each, about `nodes` nodes
-// in all, read from its text form.
-std::unique_ptr<qrv2::Action> generated_script(int nodes)
-{
-    std::string text = "SEQ (";
-    for (int i = 0; i * 11 < nodes; ++i) {
-        if (i) text += " ,";
-        text += " IF ( TEST VARIABLE 3 lives > INTEGER " + std::to_string(i) +
-                " ) SET VARIABLE 0 x = ADD ( VARIABLE 0 x , INTEGER 1 ) ELSE PAUSE ( INTEGER 5 )";
-    }
-    return std::unique_ptr<qrv2::Action>(qrv2::read_node<qrv2::Action>(text + " )"));
-}
-
 // Arguments: nodes, and 0 for the top of the tree or 1 for its middle.
 void BM_script_view_frame(benchmark::State& state)
 {
     qrv2::FontFolder folder;
     EditorSettings settings;
     qrv2::Font font("free.ttf", 10);
-    auto script = generated_script(int(state.range(0)));
+    auto script = qrv2::generated_script(int(state.range(0)));
     qrv2::ScriptView view(10, 10, 620, 420, script.get(), nullptr, nullptr, nullptr, nullptr,
                           nullptr, nullptr, nullptr, nullptr, qrv2::ScriptContext::GAME,
                           font.ttf());

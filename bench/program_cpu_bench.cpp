@@ -1,10 +1,14 @@
 // The processor time the real programs take while nothing asks for more
 // than the fixed steps: the player on the demo (its title, as no key is
-// pressed) and in its selection menu, and the editor idle in a folder of its
-// own, all on SDL's dummy drivers. Each runs in a process of its own; after a second to start, its
-// processor time is read over some seconds of wall time. Neither may take
-// more than a tenth of a core (cpu_per_s at most 0.1): between steps the
-// loops rest instead of drawing the same picture again.
+// pressed) and in its selection menu, the editor idle in a folder of its
+// own, and the editor with one dialog open and left alone (the script
+// editor, the file chooser, the test-play launcher, the network set-up
+// with networking off and as a server that nobody joins),
+// all on SDL's dummy drivers. Each runs in a process of its own; after a
+// second to start, its processor time is read over some seconds of wall
+// time. None of the programs may take more than a tenth of a core
+// (cpu_per_s at most 0.1), and none of the dialogs more than a fiftieth:
+// between steps the loops rest instead of drawing the same picture again.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,13 +28,15 @@
 namespace qrv2 {
 namespace {
 
-constexpr double target_cores = 0.1;
+constexpr double program_target_cores = 0.1;
+constexpr double dialog_target_cores = 0.02;
 constexpr std::chrono::milliseconds start_up{1000};
 constexpr std::chrono::milliseconds measured{3000};
 
-// The program started in folder with the dummy drivers and without output;
-// -1 when it cannot be.
-pid_t start_program(const char* program, const std::filesystem::path& folder)
+// The program started in folder with the dummy drivers and without output,
+// with one argument unless it is null; -1 when it cannot be.
+pid_t start_program(const char* program, const char* argument,
+                    const std::filesystem::path& folder)
 {
     const pid_t child = fork();
     if (child != 0) return child;
@@ -41,7 +47,7 @@ pid_t start_program(const char* program, const std::filesystem::path& folder)
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
     }
-    if (chdir(folder.c_str()) == 0) execl(program, program, static_cast<char*>(nullptr));
+    if (chdir(folder.c_str()) == 0) execl(program, program, argument, static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -56,9 +62,9 @@ double cpu_seconds(pid_t process)
 
 // Processor seconds per wall second of the program in folder, after its
 // start; negative when it ended early or could not be read.
-double cores_used(const char* program, const std::filesystem::path& folder)
+double cores_used(const char* program, const char* argument, const std::filesystem::path& folder)
 {
-    const pid_t child = start_program(program, folder);
+    const pid_t child = start_program(program, argument, folder);
     if (child < 0) return -1;
     std::this_thread::sleep_for(start_up);
     const auto wall0 = std::chrono::steady_clock::now();
@@ -76,18 +82,19 @@ double cores_used(const char* program, const std::filesystem::path& folder)
     return (cpu1 - cpu0) / wall.count();
 }
 
-void report(benchmark::State& state, const char* program, const std::filesystem::path& folder)
+void report(benchmark::State& state, const char* program, const std::filesystem::path& folder,
+            const char* argument = nullptr, double target = program_target_cores)
 {
     double cores = 0;
     for (auto _ : state) {
-        cores = cores_used(program, folder);
+        cores = cores_used(program, argument, folder);
         if (cores < 0) {
             state.SkipWithError("the program ended early or could not be measured");
             return;
         }
     }
     state.counters["cpu_per_s"] = cores;
-    state.counters["target_cpu_per_s"] = target_cores;
+    state.counters["target_cpu_per_s"] = target;
 }
 
 void BM_player_on_the_demo_cpu(benchmark::State& state)
@@ -138,6 +145,30 @@ void BM_editor_idle_cpu(benchmark::State& state)
     report(state, QRV2_EDITOR_PROGRAM, folder.path);
 }
 BENCHMARK(BM_editor_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The editor over an empty game with one dialog open, named as the program
+// that opens it takes it.
+void dialog_idle(benchmark::State& state, const char* dialog)
+{
+    ProgramFolder folder({});
+    if (folder.path.empty()) return state.SkipWithError("no temporary folder");
+    report(state, QRV2_DIALOG_IDLE, folder.path, dialog, dialog_target_cores);
+}
+
+void BM_script_editor_idle_cpu(benchmark::State& state) { dialog_idle(state, "script"); }
+BENCHMARK(BM_script_editor_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_file_chooser_idle_cpu(benchmark::State& state) { dialog_idle(state, "files"); }
+BENCHMARK(BM_file_chooser_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_launcher_idle_cpu(benchmark::State& state) { dialog_idle(state, "launcher"); }
+BENCHMARK(BM_launcher_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_network_dialog_idle_cpu(benchmark::State& state) { dialog_idle(state, "network"); }
+BENCHMARK(BM_network_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_network_server_idle_cpu(benchmark::State& state) { dialog_idle(state, "server"); }
+BENCHMARK(BM_network_server_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qrv2

@@ -37,6 +37,7 @@ SDL_Surface* set_video_mode(int width, int height, Uint32 flags)
 {
     DisplayState& display = display_state();
     display.screen = SDL_SetVideoMode(width, height, display.settings->depth, flags);
+    ++display.modes_set;
     set_window_properties(*display.settings);
     return display.screen;
 }

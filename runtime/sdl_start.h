@@ -30,6 +30,9 @@ struct DisplayState {
     bool full_screen = false;    // inverted by Alt+Return in every loop
     Uint32 base_video_flags = 0; // added to SDL_FULLSCREEN for the program's own mode
     SDL_Surface* screen = nullptr;  // owned by SDL; the current video mode's
+    // Video modes set so far: a loop that drew on an earlier mode draws
+    // again (SDL may hand the new screen out at the old one's address).
+    Uint32 modes_set = 0;
     bool sound_open = false;     // the audio device is open (between init_sdl and shutdown_sdl)
 };
 DisplayState& display_state();

@@ -61,9 +61,15 @@ bool AnimationDialog::cycle(int screen_x, int screen_y)
     return true;
 }
 
+bool AnimationDialog::needs_drawing() const
+{
+    return preview_animation && preview_steps != drawn_steps;
+}
+
 void AnimationDialog::draw_content(SDL_Surface* cache, int origin_x, int origin_y,
                                    int content_width, int content_height)
 {
+    drawn_steps = preview_animation ? preview_steps : -1;
     draw_frame_and_buttons(cache, origin_x, origin_y, content_width, content_height, nullptr);
     view->draw(cache, 10, 10, preview_x - 20, h - 60);
     if (!preview_animation) return;

@@ -33,6 +33,10 @@ public:
     // ACCEPT and CANCEL close; PREVIEW, STOP, FASTER and SLOWER do not.
     bool button(int id) override;
     const char* dialog_title() const override { return "ANIMATION EDITOR"; }
+    // An animation step of the preview since the last drawing; the rest of
+    // the picture changes with the events and the mouse alone, the view
+    // keeping itself dirty only to renew its outline at every frame drawn.
+    bool needs_drawing() const override;
 
     // The preview area, dialog pixels.
     SDL_Rect preview_area() const;
@@ -47,6 +51,7 @@ public:
     int preview_steps = 0;    // animation steps since the last PREVIEW
     int step_count = 0;       // dialog steps since the last animation step
     int frame_divisor = 1;    // dialog steps per animation step, 1 to 16
+    int drawn_steps = -1;     // preview_steps at the last drawing; -1 without a preview
 };
 
 }  // namespace qrv2

@@ -36,6 +36,10 @@ public:
     // Every button closes the dialog.
     bool button(int id) override;
     const char* dialog_title() const override { return "SCRIPT EDITOR"; }
+    // Its picture changes with the events and the mouse alone, which the
+    // loop looks at itself: the view keeps itself dirty only so that every
+    // frame drawn finds the box under the mouse anew.
+    bool needs_drawing() const override { return false; }
 
     std::unique_ptr<Action> edited_action;        // the copies being edited, or null
     std::unique_ptr<Action>* action_slot;         // the caller's, not owned; null for none

@@ -156,15 +156,26 @@ bool NetworkDialog::cycle(int screen_x, int screen_y)
     computer_list->cycle(screen_x + 10, screen_y + 70);
     if (computer_list->is_dirty()) mark_dirty();
     if (open) click_fields();
-    if (is_active()) {
-        mark_dirty();
-        step_lobby();
-    }
+    if (is_active()) step_lobby();
     if (can_start_waiting_session()) run_session(waiting_button);
     // Last, so that the selection never names a computer that a closing
     // network or the lobby has deleted in this cycle.
     update_computer_list();
+    if (network_lines() != drawn_network_lines) mark_dirty();
     return open && !set_full;
+}
+
+std::vector<std::string> NetworkDialog::network_lines()
+{
+    std::vector<std::string> lines;
+    for (auto* node = computer_names.first(); node; node = node->next())
+        lines.push_back(node->item());
+    lines.push_back(std::to_string(computer_list->selected_index()));
+    if (selected)
+        for (const PlacedLine& line : computer_detail_lines(*network, *selected, font, w - 2))
+            lines.push_back(line.text);
+    for (const PlacedLine& line : state_lines()) lines.push_back(line.text);
+    return lines;
 }
 
 void NetworkDialog::update_computer_list()
@@ -385,6 +396,7 @@ void NetworkDialog::run_session_view(int id)
 void NetworkDialog::draw_content(SDL_Surface* surface, int origin_x, int origin_y,
                                  int content_width, int content_height)
 {
+    drawn_network_lines = network_lines();
     draw_frame_and_buttons(surface, origin_x, origin_y, content_width, content_height, nullptr);
     for (int i = 0; i < 3; ++i) draw_button(surface, *role_boxes[i], origin_x, origin_y, i == role);
     auto text = [&](const std::string& line, int tx, int ty) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qrv2 {
 
@@ -110,6 +111,10 @@ public:
 
 private:
     void update_computer_list();
+    // What the network changes of the picture on its own: the computer
+    // list's lines and selection, the selected computer's details and the
+    // lobby's lines.
+    std::vector<std::string> network_lines();
     // A fresh click on the fields or the role boxes; false when the dialog
     // must end.
     void click_fields();
@@ -146,6 +151,7 @@ private:
     int waiting_button = 0;               // see waiting_session
     bool view_ran = false;                // a session view ran in this cycle
     std::string deferred_message;         // shown at the start of the next cycle
+    std::vector<std::string> drawn_network_lines;  // network_lines of the last drawing
 };
 
 }  // namespace qrv2

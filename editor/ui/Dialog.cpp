@@ -27,6 +27,11 @@ DialogCloseListener& close_listener()
     return listener;
 }
 
+bool same_sample(const MouseSample& a, const MouseSample& b)
+{
+    return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
+}
+
 }  // namespace
 
 void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
@@ -107,11 +112,18 @@ void Dialog::run_loop(SDL_Surface* snapshot)
 
     Uint32 last = ui_ticks();
     bool done = false;
+    // What the last frame showed: whether there is one, the mouse and the
+    // video mode it went onto; and whether events came since.
+    bool drawn = false;
+    MouseSample drawn_mouse;
+    Uint32 drawn_mode = 0;
+    bool events_since_frame = false;
     while (!done) {
         // Every pending event is handled before done is looked at, so events
         // that came with F12 still reach the dialog.
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            events_since_frame = true;
             if (event.type == SDL_QUIT) {
                 done = true;
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
@@ -140,6 +152,9 @@ void Dialog::run_loop(SDL_Surface* snapshot)
         if (now - last > 8 * step) last = now;
 
         poll_mouse();
+        // The step's own sample: a press that ran another dialog inside the
+        // cycle counts, whatever that dialog's loop left in the samples.
+        const MouseSample sampled = current_mouse;
         if (!display.screen) break;
         bool open = cycle(x, y);
         // A button may have run something with video modes of its own (a
@@ -148,12 +163,19 @@ void Dialog::run_loop(SDL_Surface* snapshot)
         if (!screen) break;
         if (!open) {
             done = true;
-        } else {
+        } else if (!drawn || events_since_frame || !same_sample(sampled, drawn_mouse) ||
+                   !same_sample(current_mouse, drawn_mouse) ||
+                   display.modes_set != drawn_mode || needs_drawing()) {
+            // Otherwise the screen shows this frame already.
             if (snapshot) SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
             draw(screen, x, y, w, h);
             draw_mouse_cursor(screen);
+            SDL_Flip(screen);
+            drawn = true;
+            drawn_mouse = current_mouse;
+            drawn_mode = display.modes_set;
+            events_since_frame = false;
         }
-        SDL_Flip(screen);
     }
     if (is_tracing_ui()) std::fprintf(stderr, "Qrv2 trace: dialog closed %s\n", dialog_title());
 }

@@ -29,6 +29,14 @@ public:
     // empty for none.
     virtual const char* dialog_title() const { return ""; }
 
+    // Whether the dialog's picture may differ from the one last drawn, asked
+    // by the loop after each step's cycle: by default whether the dialog was
+    // marked dirty. The loop itself draws the first picture and draws again
+    // after events, a mouse that moved or pressed, or a new video mode; a
+    // dialog that changes on its own (a preview that plays, the network)
+    // marks itself dirty or answers true while it does.
+    virtual bool needs_drawing() const { return is_dirty(); }
+
 protected:
     // The standard frame: a one-pixel dark blue (127) border around a blue
     // (255) face, and the title centred at the top in white.

@@ -129,6 +129,22 @@ TEST_F(AnimationDialogTest, the_preview_makes_50_steps_a_second_at_divisor_1_and
     }
 }
 
+// The preview plays on its own, with the mouse resting outside the dialog.
+TEST_F(AnimationDialogTest, a_frame_follows_each_preview_step_and_no_other_idle_step)
+{
+    set_slot("LOOP ( 2 , [ " + frame_text(0) + " , " + frame_text(1) + " ] )");
+    auto dialog = open();
+    dialog->frame_divisor = 2;
+    mouse.x = mouse.y = 5;
+    FrameWatch watch(mouse, 8, [&](int step) {
+        if (step == 3) dialog->button(button_of(*dialog, "PREVIEW").id);
+    });
+    dialog->run();
+    // Step 3 shows the preview's start, steps 4, 6 and 8 its steps.
+    EXPECT_EQ(watch.drawn,
+              (std::vector<bool>{true, false, true, true, false, true, false, true}));
+}
+
 TEST_F(AnimationDialogTest, faster_and_slower_keep_the_divisor_between_1_and_16)
 {
     const struct {

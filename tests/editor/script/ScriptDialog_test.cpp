@@ -58,6 +58,27 @@ protected:
     }
 };
 
+// The view repaints all of its tree at every frame, so that the outline
+// follows the mouse: an idle editor draws none.
+TEST_F(ScriptDialogTest, the_editor_is_drawn_once_then_when_the_mouse_moves_over_the_tree)
+{
+    app->game->game_script = tree<Action>("SET VARIABLE 3 lives = INTEGER 5");
+    ScriptDialog dialog(30, 30, 640, 480, &app->game->game_script, nullptr, nullptr, app.get(),
+                        ScriptContext::GAME, font);
+    const ScriptBox root = dialog.view->placed_boxes().at(0).box;
+    mouse.x = mouse.y = 5;
+    FrameWatch watch(mouse, 6, [&](int step) {
+        if (step != 4) return;
+        // The view stands at (10, 10) of the dialog.
+        mouse.x = 40 + root.x + root.w / 2;
+        mouse.y = 40 + root.y + root.h / 2;
+    });
+    dialog.run();
+    EXPECT_EQ(watch.drawn, (std::vector<bool>{true, false, false, true, false, false}));
+    EXPECT_TRUE(dialog.view->hovered_action || dialog.view->hovered_value)
+        << "the frame after the move outlines no box";
+}
+
 TEST_F(ScriptDialogTest, a_left_press_on_a_value_edits_it_and_accept_hands_the_copy_back)
 {
     app->game->game_script = tree<Action>("SET VARIABLE 3 lives = INTEGER 5");

@@ -689,6 +689,64 @@ TEST_F(NetworkDialogTest, a_broken_conversation_closes_the_network_and_says_so)
 
 // DISABLE NETWORK as a client: the role box, "CLIENT STATE" and the server
 // go from the picture at once, without the mouse passing over a button.
+// Drawn as its loop draws it, only when it asks: an idle lobby asks for
+// nothing, and what the network changes (a join, the details of the
+// computer selected) shows as a drawing made afresh shows it.
+TEST_F(NetworkDialogTest, it_asks_to_be_drawn_when_the_network_changes_what_it_shows)
+{
+    ASSERT_NO_FATAL_FAILURE(start_server());
+    int frames = 0;
+    auto step = [&] {
+        reads_this_cycle = 0;
+        mouse.sample(0, 0, 0);
+        dialog->cycle(dialog->x, dialog->y);
+        if (dialog->needs_drawing()) {
+            ++frames;
+            dialog->draw(screen, dialog->x, dialog->y, dialog->w, dialog->h);
+        }
+        if (peer_lobby) peer_result = peer_lobby->step();
+    };
+    // Against a step drawn in any case, in a lobby where nothing happens.
+    auto expect_shown_as_it_is = [&] {
+        const std::vector<Uint32> shown = test::surface_pixels(screen);
+        dialog->mark_dirty();
+        step();
+        EXPECT_EQ(test::surface_pixels(screen), shown) << "a change was not drawn";
+    };
+    // Steps until quiet steps in a row asked for no frame; false when that
+    // never came.
+    auto settles = [&](int quiet) {
+        for (int i = 0, still = 0; i < 500; ++i) {
+            const int before = frames;
+            step();
+            still = frames == before ? still + 1 : 0;
+            if (still == quiet) return true;
+            SDL_Delay(1);
+        }
+        return false;
+    };
+
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(frames, 0) << "an idle server's lobby";
+
+    peer_lobby = std::make_unique<ClientLobby>(&peer.network, &avatars);
+    ASSERT_TRUE(peer_lobby->start("127.0.0.1"));
+    for (int i = 0; i < 2000 && list_lines().size() < 2; ++i) {
+        step();
+        SDL_Delay(i < 20 ? 0 : 1);
+    }
+    ASSERT_EQ(list_lines().size(), 2u);
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE(settles(10)) << "the joined lobby kept asking";
+    expect_shown_as_it_is();
+
+    frames = 0;
+    dialog->computer_list->select(1);
+    step();
+    EXPECT_EQ(frames, 1) << "the selected computer's details";
+    expect_shown_as_it_is();
+}
+
 TEST_F(NetworkDialogTest, disabling_the_network_redraws_the_dialog_at_once)
 {
     ASSERT_NO_FATAL_FAILURE(join_peer_server());

@@ -23,6 +23,10 @@ public:
     bool event(const SDL_Event& event) override
     {
         if (event.type == SDL_KEYDOWN) keys.push_back(event.key.keysym.sym);
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_g) {
+            spot = 0x00FF00;
+            mark_dirty();
+        }
         return !(close_on_return && event.type == SDL_KEYDOWN &&
                  event.key.keysym.sym == SDLK_RETURN);
     }
@@ -40,6 +44,8 @@ public:
     void draw_content(SDL_Surface* surface, int ox, int oy, int cw, int ch) override
     {
         draw_frame(surface, ox, oy, cw, ch, "Probe");
+        SDL_Rect square{Sint16(10 - ox), Sint16(10 - oy), 10, 10};
+        SDL_FillRect(surface, &square, spot);
         ++paints;
     }
     const char* dialog_title() const override { return "Probe"; }
@@ -49,6 +55,7 @@ public:
     std::vector<int> keys;
     std::vector<bool> fresh_in_cycle;
     int paints = 0;
+    Uint32 spot = 255;  // a square at content (10, 10); G turns it green
 };
 
 class DialogRun : public UiTest {
@@ -158,6 +165,97 @@ TEST_F(DialogRun, a_closed_dialog_gives_the_screen_back_and_says_where_it_was)
     EXPECT_EQ(closed[0].w, 300);
     EXPECT_EQ(closed[0].h, 50);
     EXPECT_EQ(closed[1].x, 30);
+}
+
+TEST_F(DialogRun, a_frame_is_drawn_first_then_only_after_a_step_that_changed_something)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Probe&, TestMouse&)> change;  // just before step 4
+        std::vector<bool> drawn;                          // after steps 1 to 6
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Probe&, TestMouse&) {}, {true, false, false, false, false, false}},
+        {"an event comes, handled before step 5",
+         [](Probe&, TestMouse&) { push(key_event(SDLK_a, 'a')); },
+         {true, false, false, false, true, false}},
+        {"the mouse moves", [](Probe&, TestMouse& m) { m.x += 1; },
+         {true, false, false, true, false, false}},
+        {"a button goes down where the mouse is",
+         [](Probe&, TestMouse& m) { m.buttons = SDL_BUTTON_RMASK; },
+         {true, false, false, true, false, false}},
+        {"the dialog is marked dirty", [](Probe& d, TestMouse&) { d.mark_dirty(); },
+         {true, false, false, true, false, false}},
+        {"a new video mode", [](Probe&, TestMouse&) { set_program_video_mode(false); },
+         {true, false, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse.x = 300;
+        mouse.y = 300;
+        mouse.buttons = 0;
+        Probe dialog(font);
+        FrameWatch watch(mouse, 6, [&](int step) {
+            if (step == 4) c.change(dialog, mouse);
+        });
+        dialog.run();
+        EXPECT_EQ(watch.drawn, c.drawn);
+    }
+}
+
+TEST_F(DialogRun, a_key_acts_in_the_step_it_came_before_and_its_frame_shows_it)
+{
+    Probe dialog(font);
+    size_t keys_in_step_4 = 0;
+    Uint32 shown_after_step_4 = 0;
+    dialog.on_cycle = [&] {
+        if (dialog.fresh_in_cycle.size() == 4) keys_in_step_4 = dialog.keys.size();
+    };
+    FrameWatch watch(mouse, 6, [&](int step) {
+        if (step == 3) push(key_event(SDLK_g, 'g'));
+        if (step == 5) shown_after_step_4 = get_pixel(screen, 115, 115);
+    });
+    dialog.run();
+    EXPECT_EQ(keys_in_step_4, 1u);
+    EXPECT_EQ(shown_after_step_4, 0x00FF00u);
+    EXPECT_EQ(watch.drawn, (std::vector<bool>{true, false, false, true, false, false}));
+}
+
+// As the script editor: a press runs a menu, whose answer changes the
+// picture, which changes with the input alone.
+TEST_F(DialogRun, a_press_that_ran_another_dialog_is_drawn_whatever_that_loop_left_of_the_mouse)
+{
+    class Opener : public Probe {
+    public:
+        using Probe::Probe;
+        bool needs_drawing() const override { return false; }
+        bool cycle(int px, int py) override
+        {
+            if (is_fresh_press(mouse_left)) {
+                // Closed by the key before its first step, the button let go.
+                push(key_event(SDLK_F12));
+                released();
+                Probe menu(font, 400, 400);
+                menu.run();
+                spot = 0x00FF00;
+                mark_dirty();
+            }
+            return Probe::cycle(px, py);
+        }
+        std::function<void()> released;
+    };
+    Opener dialog(font);
+    dialog.released = [&] { mouse.buttons = 0; };
+    Uint32 shown = 0;
+    dialog.on_cycle = [&] {
+        const size_t step = dialog.fresh_in_cycle.size();
+        if (step == 1) mouse.buttons = SDL_BUTTON_LMASK;
+        if (step == 3) shown = get_pixel(screen, 115, 115);
+    };
+    mouse.x = mouse.y = 150;
+    close_at_read(6, [](int r) { return Uint32(20 * r); });
+    dialog.run();
+    EXPECT_EQ(shown, 0x00FF00u) << "the answer was not drawn";
 }
 
 TEST_F(DialogRun, a_dialog_that_would_leave_the_screen_is_moved_onto_it)

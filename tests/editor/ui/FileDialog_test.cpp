@@ -329,6 +329,25 @@ TEST_F(FileDialogTest, a_save_through_a_link_is_judged_where_the_link_leads)
 
 // Control keys (Ctrl+J gives a line feed, Tab a tab) and characters
 // outside printable ASCII do not go into a name.
+// Neither the list nor the entry box changes on its own: the chooser's
+// loop draws it once, then the typed letter.
+TEST_F(FileDialogTest, an_idle_chooser_is_drawn_once_and_again_for_a_typed_letter)
+{
+    std::string path = "*.qv2";
+    FileDialog dialog(30, 30, 200, 200, "Load game", "Load", &path, font);
+    mouse.x = mouse.y = 5;
+    FrameWatch watch(mouse, 8, [](int step) {
+        if (step == 5) {
+            SDL_Event key = key_event(SDLK_a, 'a');
+            SDL_PushEvent(&key);
+        }
+    });
+    dialog.run();
+    EXPECT_EQ(watch.drawn,
+              (std::vector<bool>{true, false, false, false, false, true, false, false}));
+    EXPECT_EQ(dialog.typed_name, "*.qv2a");
+}
+
 TEST_F(FileDialogTest, the_entry_box_takes_printable_characters_only)
 {
     std::string path = "*.qv2";

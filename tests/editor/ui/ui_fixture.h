@@ -50,6 +50,53 @@ struct TestMouse {
     }
 };
 
+// Watches the frames of a real modal loop through the mouse, which the loop
+// samples once at every step before the dialog's cycle. Each sample looks
+// whether the mark that the one before left on the screen was painted over
+// (a frame was drawn after that step), lets the test act for the coming
+// step (move the mouse, push an event), and leaves a new mark. At the
+// last step it pushes F12, after which the loop runs one more step.
+// Installed for its lifetime in place of the test mouse's own source.
+class FrameWatch {
+public:
+    FrameWatch(TestMouse& mouse, int steps, std::function<void(int step)> act = {})
+        : mouse(mouse), steps(steps), act(std::move(act))
+    {
+        set_mouse_source([this](int* mx, int* my) { return sample(mx, my); });
+    }
+    ~FrameWatch() { this->mouse.install(); }
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+
+    std::vector<bool> drawn;  // whether a frame followed step 1, 2, ...
+
+private:
+    Uint8 sample(int* mx, int* my)
+    {
+        ++step;
+        // Away from the pointer at the top left and in no colour of a frame.
+        const int mark_x = 799, mark_y = 599;
+        const Uint32 mark = 0x123456;
+        if (step > 1) drawn.push_back(get_pixel(display_state().screen, mark_x, mark_y) != mark);
+        if (act) act(step);
+        put_pixel(display_state().screen, mark_x, mark_y, mark);
+        if (step == steps) {
+            SDL_Event f12{};
+            f12.type = SDL_KEYDOWN;
+            f12.key.keysym.sym = SDLK_F12;
+            SDL_PushEvent(&f12);
+        }
+        *mx = mouse.x;
+        *my = mouse.y;
+        return mouse.buttons;
+    }
+
+    TestMouse& mouse;
+    int steps;
+    std::function<void(int step)> act;
+    int step = 0;
+};
+
 // The ticks the loops read. By default every read moves 20 ms, so that every
 // pass of a modal loop runs one step; script replaces that by a table of
 // reads. After budget reads the clock stops the loop with a quit request

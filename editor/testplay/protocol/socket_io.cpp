@@ -1,6 +1,7 @@
 #include "editor/testplay/protocol/socket_io.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -24,6 +25,20 @@ struct SdlNetTcpHead {
 int channel_of(TCPsocket socket) { return reinterpret_cast<const SdlNetTcpHead*>(socket)->channel; }
 
 }  // namespace
+
+bool resolve_host(const char* name, Uint16 port, IPaddress* address)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (!name || getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) return false;
+    // Both in network byte order, as SDL_net keeps them.
+    address->host = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    address->port = htons(port);
+    freeaddrinfo(found);
+    return true;
+}
 
 TCPsocket open_connection(IPaddress* address)
 {

@@ -1,6 +1,6 @@
-// What SDL_net does not offer on a TCP socket: a connect that a signal
-// does not break, a listening queue longer than 5, and a write that never
-// waits for the peer.
+// What SDL_net does not offer on a TCP socket: a name resolved on any
+// thread, a connect that a signal does not break, a listening queue longer
+// than 5, and a write that never waits for the peer.
 #pragma once
 
 #include <SDL/SDL_net.h>
@@ -8,6 +8,12 @@
 #include <cstddef>
 
 namespace qrv2 {
+
+// SDLNet_ResolveHost of a server's address (dotted numbers, or a name the
+// system resolves to an IPv4 address) at port, safe on any thread, where
+// SDL_net's goes through the one buffer of gethostbyname. False when it
+// resolves to nothing.
+bool resolve_host(const char* name, Uint16 port, IPaddress* address);
 
 // SDLNet_TCP_Open, tried again while a signal interrupts the connect; null
 // when it fails otherwise.

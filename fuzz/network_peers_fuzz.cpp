@@ -161,7 +161,14 @@ void fuzz_client_lobby(PeerGame& world, const std::vector<Chunk>& chunks)
     player->zoom = 1.0f;
     network.local->players.append(player);
     TCPsocket server = nullptr;
-    if (lobby.start("127.0.0.1")) server = accept_from(listener);
+    bool started = lobby.start("127.0.0.1");
+    // Connected before the chunks come, so that a run plays them all to the
+    // lobby whatever the connect's thread took.
+    while (started && lobby.is_connecting()) {
+        started = lobby.step();
+        SDL_Delay(1);
+    }
+    if (started) server = accept_from(listener);
     for (const Chunk& chunk : chunks) {
         if (!server) break;
         send_chunk(server, chunk.bytes, chunk.size);

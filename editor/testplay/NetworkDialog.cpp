@@ -117,9 +117,11 @@ void NetworkDialog::close_network()
     });
     // The goodbye gets its second to leave before the connections close;
     // what a connection did not take at once goes on meanwhile, never
-    // waiting on one peer.
+    // waiting on one peer. A client whose connect never ended has no
+    // connection: giving the connect up must not hold the window.
+    bool connected = server_lobby || network->socket;
     Uint32 start = ui_ticks();
-    while (ui_ticks() - start < goodbye_wait_ms) {
+    while (connected && ui_ticks() - start < goodbye_wait_ms) {
         each_connection([](MessageSender& sender, TCPsocket socket) { sender.flush(socket); });
         SDL_Delay(1);
     }
@@ -220,23 +222,28 @@ void NetworkDialog::click_role(int role_clicked)
     }
     if (is_active()) close_network();
     bool started = role_clicked == SERVER ? start_server() : start_client();
-    if (started) {
-        const char* text = "Network initialized";
-        int box_w = text_width(text, font) + 40;
-        int box_x = 0, box_y = 0;
-        place_at_mouse(box_w, 50, &box_x, &box_y);
-        bool failed = false;
-        LobbyMessage box(box_x, box_y, box_w, 50, text, font, [this, &failed] {
-            if (!failed && lobby) failed = !lobby->step();
-            return !failed;
-        });
-        box.run();
-        if (failed) after_lobby_failure();
-    } else {
+    if (!started) {
         close_network();
-        message_box("Cannot initialize network");
+        message_box(network_not_initialized);
+    } else if (!is_connecting()) {
+        confirm_start();  // a client's, once its connect ends
     }
     mark_dirty();
+}
+
+void NetworkDialog::confirm_start()
+{
+    const char* text = "Network initialized";
+    int box_w = text_width(text, font) + 40;
+    int box_x = 0, box_y = 0;
+    place_at_mouse(box_w, 50, &box_x, &box_y);
+    bool failed = false;
+    LobbyMessage box(box_x, box_y, box_w, 50, text, font, [this, &failed] {
+        if (!failed && lobby) failed = !lobby->step();
+        return !failed;
+    });
+    box.run();
+    if (failed) after_lobby_failure();
 }
 
 void NetworkDialog::edit_port()
@@ -267,7 +274,11 @@ void NetworkDialog::edit_text(const char* title, char* field, const char* forbid
 
 void NetworkDialog::step_lobby()
 {
-    if (!lobby->step()) after_lobby_failure();
+    bool connecting = is_connecting();
+    if (!lobby->step())
+        after_lobby_failure();
+    else if (connecting && !is_connecting())
+        confirm_start();
 }
 
 void NetworkDialog::after_lobby_failure()
@@ -281,7 +292,10 @@ void NetworkDialog::after_lobby_failure()
 
 bool NetworkDialog::event(const SDL_Event& event)
 {
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && waiting_button)
+    if (event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_ESCAPE) return true;
+    if (is_connecting())
+        close_network();  // the user's own choice: no message
+    else if (waiting_button)
         take_back_press();
     return true;
 }
@@ -436,10 +450,14 @@ std::vector<PlacedLine> NetworkDialog::state_lines() const
             lines.push_back({270, 50, waiting_button == play_id ? "PLAY WAITS FOR A JOIN"
                                                                 : "TEST WAITS FOR A JOIN"});
     } else if (client_lobby) {
-        lines.push_back({270, 10, "CLIENT STATE: " + std::to_string(client_lobby->state)});
-        if (client_lobby->is_waiting())
-            lines.push_back({270, 20, "TIMEOUT: " + std::to_string(client_lobby->timeout_left())});
-        lines.push_back({270, 30, "LAST MESSAGE: " + std::to_string(client_lobby->last_message)});
+        if (is_connecting()) {
+            lines.push_back({270, 10, "CONNECTING..."});
+        } else {
+            lines.push_back({270, 10, "CLIENT STATE: " + std::to_string(client_lobby->state)});
+            if (client_lobby->is_waiting())
+                lines.push_back({270, 20, "TIMEOUT: " + std::to_string(client_lobby->timeout_left())});
+            lines.push_back({270, 30, "LAST MESSAGE: " + std::to_string(client_lobby->last_message)});
+        }
         if (waiting_button) {
             lines.push_back({270, 40, "SESSION NOT STARTED"});
             lines.push_back({270, 50, waiting_button == play_id ? "PLAY WAITS FOR IT" : "TEST WAITS FOR IT"});

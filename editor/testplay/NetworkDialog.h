@@ -59,7 +59,8 @@ public:
     // The buttons, the computer list, clicks on the fields and role boxes,
     // and one step of the lobby; false when the dialog ends.
     bool cycle(int screen_x, int screen_y) override;
-    bool event(const SDL_Event& event) override;  // Escape takes a kept press back
+    // Escape gives a connect up, or takes a kept press back.
+    bool event(const SDL_Event& event) override;
     void content_size(int* width, int* height) override { fixed_size(width, height); }
     void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
                       int content_height) override;
@@ -76,6 +77,9 @@ public:
     // The lobby's state: the machine of the role, -1 without one.
     int lobby_state() const;
     bool is_active() const { return lobby != nullptr; }
+    // The client's connect to the server has not ended: the dialog says
+    // so, goes on, and Escape gives the connect up without a message.
+    bool is_connecting() const { return client_lobby && client_lobby->is_connecting(); }
 
     // The session views of TEST and PLAY, as the default starter runs them.
     void run_session_view(int button);
@@ -124,6 +128,8 @@ private:
     // at most 40 characters.
     void edit_text(const char* title, char* field, const char* forbidden);
     void step_lobby();
+    // "Network initialized", with the lobby going on behind it.
+    void confirm_start();
     // A lobby step failed: the dialog ends when the socket set is full,
     // else the network closes with the lobby's text.
     void after_lobby_failure();

@@ -1,7 +1,6 @@
 #include "editor/testplay/protocol/ClientLobby.h"
 
 #include "editor/testplay/protocol/Network.h"
-#include "editor/testplay/protocol/socket_io.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
 
@@ -17,12 +16,23 @@ bool ClientLobby::start(const char* address)
     if (SDLNet_Init() < 0) return false;
     if (!network->socket_set) network->socket_set.reset(SDLNet_AllocSocketSet(257));
     if (!network->socket_set) return false;
-    IPaddress server;
-    if (SDLNet_ResolveHost(&server, address, static_cast<Uint16>(network->port)) < 0) return false;
-    network->socket.reset(open_connection(&server));
-    if (!network->socket) return false;
-    if (SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0) return false;
+    connector = std::make_unique<Connector>(address, static_cast<Uint16>(network->port));
+    connect_start = ui_ticks();
     state = SEND_JOIN;
+    return true;
+}
+
+bool ClientLobby::connect()
+{
+    if (!connector->has_ended()) {
+        if (ui_ticks() - connect_start <= connect_limit) return true;
+        connector.reset();  // its thread closes whatever comes later
+        return fail(network_finalized);
+    }
+    network->socket = connector->take();
+    connector.reset();
+    if (!network->socket || SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0)
+        return fail(network_not_initialized);
     return true;
 }
 
@@ -45,6 +55,7 @@ bool ClientLobby::read(bool* got)
 
 bool ClientLobby::step()
 {
+    if (connector) return connect();
     Computer* local = network->local;
     TCPsocket server = network->socket.get();
     MessageSender& out = network->sender;

@@ -3,7 +3,10 @@
 // under ids the server grants, and waits for a session to be announced.
 #pragma once
 
+#include "editor/testplay/protocol/Connector.h"
 #include "editor/testplay/protocol/LobbyMachine.h"
+
+#include <memory>
 
 namespace qrv2 {
 
@@ -24,9 +27,15 @@ public:
     ClientLobby(Network* network, const List<ObjectType>* avatar_types);
 
     // Connects to address at the network's port: SDL_net, a socket set for
-    // 257 sockets when the network has none, the connection. False when a
-    // call fails (what was opened stays for the closing).
+    // 257 sockets when the network has none, and the connect, which runs
+    // behind the lobby's steps (is_connecting). False when a call fails
+    // (what was opened stays for the closing).
     bool start(const char* address);
+    // The connect has not ended: the steps wait for it, for at most
+    // connect_limit ms of ui_ticks from the start. A connect that fails
+    // closes the network with "Cannot initialize network", as a start that
+    // fails does; one that takes longer, with "Network connection finalized".
+    bool is_connecting() const { return connector != nullptr; }
 
     bool step() override;
     bool is_waiting() const override
@@ -38,8 +47,12 @@ public:
 
     int player_index = 0;  // the next own player to introduce
     Uint32 hold_ticks = 0;  // ui_ticks of the last MSG_HOLD sent while a session waits
+    Uint32 connect_limit = 10000;  // ms
 
 private:
+    // A step while connecting: the connection, once it came, joins the
+    // network.
+    bool connect();
     // The message read in this step, or false with the network to close.
     // *got is false while none is whole yet.
     bool read(bool* got);
@@ -49,6 +62,9 @@ private:
     bool take(const MessageHeader& header, bool update_known);
     // Tells the server's session that this computer's user has not started.
     bool send_hold();
+
+    std::unique_ptr<Connector> connector;  // while connecting
+    Uint32 connect_start = 0;              // ui_ticks of the start
 };
 
 }  // namespace qrv2

@@ -15,6 +15,7 @@ namespace qrv2 {
 
 const char* const network_finalized = "Network connection finalized";
 const char* const network_finalized_map_error = "Network connection finalized: Map error";
+const char* const network_not_initialized = "Cannot initialize network";
 
 namespace {
 

@@ -22,6 +22,7 @@ struct Player;
 // The texts a lobby failure shows once the network is closed.
 extern const char* const network_finalized;            // "Network connection finalized"
 extern const char* const network_finalized_map_error;  // "...: Map error"
+extern const char* const network_not_initialized;      // "Cannot initialize network"
 
 // The block that carries a player: its name, its avatar type's and start
 // map's names (each cut to 79 characters), keys and start room position.

@@ -1,12 +1,19 @@
 #include "editor/testplay/protocol/ServerLobby.h"
 
 #include "editor/testplay/protocol/Network.h"
+#include "editor/testplay/protocol/socket_io.h"
 #include "foundation/clock.h"
 #include "model/records/Game.h"
 
 #include <algorithm>
 
 namespace qrv2 {
+
+namespace {
+
+constexpr int max_accepts_per_step = 4096;
+
+}  // namespace
 
 ServerLobby::ServerLobby(Network* session, const List<ObjectType>* types)
     : LobbyMachine(session, types)
@@ -30,6 +37,10 @@ bool ServerLobby::start()
     if (SDLNet_ResolveHost(&address, nullptr, static_cast<Uint16>(network->port)) < 0) return false;
     network->socket.reset(SDLNet_TCP_Open(&address));
     if (!network->socket) return false;
+    // Connections beyond SDL_net's queue of 5 would wait on their SYNs
+    // being sent again, seconds each, before the lobby could judge them.
+    // Without the longer queue the lobby still works, only slower.
+    widen_backlog(network->socket.get(), static_cast<Uint16>(network->port));
     if (SDLNet_TCP_AddSocket(network->socket_set.get(), network->socket.get()) < 0) return false;
     Computer* local = network->local;
     network->server = local;
@@ -121,7 +132,12 @@ bool ServerLobby::keeps_to_the_lobby(Computer* client)
 void ServerLobby::accept_connections()
 {
     if (!network->socket || !SDLNet_SocketReady(network->socket.get())) return;
-    for (int accepted = 0; accepted < pending_limit; ++accepted) {
+    // Every connection the system holds for its accept is judged now: one
+    // the rules turn away is closed at once, which is what empties the
+    // queue under a flood. The bound is the system's usual longest queue,
+    // so that a flood refilling it as fast as it empties cannot hold the
+    // step; what remains waits for the next one.
+    for (int accepted = 0; accepted < max_accepts_per_step; ++accepted) {
         SocketPtr connection(SDLNet_TCP_Accept(network->socket.get()));
         if (!connection) return;
         accept(std::move(connection));

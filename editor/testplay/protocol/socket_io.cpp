@@ -1,12 +1,14 @@
 #include "editor/testplay/protocol/socket_io.h"
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace qrv2 {
 
@@ -20,7 +22,23 @@ struct SdlNetTcpHead {
     int channel;
 };
 
+int channel_of(TCPsocket socket) { return reinterpret_cast<const SdlNetTcpHead*>(socket)->channel; }
+
 }  // namespace
+
+bool resolve_host(const char* name, Uint16 port, IPaddress* address)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (!name || getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) return false;
+    // Both in network byte order, as SDL_net keeps them.
+    address->host = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    address->port = htons(port);
+    freeaddrinfo(found);
+    return true;
+}
 
 TCPsocket open_connection(IPaddress* address)
 {
@@ -39,7 +57,7 @@ int socket_descriptor(TCPsocket socket)
     // cost a system call on every send.
     static std::atomic<bool> layout_proved{false};
     if (!socket) return -1;
-    int fd = reinterpret_cast<const SdlNetTcpHead*>(socket)->channel;
+    int fd = channel_of(socket);
     if (layout_proved.load(std::memory_order_relaxed)) return fd;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
@@ -51,6 +69,24 @@ int socket_descriptor(TCPsocket socket)
     if (!known || known->host != peer.sin_addr.s_addr || known->port != peer.sin_port) return -1;
     layout_proved.store(true, std::memory_order_relaxed);
     return fd;
+}
+
+bool widen_backlog(TCPsocket listener, Uint16 port)
+{
+    if (!listener) return false;
+    // SDL_net keeps no peer for a listening socket: the descriptor must be
+    // one that listens, bound at the port the listener was opened on.
+    int fd = channel_of(listener);
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0 ||
+        bound.sin_family != AF_INET || ntohs(bound.sin_port) != port)
+        return false;
+    // The system cuts the length to the longest it allows.
+    return listen(fd, std::numeric_limits<int>::max()) == 0;
 }
 
 long write_now(TCPsocket socket, const void* data, std::size_t size)

@@ -143,6 +143,15 @@ protected:
         cycle(cx, cy, true);
         cycle(cx, cy);
     }
+    // CLIENT, then cycles until its connect has ended.
+    void click_client()
+    {
+        click(15, 55);
+        for (int i = 0; i < 5000 && dialog->is_connecting(); ++i) {
+            cycle();
+            SDL_Delay(i < 20 ? 0 : 1);
+        }
+    }
     bool cycle_until(const std::function<bool()>& done)
     {
         for (int i = 0; i < 2000 && !done(); ++i) {
@@ -177,7 +186,7 @@ protected:
         std::strcpy(dialog->server_address, "127.0.0.1");
         {
             ScriptedRunner runner(mouse, {DialogAnswer("Network initialized", {}, {"Accept"})});
-            click(15, 55);
+            click_client();
         }
         ASSERT_EQ(dialog->role, NetworkDialog::CLIENT);
         for (int i = 0; i < 2000 && !(dialog->lobby_state() == ClientLobby::JOINED &&
@@ -326,7 +335,7 @@ TEST_F(NetworkDialogTest, role_boxes_report_what_became_of_the_network)
     std::strcpy(dialog->server_address, "127.0.0.1");
     {
         ScriptedRunner runner(mouse, {DialogAnswer("Cannot initialize network", {}, {"Accept"})});
-        click(15, 55);
+        click_client();
     }
     EXPECT_FALSE(dialog->is_active());
     EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
@@ -503,6 +512,50 @@ TEST_F(NetworkDialogTest, a_kept_press_taken_back_leaves_the_lobby_as_it_was)
     }
 }
 
+// A server that never answers, its queue full: the dialog goes on and says
+// that it is connecting. Escape gives the connect up at once and without a
+// message; otherwise, ten seconds after the click, the network closes with
+// "Network connection finalized".
+TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_escape_or_its_limit)
+{
+    test::FullListener server(port);
+    ASSERT_TRUE(server.full);
+    std::strcpy(dialog->server_address, "127.0.0.1");
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "the limit");
+        std::vector<DialogAnswer> shown;
+        if (!escape) shown.push_back(DialogAnswer("Network connection finalized", {}, {"Accept"}));
+        ScriptedRunner runner(mouse, shown);
+        click(15, 55);
+        Uint32 clicked = now;
+        for (int i = 0; i < 10; ++i) {
+            now += 20;
+            ASSERT_TRUE(cycle());
+            ASSERT_TRUE(dialog->is_connecting());
+        }
+        EXPECT_TRUE(says("CONNECTING..."));
+        EXPECT_EQ(dialog->role, NetworkDialog::CLIENT);
+        EXPECT_TRUE(server.has_waiting_connect());
+        if (escape) {
+            Uint32 before = now;
+            reads_this_cycle = 0;
+            dialog->event(test::key_event(SDLK_ESCAPE));
+            EXPECT_LT(now - before, 1000u) << "no goodbye's wait";
+        } else {
+            while (dialog->is_active() && now - clicked < 20000) {
+                EXPECT_TRUE(dialog->is_connecting());
+                now += 500;
+                cycle();
+            }
+            EXPECT_GE(now - clicked, 10000u);
+            EXPECT_LE(now - clicked, 10600u);
+        }
+        EXPECT_FALSE(dialog->is_active());
+        EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
+        EXPECT_EQ(local.network.socket_set, nullptr);
+    }
+}
+
 // A person reads "Network initialized" for a while: the join goes on behind
 // the box, and the server's allowances do not run out meanwhile.
 TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_seconds)
@@ -527,7 +580,7 @@ TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_second
                                                        }
                                                        return true;
                                                    })});
-        click(15, 55);
+        click_client();
     }
     EXPECT_GE(joined_at, 0) << "joined behind the box";
     EXPECT_EQ(dialog->role, NetworkDialog::CLIENT);
@@ -661,7 +714,7 @@ TEST_F(NetworkDialogTest, a_lobby_failure_behind_network_initialized_shows_when_
                                      return closed_at < 0;
                                  }),
                     DialogAnswer("Network connection finalized", {}, {"Accept"})});
-        click(15, 55);
+        click_client();
     }
     EXPECT_GE(closed_at, 0) << "the box closed by itself";
     EXPECT_FALSE(dialog->is_active());

@@ -16,12 +16,14 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -186,6 +188,78 @@ private:
     }
 };
 
+// A listener at 127.0.0.1:port that never accepts, its queue full: the
+// system drops every further handshake, so that a connect to it waits for
+// as long as the system lets it, its SYN sent again and again.
+struct FullListener {
+    explicit FullListener(int port) : port(port)
+    {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &at.sin_addr);
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        // A queue of length 0 holds one connection.
+        if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 0) != 0)
+            return;
+        filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        int result = 0;
+        do
+            result = ::connect(filler, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        while (result != 0 && errno == EINTR);
+        full = result == 0;
+    }
+    ~FullListener()
+    {
+        for (int open : {accepted, filler, fd})
+            if (open >= 0) ::close(open);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    // Whether a connect to it waits on its handshake now, as the system's
+    // table of connections shows (state SYN_SENT); polls for five seconds.
+    bool has_waiting_connect() const
+    {
+        char remote[16];
+        std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+        for (Uint32 start = SDL_GetTicks(); SDL_GetTicks() - start < 5000; SDL_Delay(1)) {
+            std::FILE* table = std::fopen("/proc/net/tcp", "r");
+            if (!table) return false;
+            char line[512];
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, table)) {
+                char to[64] = "", state[8] = "";
+                found = std::sscanf(line, "%*s %*s %63s %7s", to, state) == 2 &&
+                        std::strcmp(to, remote) == 0 && std::strcmp(state, "02") == 0;
+            }
+            std::fclose(table);
+            if (found) return true;
+        }
+        return false;
+    }
+    // Takes the connection that fills the queue, which lets the next
+    // handshake in when its SYN comes again; then the connection that came
+    // so, within 10 seconds, into accepted. False when none came.
+    bool accept_next()
+    {
+        int first = ::accept(fd, nullptr, nullptr);
+        if (first >= 0) ::close(first);
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, 10000) <= 0) return false;
+        accepted = ::accept(fd, nullptr, nullptr);
+        return accepted >= 0;
+    }
+
+    int port;
+    int fd = -1;
+    int filler = -1;    // the connection in the queue
+    bool full = false;  // the filler is in
+    int accepted = -1;  // by accept_next
+};
+
 class LobbyTest : public testing::Test {
 protected:
     void SetUp() override
@@ -226,6 +300,13 @@ protected:
         lobbies.push_back(std::make_unique<ClientLobby>(&editor.network, &avatars));
         bool started = lobbies.back()->start("127.0.0.1");
         EXPECT_TRUE(started);
+        // Connected before the next client starts, so that the server
+        // accepts them in the order the test added them.
+        for (int wait = 0; started && lobbies.back()->is_connecting() && wait < 5000; ++wait) {
+            started = lobbies.back()->step();
+            SDL_Delay(wait < 20 ? 0 : 1);
+        }
+        EXPECT_FALSE(lobbies.back()->is_connecting());
         clients.push_back(&editor);
         results.push_back(started);
         return int(lobbies.size()) - 1;

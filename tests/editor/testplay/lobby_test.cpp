@@ -5,10 +5,15 @@
 #include "editor/testplay/protocol/socket_io.h"
 #include "tests/editor/testplay/protocol/lock_step.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -729,6 +734,85 @@ TEST_F(LobbyTest, a_full_waiting_list_keeps_the_first_join_of_every_address_not_
     for (auto& join : waiting) {
         join->poll();
         EXPECT_FALSE(join->closed);
+    }
+}
+
+// A connect from `from` to the lobby's port that does not wait for the
+// handshake; the descriptor, -1 when the socket cannot be had.
+int connect_without_waiting(int port, const std::string& from)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<std::uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    if (fd >= 0 && (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+                    (::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 &&
+                     errno != EINPROGRESS))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// Polls fds until test holds for `wanted` of them or five seconds pass (a
+// limit for a failing case only); answers how many it holds for.
+int wait_for_sockets(const std::vector<int>& fds, short events, int wanted,
+                     const std::function<bool(int fd)>& test)
+{
+    std::vector<bool> seen(fds.size());
+    int count = 0;
+    for (Uint32 start = SDL_GetTicks(); count < wanted && SDL_GetTicks() - start < 5000;) {
+        std::vector<pollfd> waiting;
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            if (!seen[i]) waiting.push_back({fds[i], events, 0});
+        if (poll(waiting.data(), waiting.size(), 100) <= 0) continue;
+        for (std::size_t i = 0, w = 0; i < fds.size(); ++i) {
+            if (seen[i]) continue;
+            if (waiting[w++].revents && test(fds[i])) {
+                seen[i] = true;
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// A crowd connecting at once, from one address or from one address each:
+// the system holds every connection for its accept (a queue of 5 would
+// drop the others' handshakes until they are sent again, seconds later),
+// and the lobby's next step takes them all, closing at once whatever its
+// rules turn away, so that at most its waiting list stays open.
+TEST_F(LobbyTest, a_crowd_connecting_at_once_is_judged_in_one_step)
+{
+    const int crowd = 200;
+    for (int addresses : {1, crowd}) {
+        SCOPED_TRACE(std::to_string(addresses) + " addresses");
+        std::vector<int> fds;
+        for (int i = 0; i < crowd; ++i) {
+            fds.push_back(connect_without_waiting(port, "127.0.1." + std::to_string(1 + i % addresses)));
+            ASSERT_GE(fds.back(), 0);
+        }
+        int connected = wait_for_sockets(fds, POLLOUT, crowd, [](int fd) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        });
+        EXPECT_EQ(connected, crowd) << "held by the system before any accept";
+        ASSERT_TRUE(server_lobby->step());
+        const int turned_away = crowd - server_lobby->pending_limit;
+        int closed = wait_for_sockets(fds, POLLIN, turned_away, [](int fd) {
+            char byte = 0;
+            return recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+        });
+        EXPECT_GE(closed, turned_away);
+        for (int fd : fds) ::close(fd);
+        // Whatever waits goes with its allowance.
+        clock.now += server_lobby->timeout + 1;
+        run(2);
     }
 }
 

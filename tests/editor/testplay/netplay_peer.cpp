@@ -147,13 +147,20 @@ struct Peer {
                           "the client's join"))
                 return;
         } else {
+            // Until the server listens, the connect is refused and the
+            // network closes again.
             Uint32 start = SDL_GetTicks();
-            for (click(15, 55); !dialog->is_active(); click(15, 55)) {
+            for (click(15, 55); !dialog->is_active() || dialog->is_connecting();) {
                 if (SDL_GetTicks() - start > phase_limit_ms) {
                     failure = "no server to join";
                     return;
                 }
+                if (dialog->is_connecting()) {
+                    step(false, -10, -10);
+                    continue;
+                }
                 SDL_Delay(50);
+                click(15, 55);
             }
             if (!wait_for([&] { return dialog->lobby_state() == ClientLobby::SESSION; },
                           "the session's announcement"))

@@ -30,9 +30,11 @@ namespace qrv2 {
 // that joining first or at any chosen moment wins nothing over joins the
 // lobby cannot tell apart. An address that held an introduction to its
 // limit goes behind every address that has used less than one short
-// introduction, until the lobby forgets it: strangers who bring many
-// addresses each delay a player's join at most by one introduction limit
-// per address new to the lobby, and only when drawn before it.
+// introduction, until the lobby forgets it. Against strangers who bring
+// many addresses, a join of an address that has used less than one short
+// introduction thus waits, besides the introduction under way, at most one
+// introduction limit for each address new to the lobby whose join is drawn
+// before it.
 // Within one address the oldest join goes first, but after an introduction
 // of the address was held to the limit its newest one does: connections it
 // opened together that each hold their introduction stand before a join it

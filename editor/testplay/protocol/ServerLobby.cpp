@@ -148,10 +148,9 @@ void ServerLobby::accept(SocketPtr connection)
 {
     const IPaddress* peer = SDLNet_TCP_GetPeerAddress(connection.get());
     Uint32 host = peer ? peer->host : 0;
-    // An address that had nothing here for longer than a join may wait
-    // starts afresh.
+    // An address that had nothing here for the lobby's memory starts afresh.
     auto record = served.find(host);
-    if (record != served.end() && ui_ticks() - record->second.seen > served_memory())
+    if (record != served.end() && ui_ticks() - record->second.seen > served_memory)
         served.erase(record);
     // An address's newest joins replace its oldest beyond its share.
     int same_address = 0;
@@ -161,24 +160,40 @@ void ServerLobby::accept(SocketPtr connection)
         if (same_address++ == 0) oldest_there = i;
     }
     if (same_address >= max_pending_per_address) close_pending(oldest_there);
-    if (!pending.empty() && static_cast<int>(pending.size()) >= pending_limit) {
-        // Every place taken: the connection of the largest place in the
-        // queue makes room, of equal ones one that has not asked yet, then
-        // the newest. The only join of an address not served (place 0) is
-        // never it; when every place holds one, the new connection goes.
-        std::vector<std::uint64_t> places = queue_places();
-        std::size_t victim = pending.size();
-        for (std::size_t i = 0; i < pending.size(); ++i) {
-            if (places[i] == 0) continue;
-            if (victim == pending.size() || places[i] > places[victim] ||
-                (places[i] == places[victim] && (!pending[i].asked || pending[victim].asked)))
-                victim = i;
+    bool full = !pending.empty() && static_cast<int>(pending.size()) >= pending_limit;
+    // Queued first, so that its place is reckoned with the others'; the set
+    // takes it once there is room.
+    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
+    if (full) {
+        std::size_t victim = room_victim();
+        // Its address counts as served: it cannot come back to close a
+        // never-served join in turn.
+        Served& record = served_record(pending[victim].host);
+        record.time = std::max<std::uint64_t>(record.time, introduction_limit);
+        record.seen = ui_ticks();
+        if (victim == pending.size() - 1) {
+            pending.pop_back();
+            return;
         }
-        if (victim == pending.size()) return;
         close_pending(victim);
     }
-    if (SDLNet_TCP_AddSocket(pending_set.get(), connection.get()) < 0) return;
-    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
+    if (SDLNet_TCP_AddSocket(pending_set.get(), pending.back().socket.get()) < 0) pending.pop_back();
+}
+
+std::size_t ServerLobby::room_victim() const
+{
+    std::vector<std::uint64_t> places = queue_places();
+    const std::size_t newest = pending.size() - 1;
+    std::uint64_t largest = 0;
+    for (std::size_t i = 0; i < newest; ++i) largest = std::max(largest, places[i]);
+    // Of the places within a short introduction of the largest, one that has
+    // not asked yet, else the oldest: the new connection had no time to ask.
+    std::size_t victim = newest;
+    for (std::size_t i = 0; i < newest; ++i) {
+        if (places[i] + short_introduction <= largest) continue;
+        if (victim == newest || (!pending[i].asked && pending[victim].asked)) victim = i;
+    }
+    return places[newest] >= places[victim] + short_introduction ? newest : victim;
 }
 
 bool ServerLobby::serve_pending(bool may_admit)
@@ -190,10 +205,9 @@ bool ServerLobby::serve_pending(bool may_admit)
     for (std::size_t i = 0; i < pending.size();) {
         Pending& connection = pending[i];
         // Its age counts from the accept, whatever it sent: a whole join
-        // within the allowance, and its turn within two introduction limits
-        // after.
+        // within the allowance, and its turn within the waiting limit after.
         Uint32 age = now - connection.since;
-        if (age > timeout + 2 * introduction_limit || (!connection.asked && age > timeout)) {
+        if (age > timeout + waiting_limit || (!connection.asked && age > timeout)) {
             close_pending(i);
             continue;
         }
@@ -211,12 +225,21 @@ bool ServerLobby::serve_pending(bool may_admit)
         ++i;
     }
     if (!may_admit) return true;
-    // The smallest place, of equal ones the oldest.
+    // Drawn from the places less than a short introduction above the
+    // smallest: whoever joined first, or whenever, wins nothing by it.
     std::vector<std::uint64_t> places = queue_places();
-    std::size_t next = pending.size();
+    std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < pending.size(); ++i)
-        if (pending[i].asked && (next == pending.size() || places[i] < places[next])) next = i;
-    return next == pending.size() || admit(next);
+        if (pending[i].asked) asked.push_back(i);
+    if (asked.empty()) return true;
+    std::uint64_t smallest = places[asked.front()];
+    for (std::size_t i : asked) smallest = std::min(smallest, places[i]);
+    std::vector<std::size_t> equal;
+    for (std::size_t i : asked)
+        if (places[i] < smallest + short_introduction) equal.push_back(i);
+    std::size_t next = equal.front();
+    if (equal.size() > 1) next = equal[static_cast<std::size_t>(order.irandom(0, int(equal.size()) - 1))];
+    return admit(next);
 }
 
 std::vector<std::uint64_t> ServerLobby::queue_places() const
@@ -252,7 +275,7 @@ void ServerLobby::end_introduction(bool held)
 {
     if (!introducing) return;
     introducing = false;
-    Served& record = served[introduced_host];
+    Served& record = served_record(introduced_host);
     Uint32 now = ui_ticks();
     record.time += now - admitted_at;
     record.held = held;
@@ -262,16 +285,32 @@ void ServerLobby::end_introduction(bool held)
 void ServerLobby::refresh_served()
 {
     Uint32 now = ui_ticks();
+    for (const Pending& connection : pending) {
+        auto record = served.find(connection.host);
+        if (record != served.end()) record->second.seen = now;
+    }
     for (auto record = served.begin(); record != served.end();) {
-        Uint32 host = record->first;
-        bool waiting = std::any_of(pending.begin(), pending.end(),
-                                   [host](const Pending& connection) { return connection.host == host; });
-        if (waiting) record->second.seen = now;
-        if (!waiting && now - record->second.seen > served_memory())
+        if (now - record->second.seen > served_memory)
             record = served.erase(record);
         else
             ++record;
     }
+}
+
+ServerLobby::Served& ServerLobby::served_record(Uint32 host)
+{
+    auto record = served.find(host);
+    if (record != served.end()) return record->second;
+    if (!served.empty() && served.size() >= served_records) {
+        Uint32 now = ui_ticks();
+        auto oldest = served.begin();
+        for (auto it = served.begin(); it != served.end(); ++it)
+            if (now - it->second.seen > now - oldest->second.seen) oldest = it;
+        served.erase(oldest);
+    }
+    Served& made = served[host];
+    made.seen = ui_ticks();
+    return made;
 }
 
 int ServerLobby::clients_from(Uint32 host) const

@@ -5,7 +5,9 @@
 
 #include "editor/testplay/protocol/LobbyMachine.h"
 #include "editor/testplay/protocol/SocketPtr.h"
+#include "foundation/RandomGenerator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -20,23 +22,30 @@ namespace qrv2 {
 // the time its address's introductions have used (from each admission to
 // the end of that introduction), plus one introduction limit for every
 // other connection its address keeps waiting and for each of them ahead of
-// it. The smallest place goes next, of equal places the oldest join; an
-// address's time is kept while it has a connection waiting, and for as long
-// as a join may wait after its last. So a stranger address whose newcomer
-// held its introduction to the limit, or that keeps two joins waiting, goes
-// behind an address that waits with one join and has used less than one
-// limit: against such strangers, from any number of addresses, that join
-// waits for the introduction under way and for the older joins of
-// addresses that had used still less time (those never served, at first).
+// it. That time is remembered for served_memory after the address last had
+// a join waiting or introduced, for at most served_records addresses (the
+// one unseen longest is forgotten first). The next join is drawn among
+// those whose places are less than one short introduction above the
+// smallest, by the lobby's own generator (seeded alike in every lobby), so
+// that joining first or at any chosen moment wins nothing over joins the
+// lobby cannot tell apart. An address that held an introduction to its
+// limit goes behind every address that has used less than one short
+// introduction, until the lobby forgets it. Against strangers who bring
+// many addresses, a join of an address that has used less than one short
+// introduction thus waits, besides the introduction under way, at most one
+// introduction limit for each address new to the lobby whose join is drawn
+// before it.
 // Within one address the oldest join goes first, but after an introduction
 // of the address was held to the limit its newest one does: connections it
 // opened together that each hold their introduction stand before a join it
 // makes later for at most one introduction. (The joins of one address are
 // not told apart beyond that: one that keeps opening connections delays
-// its own other joins.) A full waiting list closes the connection of the
-// largest place, of equal ones one that has not asked yet, then the newest,
-// but never the only join of an address not served: when every place holds
-// one, the new connection goes instead.
+// its own other joins.) A full waiting list closes, of the connections
+// whose places are less than one short introduction below the largest, one
+// that has not asked yet, else the oldest; the new connection goes instead
+// when its own place is larger by a short introduction or more. The address
+// of the connection closed so counts as served for one introduction limit:
+// it cannot come back to close another never-served join in turn.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -70,14 +79,25 @@ public:
     // Messages a step takes from one connection.
     static constexpr int max_messages_per_step = 16;
     // A newcomer brings at most this many players, and has this many
-    // milliseconds from its admission to the end of its introduction.
+    // milliseconds from its admission to the end of its introduction: what
+    // an editor needs for a few round trips and the server's players and its
+    // own (a message a dialog cycle), so that a stranger's hold is short.
     int max_players = 64;
-    Uint32 introduction_limit = 10000;
+    Uint32 introduction_limit = 2000;
+    // Milliseconds an honest introduction takes at most: places that differ
+    // by less count as equal.
+    Uint32 short_introduction = 1000;
+    // Milliseconds a join may wait for its turn after its allowance.
+    Uint32 waiting_limit = 20000;
+    // How long, and for how many addresses, their introductions' time is
+    // remembered.
+    Uint32 served_memory = 30 * 60 * 1000;
+    std::size_t served_records = 4096;
 
 private:
     // A connection accepted but not admitted: it has the allowance from its
     // accept on to send a whole join request, and nothing else, and waits
-    // for its turn at most two introduction limits beyond that allowance.
+    // for its turn at most waiting_limit beyond that allowance.
     struct Pending {
         SocketPtr socket;  // in pending_set
         MessageReceiver receiver;
@@ -86,8 +106,8 @@ private:
         bool asked = false;  // its join request came
     };
     // What the introductions of one address have used. Kept while the
-    // address has a connection waiting or introduced, and for as long as a
-    // join may wait after that.
+    // address has a connection waiting or introduced, and served_memory
+    // after that.
     struct Served {
         std::uint64_t time = 0;  // milliseconds from admissions to the ends of introductions
         bool held = false;       // its last introduction was dropped at the limit
@@ -107,13 +127,18 @@ private:
     bool serve_pending(bool may_admit);
     // Per pending connection, its place in the queue (above).
     std::vector<std::uint64_t> queue_places() const;
+    // The connection a full waiting list closes: of the last one, accepted
+    // just now, and the others; pending.size() - 1 for the last one.
+    std::size_t room_victim() const;
     // The newcomer's introduction is over: its time goes to its address.
     // held: dropped at the introduction limit.
     void end_introduction(bool held);
     // Notes which addresses have joins waiting, and forgets those that had
-    // none for served_memory().
+    // none for served_memory.
     void refresh_served();
-    Uint32 served_memory() const { return timeout + 2 * introduction_limit; }
+    // The record of an address, made when missing; the one unseen longest
+    // makes room when served_records are kept.
+    Served& served_record(Uint32 host);
     int clients_from(Uint32 host) const;
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
@@ -141,7 +166,8 @@ private:
     Uint32 admitted_at = 0;          // ui_ticks of the newcomer's admission
     bool introducing = false;        // a newcomer was admitted and its time not yet counted
     Uint32 introduced_host = 0;      // that newcomer's address
-    std::map<Uint32, Served> served;  // by address
+    std::map<Uint32, Served> served;  // by address, at most served_records
+    RandomGenerator order{1};         // draws among equal places; seeded alike every run
 };
 
 }  // namespace qrv2

@@ -420,10 +420,10 @@ TEST_F(NetworkDialogTest, the_servers_press_starts_the_session_however_many_stra
         JoinAttack attack(port, c.addresses, world.game);
         current = &attack;
         if (c.addresses) {
-            // Two seconds into a stranger's introduction.
+            // Halfway through a stranger's introduction.
             ASSERT_TRUE(
             attack_until(attack, 5000, [&] { return lobby.state == ServerLobby::RECEIVE; }));
-            for (int i = 0; i < 100; ++i) attack_round(attack);
+            for (Uint32 into = 0; into < lobby.introduction_limit / 2; into += 20) attack_round(attack);
             ASSERT_NE(lobby.state, ServerLobby::IDLE);
         }
         const int admitted_before = attack.admissions;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
+#include <set>
 
 namespace qrv2 {
 namespace {
@@ -650,10 +652,10 @@ TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
 }
 
 // The next join comes from the address whose introductions have used the
-// least time, of equal times the oldest join: while A's first join is
-// introduced, A's second and then B's first ask. B goes first once A's
-// introduction took any time, A's second when it took none.
-TEST_F(LobbyTest, the_least_served_address_goes_first_then_the_oldest_join)
+// least time: while A's first join is introduced, A's second and then B's
+// first ask. B goes first once A's introduction took a short introduction
+// or more.
+TEST_F(LobbyTest, an_address_served_a_short_introduction_or_more_goes_behind_one_never_served)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     struct Case {
@@ -678,13 +680,6 @@ TEST_F(LobbyTest, the_least_served_address_goes_first_then_the_oldest_join)
              EXPECT_TRUE(step_until([&] { return first.poll() < 0 && first.closed; }));
          },
          true},
-        {"finished at once",
-         [&](RawPeer& first) {
-             const std::uint16_t id = first.receiver.header().argument;
-             EXPECT_TRUE(step_until([&] { return first.poll() == MSG_COMPUTER_DATA_END; }));
-             EXPECT_TRUE(first.send({MSG_COMPUTER_DATA_END, id}));
-         },
-         false},
     };
     int address = 2;
     for (const Case& c : cases) {
@@ -711,10 +706,51 @@ TEST_F(LobbyTest, the_least_served_address_goes_first_then_the_oldest_join)
     }
 }
 
-// A full waiting list closes the join that would be admitted last, and never
-// the first join of an address not served yet: when every place holds one,
-// a new connection is turned away instead.
-TEST_F(LobbyTest, a_full_waiting_list_keeps_the_first_join_of_every_address_not_served)
+// Joins whose places differ by less than a short introduction are drawn,
+// not served oldest first: while a stranger is introduced, four new
+// addresses ask one after the other, and which of them goes next changes
+// from round to round.
+TEST_F(LobbyTest, joins_of_equal_places_are_drawn_not_served_oldest_first)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    int address = 2;
+    auto next_address = [&] { return "127.0.0." + std::to_string(address++); };
+    std::vector<int> firsts;  // per round, which of the four went next (0: the first to ask)
+    for (int round = 0; round < 8; ++round) {
+        RawPeer introduced(port, next_address().c_str());
+        ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+        std::vector<std::unique_ptr<RawPeer>> joins;
+        for (int i = 0; i < 4; ++i) {
+            joins.push_back(std::make_unique<RawPeer>(port, next_address().c_str()));
+            ASSERT_TRUE(joins.back()->send({MSG_JOIN_REQUEST, 0}, words));
+            run(2);
+            clock.now += 10;
+        }
+        // The introduced one stays silent for its allowance.
+        clock.now += server_lobby->timeout + 1;
+        int first = -1;
+        ASSERT_TRUE(step_until([&] {
+            for (int i = 0; i < 4; ++i)
+                if (joins[i]->poll() == MSG_JOIN_ACCEPTED) first = i;
+            return first >= 0;
+        }));
+        firsts.push_back(first);
+        // The rest age out before the next round.
+        joins.clear();
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+    std::string order;
+    for (int first : firsts) order += std::to_string(first);
+    EXPECT_NE(std::count(firsts.begin(), firsts.end(), 0), 8) << order;
+    EXPECT_GE(std::set<int>(firsts.begin(), firsts.end()).size(), 3u) << order;
+}
+
+// A full waiting list of joins never served makes room for a newcomer: the
+// oldest join goes, and its address, counted as served from then on, is
+// turned away when it comes back instead of closing another such join.
+TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_newcomer)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     RawPeer introduced(port, "127.0.0.2");
@@ -729,11 +765,17 @@ TEST_F(LobbyTest, a_full_waiting_list_keeps_the_first_join_of_every_address_not_
     }
     RawPeer late(port, "127.0.0.100");
     ASSERT_TRUE(late.send({MSG_JOIN_REQUEST, 0}, words));
-    EXPECT_TRUE(step_until([&] { return late.poll() < 0 && late.closed; })) << "turned away";
+    EXPECT_TRUE(step_until([&] { return waiting[0]->poll() < 0 && waiting[0]->closed; }))
+        << "the oldest makes room";
+    RawPeer back(port, "127.0.0.3");
+    ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
+    EXPECT_TRUE(step_until([&] { return back.poll() < 0 && back.closed; })) << "turned away";
     run(20);
-    for (auto& join : waiting) {
-        join->poll();
-        EXPECT_FALSE(join->closed);
+    late.poll();
+    EXPECT_FALSE(late.closed);
+    for (std::size_t i = 1; i < waiting.size(); ++i) {
+        waiting[i]->poll();
+        EXPECT_FALSE(waiting[i]->closed) << i;
     }
 }
 
@@ -816,13 +858,60 @@ TEST_F(LobbyTest, a_crowd_connecting_at_once_is_judged_in_one_step)
     }
 }
 
+// The lobby keeps the time of at most served_records addresses and forgets
+// the one unseen longest first. With room for two: A holds three
+// introductions to the limit, B two, C one; A is forgotten, so that A's
+// join goes before B's, which asked first.
+TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    server_lobby->served_records = 2;
+    auto held_introduction = [&](const char* from) {
+        RawPeer peer(port, from);
+        ASSERT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return peer.poll() == MSG_JOIN_ACCEPTED; }));
+        for (int i = 0; i < 100 && !peer.closed; ++i) {
+            clock.now += 500;
+            peer.send({MSG_PLAYER_ID_REQUEST, 0});
+            run(2);
+            while (peer.poll() >= 0) {}
+        }
+        ASSERT_TRUE(peer.closed);
+    };
+    const char* const a = "127.0.0.2";
+    const char* const b = "127.0.0.3";
+    const char* const c = "127.0.0.4";
+    for (const char* from : {a, a, a, b, b, c}) {
+        SCOPED_TRACE(from);
+        ASSERT_NO_FATAL_FAILURE(held_introduction(from));
+    }
+    // C, remembered, is introduced while B's join and then A's ask.
+    RawPeer introduced(port, c);
+    ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+    ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+    RawPeer b_join(port, b);
+    ASSERT_TRUE(b_join.send({MSG_JOIN_REQUEST, 0}, words));
+    run(2);
+    RawPeer a_join(port, a);
+    ASSERT_TRUE(a_join.send({MSG_JOIN_REQUEST, 0}, words));
+    run(2);
+    clock.now += server_lobby->timeout + 1;
+    RawPeer* admitted = nullptr;
+    ASSERT_TRUE(step_until([&] {
+        if (a_join.poll() == MSG_JOIN_ACCEPTED) admitted = &a_join;
+        if (b_join.poll() == MSG_JOIN_ACCEPTED) admitted = &b_join;
+        return admitted != nullptr;
+    }));
+    EXPECT_TRUE(admitted == &a_join) << "B's join went first";
+}
+
 // Strangers connect again and again from one address or several, and send
 // their join at once; admitted, they stay silent, or ask for a player id
 // every half second so that each holds the introduction for its whole
 // limit. Some open a few connections at once from the honest client's own
 // address instead, each of which holds its introduction. An honest client
 // that joins meanwhile, at whatever moment of their introductions, is
-// admitted within two introduction limits every time.
+// admitted within the waiting limit every time.
 TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -852,7 +941,7 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
     // Pauses between one honest client's leave and the next one's connect,
     // so that they come at other moments of the strangers' introductions.
     const Uint32 pauses[] = {2500, 0, 3330, 7770, 5010};
-    const Uint32 limit = 2 * server_lobby->introduction_limit;
+    const Uint32 limit = server_lobby->waiting_limit;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         struct Stranger {
@@ -914,15 +1003,141 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
             network.close();
         }
         std::fprintf(stderr, "%s: honest joins admitted after (ms)%s\n", c.name, waits.c_str());
-        // The strangers go; what they left behind ages out.
+        // The strangers go; what they left behind ages out, and the lobby
+        // forgets what their addresses used.
         strangers.clear();
         for (int round = 0; round < 400; ++round) {
             clock.now += 100;
             run(1);
         }
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+        clock.now += server_lobby->served_memory + 1;
+        run(1);
     }
 }
+
+// Strangers with many addresses, each new to the lobby, on the test clock.
+// Every address keeps at most one connection; its join, once admitted,
+// asks for a player id every half second and so holds the introduction to
+// its limit. They keep one join waiting each and connect again at once
+// when their introduction ends (0.1 s after a join closed unserved), or
+// each join once every 80 s in turn, or, rotating, stay away 22 s after
+// each introduction. An honest client from the player's
+// own address joins every 25 s from 25 s into the attack and must be
+// admitted within 20 s of its connect.
+struct FreshAddressAttack {
+    const char* name;
+    int addresses;      // 127.0.0.2 and on
+    Uint32 every = 0;   // ms between an address's joins, in turn; 0: at once when closed
+    Uint32 away = 0;    // ms an address stays away after its introduction
+    int honest_joins = 4;
+    int at_least;       // of them admitted in time
+    bool own_join_before = false;  // the player's address joins 5 s before each
+};
+
+void PrintTo(const FreshAddressAttack& attack, std::ostream* out) { *out << attack.name; }
+
+class StrangersWithFreshAddresses : public test::LobbyTest,
+                                    public testing::WithParamInterface<FreshAddressAttack> {};
+
+TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
+{
+    const FreshAddressAttack& attack = GetParam();
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    struct Address {
+        std::unique_ptr<RawPeer> peer;
+        bool admitted = false;
+        Uint32 asked = 0;    // clock of its last id request
+        Uint32 back_at = 0;  // clock from which it connects again
+    };
+    std::vector<Address> addresses(static_cast<std::size_t>(attack.addresses));
+    const Uint32 start = clock.now;
+    auto attack_round = [&] {
+        const Uint32 since = clock.now - start;
+        for (std::size_t a = 0; a < addresses.size(); ++a) {
+            Address& address = addresses[a];
+            if (address.peer) {
+                for (int type = address.peer->poll(); type >= 0; type = address.peer->poll())
+                    if (type == MSG_JOIN_ACCEPTED) {
+                        address.admitted = true;
+                        address.asked = clock.now;
+                    }
+                if (address.admitted && clock.now - address.asked >= 500 && !address.peer->closed) {
+                    address.peer->send({MSG_PLAYER_ID_REQUEST, 0});
+                    address.asked = clock.now;
+                }
+                if (address.peer->closed) {
+                    address.back_at = clock.now + (address.admitted ? attack.away : 100);
+                    address.peer.reset();
+                }
+            }
+            const Uint32 offset = attack.every / Uint32(addresses.size()) * Uint32(a);
+            const bool due = attack.every ? since >= offset && (since - offset) % attack.every == 0
+                                          : !address.peer && clock.now >= address.back_at;
+            if (!due) continue;
+            const std::string from = "127.0.0." + std::to_string(2 + a);
+            address = Address{std::make_unique<RawPeer>(port, from.c_str())};
+            ASSERT_TRUE(address.peer->is_open()) << from;
+            address.peer->send({MSG_JOIN_REQUEST, 0}, words);
+            // Accepted as they come: a connect beyond the listening socket's
+            // backlog would wait for a server this thread steps.
+            ASSERT_TRUE(server_lobby->step());
+        }
+        run(1);
+        clock.now += 10;
+    };
+    // A join of the player's address: the clock ms until it was admitted
+    // (beyond the waiting limit when never); then its introduction, and it
+    // leaves.
+    auto player_joins = [&] {
+        const Uint32 connected = clock.now;
+        int honest = add_client({"honest"});
+        Network& network = clients[honest]->network;
+        const Uint32 limit = server_lobby->waiting_limit;
+        while (results[honest] && network.local->id < 0 && clock.now - connected <= limit)
+            attack_round();
+        const Uint32 wait = network.local->id >= 0 ? clock.now - connected : limit + 1;
+        while (results[honest] && network.local->id >= 0 && !joined(honest) &&
+               clock.now - connected <= 2 * limit)
+            attack_round();
+        results[honest] = false;
+        if (network.local->id >= 0)
+            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
+        network.close();
+        return wait;
+    };
+    int admitted = 0;
+    std::string waits;
+    for (int join = 1; join <= attack.honest_joins; ++join) {
+        const Uint32 at = start + 25000 * Uint32(join);
+        if (attack.own_join_before) {
+            while (clock.now < at - 5000) attack_round();
+            player_joins();
+        }
+        while (clock.now < at) attack_round();
+        const Uint32 wait = player_joins();
+        if (wait <= server_lobby->waiting_limit) ++admitted;
+        waits += " " + (wait <= server_lobby->waiting_limit ? std::to_string(wait) : std::string("out"));
+    }
+    std::fprintf(stderr, "%s: honest joins admitted after (ms)%s\n", attack.name, waits.c_str());
+    EXPECT_GE(admitted, attack.at_least) << waits;
+}
+
+const FreshAddressAttack fresh_address_attacks[] = {
+    {"seventeen_keeping_one_join_waiting", 17, 0, 0, 4, 4},
+    {"forty_keeping_one_join_waiting", 40, 0, 0, 4, 3},
+    {"forty_in_turn_one_join_every_2_s", 40, 80000, 0, 5, 4},
+    {"four_rotating", 4, 0, 22000, 4, 3},
+    {"five_rotating", 5, 0, 22000, 4, 3},
+    {"eight_rotating", 8, 0, 22000, 4, 3},
+    {"twenty_two_rotating", 22, 0, 22000, 4, 3},
+    {"seventeen_after_the_players_own_join", 17, 0, 0, 4, 4, true},
+    {"forty_in_turn_after_the_players_own_join", 40, 80000, 0, 5, 5, true},
+};
+INSTANTIATE_TEST_SUITE_P(Lobby, StrangersWithFreshAddresses, testing::ValuesIn(fresh_address_attacks),
+                         [](const testing::TestParamInfo<FreshAddressAttack>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // One address holds at most its share of the joined computers: a join
 // beyond it is refused as one beyond a full lobby, while another address

@@ -121,7 +121,7 @@ int listening_port(TCPsocket* listener)
 void fuzz_server_lobby(PeerGame& world, const std::vector<Chunk>& chunks, int peers)
 {
     Network network(&world.game);
-    ServerLobby lobby(&network, &world.avatars);
+    ServerLobby lobby(&network, &world.avatars, 1);
     TCPsocket probe = nullptr;
     network.port = listening_port(&probe);
     SDLNet_TCP_Close(probe);

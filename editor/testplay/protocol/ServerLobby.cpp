@@ -6,6 +6,7 @@
 #include "model/records/Game.h"
 
 #include <algorithm>
+#include <random>
 
 namespace qrv2 {
 
@@ -15,9 +16,16 @@ constexpr int max_accepts_per_step = 4096;
 
 }  // namespace
 
-ServerLobby::ServerLobby(Network* session, const List<ObjectType>* types)
-    : LobbyMachine(session, types)
+ServerLobby::ServerLobby(Network* session, const List<ObjectType>* types, int seed)
+    : LobbyMachine(session, types), order(seed)
 {
+}
+
+int ServerLobby::unpredictable_seed()
+{
+    // A stranger who could foresee the draw could time a join to win it.
+    std::random_device entropy;
+    return static_cast<int>(entropy() & 0x7FFFFFFF);
 }
 
 ServerLobby::~ServerLobby()

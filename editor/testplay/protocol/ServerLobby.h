@@ -26,7 +26,8 @@ namespace qrv2 {
 // a join waiting or introduced, for at most served_records addresses (the
 // one unseen longest is forgotten first). The next join is drawn among
 // those whose places are less than one short introduction above the
-// smallest, by the lobby's own generator (seeded alike in every lobby), so
+// smallest, by the lobby's own generator (seeded afresh from the system's
+// entropy for every lobby, and by the tests with a seed of their own), so
 // that joining first or at any chosen moment wins nothing over joins the
 // lobby cannot tell apart. An address that held an introduction to its
 // limit goes behind every address that has used less than one short
@@ -54,7 +55,12 @@ public:
     static constexpr int RECEIVE = 2;    // the newcomer's name and players
     static constexpr int ANNOUNCE = 3;   // newcomer and earlier clients made known
 
-    ServerLobby(Network* network, const List<ObjectType>* avatar_types);
+    // The seed of the draw among equal places: the tests give their own,
+    // so that a run repeats.
+    ServerLobby(Network* network, const List<ObjectType>* avatar_types,
+                int seed = unpredictable_seed());
+    // A seed that nobody outside this process can know.
+    static int unpredictable_seed();
     ~ServerLobby() override;  // closes the connections not yet admitted
 
     // Listens on the network's port: SDL_net, a socket set for 257 sockets
@@ -167,7 +173,7 @@ private:
     bool introducing = false;        // a newcomer was admitted and its time not yet counted
     Uint32 introduced_host = 0;      // that newcomer's address
     std::map<Uint32, Served> served;  // by address, at most served_records
-    RandomGenerator order{1};         // draws among equal places; seeded alike every run
+    RandomGenerator order;            // draws among equal places
 };
 
 }  // namespace qrv2

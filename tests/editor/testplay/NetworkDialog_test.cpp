@@ -180,7 +180,7 @@ protected:
     // The dialog as client of the peer as server.
     void join_peer_server()
     {
-        auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+        auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars, 1);
         ASSERT_TRUE(server_lobby->start());
         peer_server = std::move(server_lobby);
         std::strcpy(dialog->server_address, "127.0.0.1");
@@ -560,7 +560,7 @@ TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_escape_or_its_
 // the box, and the server's allowances do not run out meanwhile.
 TEST_F(NetworkDialogTest, client_joins_while_its_box_stays_open_for_three_seconds)
 {
-    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars, 1);
     ASSERT_TRUE(server_lobby->start());
     peer_server = std::move(server_lobby);
     std::strcpy(dialog->server_address, "127.0.0.1");
@@ -700,7 +700,7 @@ TEST_F(NetworkDialogTest, a_lobby_failure_behind_network_initialized_shows_when_
     test::TestPlayGame other;
     other.game.id_low = 1;
     peer.network.game = &other.game;
-    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars);
+    auto server_lobby = std::make_unique<ServerLobby>(&peer.network, &avatars, 1);
     ASSERT_TRUE(server_lobby->start());
     peer_server = std::move(server_lobby);
     std::strcpy(dialog->server_address, "127.0.0.1");

@@ -269,7 +269,7 @@ protected:
         server = std::make_unique<Editor>(&world.game, &avatars);
         server->add_player(world, "host one");
         server->add_player(world, "host two");
-        server_lobby = std::make_unique<ServerLobby>(&server->network, &avatars);
+        server_lobby = std::make_unique<ServerLobby>(&server->network, &avatars, 1);
         for (int attempt = 0; attempt < 200; ++attempt) {
             server->network.port = next_test_port(attempt);
             if (server_lobby->start()) break;

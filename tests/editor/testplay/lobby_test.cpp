@@ -747,6 +747,16 @@ TEST_F(LobbyTest, joins_of_equal_places_are_drawn_not_served_oldest_first)
     EXPECT_GE(std::set<int>(firsts.begin(), firsts.end()).size(), 3u) << order;
 }
 
+// A lobby's draw is seeded afresh, so that reading the code does not tell
+// a stranger which join the lobby takes next. Two equal seeds in a row
+// come once in 2^31 lobbies; four in a row never do.
+TEST(LobbySeed, every_lobby_draws_with_a_seed_of_its_own)
+{
+    std::set<int> seeds;
+    for (int i = 0; i < 4; ++i) seeds.insert(ServerLobby::unpredictable_seed());
+    EXPECT_GT(seeds.size(), 1u);
+}
+
 // A full waiting list of joins never served makes room for a newcomer: the
 // oldest join goes, and its address, counted as served from then on, is
 // turned away when it comes back instead of closing another such join.

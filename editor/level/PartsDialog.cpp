@@ -285,8 +285,9 @@ void PartsDialog::draw_content(SDL_Surface* cache, int origin_x, int origin_y, i
         draw_line(cache, px - 1, py - 1, px + 1, py + 1, colour);
         draw_line(cache, px - 1, py + 1, px + 1, py - 1, colour);
     }
-    // Redrawn every frame, so that the selected part keeps pulsing.
-    mark_dirty();
+    // Redrawn every frame while the selected part's picture pulses; an
+    // outline does not, and nothing else here changes by itself.
+    if (view_bitmaps && bitmap[s] >= 0 && object_type->has_picture(bitmap[s])) mark_dirty();
 }
 
 }  // namespace qrv2

@@ -364,7 +364,9 @@ std::string load_message(const GameLoadReport& report, bool loaded)
 std::string image_message(const GameLoadReport& report)
 {
     if (report.missing_images.empty()) return std::string();
-    std::string text = "The tile source image " + report.missing_images.front() + " does not load";
+    // The path is the file's own words: shown printable, as script words are.
+    std::string text =
+        "The tile source image " + printable_text(report.missing_images.front()) + " does not load";
     const size_t others = report.missing_images.size() - 1;
     if (others > 0) text += " (and " + std::to_string(others) + " more)";
     return text;

@@ -233,6 +233,35 @@ TEST_F(PartsDialogTest, the_selected_part_pulses_towards_white)
     }
 }
 
+// The dialog's loop draws only a dialog that asks for it: the pulse of a
+// selected picture asks at every frame, outlines and empty slots never.
+TEST_F(PartsDialogTest, only_a_pulsing_picture_asks_for_every_frame)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> presses;
+        int bitmap;  // of the selected part
+        bool asks;
+    };
+    const Case cases[] = {{"a picture", {"VIEW"}, 0, true},
+                          {"an outline", {}, 0, false},
+                          {"no picture", {"VIEW"}, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr shown(SDL_CreateRGBSurface(0, 512, 384, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        bool asks = !c.asks;
+        run({"CANCEL"}, [&](PartsDialog& d) {
+            if (!pressing(c.presses)(d)) return false;
+            d.bitmap[d.selected_part] = c.bitmap;
+            run_step(d, mouse, 0, 0, 0, screen);
+            d.draw(shown.get(), 0, 0, 512, 384);
+            asks = d.needs_drawing();
+            return true;
+        });
+        EXPECT_EQ(asks, c.asks);
+    }
+}
+
 TEST_F(PartsDialogTest, parts_on_empty_or_missing_slots_measure_and_draw_nothing)
 {
     type->frame_tiles[1] = nullptr;

@@ -265,6 +265,8 @@ void SamplesPane::add_sample()
         dialog.run();
         return;
     }
+    // Stored as the game's files are, so that its sounds travel with it.
+    path = path_below_working_directory(path);
     Game& game = *application->game;
     std::string name = "new_sample";
     for (int i = 1; game.find_sample(name.c_str()); ++i) name = "new_sample_" + std::to_string(i);

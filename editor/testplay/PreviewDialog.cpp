@@ -102,7 +102,9 @@ void PreviewDialog::choose_replay(const char* title, std::string* name)
     FileDialog chooser(30, 30, 200, 200, title, "Select", &path, font);
     chooser.saving = name == &save_name;
     chooser.run();
-    if (!path.empty()) *name = path;
+    // Shown and used in the form the game's own files take: Return answers
+    // an absolute path, which the box would cut.
+    if (!path.empty()) *name = path_below_working_directory(path);
     mark_dirty();
 }
 

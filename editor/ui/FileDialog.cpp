@@ -62,8 +62,24 @@ FileDialog::FileDialog(int x, int y, int w, int h, const char* title, const char
 
 std::string path_below_working_directory(const std::string& path)
 {
-    std::string relative = relative_to(path, working_directory());
-    return relative.empty() || relative.compare(0, 3, "../") == 0 ? path : relative;
+    const std::string base = working_directory();
+    if (path.empty() || base.empty()) return path;
+    // The chooser's walk up to a parent and a typed "../" both name the
+    // folder above; a "." names the folder itself.
+    std::vector<std::string> parts;
+    for (const std::string& part : components(path[0] == '/' ? path : base + "/" + path)) {
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string absolute;
+    for (const std::string& part : parts) absolute += "/" + part;
+    if (absolute.empty()) absolute = "/";
+    const std::string relative = relative_to(absolute, base);
+    const bool below = !relative.empty() && relative != ".." && relative.compare(0, 3, "../") != 0;
+    return below ? relative : absolute;
 }
 
 bool FileDialog::can_answer()

@@ -54,9 +54,11 @@ private:
     void make_path_relative();
 };
 
-// A path below the working directory relative to it, as the click answers
-// are; any other path as it is. Callers that store paths keep one form for a
-// file whichever way it was chosen (Return answers an absolute path).
+// The form a chosen path is kept in: relative to the working directory (the
+// game's folder, from which both programs read its files) when the file lies
+// below it, else absolute, whichever way it was chosen (Return answers an
+// absolute path, a click a relative one, "../" above the folder). A game
+// moved with its folder keeps its files.
 std::string path_below_working_directory(const std::string& path);
 
 }  // namespace qrv2

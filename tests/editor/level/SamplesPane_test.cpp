@@ -8,6 +8,7 @@
 #include "model/script/Condition.h"
 #include "foundation/text.h"
 #include "tests/editor/shell/shell_fixture.h"
+#include "tests/editor/ui/chooser_clicks.h"
 #include "tests/runtime/sound_media.h"
 
 #include <SDL/SDL_mixer.h>
@@ -150,7 +151,7 @@ TEST_F(SamplesPaneTest, new_sample_adds_a_sound_file_under_the_first_free_name)
     ASSERT_EQ(sample_names(), std::vector<std::string>{"new_sample"});
     Sample* added = app->game->samples.first()->item();
     EXPECT_NE(added->sound, nullptr);
-    EXPECT_EQ(std::string(added->path), dir.file("beep.wav"));
+    EXPECT_EQ(std::string(added->path), "beep.wav");
     EXPECT_EQ(place(seen[0]), "30,30 200x200");
 
     delete app->game->samples.pop_back();
@@ -159,6 +160,52 @@ TEST_F(SamplesPaneTest, new_sample_adds_a_sound_file_under_the_first_free_name)
     press_new_sample({type_file("beep.wav")});
     EXPECT_EQ(sample_names(),
               (std::vector<std::string>{"new_sample", "new_sample_2", "new_sample_1"}));
+}
+
+// However the chooser answered, a sound of the game's folder is kept and
+// saved by its path in that folder, so that the game's sounds travel with
+// it; a file outside the folder keeps its full path.
+TEST_F(SamplesPaneTest, new_sample_keeps_the_path_in_the_games_folder_however_it_was_chosen)
+{
+    open_audio();
+    std::filesystem::create_directories(dir.file("game/sfx"));
+    write_wav("game/sfx/gem.wav");
+    write_wav("far.wav");
+    WorkingDir in_game(dir.file("game"));
+    auto clicks = [this](std::vector<std::string> names) {
+        return [this, names](Dialog& dialog) {
+            for (const std::string& name : names)
+                if (!click_chooser_line(static_cast<FileDialog&>(dialog), mouse, name, screen))
+                    return false;
+            return true;
+        };
+    };
+    const struct {
+        const char* name;
+        DialogAnswer chooser;
+        std::string stored;
+    } rows[] = {
+        {"Return", type_file("sfx/gem.wav"), "sfx/gem.wav"},
+        {"double click", DialogAnswer("Choose a sound file", {}, {}, clicks({"sfx", "gem.wav", "gem.wav"})),
+         "sfx/gem.wav"},
+        {"Select", DialogAnswer("Choose a sound file", {}, {"Select"}, clicks({"sfx", "gem.wav"})),
+         "sfx/gem.wav"},
+        {"Return above the folder", type_file("../far.wav"), dir.file("far.wav")},
+        {"double click above the folder",
+         DialogAnswer("Choose a sound file", {}, {}, clicks({"..", "far.wav", "far.wav"})),
+         dir.file("far.wav")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        press_new_sample({row.chooser});
+        ASSERT_EQ(sample_names(), std::vector<std::string>{"new_sample"});
+        const Sample* added = app->game->samples.first()->item();
+        EXPECT_EQ(std::string(added->path), row.stored);
+        EXPECT_NE(added->sound, nullptr);
+        const std::string saved = saved_text(*app->game, 1);
+        EXPECT_NE(saved.find('"' + row.stored + '"'), std::string::npos) << saved;
+        delete app->game->samples.pop_back();
+    }
 }
 
 TEST_F(SamplesPaneTest, new_sample_refuses_a_cancelled_chooser_and_a_file_that_is_not_sound)

@@ -4,6 +4,7 @@
 #include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
 #include "foundation/font_text.h"
+#include "foundation/paths.h"
 #include "runtime/sdl_start.h"
 #include "tests/editor/testplay/clicks.h"
 #include "tests/editor/testplay/protocol/testplay_game.h"
@@ -217,6 +218,37 @@ TEST_F(PreviewDialogTest, replay_names_come_from_the_chooser_and_a_cancel_keeps_
     // Past the name's text nothing opens.
     test::ScriptedRunner none(mouse, {});
     ASSERT_TRUE(click_at(220 + text_width("b.rpl", font) + 1, h - 20));
+}
+
+// Return answers an absolute path and a click a relative one: either way a
+// replay of the game's folder shows by its path there, and one outside by
+// its full path.
+TEST_F(PreviewDialogTest, a_replay_name_shows_as_its_path_in_the_games_folder_however_chosen)
+{
+    const std::string folder = working_directory();
+    const std::string above = folder.substr(0, folder.find_last_of('/'));
+    const struct {
+        std::string answer;
+        std::string shown;
+    } rows[] = {
+        {folder + "/runs/a.rpl", "runs/a.rpl"},
+        {"runs/a.rpl", "runs/a.rpl"},
+        {"../b.rpl", above + "/b.rpl"},
+        {folder + "/../b.rpl", above + "/b.rpl"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        const std::string answer = row.answer;
+        test::ScriptedRunner runner(
+            mouse, {test::DialogAnswer("Choose a replay to load", {}, {}, [answer](Dialog& dialog) {
+                auto& chooser = static_cast<FileDialog&>(dialog);
+                chooser.path->assign(answer);
+                chooser.answered = true;
+                return false;
+            })});
+        ASSERT_TRUE(click_at(222, dialog->h - 40));
+        EXPECT_EQ(dialog->load_name, row.shown);
+    }
 }
 
 TEST_F(PreviewDialogTest, a_long_replay_name_widens_the_content)

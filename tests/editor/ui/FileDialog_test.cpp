@@ -2,6 +2,7 @@
 
 #include "foundation/drawing.h"
 #include "foundation/paths.h"
+#include "tests/editor/ui/chooser_clicks.h"
 #include "tests/editor/ui/ui_fixture.h"
 #include "tests/support/file_limits.h"
 
@@ -38,34 +39,13 @@ protected:
         UiTest::TearDown();
     }
 
-    std::vector<std::string> entries(const FileDialog& dialog)
-    {
-        std::vector<std::string> names;
-        for (auto* node = dialog.file_list->entries.first(); node; node = node->next())
-            names.push_back(node->item());
-        return names;
-    }
+    std::vector<std::string> entries(const FileDialog& dialog) { return chooser_entries(dialog); }
 
-    // Clicks the list line of name (a directory or a file) with the mouse
-    // going down and up again; false when that closed the dialog.
+    // Clicks the list line of name; false when that closed the dialog.
     bool click(FileDialog& dialog, const std::string& name)
     {
         if (!target) target.reset(SDL_CreateRGBSurface(0, 800, 600, 32, 0, 0, 0, 0));
-        if (!run_step(dialog, mouse, 0, 0, 0, target.get())) return false;
-        std::vector<std::string> names = entries(dialog);
-        int line = -1;
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name || names[i] == "/" + name) line = int(i);
-        if (line < 0) {
-            ADD_FAILURE() << "no line " << name;
-            return true;
-        }
-        const FileList& list = *dialog.file_list;
-        int mx = dialog.x + 5 + 3;
-        int my = dialog.y + 30 + 2 + line * (font_height() + 2) + 1 - std::max(list.scroll_y, 0);
-        if (!run_step(dialog, mouse, mx, my, 0, target.get())) return false;
-        if (!run_step(dialog, mouse, mx, my, SDL_BUTTON_LMASK, target.get())) return false;
-        return run_step(dialog, mouse, mx, my, 0, target.get());
+        return click_chooser_line(dialog, mouse, name, target.get());
     }
 
     // An act for the runner that clicks names in order.

@@ -4,21 +4,30 @@
 // every maker), then the dialog the argument names, as the editor opens it,
 // in its real modal loop: "script" (the script editor over a game script of
 // about 200 nodes), "files" (LOAD's chooser), "launcher" (test play's),
-// "network" (the launcher's network set-up) or "server" (the same with a
-// server's lobby that nobody joins). Closing the window, which SDL makes of
+// "network" (the launcher's network set-up), "server" (the same with a
+// server's lobby that nobody joins) or "parts" (the OBJECT view's parts
+// dialog on a type of one 32 by 32 picture, shown as a bitmap: the selected
+// part's picture pulses). Closing the window, which SDL makes of
 // the terminate signal, closes the dialog and ends the program. Exits 1
 // when the editor cannot start, the argument names no dialog or the server
 // cannot listen.
 #include "bench/script_nodes.h"
 #include "editor/app/editor_panes.h"
+#include "editor/level/PartsDialog.h"
+#include "editor/level/object_type_edits.h"
 #include "editor/shell/Application.h"
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/PreviewDialog.h"
 #include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/interface_font.h"
+#include "foundation/SurfacePtr.h"
 #include "model/records/Game.h"
+#include "model/records/ObjectType.h"
+#include "model/records/Tile.h"
 #include "runtime/sdl_start.h"
+
+#include <SDL/SDL.h>
 
 #include <unistd.h>
 
@@ -56,6 +65,24 @@ bool run_dialog(qrv2::Application& app, const char* name)
         dialog.run();
         // Closed without the box that would say so and wait for a reader.
         if (dialog.is_active()) dialog.close_network();
+    } else if (std::strcmp(name, "parts") == 0) {
+        // A picture of many shades, as a sprite has, which the pulse tints.
+        SurfacePtr image(SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 32, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        if (!image) return false;
+        for (int row = 0; row < 32; ++row) {
+            SDL_Rect line{0, Sint16(row), 32, 1};
+            SDL_FillRect(image.get(), &line, SDL_MapRGB(image->format, Uint8(8 * row), 96, 200));
+        }
+        Tile* tile = new Tile(0, 0, 32, 32, image.get(), nullptr);
+        app.game->tile_banks[0].append(tile);
+        auto* type = new ObjectType("pulsing");
+        app.game->object_types.append(type);
+        add_bitmap_slot(*type);
+        type->frame_tiles[0] = tile;
+        // Where the parts pane opens it, with VIEW pressed.
+        PartsDialog dialog(144, 108, 512, 384, type, 4, app.font);
+        dialog.view_bitmaps = true;
+        dialog.run();
     } else {
         return false;
     }

@@ -3,7 +3,8 @@
 // pressed) and in its selection menu, the editor idle in a folder of its
 // own, and the editor with one dialog open and left alone (the script
 // editor, the file chooser, the test-play launcher, the network set-up
-// with networking off and as a server that nobody joins),
+// with networking off and as a server that nobody joins, the parts dialog
+// with its selected picture pulsing),
 // all on SDL's dummy drivers. Each runs in a process of its own; after a
 // second to start, its processor time is read over some seconds of wall
 // time. None of the programs may take more than a tenth of a core
@@ -169,6 +170,9 @@ BENCHMARK(BM_network_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->
 
 void BM_network_server_idle_cpu(benchmark::State& state) { dialog_idle(state, "server"); }
 BENCHMARK(BM_network_server_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_parts_dialog_idle_cpu(benchmark::State& state) { dialog_idle(state, "parts"); }
+BENCHMARK(BM_parts_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qrv2

@@ -33,6 +33,17 @@ enum ButtonId {
     LB_UP = 14,
 };
 
+// The selected part's shade at ms: towards white and back, 0 to 100 percent
+// and again every 1024 ms, in steps of 128 ms. A finer pulse changes the
+// picture at every step of the loop, which then draws it at every step.
+int pulse_shade(Uint32 ms)
+{
+    const Uint32 pulse_step_ms = 128;
+    int g = int(((ms - ms % pulse_step_ms) / 2) % 512);
+    if (g >= 256) g = 512 - g;
+    return g * 100 / 256;
+}
+
 }  // namespace
 
 PartsDialog::PartsDialog(int x, int y, int w, int h, ObjectType* object_type, int zoom,
@@ -147,6 +158,8 @@ void PartsDialog::hot_spot(int slot, int k, int* hx, int* hy) const
 bool PartsDialog::cycle(int screen_x, int screen_y)
 {
     if (!Pane::cycle(screen_x, screen_y)) return false;
+    pulse = pulse_shade(ui_ticks());
+    if (is_pulsing() && pulse != drawn_pulse) mark_dirty();
     // The bounds take each part's bitmap around its own hot spot 0 and
     // leave the links out.
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -172,6 +185,12 @@ bool PartsDialog::cycle(int screen_x, int screen_y)
         mouse_y <= 224 + TTF_FontHeight(font))
         edit_precedence();
     return true;
+}
+
+bool PartsDialog::is_pulsing() const
+{
+    const int s = selected_part;
+    return view_bitmaps && s < part_count && bitmap[s] >= 0 && object_type->has_picture(bitmap[s]);
 }
 
 void PartsDialog::edit_precedence()
@@ -254,10 +273,7 @@ void PartsDialog::draw_content(SDL_Surface* cache, int origin_x, int origin_y, i
                       Uint16(preview_height)};
         SDL_FillRect(cache, &area, 0);
     }
-    // One pulse of the selected part's shade every 1024 ms.
-    int g = int((ui_ticks() / 2) % 512);
-    if (g >= 256) g = 512 - g;
-    const int pulse = g * 100 / 256;
+    drawn_pulse = pulse;
     int root_hx = 0, root_hy = 0;
     hot_spot(0, 0, &root_hx, &root_hy);
 
@@ -285,9 +301,6 @@ void PartsDialog::draw_content(SDL_Surface* cache, int origin_x, int origin_y, i
         draw_line(cache, px - 1, py - 1, px + 1, py + 1, colour);
         draw_line(cache, px - 1, py + 1, px + 1, py - 1, colour);
     }
-    // Redrawn every frame while the selected part's picture pulses; an
-    // outline does not, and nothing else here changes by itself.
-    if (view_bitmaps && bitmap[s] >= 0 && object_type->has_picture(bitmap[s])) mark_dirty();
 }
 
 }  // namespace qrv2

@@ -17,6 +17,8 @@ public:
 
     PartsDialog(int x, int y, int w, int h, ObjectType* object_type, int zoom, TTF_Font* font);
 
+    // Also takes the selected part's shade at the step's time; a picture
+    // drawn in another shade makes the dialog dirty.
     bool cycle(int screen_x, int screen_y) override;
     void content_size(int* width, int* height) override;
     void draw_content(SDL_Surface* cache, int origin_x, int origin_y, int content_width,
@@ -44,6 +46,8 @@ public:
     int zoom;
 
 private:
+    // The selected part is drawn as a picture, the one thing that pulses.
+    bool is_pulsing() const;
     // A slot's tile size and hot spots as the preview takes them: a slot
     // that is negative, past the slots or without a picture measures 0 by 0,
     // and a hot spot it lacks counts as 0, 0.
@@ -52,6 +56,9 @@ private:
     int hot_spots_of(int slot) const;
     void edit_precedence();
     void choose_tile();
+
+    int pulse = 0;         // the selected part's shade at the last step, percent
+    int drawn_pulse = -1;  // the shade of the last drawing; -1 before it
 };
 
 }  // namespace qrv2

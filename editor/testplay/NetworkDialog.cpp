@@ -302,6 +302,9 @@ bool NetworkDialog::event(const SDL_Event& event)
 
 bool NetworkDialog::button(int id)
 {
+    // A cancel while connecting gives the connect up as Escape does: the
+    // user's own choice, which the closing dialog must not report.
+    if (id == cancel_id && is_connecting()) close_network();
     if (id == accept_id || id == cancel_id) return false;
     if (id == test_id || id == play_id) press_session(id);
     return true;

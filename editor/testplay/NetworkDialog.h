@@ -78,7 +78,8 @@ public:
     int lobby_state() const;
     bool is_active() const { return lobby != nullptr; }
     // The client's connect to the server has not ended: the dialog says
-    // so, goes on, and Escape gives the connect up without a message.
+    // so, goes on, and Escape or CANCEL gives the connect up without a
+    // message.
     bool is_connecting() const { return client_lobby && client_lobby->is_connecting(); }
 
     // The session views of TEST and PLAY, as the default starter runs them.

@@ -8,6 +8,7 @@
 #include "editor/ui/FileDialog.h"
 #include "editor/ui/mouse.h"
 #include "foundation/font_text.h"
+#include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/ObjectType.h"
 #include "runtime/sdl_start.h"
@@ -29,6 +30,19 @@ const int left_hand_keys[8] = {SDLK_a, SDLK_d, SDLK_w, SDLK_s, SDLK_LSHIFT, SDLK
 bool inside(const Button& box, int mx, int my)
 {
     return mx >= box.x && mx < box.x + box.width && my >= box.y && my < box.y + box.height;
+}
+
+// Why a run played nothing of its replay, naming the file as the user chose
+// it; empty when the replay was taken.
+std::string refusal_message(ReplayRefusal refusal, const std::string& name)
+{
+    switch (refusal) {
+    case ReplayRefusal::UNREADABLE: return "Cannot open replay: " + printable_text(name);
+    case ReplayRefusal::OTHER_GAME:
+        return "Replay " + printable_text(name) + " was recorded from another game";
+    case ReplayRefusal::NONE: break;
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -244,9 +258,12 @@ void PreviewDialog::preview()
         view.reset(new GameView(network->width, network->height, font, statistics, game,
                                 replay_mode, msg, fps, replay_name().c_str(), players));
     view->run();
+    const std::string refusal = refusal_message(view->replay_refusal, replay_name());
     view.reset();
     display.base_video_flags = saved_flags;
     mark_dirty();
+    // Said once the run is over and the editor's screen is back.
+    if (!refusal.empty()) message_box(refusal.c_str());
 }
 
 void PreviewDialog::open_network()

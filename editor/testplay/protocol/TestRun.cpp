@@ -93,10 +93,15 @@ void TestRun::read_replay_header(const char* file_name, Game* definition)
 {
     // A FIFO is never waited on, nor a device read without end.
     replay_file.reset(open_regular_file(file_name));
+    replay_refusal = ReplayRefusal::UNREADABLE;
     if (!replay_file) return;
-    if (!read_replay_identity(replay_file.get(), *definition)) return;
+    replay_refusal = read_replay_identity(replay_file.get(), *definition);
+    if (replay_refusal != ReplayRefusal::NONE) return;
     int players = 0, records = 0;
-    if (!read_replay_counts(replay_file.get(), &players, &records)) return;
+    if (!read_replay_counts(replay_file.get(), &players, &records)) {
+        replay_refusal = ReplayRefusal::UNREADABLE;
+        return;
+    }
     make_inputs(records);
     for (int i = 0; i < players; i++) {
         ReplayPlayer block;

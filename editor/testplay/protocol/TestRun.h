@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/testplay/protocol/PlayerWindows.h"
+#include "editor/testplay/protocol/replay_file.h"
 #include "foundation/FilePtr.h"
 #include "foundation/List.h"
 #include "runtime/InputState.h"
@@ -58,6 +59,9 @@ public:
     ReplayMode replay_mode;
     FilePtr replay_file;       // read in LOAD, written in SAVE REPLAY
     bool save_failed = false;  // SAVE REPLAY whose file could not be created
+    // LOAD REPLAY whose file the header reading refused: the run then ends
+    // at its first step, and whoever started it says why.
+    ReplayRefusal replay_refusal = ReplayRefusal::NONE;
     std::string replay_path;   // SAVE REPLAY: where the recording goes when it ends
     std::string replay_temp;   // SAVE REPLAY: the recording while it is written
     std::vector<std::unique_ptr<InputState>> input_records;  // input_count of them

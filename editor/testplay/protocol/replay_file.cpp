@@ -138,11 +138,12 @@ bool finish_replay(std::FILE* file, const std::string& temp, const char* path)
     return kept;
 }
 
-bool read_replay_identity(std::FILE* file, const Game& game)
+ReplayRefusal read_replay_identity(std::FILE* file, const Game& game)
 {
     unsigned high = 0, low = 0;
-    if (std::fscanf(file, "%u %u", &high, &low) != 2) return false;
-    return high == game.id_high && low == game.id_low;
+    if (std::fscanf(file, "%u %u", &high, &low) != 2) return ReplayRefusal::UNREADABLE;
+    return high == game.id_high && low == game.id_low ? ReplayRefusal::NONE
+                                                      : ReplayRefusal::OTHER_GAME;
 }
 
 bool read_replay_counts(std::FILE* file, int* players, int* records)

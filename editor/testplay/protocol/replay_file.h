@@ -65,9 +65,15 @@ void write_replay_end(std::FILE* file);
 std::FILE* open_replay_for_writing(const char* path, std::string* temp);
 bool finish_replay(std::FILE* file, const std::string& temp, const char* path);
 
-// Reading. The identity line matches the game's words; the counts read and
-// lie within 0 to max_replay_records.
-bool read_replay_identity(std::FILE* file, const Game& game);
+// Why a play-back takes nothing of a replay file: NONE when it takes the
+// file; UNREADABLE when there is no file to read or its header does not
+// read; OTHER_GAME when its identity words are not the game's.
+enum class ReplayRefusal : int { NONE = 0, UNREADABLE = 1, OTHER_GAME = 2 };
+
+// Reading. The identity line: NONE when it holds the game's words,
+// UNREADABLE when it does not read as two words, OTHER_GAME otherwise. The
+// counts read and lie within 0 to max_replay_records.
+ReplayRefusal read_replay_identity(std::FILE* file, const Game& game);
 bool read_replay_counts(std::FILE* file, int* players, int* records);
 // A player block up to its interface (the three names, room, map, viewport
 // and the interface word with its name); the keys come apart so that a

@@ -3,6 +3,10 @@
 #include "editor/shell/BitmapDialog.h"
 #include "foundation/drawing.h"
 #include "tests/editor/level/object_view_fixture.h"
+#include "tests/support/surface_pixels.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace qrv2::test {
 namespace {
@@ -233,32 +237,60 @@ TEST_F(PartsDialogTest, the_selected_part_pulses_towards_white)
     }
 }
 
-// The dialog's loop draws only a dialog that asks for it: the pulse of a
-// selected picture asks at every frame, outlines and empty slots never.
-TEST_F(PartsDialogTest, only_a_pulsing_picture_asks_for_every_frame)
+// The dialog's loop draws only a dialog that asks for it. Over a pulse a
+// pulsing picture asks at the very steps at which its picture changes (a
+// second dialog, drawn at every step, shows which), far fewer than the
+// steps; outlines and empty slots ask for their first frame alone.
+TEST_F(PartsDialogTest, frames_follow_the_changes_of_the_pulse_not_the_steps)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> presses;
+        bool bitmaps;
         int bitmap;  // of the selected part
-        bool asks;
+        bool pulses;
     };
-    const Case cases[] = {{"a picture", {"VIEW"}, 0, true},
-                          {"an outline", {}, 0, false},
-                          {"no picture", {"VIEW"}, -1, false}};
+    const Case cases[] = {{"a picture", true, 0, true},
+                          {"an outline", false, 0, false},
+                          {"no picture", true, -1, false}};
+    const int steps = 1024 / 20 + 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SurfacePtr shown(SDL_CreateRGBSurface(0, 512, 384, 32, 0xFF0000, 0xFF00, 0xFF, 0));
-        bool asks = !c.asks;
+        Uint32 now = 1000;
+        clock.script = [&now](int) { return now; };
+        std::vector<bool> asked, changed;
         run({"CANCEL"}, [&](PartsDialog& d) {
-            if (!pressing(c.presses)(d)) return false;
-            d.bitmap[d.selected_part] = c.bitmap;
-            run_step(d, mouse, 0, 0, 0, screen);
-            d.draw(shown.get(), 0, 0, 512, 384);
-            asks = d.needs_drawing();
+            PartsDialog every(d.x, d.y, d.w, d.h, type, 4, font);
+            for (PartsDialog* p : {&d, &every}) {
+                p->view_bitmaps = c.bitmaps;
+                p->bitmap[0] = c.bitmap;
+            }
+            auto surface = [] {
+                return SurfacePtr(SDL_CreateRGBSurface(0, 512, 384, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+            };
+            SurfacePtr shown = surface(), picture = surface();
+            std::vector<Uint32> last;
+            for (int step = 0; step < steps; ++step, now += 20) {
+                mouse.sample(0, 0, 0);
+                d.cycle(d.x, d.y);
+                every.cycle(every.x, every.y);
+                asked.push_back(d.needs_drawing());
+                if (asked.back()) d.draw(shown.get(), 0, 0, 512, 384);
+                every.mark_dirty();
+                every.draw(picture.get(), 0, 0, 512, 384);
+                const std::vector<Uint32> pixels = surface_pixels(picture.get());
+                changed.push_back(pixels != last);
+                last = pixels;
+            }
             return true;
         });
-        EXPECT_EQ(asks, c.asks);
+        EXPECT_EQ(asked, changed);
+        const long frames = std::count(asked.begin(), asked.end(), true);
+        if (c.pulses) {
+            EXPECT_GT(frames, 2);
+            EXPECT_LE(frames, steps / 4);
+        } else {
+            EXPECT_EQ(frames, 1);
+        }
     }
 }
 

@@ -226,7 +226,8 @@ TEST_F(GameViewTest, unwritable_recording_says_so_and_runs_nothing)
 }
 
 // Broken files: the play-back ends where the file stops making sense, with
-// whatever players the header got to.
+// whatever players the header got to; a file whose header the reading
+// refuses at once is marked with the reason, for the launcher to say.
 TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
 {
     std::string good_path = dir.file("good.rpl");
@@ -248,17 +249,20 @@ TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
         std::string text;
         int players;
         int steps;
+        ReplayRefusal refusal = ReplayRefusal::NONE;
     };
+    const ReplayRefusal other_game = ReplayRefusal::OTHER_GAME;
+    const ReplayRefusal unreadable = ReplayRefusal::UNREADABLE;
     const Case cases[] = {
-        {"foreign identity", replace(good, "305419896", "7"), 0, 0},
+        {"foreign identity", replace(good, "305419896", "7"), 0, 0, other_game},
         {"second player's map missing", good.substr(0, first_block_end) +
              replace(good.substr(first_block_end), "level one", "gone") , 1, 0},
         {"record cut short", header + "NEWCYCLE\n0 323 323 12\nK 275 1", 2, 0},
-        {"END only", "END\n", 0, 0},
+        {"END only", "END\n", 0, 0, unreadable},
         {"no players, no records", "305419896 4000000000\n0 0\n" + cycles, 0, 0},
         {"no players, one record", "305419896 4000000000\n0 1\n" + cycles, 0, 3},
-        {"negative count", "305419896 4000000000\n0 -1\n" + cycles, 0, 0},
-        {"huge count", "305419896 4000000000\n0 1000000000\n" + cycles, 0, 0},
+        {"negative count", "305419896 4000000000\n0 -1\n" + cycles, 0, 0, unreadable},
+        {"huge count", "305419896 4000000000\n0 1000000000\n" + cycles, 0, 0, unreadable},
         {"huge player count", "305419896 4000000000\n1000000000 1\n" + cycles, 0, 0},
         {"key beyond the keys", header + "NEWCYCLE\n0 323 323 12\nK 5000 1 1\n0\nEND\n", 2, 1},
         {"two joysticks", header + "NEWCYCLE\n2 347 323 12\nK 340 1 0\nK 275 1 1\n0\nEND\n", 2, 1},
@@ -274,6 +278,7 @@ TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
         int steps = 0;
         while (steps < 100 && view->test_step()) steps++;
         EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(view->replay_refusal, c.refusal);
     }
 
     // No replay to play, and none waited for: a FIFO opens only when
@@ -284,6 +289,7 @@ TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
         SCOPED_TRACE(name);
         auto view = make_view(ReplayMode::LOAD_REPLAY, dir.file(name));
         EXPECT_EQ(view->input_count, 0);
+        EXPECT_EQ(view->replay_refusal, ReplayRefusal::UNREADABLE);
         EXPECT_FALSE(view->test_step());
     }
     EXPECT_FALSE(fifo.was_opened());

@@ -513,18 +513,24 @@ TEST_F(NetworkDialogTest, a_kept_press_taken_back_leaves_the_lobby_as_it_was)
 }
 
 // A server that never answers, its queue full: the dialog goes on and says
-// that it is connecting. Escape gives the connect up at once and without a
-// message; otherwise, ten seconds after the click, the network closes with
-// "Network connection finalized".
-TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_escape_or_its_limit)
+// that it is connecting. Escape gives the connect up at once, CANCEL too as
+// it closes the dialog, both without a message: the user's own choice is
+// no failure. Otherwise, ten seconds after the click, the network closes
+// with "Network connection finalized".
+TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_given_up_or_its_limit)
 {
     test::FullListener server(port);
     ASSERT_TRUE(server.full);
-    std::strcpy(dialog->server_address, "127.0.0.1");
-    for (bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "the limit");
+    enum End { ESCAPE, CANCEL, LIMIT };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    for (const Case& c : {Case{"Escape", ESCAPE}, Case{"CANCEL", CANCEL}, Case{"the limit", LIMIT}}) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(dialog->server_address, "127.0.0.1");
         std::vector<DialogAnswer> shown;
-        if (!escape) shown.push_back(DialogAnswer("Network connection finalized", {}, {"Accept"}));
+        if (c.end == LIMIT) shown.push_back(DialogAnswer("Network connection finalized", {}, {"Accept"}));
         ScriptedRunner runner(mouse, shown);
         click(15, 55);
         Uint32 clicked = now;
@@ -536,11 +542,14 @@ TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_escape_or_its_
         EXPECT_TRUE(says("CONNECTING..."));
         EXPECT_EQ(dialog->role, NetworkDialog::CLIENT);
         EXPECT_TRUE(server.has_waiting_connect());
-        if (escape) {
-            Uint32 before = now;
+        Uint32 before = now;
+        if (c.end == ESCAPE) {
             reads_this_cycle = 0;
             dialog->event(test::key_event(SDLK_ESCAPE));
-            EXPECT_LT(now - before, 1000u) << "no goodbye's wait";
+        } else if (c.end == CANCEL) {
+            const int cancel_x = 145, cancel_y = dialog->h - 14;
+            cycle(cancel_x, cancel_y);
+            EXPECT_FALSE(cycle(cancel_x, cancel_y, true)) << "CANCEL closes the dialog";
         } else {
             while (dialog->is_active() && now - clicked < 20000) {
                 EXPECT_TRUE(dialog->is_connecting());
@@ -550,9 +559,16 @@ TEST_F(NetworkDialogTest, a_connect_that_never_ends_goes_on_until_escape_or_its_
             EXPECT_GE(now - clicked, 10000u);
             EXPECT_LE(now - clicked, 10600u);
         }
+        if (c.end != LIMIT) {
+            EXPECT_LT(now - before, 1000u) << "no goodbye's wait";
+        }
         EXPECT_FALSE(dialog->is_active());
         EXPECT_EQ(dialog->role, NetworkDialog::DISABLED);
         EXPECT_EQ(local.network.socket_set, nullptr);
+        // The closed dialog goes, as the launcher deletes it, and a new one
+        // takes its place.
+        dialog = std::make_unique<NetworkDialog>(100, 100, 400, 240, ReplayMode::NORMAL, "",
+                                                 &local.network, &avatars, font, statistics);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +392,66 @@ TEST_F(PreviewDialogTest, a_save_replay_run_records_into_the_save_name)
     EXPECT_NE(text.find("\"player 1\""), std::string::npos);
     EXPECT_NE(text.find("NEWCYCLE"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.rpl")));
+}
+
+// A replay the run cannot take ends the run at its first step (a debugging
+// run waits, stopped, for its end); back on the editor's screen the
+// launcher says why, naming the file in printable text. A replay that
+// plays says nothing.
+TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
+{
+    dialog->save_name = "good.rpl";
+    dialog->replay_mode = ReplayMode::SAVE_REPLAY;
+    end_runs_with_f12();
+    ASSERT_TRUE(click("PREVIEW"));
+    const std::string good = test::TempDir::read(dir.file("good.rpl"));
+    const std::string identity = "305419896 4000000000\n";
+    ASSERT_EQ(good.compare(0, identity.size(), identity), 0);
+    dir.write("other.rpl", "7 7\n" + good.substr(identity.size()));
+    dir.write("junk.rpl", "\x7f" "ELF\x02\x01 not a replay\n");
+    std::filesystem::create_directory(dir.file("folder.rpl"));
+
+    struct Case {
+        const char* name;
+        std::string load_name;
+        bool debug;
+        const char* message;  // null for none
+    };
+    const Case cases[] = {
+        {"missing", "absent.rpl", false, "Cannot open replay: absent.rpl"},
+        {"a folder", "folder.rpl", false, "Cannot open replay: folder.rpl"},
+        {"garbage", "junk.rpl", false, "Cannot open replay: junk.rpl"},
+        {"another game's", "other.rpl", false, "Replay other.rpl was recorded from another game"},
+        {"another game's, debugging", "other.rpl", true,
+         "Replay other.rpl was recorded from another game"},
+        {"a name of odd bytes", "odd\x01\xe9.rpl", false, "Cannot open replay: odd??.rpl"},
+        {"a good replay", "good.rpl", false, nullptr},
+        {"a good replay, debugging", "good.rpl", true, nullptr},
+    };
+    dialog->replay_mode = ReplayMode::LOAD_REPLAY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog->load_name = c.load_name;
+        dialog->debug = c.debug;
+        // A plain run ends by itself, a stopped debugging run by F12.
+        if (c.debug)
+            end_runs_with_f12();
+        else
+            clock.script = [](int read) { return Uint32(20 * read); };
+        int shown_over = 0;
+        std::vector<test::DialogAnswer> answers;
+        if (c.message)
+            answers.push_back(test::DialogAnswer(c.message, {}, {"Accept"}, [&](Dialog&) {
+                shown_over = display_state().screen->w;
+                return true;
+            }));
+        test::ScriptedRunner runner(mouse, answers);
+        ASSERT_TRUE(click("PREVIEW"));
+        if (!c.message) continue;
+        ASSERT_EQ(runner.seen.size(), 1u);
+        EXPECT_EQ(runner.seen[0].rect.w, text_width(c.message, font) + 40);  // sized to the text
+        EXPECT_EQ(shown_over, 800);
+    }
 }
 
 // The launcher in its own modal loop: PREVIEW runs the game at the run's

@@ -125,20 +125,23 @@ TEST(ReplayFile, identity_must_match_the_game)
     TestPlayGame world;
     struct Case {
         const char* text;
-        bool matches;
+        ReplayRefusal refusal;
     };
     const Case cases[] = {
-        {"305419896 4000000000\n", true},
-        {"305419896 4000000001\n", false},
-        {"1 1\n", false},
-        {"2 3\n\"hero\"\n", false},  // a network recording: its count line is no identity
-        {"", false},
+        {"305419896 4000000000\n", ReplayRefusal::NONE},
+        {"305419896 4000000001\n", ReplayRefusal::OTHER_GAME},
+        {"1 1\n", ReplayRefusal::OTHER_GAME},
+        // a network recording: its count line is no identity
+        {"2 3\n\"hero\"\n", ReplayRefusal::OTHER_GAME},
+        {"305419896\n", ReplayRefusal::UNREADABLE},
+        {"\x7f\x45LF garbage\n", ReplayRefusal::UNREADABLE},
+        {"", ReplayRefusal::UNREADABLE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TempDir dir;
         std::FILE* in = open_text(dir, c.text);
-        EXPECT_EQ(read_replay_identity(in, world.game), c.matches);
+        EXPECT_EQ(read_replay_identity(in, world.game), c.refusal);
         std::fclose(in);
     }
 }

@@ -272,7 +272,9 @@ std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report)
         // Where the reading stopped, for whoever mends the file.
         if (!ok) {
             report->failed_line = text.line();
-            report->ended_early = read_to_end(file);
+            // A word read to the end of the file is whole: a script that
+            // failed on it names it rather than the end.
+            report->ended_early = read_to_end(file) && !notes.failed_on_word;
         }
         report->script_notes = std::move(notes.notes);
         report->more_notes = notes.more;

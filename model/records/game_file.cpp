@@ -327,8 +327,12 @@ std::string ended_early(const GameLoadReport& report)
 
 }  // namespace
 
-void report_load(const char* program, const char* path, const GameLoadReport& report, bool loaded)
+void report_load(const char* program, const char* file_path, const GameLoadReport& report,
+                 bool loaded)
 {
+    // A name from a folder may hold bytes that a terminal takes as controls.
+    const std::string shown = printable_text(file_path);
+    const char* path = shown.c_str();
     for (const ScriptNote& note : report.script_notes)
         std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, note.line, describe(note).c_str());
     if (report.more_notes > 0)

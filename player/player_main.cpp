@@ -3,6 +3,7 @@
 #include "foundation/List.h"
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
+#include "foundation/text.h"
 #include "model/records/Game.h"
 #include "model/records/game_file.h"
 #include "player/game_list.h"
@@ -106,8 +107,11 @@ int play(const std::string& name, RunStatistics& statistics)
 {
     std::FILE* probe = open_regular_file(name.c_str());
     if (!probe) {
-        std::fprintf(stderr, "%s: cannot open the game file %s: %s\n", program, name.c_str(),
-                     errno == EINVAL ? "not a regular file" : std::strerror(errno));
+        const int error = errno;
+        // The name is the folder's, bytes a terminal would take as controls.
+        std::fprintf(stderr, "%s: cannot open the game file %s: %s\n", program,
+                     printable_text(name).c_str(),
+                     error == EINVAL ? "not a regular file" : std::strerror(error));
         return 1;
     }
     std::fclose(probe);

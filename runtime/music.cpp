@@ -302,7 +302,7 @@ MusicStream Sound_create_stream(const char* track_name, std::string* corrupted)
         }
     }
     std::fprintf(stderr, "ERROR in Sound_create_stream(): Could not load sound file: %s.(wav|ogg|mp3)\n",
-                 name.c_str());
+                 printable_text(name).c_str());
     return nullptr;
 }
 

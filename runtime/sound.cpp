@@ -1,5 +1,6 @@
 #include "runtime/sound.h"
 
+#include "foundation/text.h"
 #include "model/records/ObjectType.h"
 #include "model/records/Sample.h"
 #include "runtime/ApplicationInstance.h"
@@ -162,7 +163,8 @@ void check_music_fault(ApplicationInstance* application)
     }
     if (path.empty()) return;
     Mix_HookMusic(nullptr, nullptr);
-    std::fprintf(stderr, "ERROR in file_check(): the file %s is corrupted.\n", path.c_str());
+    std::fprintf(stderr, "ERROR in file_check(): the file %s is corrupted.\n",
+                 printable_text(path).c_str());
     std::exit(1);
 }
 

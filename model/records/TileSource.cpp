@@ -66,9 +66,11 @@ void TileSource::load_image(FolderListing* listing, const char* written)
     SurfacePtr loaded(found ? load_regular_image(file.c_str()) : nullptr);
     if (!loaded) {
         // The game goes on with blank tiles; without this line a missing
-        // image would show only as a black screen.
+        // image would show only as a black screen. The path is the file's
+        // own bytes, which a terminal would take as its controls.
         std::fprintf(stderr, "The tile source image %s does not load (looked for %s).\n",
-                     written ? written : path, file.c_str());
+                     printable_text(written ? written : path).c_str(),
+                     printable_text(file).c_str());
         return;
     }
     image.reset(create_surface(SDL_HWSURFACE, loaded->w, loaded->h, true));

@@ -272,7 +272,9 @@ std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report)
         // Where the reading stopped, for whoever mends the file.
         if (!ok) {
             report->failed_line = text.line();
-            report->ended_early = read_to_end(file);
+            // A word read to the end of the file is whole: a script that
+            // failed on it names it rather than the end.
+            report->ended_early = read_to_end(file) && !notes.failed_on_word;
         }
         report->script_notes = std::move(notes.notes);
         report->more_notes = notes.more;
@@ -325,8 +327,12 @@ std::string ended_early(const GameLoadReport& report)
 
 }  // namespace
 
-void report_load(const char* program, const char* path, const GameLoadReport& report, bool loaded)
+void report_load(const char* program, const char* file_path, const GameLoadReport& report,
+                 bool loaded)
 {
+    // A name from a folder may hold bytes that a terminal takes as controls.
+    const std::string shown = printable_text(file_path);
+    const char* path = shown.c_str();
     for (const ScriptNote& note : report.script_notes)
         std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, note.line, describe(note).c_str());
     if (report.more_notes > 0)

@@ -47,9 +47,10 @@ struct GameLoadReport {
 // its last line), and what the scripts lost, so that messages can name it.
 std::unique_ptr<Game> load_game_file(const char* path, GameLoadReport* report = nullptr);
 
-// Writes on stderr, each after "program: path:line: ", what the scripts of a
-// game file lost and, when it did not read (loaded false), where reading
-// stopped (0: no line known) or where the file ended too early.
+// Writes on stderr, each after "program: path:line: " (the path as
+// printable_text shows it), what the scripts of a game file lost and, when
+// it did not read (loaded false), where reading stopped (0: no line known)
+// or where the file ended too early.
 void report_load(const char* program, const char* path, const GameLoadReport& report,
                  bool loaded);
 

@@ -99,8 +99,9 @@ bool end_list(ScriptReading& reading, const char* closing)
 ScriptNesting::~ScriptNesting()
 {
     --reading.depth;
-    if (&reading == &own && reading.fault != ScriptFault::none)
-        add_note(reading.file, reading.fault, reading.fault_word, true);
+    if (&reading != &own || reading.fault == ScriptFault::none) return;
+    add_note(reading.file, reading.fault, reading.fault_word, true);
+    if (collector && reading.fault == ScriptFault::unknown_word) collector->failed_on_word = true;
 }
 
 bool read_token(std::FILE* file, std::string& out) { return read_word(file, out); }

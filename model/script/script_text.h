@@ -51,6 +51,9 @@ public:
 
     std::vector<ScriptNote> notes;
     int more = 0;  // notes beyond the kept ones
+    // A script read failed on a whole word of no kind: it stopped at that
+    // word, also where the word ends the file.
+    bool failed_on_word = false;
 
 private:
     ScriptNotes* previous;

@@ -1,6 +1,7 @@
 #include "foundation/paths.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/image_files.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,20 @@ TEST(Paths, open_regular_file_opens_regular_files_alone)
         }
     }
     EXPECT_EQ(open_regular_file(nullptr), nullptr);
+}
+
+// A dot in a folder's name is no extension: a TGA, which SDL_image tells by
+// its extension alone, reads in such a folder as every other format does.
+TEST(Paths, load_regular_image_reads_an_image_by_its_own_extension_in_a_dotted_folder)
+{
+    TempDir dir;
+    SurfacePtr picture(test::make_picture());
+    for (const test::ImageFile& image : test::image_files) {
+        SCOPED_TRACE(image.name);
+        const std::string path = dir.file(std::string("my.game/") + image.name);
+        ASSERT_TRUE(test::save_image(picture.get(), path, image.format));
+        EXPECT_TRUE(test::shows_picture(load_regular_image(path.c_str()).get()));
+    }
 }
 
 TEST(Paths, find_files_lists_a_folder_sorted_with_directories_marked_and_filtered_by_name)

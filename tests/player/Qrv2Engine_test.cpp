@@ -41,8 +41,32 @@ size_t line_start(const std::string& text, int n)
 }
 
 // Plays a track of sound/ for a second (25 steps), then ends.
-const char* const plays_track =
-    "SEQ ( PLAY_MUSIC ( STRING \"theme\" , INTEGER 100 , INTEGER 1 ) , PAUSE ( INTEGER 25 ) )";
+std::string plays_track(const std::string& track = "theme")
+{
+    return "SEQ ( PLAY_MUSIC ( STRING \"" + track +
+           "\" , INTEGER 100 , INTEGER 1 ) , PAUSE ( INTEGER 25 ) )";
+}
+
+// A game file whose line 10 does not read.
+void write_broken_game(const test::TempDir& dir, const std::string& name)
+{
+    write_ending_game(dir.file(name));
+    std::string text = test::TempDir::read(dir.file(name));
+    const size_t line10 = line_start(text, 10);
+    text.replace(line10, text.find('\n', line10) - line10, "TILES many");
+    dir.write(name, text);
+}
+
+// A game whose one tile source is the path written.
+void write_game_with_image(const test::TempDir& dir, const std::string& written)
+{
+    write_ending_game(dir.file("one.qv2"));
+    std::string text = test::TempDir::read(dir.file("one.qv2"));
+    size_t sources = text.find("TILE_SOURCES 0\n");
+    ASSERT_NE(sources, std::string::npos);
+    text.replace(sources, 15, "TILE_SOURCES 1\n" + written + "\n");
+    dir.write("one.qv2", text);
+}
 
 TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
 {
@@ -64,14 +88,13 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); }, {}, 0,
          "    running with SDL_mixer version: "},  // the end of the audio report
         {"a game file that does not read",
-         [](const test::TempDir& dir) {
-             write_ending_game(dir.file("bad.qv2"));
-             std::string text = test::TempDir::read(dir.file("bad.qv2"));
-             const size_t line10 = line_start(text, 10);
-             text.replace(line10, text.find('\n', line10) - line10, "TILES many");
-             dir.write("bad.qv2", text);
-         },
-         {}, 1, "Qrv2 engine: bad.qv2:10: not a game file; reading stopped at this line"},
+         [](const test::TempDir& dir) { write_broken_game(dir, "bad.qv2"); }, {}, 1,
+         "Qrv2 engine: bad.qv2:10: not a game file; reading stopped at this line"},
+        // Names from the folder and the game file are shown printable: a
+        // terminal would take a control byte as a command.
+        {"a game file with a control byte in its name that does not read",
+         [](const test::TempDir& dir) { write_broken_game(dir, "b\ad.qv2"); }, {}, 1,
+         "Qrv2 engine: b?d.qv2:10: not a game file; reading stopped at this line"},
         {"a game file cut short",
          [](const test::TempDir& dir) {
              write_ending_game(dir.file("cut.qv2"));
@@ -99,14 +122,27 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          [](const test::TempDir& dir) { write_ending_game(dir.file("wide.qv2"), -1); }, {}, 1,
          "Unable to set the game's video mode -1x480: Invalid width or height"},
         {"a game playing a missing track",
-         [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2"), 640, plays_track); },
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("one.qv2"), 640, plays_track().c_str());
+         },
          {}, 0, "ERROR in Sound_create_stream(): Could not load sound file: theme.(wav|ogg|mp3)"},
+        {"a game playing a missing track with a control byte in its name",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("one.qv2"), 640, plays_track("th\ame").c_str());
+         },
+         {}, 0, "ERROR in Sound_create_stream(): Could not load sound file: th?me.(wav|ogg|mp3)"},
         {"a game playing an empty track",
          [](const test::TempDir& dir) {
-             write_ending_game(dir.file("one.qv2"), 640, plays_track);
+             write_ending_game(dir.file("one.qv2"), 640, plays_track().c_str());
              dir.write("sound/theme.wav", "");
          },
          {}, 1, "ERROR in file_check(): the file sound/theme."},
+        {"a game playing an empty track with a control byte in its name",
+         [](const test::TempDir& dir) {
+             write_ending_game(dir.file("one.qv2"), 640, plays_track("th\ame").c_str());
+             dir.write("sound/th\ame.wav", "");
+         },
+         {}, 1, "ERROR in file_check(): the file sound/th?me."},
         {"SDL that cannot start",
          [](const test::TempDir& dir) { write_ending_game(dir.file("one.qv2")); },
          {{"SDL_VIDEODRIVER", "no-such-driver"}}, 1, "Unable to start SDL: "},
@@ -123,15 +159,11 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
          },
          {}, 0, "The application state 0 has no script: the game ends."},
         {"a game whose tile image is missing",
-         [](const test::TempDir& dir) {
-             write_ending_game(dir.file("one.qv2"));
-             std::string text = test::TempDir::read(dir.file("one.qv2"));
-             size_t sources = text.find("TILE_SOURCES 0\n");
-             ASSERT_NE(sources, std::string::npos);
-             text.replace(sources, 15, "TILE_SOURCES 1\nGfx\\Gone.PNG\n");
-             dir.write("one.qv2", text);
-         },
-         {}, 0, "The tile source image Gfx\\Gone.PNG does not load (looked for gfx/gone.png)."},
+         [](const test::TempDir& dir) { write_game_with_image(dir, "Gfx\\Gone.PNG"); }, {}, 0,
+         "The tile source image Gfx\\Gone.PNG does not load (looked for gfx/gone.png)."},
+        {"a game whose missing tile image has a control byte in its name",
+         [](const test::TempDir& dir) { write_game_with_image(dir, "Gfx\\G\aone.PNG"); }, {}, 0,
+         "The tile source image Gfx\\G?one.PNG does not load (looked for gfx/g?one.png)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

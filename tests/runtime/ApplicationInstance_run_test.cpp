@@ -252,16 +252,26 @@ TEST(ApplicationInstance_run, says_so_and_runs_nothing_when_the_games_mode_canno
 }
 
 // Held while the loop reads the press, or a quick tap whose Alt is up
-// again by then: the press's own modifiers count.
+// again by then: the press's own modifiers count, either Alt key's.
 TEST(ApplicationInstance_run, alt_return_toggles_full_screen_at_the_games_size)
 {
-    for (bool tap : {false, true}) {
-        SCOPED_TRACE(tap ? "tapped" : "held");
+    struct Case {
+        const char* name;
+        SDLMod alt;
+        bool tap;
+    };
+    const Case cases[] = {
+        {"held", KMOD_LALT, false},
+        {"tapped", KMOD_LALT, true},
+        {"tapped with the right Alt", KMOD_RALT, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DrivenRun driven;
         ASSERT_TRUE(driven.screen_ok);
-        driven.at_read = [tap](size_t read) {
+        driven.at_read = [tap = c.tap, alt = c.alt](size_t read) {
             if (read == 0) {
-                push_key(SDLK_RETURN, KMOD_LALT);
+                push_key(SDLK_RETURN, alt);
                 if (tap) {
                     SDL_Event release{};
                     release.type = SDL_KEYUP;

@@ -398,8 +398,8 @@ TEST_F(TitleBarTest, a_load_that_cut_a_script_says_so_after_loading)
 }
 
 // A game whose images do not all load still loads, with blank tiles; the box
-// names the first image as the game keeps its path (made printable), stderr
-// every one as the file writes it and as it was looked for.
+// names the first image as the game keeps its path, stderr every one as the
+// file writes it and as it was looked for, each made printable.
 TEST_F(TitleBarTest, a_load_with_images_that_do_not_load_names_them_after_loading)
 {
     SurfacePtr picture(SDL_CreateRGBSurface(0, 4, 4, 32, 0xFF0000, 0xFF00, 0xFF, 0));
@@ -423,7 +423,7 @@ TEST_F(TitleBarTest, a_load_with_images_that_do_not_load_names_them_after_loadin
          missing_line + broken_line},
         {"every image loads", "1\npicture.bmp", nullptr, ""},
         {"a name with a control byte", "1\nOdd\x01.png", "The tile source image odd?.png does not load",
-         "The tile source image Odd\x01.png does not load (looked for odd\x01.png).\n"},
+         "The tile source image Odd?.png does not load (looked for odd?.png).\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -547,6 +547,8 @@ TEST_F(GameFixture, a_file_cut_short_says_at_which_line_it_ends_and_inside_what)
          "state script 1"},
         {"before the last state script", cut(last - 1), last - 1, "state script 2"},
         {"a blank line after the cut", cut(last - 1) + "\n  \n", last + 1, "state script 2"},
+        // A known word is whole at the end too; what it opens is cut.
+        {"after a known keyword", cut(last - 1, "STATE"), last, "state script 2"},
     };
     test::TempDir files;
     for (const Case& c : cases) {
@@ -565,13 +567,42 @@ TEST_F(GameFixture, a_file_cut_short_says_at_which_line_it_ends_and_inside_what)
                   "P: cut.qv2:" + std::to_string(c.line) + ": " + says + "\n");
     }
 
-    // Not cut: a wrong word, and a file with nothing in it.
-    for (const std::string& bytes : {cut(last - 1, "BOGUS\n"), std::string()}) {
-        GameLoadReport report;
-        EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", bytes).c_str(), &report));
-        EXPECT_FALSE(report.ended_early);
-        EXPECT_EQ(load_message(report, false).find("ends at"), std::string::npos);
+    // Not cut: a misspelt word that the file ends with, wherever the script
+    // reads it, is named at its line as with a line end after it.
+    struct Misspelt {
+        const char* name;
+        std::string bytes;  // without a line end after the word
+        int line;
+        const char* word;
+    };
+    const Misspelt misspelt[] = {
+        {"a state script's keyword", cut(last - 1, "BOGUS"), last, "BOGUS"},
+        {"a list keyword", cut(last - 1, "SEK"), last, "SEK"},
+        {"a value inside a state script", cut(last - 1, "STATE ( BOGUS"), last, "BOGUS"},
+        {"a condition inside a state script", cut(last - 1, "IF ( BOGUS"), last, "BOGUS"},
+        {"the game script's keyword", cut(game_script - 1, "WHILLE"), game_script, "WHILLE"},
+    };
+    for (const Misspelt& m : misspelt) {
+        SCOPED_TRACE(m.name);
+        std::string said[2];
+        for (int line_end = 0; line_end < 2; ++line_end) {
+            GameLoadReport report;
+            const std::string bytes = m.bytes + (line_end ? "\n" : "");
+            EXPECT_EQ(nullptr, load_game_file(files.write("bad.qv2", bytes).c_str(), &report));
+            EXPECT_FALSE(report.ended_early);
+            EXPECT_EQ(load_message(report, false),
+                      "Error loading file: line " + std::to_string(m.line) +
+                          ": script does not read: unknown word \"" + m.word + "\"");
+            testing::internal::CaptureStderr();
+            report_load("P", "bad.qv2", report, false);
+            said[line_end] = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(said[0], said[1]);
     }
+    GameLoadReport empty;
+    EXPECT_EQ(nullptr, load_game_file(files.write("empty.qv2", "").c_str(), &empty));
+    EXPECT_FALSE(empty.ended_early);
+    EXPECT_EQ(load_message(empty, false).find("ends at"), std::string::npos);
 }
 
 // A hand-edited script line that loses a part: the file reads as the text

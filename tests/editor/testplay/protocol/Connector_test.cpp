@@ -44,15 +44,18 @@ protected:
     SocketPtr listener;
 };
 
-// A connect that ends hands its connection over once; one refused ends
-// without.
+// A connect that ends hands its connection over once, whether the server
+// is given by its numbers or by a name; one refused ends without.
 TEST_F(ConnectorTest, hands_over_its_connection_once_and_none_when_refused)
 {
-    Connector connector("127.0.0.1", static_cast<Uint16>(port));
-    ASSERT_TRUE(wait_for_end(connector));
-    SocketPtr connection = connector.take();
-    EXPECT_NE(connection, nullptr);
-    EXPECT_EQ(connector.take(), nullptr);
+    for (const char* address : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(address);
+        Connector connector(address, static_cast<Uint16>(port));
+        ASSERT_TRUE(wait_for_end(connector));
+        SocketPtr connection = connector.take();
+        EXPECT_NE(connection, nullptr);
+        EXPECT_EQ(connector.take(), nullptr);
+    }
 
     listener.reset();
     Connector refused("127.0.0.1", static_cast<Uint16>(port));

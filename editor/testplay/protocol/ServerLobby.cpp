@@ -174,11 +174,16 @@ void ServerLobby::accept(SocketPtr connection)
     pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
     if (full) {
         std::size_t victim = room_victim();
-        // Its address counts as served: it cannot come back to close a
-        // never-served join in turn.
-        Served& record = served_record(pending[victim].host);
-        record.time = std::max<std::uint64_t>(record.time, introduction_limit);
-        record.seen = ui_ticks();
+        // One that never asked, or asked just now, makes its address count as
+        // served: it cannot come back to close a never-served join in turn.
+        // A join that waited its turn may be a player's pushed out by fresh
+        // addresses: its retry competes as before.
+        const Pending& closed = pending[victim];
+        if (!closed.asked || ui_ticks() - closed.asked_at < introduction_limit) {
+            Served& record = served_record(closed.host);
+            record.time = std::max<std::uint64_t>(record.time, introduction_limit);
+            record.seen = ui_ticks();
+        }
         if (victim == pending.size() - 1) {
             pending.pop_back();
             return;
@@ -224,6 +229,7 @@ bool ServerLobby::serve_pending(bool may_admit)
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
+                connection.asked_at = now;
             }
             if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join

@@ -45,8 +45,11 @@ namespace qrv2 {
 // whose places are less than one short introduction below the largest, one
 // that has not asked yet, else the oldest; the new connection goes instead
 // when its own place is larger by a short introduction or more. The address
-// of the connection closed so counts as served for one introduction limit:
-// it cannot come back to close another never-served join in turn.
+// of a connection closed so that had not asked, or asked less than one
+// introduction limit before, counts as served for one introduction limit:
+// it cannot come back to close another never-served join in turn. A join
+// that asked and waited that long, through a draw, as a player's does,
+// leaves its address's account as it was: its retry competes as before.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -110,6 +113,7 @@ private:
         Uint32 since;       // ui_ticks of the accept
         Uint32 host;        // the peer's address
         bool asked = false;  // its join request came
+        Uint32 asked_at = 0;  // ui_ticks when it came
     };
     // What the introductions of one address have used. Kept while the
     // address has a connection waiting or introduced, and served_memory

@@ -291,7 +291,10 @@ void ServerLobby::end_introduction(bool held)
     introducing = false;
     Served& record = served_record(introduced_host);
     Uint32 now = ui_ticks();
-    record.time += now - admitted_at;
+    // What an honest one needs costs its address nothing: a player's own
+    // rejoins must not put it behind strangers.
+    Uint32 used = now - admitted_at;
+    record.time += used > honest_introduction ? used - honest_introduction : 0;
     record.held = held;
     record.seen = now;
 }

@@ -20,9 +20,10 @@ namespace qrv2 {
 //
 // Admission is fair by address. Each waiting join has a place in the queue:
 // the time its address's introductions have used (from each admission to
-// the end of that introduction), plus one introduction limit for every
-// other connection its address keeps waiting and for each of them ahead of
-// it. That time is remembered for served_memory after the address last had
+// the end of that introduction, less the honest_introduction that an
+// honest one needs, so that a player's own rejoins cost it nothing), plus
+// one introduction limit for every other connection its address keeps
+// waiting and for each of them ahead of it. That time is remembered for served_memory after the address last had
 // a join waiting or introduced, for at most served_records addresses (the
 // one unseen longest is forgotten first). The next join is drawn among
 // those whose places are less than one short introduction above the
@@ -96,6 +97,9 @@ public:
     // Milliseconds an honest introduction takes at most: places that differ
     // by less count as equal.
     Uint32 short_introduction = 1000;
+    // Milliseconds of each introduction that do not count against its
+    // address: what an editor's honest one needs, a few steps of its dialog.
+    Uint32 honest_introduction = 500;
     // Milliseconds a join may wait for its turn after its allowance.
     Uint32 waiting_limit = 20000;
     // How long, and for how many addresses, their introductions' time is

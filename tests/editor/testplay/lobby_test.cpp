@@ -654,7 +654,7 @@ TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
 // The next join comes from the address whose introductions have used the
 // least time: while A's first join is introduced, A's second and then B's
 // first ask. B goes first once A's introduction took a short introduction
-// or more.
+// or more beyond what an honest one needs.
 TEST_F(LobbyTest, an_address_served_a_short_introduction_or_more_goes_behind_one_never_served)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -674,8 +674,15 @@ TEST_F(LobbyTest, an_address_served_a_short_introduction_or_more_goes_behind_one
              }
          },
          true},
-        {"silent for its allowance",
+        {"silent for its allowance after a request 0.6 s in",
          [&](RawPeer& first) {
+             clock.now += 600;
+             first.send({MSG_PLAYER_ID_REQUEST, 0});
+             EXPECT_TRUE(step_until([&] {
+                 for (int type = first.poll(); type >= 0; type = first.poll())
+                     if (type == MSG_PLAYER_ID_GRANTED) return true;
+                 return false;
+             }));
              clock.now += server_lobby->timeout + 1;
              EXPECT_TRUE(step_until([&] { return first.poll() < 0 && first.closed; }));
          },
@@ -1197,6 +1204,7 @@ struct FreshAddressAttack {
     bool own_join_before = false;  // the player's address joins 5 s before each
     Uint32 stream = 0;             // ms between the fresh addresses of a stream; 0: none
     bool retries = false;  // a join closed unadmitted connects again at once, once
+    int own_joins_first = 0;  // the player's address joins so often before the attack
 };
 
 void PrintTo(const FreshAddressAttack& attack, std::ostream* out) { *out << attack.name; }
@@ -1214,6 +1222,26 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
         Uint32 asked = 0;    // clock of its last id request
         Uint32 back_at = 0;  // clock from which it connects again
     };
+    // The player's editor leaves, as its dialog does when it closes.
+    auto leave = [&](int honest) {
+        Network& network = clients[honest]->network;
+        results[honest] = false;
+        if (network.local->id >= 0)
+            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
+        network.close();
+    };
+    // The player's ordinary joins before any stranger comes, stepped every
+    // 20 ms as the dialog steps.
+    for (int i = 0; i < attack.own_joins_first; ++i) {
+        const int honest = add_client({"honest"});
+        for (int round = 0; round < 1000 && !(joined(honest) && server_idle_with(1)); ++round) {
+            run(1);
+            clock.now += 20;
+        }
+        ASSERT_TRUE(joined(honest));
+        leave(honest);
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
     // The stream's addresses follow the others'.
     std::vector<Address> addresses(static_cast<std::size_t>(attack.addresses));
     const Uint32 start = clock.now;
@@ -1289,10 +1317,7 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
         while (results[honest] && network.local->id >= 0 && !joined(honest) &&
                clock.now - connected <= 2 * limit)
             attack_round();
-        results[honest] = false;
-        if (network.local->id >= 0)
-            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
-        network.close();
+        leave(honest);
         return wait;
     };
     int admitted = 0;
@@ -1322,6 +1347,8 @@ const FreshAddressAttack fresh_address_attacks[] = {
     {"seventeen_after_the_players_own_join", 17, 0, 0, 4, 4, true},
     {"forty_in_turn_after_the_players_own_join", 40, 80000, 0, 5, 5, true},
     {"a_stream_3_a_second_pushing_the_player_out_who_retries", 0, 0, 0, 4, 4, false, 333, true},
+    {"forty_keeping_one_join_waiting_after_eight_of_the_players_own_joins", 40, 0, 0, 4, 4, false, 0,
+     false, 8},
 };
 INSTANTIATE_TEST_SUITE_P(Lobby, StrangersWithFreshAddresses, testing::ValuesIn(fresh_address_attacks),
                          [](const testing::TestParamInfo<FreshAddressAttack>& row) {

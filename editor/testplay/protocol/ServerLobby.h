@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -23,9 +24,10 @@ namespace qrv2 {
 // the end of that introduction, less the honest_introduction that an
 // honest one needs, so that a player's own rejoins cost it nothing), plus
 // one introduction limit for every other connection its address keeps
-// waiting and for each of them ahead of it. That time is remembered for served_memory after the address last had
-// a join waiting or introduced, for at most served_records addresses (the
-// one unseen longest is forgotten first). The next join is drawn among
+// waiting and for each of them ahead of it. That time is remembered for
+// served_memory after the address last had a join waiting or introduced,
+// for at most served_records addresses (the one unseen longest is
+// forgotten first). The next join is drawn among
 // those whose places are less than one short introduction above the
 // smallest, by the lobby's own generator (seeded afresh from the system's
 // entropy for every lobby, and by the tests with a seed of their own), so
@@ -123,9 +125,10 @@ private:
     // address has a connection waiting or introduced, and served_memory
     // after that.
     struct Served {
-        std::uint64_t time = 0;  // milliseconds from admissions to the ends of introductions
+        std::uint64_t time = 0;  // ms of its introductions, each beyond honest_introduction
         bool held = false;       // its last introduction was dropped at the limit
         Uint32 seen = 0;         // ui_ticks when it last had a join waiting or introduced
+        std::list<Uint32>::iterator in_sight{};  // its place in by_sight
     };
 
     bool idle();
@@ -150,9 +153,11 @@ private:
     // Notes which addresses have joins waiting, and forgets those that had
     // none for served_memory.
     void refresh_served();
-    // The record of an address, made when missing; the one unseen longest
-    // makes room when served_records are kept.
-    Served& served_record(Uint32 host);
+    // The record of an address, made when missing, seen at now (ui_ticks);
+    // the one unseen longest makes room when served_records are kept.
+    Served& served_record(Uint32 host, Uint32 now);
+    void see(Served& record, Uint32 now);  // last in by_sight
+    void forget(std::map<Uint32, Served>::iterator record);
     int clients_from(Uint32 host) const;
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
@@ -181,6 +186,9 @@ private:
     bool introducing = false;        // a newcomer was admitted and its time not yet counted
     Uint32 introduced_host = 0;      // that newcomer's address
     std::map<Uint32, Served> served;  // by address, at most served_records
+    // The addresses of served in order of their last sight, the one unseen
+    // longest first: forgetting it costs the same however many are kept.
+    std::list<Uint32> by_sight;
     RandomGenerator order;            // draws among equal places
 };
 

@@ -1024,15 +1024,16 @@ TEST_F(LobbyTest, a_crowd_connecting_at_once_is_judged_in_one_step)
 }
 
 // The lobby keeps the time of at most served_records addresses and forgets
-// the one unseen longest first. With room for two: A holds three
-// introductions to the limit, B two, C one; A is forgotten, so that A's
-// join goes before B's, which asked first.
+// the one unseen longest first. With room for two, introductions held to the
+// limit from A, B and C in turn; when C's comes, the one of A and B unseen
+// longest is forgotten, whichever came first, so that its join goes before
+// the other's, which asked first.
 TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     server_lobby->served_records = 2;
-    auto held_introduction = [&](const char* from) {
-        RawPeer peer(port, from);
+    auto held_introduction = [&](const std::string& from) {
+        RawPeer peer(port, from.c_str());
         ASSERT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
         ASSERT_TRUE(step_until([&] { return peer.poll() == MSG_JOIN_ACCEPTED; }));
         for (int i = 0; i < 100 && !peer.closed; ++i) {
@@ -1043,31 +1044,51 @@ TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
         }
         ASSERT_TRUE(peer.closed);
     };
-    const char* const a = "127.0.0.2";
-    const char* const b = "127.0.0.3";
-    const char* const c = "127.0.0.4";
-    for (const char* from : {a, a, a, b, b, c}) {
-        SCOPED_TRACE(from);
-        ASSERT_NO_FATAL_FAILURE(held_introduction(from));
+    enum { A, B, C };
+    struct Case {
+        const char* name;
+        std::vector<int> introductions;
+        int forgotten;
+        int remembered;
+    };
+    const Case cases[] = {
+        {"the first seen last long ago", {A, A, A, B, B, C}, A, B},
+        {"the first seen again since", {A, B, B, A, C}, B, A},
+    };
+    int first_address = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto from = [&](int address) { return "127.0.0." + std::to_string(first_address + address); };
+        first_address += 3;
+        for (int address : c.introductions) {
+            SCOPED_TRACE(from(address));
+            ASSERT_NO_FATAL_FAILURE(held_introduction(from(address)));
+        }
+        // C, remembered, is introduced while the remembered one's join and
+        // then the forgotten one's ask.
+        RawPeer introduced(port, from(C).c_str());
+        ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+        RawPeer remembered(port, from(c.remembered).c_str());
+        ASSERT_TRUE(remembered.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        RawPeer forgotten(port, from(c.forgotten).c_str());
+        ASSERT_TRUE(forgotten.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        clock.now += server_lobby->timeout + 1;
+        RawPeer* admitted = nullptr;
+        ASSERT_TRUE(step_until([&] {
+            if (forgotten.poll() == MSG_JOIN_ACCEPTED) admitted = &forgotten;
+            if (remembered.poll() == MSG_JOIN_ACCEPTED) admitted = &remembered;
+            return admitted != nullptr;
+        }));
+        EXPECT_TRUE(admitted == &forgotten) << "the remembered one's join went first";
+        // Whatever waits ages out, and the lobby forgets every address.
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+        clock.now += server_lobby->served_memory + 1;
+        run(1);
     }
-    // C, remembered, is introduced while B's join and then A's ask.
-    RawPeer introduced(port, c);
-    ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
-    ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
-    RawPeer b_join(port, b);
-    ASSERT_TRUE(b_join.send({MSG_JOIN_REQUEST, 0}, words));
-    run(2);
-    RawPeer a_join(port, a);
-    ASSERT_TRUE(a_join.send({MSG_JOIN_REQUEST, 0}, words));
-    run(2);
-    clock.now += server_lobby->timeout + 1;
-    RawPeer* admitted = nullptr;
-    ASSERT_TRUE(step_until([&] {
-        if (a_join.poll() == MSG_JOIN_ACCEPTED) admitted = &a_join;
-        if (b_join.poll() == MSG_JOIN_ACCEPTED) admitted = &b_join;
-        return admitted != nullptr;
-    }));
-    EXPECT_TRUE(admitted == &a_join) << "B's join went first";
 }
 
 // Strangers connect again and again from one address or several, and send

@@ -156,10 +156,10 @@ void ServerLobby::accept(SocketPtr connection)
 {
     const IPaddress* peer = SDLNet_TCP_GetPeerAddress(connection.get());
     Uint32 host = peer ? peer->host : 0;
+    const Uint32 now = ui_ticks();
     // An address that had nothing here for the lobby's memory starts afresh.
     auto record = served.find(host);
-    if (record != served.end() && ui_ticks() - record->second.seen > served_memory)
-        served.erase(record);
+    if (record != served.end() && now - record->second.seen > served_memory) forget(record);
     // An address's newest joins replace its oldest beyond its share.
     int same_address = 0;
     std::size_t oldest_there = pending.size();
@@ -171,14 +171,18 @@ void ServerLobby::accept(SocketPtr connection)
     bool full = !pending.empty() && static_cast<int>(pending.size()) >= pending_limit;
     // Queued first, so that its place is reckoned with the others'; the set
     // takes it once there is room.
-    pending.push_back(Pending{std::move(connection), MessageReceiver(), ui_ticks(), host});
+    pending.push_back(Pending{std::move(connection), MessageReceiver(), now, host});
     if (full) {
         std::size_t victim = room_victim();
-        // Its address counts as served: it cannot come back to close a
-        // never-served join in turn.
-        Served& record = served_record(pending[victim].host);
-        record.time = std::max<std::uint64_t>(record.time, introduction_limit);
-        record.seen = ui_ticks();
+        // One that never asked, or asked just now, makes its address count as
+        // served: it cannot come back to close a never-served join in turn.
+        // A join that waited its turn may be a player's pushed out by fresh
+        // addresses: its retry competes as before.
+        const Pending& closed = pending[victim];
+        if (!closed.asked || now - closed.asked_at < introduction_limit) {
+            Served& record = served_record(closed.host, now);
+            record.time = std::max<std::uint64_t>(record.time, introduction_limit);
+        }
         if (victim == pending.size() - 1) {
             pending.pop_back();
             return;
@@ -224,6 +228,7 @@ bool ServerLobby::serve_pending(bool may_admit)
             if (status == MessageReceiver::COMPLETE) {
                 last_message = connection.receiver.header().type;
                 connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
+                connection.asked_at = now;
             }
             if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join
@@ -283,11 +288,13 @@ void ServerLobby::end_introduction(bool held)
 {
     if (!introducing) return;
     introducing = false;
-    Served& record = served_record(introduced_host);
     Uint32 now = ui_ticks();
-    record.time += now - admitted_at;
+    Served& record = served_record(introduced_host, now);
+    // What an honest one needs costs its address nothing: a player's own
+    // rejoins must not put it behind strangers.
+    Uint32 used = now - admitted_at;
+    record.time += used > honest_introduction ? used - honest_introduction : 0;
     record.held = held;
-    record.seen = now;
 }
 
 void ServerLobby::refresh_served()
@@ -295,30 +302,38 @@ void ServerLobby::refresh_served()
     Uint32 now = ui_ticks();
     for (const Pending& connection : pending) {
         auto record = served.find(connection.host);
-        if (record != served.end()) record->second.seen = now;
+        if (record != served.end()) see(record->second, now);
     }
-    for (auto record = served.begin(); record != served.end();) {
-        if (now - record->second.seen > served_memory)
-            record = served.erase(record);
-        else
-            ++record;
+    // Only the ones unseen longest can have aged out.
+    while (!by_sight.empty()) {
+        auto oldest = served.find(by_sight.front());
+        if (now - oldest->second.seen <= served_memory) break;
+        forget(oldest);
     }
 }
 
-ServerLobby::Served& ServerLobby::served_record(Uint32 host)
+ServerLobby::Served& ServerLobby::served_record(Uint32 host, Uint32 now)
 {
     auto record = served.find(host);
-    if (record != served.end()) return record->second;
-    if (!served.empty() && served.size() >= served_records) {
-        Uint32 now = ui_ticks();
-        auto oldest = served.begin();
-        for (auto it = served.begin(); it != served.end(); ++it)
-            if (now - it->second.seen > now - oldest->second.seen) oldest = it;
-        served.erase(oldest);
+    if (record == served.end()) {
+        if (!by_sight.empty() && served.size() >= served_records) forget(served.find(by_sight.front()));
+        record = served.emplace(host, Served{}).first;
+        record->second.in_sight = by_sight.insert(by_sight.end(), host);
     }
-    Served& made = served[host];
-    made.seen = ui_ticks();
-    return made;
+    see(record->second, now);
+    return record->second;
+}
+
+void ServerLobby::see(Served& record, Uint32 now)
+{
+    record.seen = now;
+    by_sight.splice(by_sight.end(), by_sight, record.in_sight);
+}
+
+void ServerLobby::forget(std::map<Uint32, Served>::iterator record)
+{
+    by_sight.erase(record->second.in_sight);
+    served.erase(record);
 }
 
 int ServerLobby::clients_from(Uint32 host) const

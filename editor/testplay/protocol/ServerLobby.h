@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -20,11 +21,13 @@ namespace qrv2 {
 //
 // Admission is fair by address. Each waiting join has a place in the queue:
 // the time its address's introductions have used (from each admission to
-// the end of that introduction), plus one introduction limit for every
-// other connection its address keeps waiting and for each of them ahead of
-// it. That time is remembered for served_memory after the address last had
-// a join waiting or introduced, for at most served_records addresses (the
-// one unseen longest is forgotten first). The next join is drawn among
+// the end of that introduction, less the honest_introduction that an
+// honest one needs, so that a player's own rejoins cost it nothing), plus
+// one introduction limit for every other connection its address keeps
+// waiting and for each of them ahead of it. That time is remembered for
+// served_memory after the address last had a join waiting or introduced,
+// for at most served_records addresses (the one unseen longest is
+// forgotten first). The next join is drawn among
 // those whose places are less than one short introduction above the
 // smallest, by the lobby's own generator (seeded afresh from the system's
 // entropy for every lobby, and by the tests with a seed of their own), so
@@ -45,8 +48,11 @@ namespace qrv2 {
 // whose places are less than one short introduction below the largest, one
 // that has not asked yet, else the oldest; the new connection goes instead
 // when its own place is larger by a short introduction or more. The address
-// of the connection closed so counts as served for one introduction limit:
-// it cannot come back to close another never-served join in turn.
+// of a connection closed so that had not asked, or asked less than one
+// introduction limit before, counts as served for one introduction limit:
+// it cannot come back to close another never-served join in turn. A join
+// that asked and waited that long, through a draw, as a player's does,
+// leaves its address's account as it was: its retry competes as before.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -93,6 +99,9 @@ public:
     // Milliseconds an honest introduction takes at most: places that differ
     // by less count as equal.
     Uint32 short_introduction = 1000;
+    // Milliseconds of each introduction that do not count against its
+    // address: what an editor's honest one needs, a few steps of its dialog.
+    Uint32 honest_introduction = 500;
     // Milliseconds a join may wait for its turn after its allowance.
     Uint32 waiting_limit = 20000;
     // How long, and for how many addresses, their introductions' time is
@@ -110,14 +119,16 @@ private:
         Uint32 since;       // ui_ticks of the accept
         Uint32 host;        // the peer's address
         bool asked = false;  // its join request came
+        Uint32 asked_at = 0;  // ui_ticks when it came
     };
     // What the introductions of one address have used. Kept while the
     // address has a connection waiting or introduced, and served_memory
     // after that.
     struct Served {
-        std::uint64_t time = 0;  // milliseconds from admissions to the ends of introductions
+        std::uint64_t time = 0;  // ms of its introductions, each beyond honest_introduction
         bool held = false;       // its last introduction was dropped at the limit
         Uint32 seen = 0;         // ui_ticks when it last had a join waiting or introduced
+        std::list<Uint32>::iterator in_sight{};  // its place in by_sight
     };
 
     bool idle();
@@ -142,9 +153,11 @@ private:
     // Notes which addresses have joins waiting, and forgets those that had
     // none for served_memory.
     void refresh_served();
-    // The record of an address, made when missing; the one unseen longest
-    // makes room when served_records are kept.
-    Served& served_record(Uint32 host);
+    // The record of an address, made when missing, seen at now (ui_ticks);
+    // the one unseen longest makes room when served_records are kept.
+    Served& served_record(Uint32 host, Uint32 now);
+    void see(Served& record, Uint32 now);  // last in by_sight
+    void forget(std::map<Uint32, Served>::iterator record);
     int clients_from(Uint32 host) const;
     bool admit(std::size_t index);  // of a pending connection whose join request came
     void close_pending(std::size_t index);
@@ -173,6 +186,9 @@ private:
     bool introducing = false;        // a newcomer was admitted and its time not yet counted
     Uint32 introduced_host = 0;      // that newcomer's address
     std::map<Uint32, Served> served;  // by address, at most served_records
+    // The addresses of served in order of their last sight, the one unseen
+    // longest first: forgetting it costs the same however many are kept.
+    std::list<Uint32> by_sight;
     RandomGenerator order;            // draws among equal places
 };
 

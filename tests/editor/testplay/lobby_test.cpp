@@ -654,7 +654,7 @@ TEST_F(LobbyTest, joins_of_one_address_are_admitted_oldest_first)
 // The next join comes from the address whose introductions have used the
 // least time: while A's first join is introduced, A's second and then B's
 // first ask. B goes first once A's introduction took a short introduction
-// or more.
+// or more beyond what an honest one needs.
 TEST_F(LobbyTest, an_address_served_a_short_introduction_or_more_goes_behind_one_never_served)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -674,8 +674,15 @@ TEST_F(LobbyTest, an_address_served_a_short_introduction_or_more_goes_behind_one
              }
          },
          true},
-        {"silent for its allowance",
+        {"silent for its allowance after a request 0.6 s in",
          [&](RawPeer& first) {
+             clock.now += 600;
+             first.send({MSG_PLAYER_ID_REQUEST, 0});
+             EXPECT_TRUE(step_until([&] {
+                 for (int type = first.poll(); type >= 0; type = first.poll())
+                     if (type == MSG_PLAYER_ID_GRANTED) return true;
+                 return false;
+             }));
              clock.now += server_lobby->timeout + 1;
              EXPECT_TRUE(step_until([&] { return first.poll() < 0 && first.closed; }));
          },
@@ -758,34 +765,182 @@ TEST(LobbySeed, every_lobby_draws_with_a_seed_of_its_own)
 }
 
 // A full waiting list of joins never served makes room for a newcomer: the
-// oldest join goes, and its address, counted as served from then on, is
-// turned away when it comes back instead of closing another such join.
+// oldest join goes. When it asked just now, as a stranger's joining with
+// the others, its address counts as served from then on and is turned away
+// when it comes back instead of closing another such join. When it waited
+// its turn (an introduction limit, through a draw), as a player's pushed
+// out by a stream of fresh addresses, its address's account stays as it
+// was: its retry competes as before, the next oldest making room for it.
 TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_newcomer)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
-    RawPeer introduced(port, "127.0.0.2");
-    ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
-    ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
-    // Every place taken by the one join of an address never served.
-    std::vector<std::unique_ptr<RawPeer>> waiting;
-    for (int i = 0; i < server_lobby->pending_limit; ++i) {
-        waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(3 + i)).c_str()));
-        ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
-        run(2);
+    struct Case {
+        const char* name;
+        Uint32 waited;  // ms between the joins' requests and the newcomer
+        bool back_turned_away;
+    };
+    const Case cases[] = {
+        {"asked just now", 0, true},
+        {"waited its turn", server_lobby->introduction_limit, false},
+    };
+    int address = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Join {
+            std::string from;
+            std::unique_ptr<RawPeer> peer;
+        };
+        auto join = [&] {
+            Join made{"127.0.0." + std::to_string(address++), nullptr};
+            made.peer = std::make_unique<RawPeer>(port, made.from.c_str());
+            EXPECT_TRUE(made.peer->send({MSG_JOIN_REQUEST, 0}, words));
+            run(2);
+            return made;
+        };
+        Join introduced = join();
+        ASSERT_TRUE(step_until([&] { return introduced.peer->poll() == MSG_JOIN_ACCEPTED; }));
+        // Every place taken by the one join of an address never served.
+        std::vector<Join> waiting;
+        for (int i = 0; i < server_lobby->pending_limit; ++i) waiting.push_back(join());
+        Join drawn;
+        if (c.waited) {
+            // The silent introduction ends; a draw admits one of them, and a
+            // newer join takes its place.
+            clock.now += c.waited;
+            ASSERT_TRUE(step_until([&] {
+                for (std::size_t i = 0; i < waiting.size() && !drawn.peer; ++i)
+                    if (waiting[i].peer->poll() == MSG_JOIN_ACCEPTED) {
+                        drawn = std::move(waiting[i]);
+                        waiting.erase(waiting.begin() + std::ptrdiff_t(i));
+                    }
+                return drawn.peer != nullptr;
+            }));
+            waiting.push_back(join());
+        }
+        Join late = join();
+        EXPECT_TRUE(step_until([&] { return waiting[0].peer->poll() < 0 && waiting[0].peer->closed; }))
+            << "the oldest makes room";
+        RawPeer back(port, waiting[0].from.c_str());
+        ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
+        std::size_t still_waiting = 1;
+        if (c.back_turned_away) {
+            EXPECT_TRUE(step_until([&] { return back.poll() < 0 && back.closed; })) << "turned away";
+        } else {
+            EXPECT_TRUE(step_until([&] { return waiting[1].peer->poll() < 0 && waiting[1].peer->closed; }))
+                << "the next oldest makes room";
+            still_waiting = 2;
+        }
+        run(20);
+        late.peer->poll();
+        EXPECT_FALSE(late.peer->closed);
+        back.poll();
+        EXPECT_EQ(back.closed, c.back_turned_away);
+        for (std::size_t i = still_waiting; i < waiting.size(); ++i) {
+            waiting[i].peer->poll();
+            EXPECT_FALSE(waiting[i].peer->closed) << i;
+        }
+        // Whatever waits ages out before the next case.
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
-    RawPeer late(port, "127.0.0.100");
-    ASSERT_TRUE(late.send({MSG_JOIN_REQUEST, 0}, words));
-    EXPECT_TRUE(step_until([&] { return waiting[0]->poll() < 0 && waiting[0]->closed; }))
-        << "the oldest makes room";
-    RawPeer back(port, "127.0.0.3");
-    ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
-    EXPECT_TRUE(step_until([&] { return back.poll() < 0 && back.closed; })) << "turned away";
-    run(20);
-    late.poll();
-    EXPECT_FALSE(late.closed);
-    for (std::size_t i = 1; i < waiting.size(); ++i) {
-        waiting[i]->poll();
-        EXPECT_FALSE(waiting[i]->closed) << i;
+}
+
+// Which connection a full waiting list closes for a newcomer, of those
+// whose places are less than a short introduction below the largest: one
+// that has not asked yet before any join that asked, though younger; else
+// the oldest, though its place is below the largest. The addresses' places
+// come from introductions of a given length.
+TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_the_oldest_near_the_largest)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    // A join from 127.0.0.address whose introduction lasts ms on the test
+    // clock (a name every half second, then the data end); it stays joined.
+    auto introduction = [&](int address, Uint32 ms) {
+        auto peer = std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(address)).c_str());
+        EXPECT_TRUE(peer->send({MSG_JOIN_REQUEST, 0}, words));
+        std::uint16_t id = 0;
+        EXPECT_TRUE(step_until([&] {
+            const int type = peer->poll();
+            if (type == MSG_JOIN_ACCEPTED) id = peer->receiver.header().argument;
+            return type == MSG_COMPUTER_DATA_END;
+        }));
+        for (Uint32 used = 0; used < ms;) {
+            const Uint32 part = std::min<Uint32>(500, ms - used);
+            clock.now += part;
+            used += part;
+            if (used < ms) {
+                EXPECT_TRUE(peer->send({MSG_COMPUTER_NAME, id}, std::vector<std::uint8_t>(name_field_size)));
+                // Read at this clock: its allowance starts again.
+                EXPECT_TRUE(step_until([&] { return server_lobby->timeout_left() == int(server_lobby->timeout); }));
+            }
+        }
+        const int joined = server->network.computers.length();
+        EXPECT_TRUE(peer->send({MSG_COMPUTER_DATA_END, id}));
+        EXPECT_TRUE(step_until([&] {
+            return server_lobby->state == ServerLobby::IDLE && server->network.computers.length() == joined;
+        }));
+        return peer;
+    };
+    struct Waiting {
+        int address;  // 127.0.0.address
+        bool asks;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Uint32>> introductions;  // address, ms, before the waiting ones
+        std::vector<Waiting> waiting;                        // accept order, filling the list
+        std::size_t closed;                                  // the one that makes room
+    };
+    // Sixteen joins from first on, each of its own address; the one at
+    // silent (-1: none) never asks.
+    auto joins = [](int first, int silent) {
+        std::vector<Waiting> list;
+        for (int i = 0; i < 16; ++i) list.push_back({first + i, i != silent});
+        return list;
+    };
+    // Two addresses whose introductions lasted 1.2 s and 1.8 s, joining
+    // first: their places 0.6 s apart, the larger more than a short
+    // introduction above the fresh addresses' that fill the list.
+    std::vector<Waiting> near_largest = joins(40, -1);
+    near_largest[0].address = 30;
+    near_largest[1].address = 31;
+    const Case cases[] = {
+        {"one that never asked, after older joins", {}, joins(10, 5), 5},
+        {"the oldest near the largest, its place below it", {{30, 1200}, {31, 1800}}, near_largest, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.waiting.size(), std::size_t(server_lobby->pending_limit));
+        std::vector<std::unique_ptr<RawPeer>> introduced;
+        for (auto [address, ms] : c.introductions) introduced.push_back(introduction(address, ms));
+        // A silent stranger is introduced meanwhile, on the test clock that
+        // stands: nobody else is admitted.
+        RawPeer holding(port, "127.0.0.100");
+        ASSERT_TRUE(holding.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return holding.poll() == MSG_JOIN_ACCEPTED; }));
+        std::vector<std::unique_ptr<RawPeer>> waiting;
+        for (const Waiting& w : c.waiting) {
+            waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(w.address)).c_str()));
+            if (w.asks) {
+                ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
+            }
+            run(2);
+        }
+        RawPeer newcomer(port, "127.0.0.101");
+        ASSERT_TRUE(newcomer.send({MSG_JOIN_REQUEST, 0}, words));
+        EXPECT_TRUE(step_until([&] { return waiting[c.closed]->poll() < 0 && waiting[c.closed]->closed; }));
+        run(20);
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            waiting[i]->poll();
+            EXPECT_EQ(waiting[i]->closed, i == c.closed) << i;
+        }
+        newcomer.poll();
+        EXPECT_FALSE(newcomer.closed);
+        // Back to an idle lobby for the next case.
+        waiting.clear();
+        introduced.clear();
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
 }
 
@@ -869,15 +1024,16 @@ TEST_F(LobbyTest, a_crowd_connecting_at_once_is_judged_in_one_step)
 }
 
 // The lobby keeps the time of at most served_records addresses and forgets
-// the one unseen longest first. With room for two: A holds three
-// introductions to the limit, B two, C one; A is forgotten, so that A's
-// join goes before B's, which asked first.
+// the one unseen longest first. With room for two, introductions held to the
+// limit from A, B and C in turn; when C's comes, the one of A and B unseen
+// longest is forgotten, whichever came first, so that its join goes before
+// the other's, which asked first.
 TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     server_lobby->served_records = 2;
-    auto held_introduction = [&](const char* from) {
-        RawPeer peer(port, from);
+    auto held_introduction = [&](const std::string& from) {
+        RawPeer peer(port, from.c_str());
         ASSERT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
         ASSERT_TRUE(step_until([&] { return peer.poll() == MSG_JOIN_ACCEPTED; }));
         for (int i = 0; i < 100 && !peer.closed; ++i) {
@@ -888,31 +1044,51 @@ TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
         }
         ASSERT_TRUE(peer.closed);
     };
-    const char* const a = "127.0.0.2";
-    const char* const b = "127.0.0.3";
-    const char* const c = "127.0.0.4";
-    for (const char* from : {a, a, a, b, b, c}) {
-        SCOPED_TRACE(from);
-        ASSERT_NO_FATAL_FAILURE(held_introduction(from));
+    enum { A, B, C };
+    struct Case {
+        const char* name;
+        std::vector<int> introductions;
+        int forgotten;
+        int remembered;
+    };
+    const Case cases[] = {
+        {"the first seen last long ago", {A, A, A, B, B, C}, A, B},
+        {"the first seen again since", {A, B, B, A, C}, B, A},
+    };
+    int first_address = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto from = [&](int address) { return "127.0.0." + std::to_string(first_address + address); };
+        first_address += 3;
+        for (int address : c.introductions) {
+            SCOPED_TRACE(from(address));
+            ASSERT_NO_FATAL_FAILURE(held_introduction(from(address)));
+        }
+        // C, remembered, is introduced while the remembered one's join and
+        // then the forgotten one's ask.
+        RawPeer introduced(port, from(C).c_str());
+        ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+        RawPeer remembered(port, from(c.remembered).c_str());
+        ASSERT_TRUE(remembered.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        RawPeer forgotten(port, from(c.forgotten).c_str());
+        ASSERT_TRUE(forgotten.send({MSG_JOIN_REQUEST, 0}, words));
+        run(2);
+        clock.now += server_lobby->timeout + 1;
+        RawPeer* admitted = nullptr;
+        ASSERT_TRUE(step_until([&] {
+            if (forgotten.poll() == MSG_JOIN_ACCEPTED) admitted = &forgotten;
+            if (remembered.poll() == MSG_JOIN_ACCEPTED) admitted = &remembered;
+            return admitted != nullptr;
+        }));
+        EXPECT_TRUE(admitted == &forgotten) << "the remembered one's join went first";
+        // Whatever waits ages out, and the lobby forgets every address.
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+        clock.now += server_lobby->served_memory + 1;
+        run(1);
     }
-    // C, remembered, is introduced while B's join and then A's ask.
-    RawPeer introduced(port, c);
-    ASSERT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
-    ASSERT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
-    RawPeer b_join(port, b);
-    ASSERT_TRUE(b_join.send({MSG_JOIN_REQUEST, 0}, words));
-    run(2);
-    RawPeer a_join(port, a);
-    ASSERT_TRUE(a_join.send({MSG_JOIN_REQUEST, 0}, words));
-    run(2);
-    clock.now += server_lobby->timeout + 1;
-    RawPeer* admitted = nullptr;
-    ASSERT_TRUE(step_until([&] {
-        if (a_join.poll() == MSG_JOIN_ACCEPTED) admitted = &a_join;
-        if (b_join.poll() == MSG_JOIN_ACCEPTED) admitted = &b_join;
-        return admitted != nullptr;
-    }));
-    EXPECT_TRUE(admitted == &a_join) << "B's join went first";
 }
 
 // Strangers connect again and again from one address or several, and send
@@ -1032,9 +1208,13 @@ TEST_F(LobbyTest, strangers_joining_without_end_keep_no_honest_join_out)
 // its limit. They keep one join waiting each and connect again at once
 // when their introduction ends (0.1 s after a join closed unserved), or
 // each join once every 80 s in turn, or, rotating, stay away 22 s after
-// each introduction. An honest client from the player's
-// own address joins every 25 s from 25 s into the attack and must be
-// admitted within 20 s of its connect.
+// each introduction. Or they come as a stream: a fresh address every
+// `stream` ms from 10 s before each of the player's joins to 7 s after,
+// each joining once and silent once admitted, faster than the lobby
+// introduces them, so that the waiting list is full and its oldest join
+// makes room for each newcomer. An honest client from the player's own
+// address joins every 25 s from 25 s into the attack and must be admitted
+// within 20 s of its connect.
 struct FreshAddressAttack {
     const char* name;
     int addresses;      // 127.0.0.2 and on
@@ -1043,6 +1223,9 @@ struct FreshAddressAttack {
     int honest_joins = 4;
     int at_least;       // of them admitted in time
     bool own_join_before = false;  // the player's address joins 5 s before each
+    Uint32 stream = 0;             // ms between the fresh addresses of a stream; 0: none
+    bool retries = false;  // a join closed unadmitted connects again at once, once
+    int own_joins_first = 0;  // the player's address joins so often before the attack
 };
 
 void PrintTo(const FreshAddressAttack& attack, std::ostream* out) { *out << attack.name; }
@@ -1060,8 +1243,39 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
         Uint32 asked = 0;    // clock of its last id request
         Uint32 back_at = 0;  // clock from which it connects again
     };
+    // The player's editor leaves, as its dialog does when it closes.
+    auto leave = [&](int honest) {
+        Network& network = clients[honest]->network;
+        results[honest] = false;
+        if (network.local->id >= 0)
+            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
+        network.close();
+    };
+    // The player's ordinary joins before any stranger comes, stepped every
+    // 20 ms as the dialog steps.
+    for (int i = 0; i < attack.own_joins_first; ++i) {
+        const int honest = add_client({"honest"});
+        for (int round = 0; round < 1000 && !(joined(honest) && server_idle_with(1)); ++round) {
+            run(1);
+            clock.now += 20;
+        }
+        ASSERT_TRUE(joined(honest));
+        leave(honest);
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+    // The stream's addresses follow the others'.
     std::vector<Address> addresses(static_cast<std::size_t>(attack.addresses));
     const Uint32 start = clock.now;
+    Uint32 next_fresh = start;
+    auto connect = [&](std::size_t a) {
+        const std::string from = "127.0.0." + std::to_string(2 + a);
+        addresses[a] = Address{std::make_unique<RawPeer>(port, from.c_str())};
+        ASSERT_TRUE(addresses[a].peer->is_open()) << from;
+        addresses[a].peer->send({MSG_JOIN_REQUEST, 0}, words);
+        // Accepted as they come: a connect beyond the listening socket's
+        // backlog would wait for a server this thread steps.
+        ASSERT_TRUE(server_lobby->step());
+    };
     auto attack_round = [&] {
         const Uint32 since = clock.now - start;
         for (std::size_t a = 0; a < addresses.size(); ++a) {
@@ -1072,7 +1286,8 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
                         address.admitted = true;
                         address.asked = clock.now;
                     }
-                if (address.admitted && clock.now - address.asked >= 500 && !address.peer->closed) {
+                if (!attack.stream && address.admitted && clock.now - address.asked >= 500 &&
+                    !address.peer->closed) {
                     address.peer->send({MSG_PLAYER_ID_REQUEST, 0});
                     address.asked = clock.now;
                 }
@@ -1081,43 +1296,52 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
                     address.peer.reset();
                 }
             }
-            const Uint32 offset = attack.every / Uint32(addresses.size()) * Uint32(a);
+            if (a >= std::size_t(attack.addresses)) continue;  // the stream's join once
+            const Uint32 offset = attack.every / Uint32(attack.addresses) * Uint32(a);
             const bool due = attack.every ? since >= offset && (since - offset) % attack.every == 0
                                           : !address.peer && clock.now >= address.back_at;
-            if (!due) continue;
-            const std::string from = "127.0.0." + std::to_string(2 + a);
-            address = Address{std::make_unique<RawPeer>(port, from.c_str())};
-            ASSERT_TRUE(address.peer->is_open()) << from;
-            address.peer->send({MSG_JOIN_REQUEST, 0}, words);
-            // Accepted as they come: a connect beyond the listening socket's
-            // backlog would wait for a server this thread steps.
-            ASSERT_TRUE(server_lobby->step());
+            if (due) connect(a);
+        }
+        const Uint32 join = (since + 10000) / 25000;  // the player's nearest
+        const Uint32 at = start + 25000 * join;
+        if (attack.stream && join >= 1 && join <= Uint32(attack.honest_joins) &&
+            clock.now + 10000 >= at && clock.now <= at + 7000 && clock.now >= next_fresh) {
+            next_fresh = clock.now + attack.stream;
+            addresses.emplace_back();
+            connect(addresses.size() - 1);
         }
         run(1);
         clock.now += 10;
     };
-    // A join of the player's address: the clock ms until it was admitted
-    // (beyond the waiting limit when never); then its introduction, and it
-    // leaves.
+    // A join of the player's address: the clock ms from its last connect
+    // until it was admitted (beyond the waiting limit when never); then its
+    // introduction, and it leaves.
+    std::string waits;
     auto player_joins = [&] {
-        const Uint32 connected = clock.now;
-        int honest = add_client({"honest"});
-        Network& network = clients[honest]->network;
         const Uint32 limit = server_lobby->waiting_limit;
-        while (results[honest] && network.local->id < 0 && clock.now - connected <= limit)
-            attack_round();
+        Uint32 connected = 0;
+        int honest = -1;
+        for (int tries = attack.retries ? 2 : 1; tries > 0; --tries) {
+            if (honest >= 0) {
+                clients[honest]->network.close();
+                waits += " retry:";
+            }
+            connected = clock.now;
+            honest = add_client({"honest"});
+            while (results[honest] && clients[honest]->network.local->id < 0 &&
+                   clock.now - connected <= limit)
+                attack_round();
+            if (results[honest]) break;
+        }
+        Network& network = clients[honest]->network;
         const Uint32 wait = network.local->id >= 0 ? clock.now - connected : limit + 1;
         while (results[honest] && network.local->id >= 0 && !joined(honest) &&
                clock.now - connected <= 2 * limit)
             attack_round();
-        results[honest] = false;
-        if (network.local->id >= 0)
-            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
-        network.close();
+        leave(honest);
         return wait;
     };
     int admitted = 0;
-    std::string waits;
     for (int join = 1; join <= attack.honest_joins; ++join) {
         const Uint32 at = start + 25000 * Uint32(join);
         if (attack.own_join_before) {
@@ -1143,6 +1367,9 @@ const FreshAddressAttack fresh_address_attacks[] = {
     {"twenty_two_rotating", 22, 0, 22000, 4, 3},
     {"seventeen_after_the_players_own_join", 17, 0, 0, 4, 4, true},
     {"forty_in_turn_after_the_players_own_join", 40, 80000, 0, 5, 5, true},
+    {"a_stream_3_a_second_pushing_the_player_out_who_retries", 0, 0, 0, 4, 4, false, 333, true},
+    {"forty_keeping_one_join_waiting_after_eight_of_the_players_own_joins", 40, 0, 0, 4, 4, false, 0,
+     false, 8},
 };
 INSTANTIATE_TEST_SUITE_P(Lobby, StrangersWithFreshAddresses, testing::ValuesIn(fresh_address_attacks),
                          [](const testing::TestParamInfo<FreshAddressAttack>& row) {

@@ -40,6 +40,8 @@ std::string refusal_message(ReplayRefusal refusal, const std::string& name)
     case ReplayRefusal::UNREADABLE: return "Cannot open replay: " + printable_text(name);
     case ReplayRefusal::OTHER_GAME:
         return "Replay " + printable_text(name) + " was recorded from another game";
+    case ReplayRefusal::NO_PLACE:
+        return "Replay " + printable_text(name) + " needs a room or interface the game lacks";
     case ReplayRefusal::NONE: break;
     }
     return std::string();

@@ -103,13 +103,17 @@ void TestRun::read_replay_header(const char* file_name, Game* definition)
         return;
     }
     make_inputs(records);
+    // A stop in the players leaves the file before a cycle marker: the run
+    // ends at its first step, and is told why as for the lines above.
     for (int i = 0; i < players; i++) {
         ReplayPlayer block;
+        replay_refusal = ReplayRefusal::UNREADABLE;
         if (!read_replay_player(replay_file.get(), &block)) return;
         Map* map = map_named(*definition, block.map.c_str());
         Room* room = map ? room_placed_at(*map, block.room_x, block.room_y) : nullptr;
         Interface* interface = block.has_interface ? find_interface(definition, block.interface)
                                                    : nullptr;
+        replay_refusal = ReplayRefusal::NO_PLACE;
         if (!room || (block.has_interface && !interface)) return;
         SDL_Rect rect{Sint16(block.x), Sint16(block.y), Uint16(block.w), Uint16(block.h)};
         ObjectInstance* character = add_test_player(interface, room, block.avatar.c_str(),
@@ -119,8 +123,10 @@ void TestRun::read_replay_header(const char* file_name, Game* definition)
         int keys[8] = {};
         bool keys_read = read_replay_keys(replay_file.get(), keys);
         if (character) set_keys(character, keys);
+        replay_refusal = ReplayRefusal::UNREADABLE;
         if (!keys_read) return;
     }
+    replay_refusal = ReplayRefusal::NONE;
 }
 
 void TestRun::write_replay_header(const char* file_name, Game* definition,

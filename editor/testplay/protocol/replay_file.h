@@ -67,8 +67,9 @@ bool finish_replay(std::FILE* file, const std::string& temp, const char* path);
 
 // Why a play-back takes nothing of a replay file: NONE when it takes the
 // file; UNREADABLE when there is no file to read or its header does not
-// read; OTHER_GAME when its identity words are not the game's.
-enum class ReplayRefusal : int { NONE = 0, UNREADABLE = 1, OTHER_GAME = 2 };
+// read; OTHER_GAME when its identity words are not the game's; NO_PLACE
+// when a player's map, room or interface is not in the game (edited since).
+enum class ReplayRefusal : int { NONE = 0, UNREADABLE = 1, OTHER_GAME = 2, NO_PLACE = 3 };
 
 // Reading. The identity line: NONE when it holds the game's words,
 // UNREADABLE when it does not read as two words, OTHER_GAME otherwise. The

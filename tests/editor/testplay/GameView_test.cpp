@@ -253,20 +253,22 @@ TEST_F(GameViewTest, broken_replays_end_the_play_back_safely)
     };
     const ReplayRefusal other_game = ReplayRefusal::OTHER_GAME;
     const ReplayRefusal unreadable = ReplayRefusal::UNREADABLE;
+    const ReplayRefusal no_place = ReplayRefusal::NO_PLACE;
     const Case cases[] = {
         {"foreign identity", replace(good, "305419896", "7"), 0, 0, other_game},
         {"second player's map missing", good.substr(0, first_block_end) +
-             replace(good.substr(first_block_end), "level one", "gone") , 1, 0},
+             replace(good.substr(first_block_end), "level one", "gone") , 1, 0, no_place},
         {"record cut short", header + "NEWCYCLE\n0 323 323 12\nK 275 1", 2, 0},
         {"END only", "END\n", 0, 0, unreadable},
         {"no players, no records", "305419896 4000000000\n0 0\n" + cycles, 0, 0},
         {"no players, one record", "305419896 4000000000\n0 1\n" + cycles, 0, 3},
         {"negative count", "305419896 4000000000\n0 -1\n" + cycles, 0, 0, unreadable},
         {"huge count", "305419896 4000000000\n0 1000000000\n" + cycles, 0, 0, unreadable},
-        {"huge player count", "305419896 4000000000\n1000000000 1\n" + cycles, 0, 0},
+        {"huge player count", "305419896 4000000000\n1000000000 1\n" + cycles, 0, 0, unreadable},
         {"key beyond the keys", header + "NEWCYCLE\n0 323 323 12\nK 5000 1 1\n0\nEND\n", 2, 1},
         {"two joysticks", header + "NEWCYCLE\n2 347 323 12\nK 340 1 0\nK 275 1 1\n0\nEND\n", 2, 1},
-        {"fewer than eight keys", replace(good, "276 275 273 274 32 109 0 0", "276 275 273"), 1, 0},
+        {"fewer than eight keys", replace(good, "276 275 273 274 32 109 0 0", "276 275 273"), 1, 0,
+         unreadable},
         {"long word for NEWCYCLE", header + std::string(300, 'N') + "\n" + one_record, 2, 0},
         {"event count unreadable", header + "NEWCYCLE\n0 323 323 12\nX\n", 2, 0},
     };

@@ -410,6 +410,11 @@ TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
     dir.write("other.rpl", "7 7\n" + good.substr(identity.size()));
     dir.write("junk.rpl", "\x7f" "ELF\x02\x01 not a replay\n");
     std::filesystem::create_directory(dir.file("folder.rpl"));
+    // The game edited since the recording, its identity unchanged until a save.
+    std::string moved = good;
+    const size_t map_at = moved.find("\"level one\"");
+    ASSERT_NE(map_at, std::string::npos);
+    dir.write("moved.rpl", moved.replace(map_at, 11, "\"gone\""));
 
     struct Case {
         const char* name;
@@ -424,6 +429,8 @@ TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
         {"another game's", "other.rpl", false, "Replay other.rpl was recorded from another game"},
         {"another game's, debugging", "other.rpl", true,
          "Replay other.rpl was recorded from another game"},
+        {"a room the game lacks", "moved.rpl", false,
+         "Replay moved.rpl needs a room or interface the game lacks"},
         {"a name of odd bytes", "odd\x01\xe9.rpl", false, "Cannot open replay: odd??.rpl"},
         {"a good replay", "good.rpl", false, nullptr},
         {"a good replay, debugging", "good.rpl", true, nullptr},

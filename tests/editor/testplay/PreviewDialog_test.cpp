@@ -236,6 +236,7 @@ TEST_F(PreviewDialogTest, a_replay_name_shows_as_its_path_in_the_games_folder_ho
         {"runs/a.rpl", "runs/a.rpl"},
         {"../b.rpl", above + "/b.rpl"},
         {folder + "/../b.rpl", above + "/b.rpl"},
+        {"./runs/./a.rpl", "runs/a.rpl"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.answer);

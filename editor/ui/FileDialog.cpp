@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace qrv2 {
@@ -64,19 +65,32 @@ std::string path_below_working_directory(const std::string& path)
 {
     const std::string base = working_directory();
     if (path.empty() || base.empty()) return path;
-    // The chooser's walk up to a parent and a typed "../" both name the
-    // folder above; a "." names the folder itself.
+    // A "." names the folder itself and ".." the folder above, as the
+    // chooser's walk up does; but after a link the system takes ".." from
+    // where the link leads, so the kept form goes there too and names the
+    // very file the chooser checked.
     std::vector<std::string> parts;
+    auto joined = [&parts] {
+        std::string text;
+        for (const std::string& part : parts) text += "/" + part;
+        return text.empty() ? std::string("/") : text;
+    };
     for (const std::string& part : components(path[0] == '/' ? path : base + "/" + path)) {
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (part != ".") {
+        if (part == ".") continue;
+        if (part != "..") {
             parts.push_back(part);
+            continue;
         }
+        struct stat info;
+        if (!parts.empty() && lstat(joined().c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            if (char* target = realpath(joined().c_str(), nullptr)) {
+                parts = components(target);
+                std::free(target);
+            }
+        }
+        if (!parts.empty()) parts.pop_back();
     }
-    std::string absolute;
-    for (const std::string& part : parts) absolute += "/" + part;
-    if (absolute.empty()) absolute = "/";
+    const std::string absolute = joined();
     const std::string relative = relative_to(absolute, base);
     const bool below = !relative.empty() && relative != ".." && relative.compare(0, 3, "../") != 0;
     return below ? relative : absolute;

@@ -58,7 +58,8 @@ private:
 // game's folder, from which both programs read its files) when the file lies
 // below it, else absolute, whichever way it was chosen (Return answers an
 // absolute path, a click a relative one, "../" above the folder). A game
-// moved with its folder keeps its files.
+// moved with its folder keeps its files. Either form names the file the
+// path names: a ".." after a link leads above the link's target.
 std::string path_below_working_directory(const std::string& path);
 
 }  // namespace qrv2

@@ -405,5 +405,70 @@ TEST_F(FileDialogTest, paths_nested_past_300_characters_are_walked_and_answered_
     EXPECT_EQ(path, relative);
 }
 
+// The form a chosen path is kept in names the very file chosen: short below
+// the working directory, full elsewhere. "<cwd>" stands for the working
+// directory and "<up>" for the folder above it; the link leads into another
+// folder, so the ".." after it leaves that one.
+TEST_F(FileDialogTest, a_kept_path_names_the_file_chosen)
+{
+    dir.write("other/snd.wav", "elsewhere");
+    dir.write("work/snd.wav", "the game's own");
+    fs::create_directories(dir.file("other/inner"));
+    fs::create_directories(dir.file("work/sound/inner"));
+    fs::create_symlink(dir.file("other/inner"), dir.file("work/link"));
+    fs::create_symlink("sound/inner", dir.file("work/up"));
+    const std::string up = cwd.substr(0, cwd.find_last_of('/'));
+    auto expand = [&](std::string text) {
+        for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<cwd>", cwd}, {"<up>", up}})
+            for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string answer, kept;
+        bool from_root = false;  // the working directory is "/"
+    };
+    const Case cases[] = {
+        {"after a link, .. leaves where it leads", "link/../snd.wav", "<up>/other/snd.wav"},
+        {"the same, absolute", "<cwd>/link/../snd.wav", "<up>/other/snd.wav"},
+        {"a link walked into only", "link/x.wav", "link/x.wav"},
+        {"a link that leads below", "up/../x.wav", "sound/x.wav"},
+        {"a name beginning with two dots", "..x.wav", "..x.wav"},
+        {"the same, absolute", "<cwd>/..x.wav", "..x.wav"},
+        {"the folder itself", "<cwd>", "<cwd>"},
+        {"the folder with a slash", "<cwd>/", "<cwd>"},
+        {"the folder as .", ".", "<cwd>"},
+        {"doubled slashes", "<cwd>//images///tiles.png", "images/tiles.png"},
+        {"a trailing slash", "images/", "images"},
+        {". and .. mixed", "./images/../sound/./../images/tiles.png", "images/tiles.png"},
+        {"a sibling that starts alike", "<up>/work2/x.wav", "<up>/work2/x.wav"},
+        {"the same, by ..", "../work2/x.wav", "<up>/work2/x.wav"},
+        {".. above the root", "/../../a.png", "/a.png"},
+        {"more .. than folders", "../../../../../../../../../../../../../../../../a.png", "/a.png"},
+        {"bytes that are not UTF-8", "\xff\xfe.wav", "\xff\xfe.wav"},
+        {"the same, absolute", "<cwd>/images/\xe9t\xe9.png", "images/\xe9t\xe9.png"},
+        {"the root as the folder", "/x.wav", "x.wav", true},
+        {"the root itself", "/", "/", true},
+        {"above the root as the folder", "../x.wav", "x.wav", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<WorkingDir> root;
+        if (c.from_root) root = std::make_unique<WorkingDir>("/");
+        EXPECT_EQ(path_below_working_directory(expand(c.answer)), expand(c.kept));
+    }
+
+    // Into the link by a click, then "../snd.wav" and Return: the file the
+    // chooser found is the one kept.
+    std::string path = "*.png";
+    {
+        FileDialog dialog(30, 30, 300, 400, "Grab", "Load", &path, font);
+        ScriptedRunner runner(mouse, {{"Grab", typed("\b\b\b\b\b../snd.wav\n"), {}, clicks({"link"})}});
+        dialog.run();
+    }
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path_below_working_directory(path), up + "/other/snd.wav");
+}
+
 }  // namespace
 }  // namespace qrv2::test

@@ -10,6 +10,8 @@
 // time. None of the programs may take more than a tenth of a core
 // (cpu_per_s at most 0.1), and none of the dialogs more than a fiftieth:
 // between steps the loops rest instead of drawing the same picture again.
+// The parts dialog is the exception: its pulsing picture changes at nearly
+// every step, so it is drawn at nearly every step (at most 0.06).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,6 +33,7 @@ namespace {
 
 constexpr double program_target_cores = 0.1;
 constexpr double dialog_target_cores = 0.02;
+constexpr double pulsing_dialog_target_cores = 0.06;
 constexpr std::chrono::milliseconds start_up{1000};
 constexpr std::chrono::milliseconds measured{3000};
 
@@ -149,11 +152,12 @@ BENCHMARK(BM_editor_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 // The editor over an empty game with one dialog open, named as the program
 // that opens it takes it.
-void dialog_idle(benchmark::State& state, const char* dialog)
+void dialog_idle(benchmark::State& state, const char* dialog,
+                 double target = dialog_target_cores)
 {
     ProgramFolder folder({});
     if (folder.path.empty()) return state.SkipWithError("no temporary folder");
-    report(state, QRV2_DIALOG_IDLE, folder.path, dialog, dialog_target_cores);
+    report(state, QRV2_DIALOG_IDLE, folder.path, dialog, target);
 }
 
 void BM_script_editor_idle_cpu(benchmark::State& state) { dialog_idle(state, "script"); }
@@ -171,7 +175,10 @@ BENCHMARK(BM_network_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->
 void BM_network_server_idle_cpu(benchmark::State& state) { dialog_idle(state, "server"); }
 BENCHMARK(BM_network_server_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_parts_dialog_idle_cpu(benchmark::State& state) { dialog_idle(state, "parts"); }
+void BM_parts_dialog_idle_cpu(benchmark::State& state)
+{
+    dialog_idle(state, "parts", pulsing_dialog_target_cores);
+}
 BENCHMARK(BM_parts_dialog_idle_cpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

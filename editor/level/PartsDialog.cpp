@@ -34,12 +34,10 @@ enum ButtonId {
 };
 
 // The selected part's shade at ms: towards white and back, 0 to 100 percent
-// and again every 1024 ms, in steps of 128 ms. A finer pulse changes the
-// picture at every step of the loop, which then draws it at every step.
+// and again every 1024 ms.
 int pulse_shade(Uint32 ms)
 {
-    const Uint32 pulse_step_ms = 128;
-    int g = int(((ms - ms % pulse_step_ms) / 2) % 512);
+    int g = int((ms / 2) % 512);
     if (g >= 256) g = 512 - g;
     return g * 100 / 256;
 }

@@ -202,14 +202,17 @@ TEST_F(PartsDialogTest, one_part_has_its_cross_at_the_preview_origin)
     }
 }
 
+// The selected part's shade is g * 100 / 256 of g = (ms / 2) mod 512,
+// folded at 256: at 20 ms 3 percent, at 600 ms 82, at 1000 ms 4, at
+// every step, not on a coarser grid. Another part stays as it is.
 TEST_F(PartsDialogTest, the_selected_part_pulses_towards_white)
 {
     struct Case {
         Uint32 ms;
-        Uint32 selected, other;  // a pixel of each part's bitmap
+        int shade;  // percent, of the selected part
     };
-    const Case cases[] = {{0, 0x00FF00, 0x00FF00}, {512, 0xFFFFFF, 0x00FF00},
-                          {1024 + 512, 0xFFFFFF, 0x00FF00}, {2048, 0x00FF00, 0x00FF00}};
+    const Case cases[] = {{0, 0},     {512, 100}, {1024 + 512, 100}, {2048, 0},
+                          {20, 3},    {600, 82},  {1000, 4},         {1024 + 20, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
         clock.script = [&c](int) { return c.ms; };
@@ -232,16 +235,25 @@ TEST_F(PartsDialogTest, the_selected_part_pulses_towards_white)
             return get_pixel(shown.get(), at[p][0] - 8 + (p ? 50 : 2), at[p][1] - 12 + 2) &
                    0xFFFFFF;
         };
-        EXPECT_EQ(colour(1), c.selected);
-        EXPECT_EQ(colour(0), c.other);
+        // The picture as the tile draws itself in that shade.
+        SurfacePtr reference(SDL_CreateRGBSurface(0, 64, 64, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+        type->frame_tiles[0]->draw_shaded_rotated(0, 0, reference.get(), 4.0f, 0.0f, c.shade, 255,
+                                                 255, 255, -1);
+        const Uint32 expected = get_pixel(reference.get(), 30, 30) & 0xFFFFFF;
+        EXPECT_EQ(colour(1), expected);
+        EXPECT_EQ(colour(0), 0x00FF00u);
+        // Each shade of the table has a picture of its own.
+        const Uint32 red = expected >> 16;
+        EXPECT_EQ(red == 0, c.shade == 0);
+        EXPECT_EQ(red == 0xFF, c.shade == 100);
     }
 }
 
 // The dialog's loop draws only a dialog that asks for it. Over a pulse a
 // pulsing picture asks at the very steps at which its picture changes (a
-// second dialog, drawn at every step, shows which), far fewer than the
-// steps; outlines and empty slots ask for their first frame alone.
-TEST_F(PartsDialogTest, frames_follow_the_changes_of_the_pulse_not_the_steps)
+// second dialog, drawn at every step, shows which), which is nearly every
+// step; outlines and empty slots ask for their first frame alone.
+TEST_F(PartsDialogTest, frames_follow_the_changes_of_the_pulse)
 {
     struct Case {
         const char* name;
@@ -286,8 +298,7 @@ TEST_F(PartsDialogTest, frames_follow_the_changes_of_the_pulse_not_the_steps)
         EXPECT_EQ(asked, changed);
         const long frames = std::count(asked.begin(), asked.end(), true);
         if (c.pulses) {
-            EXPECT_GT(frames, 2);
-            EXPECT_LE(frames, steps / 4);
+            EXPECT_GT(frames, steps / 2);
         } else {
             EXPECT_EQ(frames, 1);
         }

@@ -59,6 +59,13 @@ void Sample::load_sound(FolderListing* listing)
     SDL_RWops* stream = found ? open_regular_stream(file.c_str()) : nullptr;
     // The mixer closes the stream itself (freesrc 1).
     if (stream) sound = Mix_LoadWAV_RW(stream, 1);
+    // The game goes on silent; without this line a sound left behind when
+    // the game moved would give no hint. Without an open mixer no sound
+    // loads, and the mixer has said why already. The path is the file's own
+    // bytes, which a terminal would take as its controls.
+    if (!sound && *path && Mix_QuerySpec(nullptr, nullptr, nullptr))
+        std::fprintf(stderr, "The sound file %s does not load (looked for %s).\n",
+                     printable_text(path).c_str(), printable_text(file).c_str());
 }
 
 }  // namespace qrv2

@@ -18,7 +18,8 @@ public:
     // Construction
     Sample();  // no name, no path, no sound (the game file reader's start)
     // Copies both texts and loads the sound; a file that does not load
-    // leaves the sample without sound.
+    // leaves the sample without sound and is named on the standard error
+    // stream (while the mixer is open), as the load below does.
     Sample(const char* name, const char* path);
     ~Sample();
     Sample(const Sample&) = delete;

@@ -57,15 +57,23 @@ void write_broken_game(const test::TempDir& dir, const std::string& name)
     dir.write(name, text);
 }
 
-// A game whose one tile source is the path written.
-void write_game_with_image(const test::TempDir& dir, const std::string& written)
+// A game whose list of key holds one record, the lines written.
+void write_game_with_one(const test::TempDir& dir, const std::string& key,
+                         const std::string& record)
 {
     write_ending_game(dir.file("one.qv2"));
     std::string text = test::TempDir::read(dir.file("one.qv2"));
-    size_t sources = text.find("TILE_SOURCES 0\n");
-    ASSERT_NE(sources, std::string::npos);
-    text.replace(sources, 15, "TILE_SOURCES 1\n" + written + "\n");
+    const std::string empty = key + " 0\n";
+    size_t list = text.find(empty);
+    ASSERT_NE(list, std::string::npos);
+    text.replace(list, empty.size(), key + " 1\n" + record + "\n");
     dir.write("one.qv2", text);
+}
+
+// A game whose one tile source is the path written.
+void write_game_with_image(const test::TempDir& dir, const std::string& written)
+{
+    write_game_with_one(dir, "TILE_SOURCES", written);
 }
 
 TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
@@ -164,6 +172,11 @@ TEST(Qrv2Engine, ends_with_its_status_and_one_line_on_every_path)
         {"a game whose missing tile image has a control byte in its name",
          [](const test::TempDir& dir) { write_game_with_image(dir, "Gfx\\G\aone.PNG"); }, {}, 0,
          "The tile source image Gfx\\G?one.PNG does not load (looked for gfx/g?one.png)."},
+        {"a game whose sound file is missing, with a control byte in its name",
+         [](const test::TempDir& dir) {
+             write_game_with_one(dir, "SAMPLES", "\"gem\"\n\"sfx/g\aone.wav\"");
+         }, {},
+         0, "The sound file sfx/g?one.wav does not load (looked for sfx/g?one.wav)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

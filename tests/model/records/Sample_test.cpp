@@ -158,5 +158,56 @@ TEST_F(SampleTest, names_are_found_exactly_and_can_be_changed)
     EXPECT_FALSE(Sample().has_name(""));
 }
 
+// A sound that does not load is named once on the standard error stream,
+// as the game writes it and as it was looked for; one that loads, a sample
+// without a file and a mixer that is not open say nothing.
+TEST_F(SampleTest, a_sound_that_does_not_load_is_named_as_written_and_as_looked_for)
+{
+    WorkingDir cwd(dir.path());
+    dir.write("snd/broken.wav", "not a sound");
+    test::WatchedFifo fifo(dir.file("snd/pipe.wav"));
+    ASSERT_TRUE(fifo.is_made());
+    struct Case {
+        const char* name;
+        const char* record;  // of the game file; none: the editor's form of the path
+        const char* path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"missing", "\"a\"\n\"Snd\\\\None.WAV\"\n", nullptr,
+         "The sound file Snd\\None.WAV does not load (looked for Snd\\None.WAV).\n"},
+        {"not a sound", "\"a\"\n\"SND/Broken.wav\"\n", nullptr,
+         "The sound file SND/Broken.wav does not load (looked for snd/broken.wav).\n"},
+        {"a FIFO, never waited on", "\"a\"\n\"snd/pipe.wav\"\n", nullptr,
+         "The sound file snd/pipe.wav does not load (looked for snd/pipe.wav).\n"},
+        {"a control byte in its name", "\"a\"\n\"snd/g\x01one.wav\"\n", nullptr,
+         "The sound file snd/g?one.wav does not load (looked for snd/g?one.wav).\n"},
+        {"missing, in the editor", nullptr, "snd/gone.wav",
+         "The sound file snd/gone.wav does not load (looked for snd/gone.wav).\n"},
+        {"loads", "\"a\"\n\"Snd\\\\Boom.wav\"\n", nullptr, ""},
+        {"no file named", "\"a\"\n\"\"\n", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        if (c.record) {
+            std::FILE* in = std::fopen(dir.write("record.txt", c.record).c_str(), "rb");
+            Sample sample;
+            EXPECT_TRUE(sample.load(in));
+            std::fclose(in);
+        } else {
+            Sample sample("a", c.path);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    }
+    EXPECT_FALSE(fifo.was_opened());
+
+    Mix_CloseAudio();
+    testing::internal::CaptureStderr();
+    { Sample unheard("a", "snd/gone.wav"); }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 512), 0);
+}
+
 }  // namespace
 }  // namespace qrv2

@@ -33,15 +33,19 @@ bool inside(const Button& box, int mx, int my)
 }
 
 // Why a run played nothing of its replay, naming the file as the user chose
-// it; empty when the replay was taken.
+// it; empty when the replay was taken. The name comes last: the box cuts a
+// long text from its end.
 std::string refusal_message(ReplayRefusal refusal, const std::string& name)
 {
     switch (refusal) {
     case ReplayRefusal::UNREADABLE: return "Cannot open replay: " + printable_text(name);
+    // A SAVE writes new identity words, which the editor takes only at its
+    // next LOAD: a replay of this game recorded before both is refused too.
     case ReplayRefusal::OTHER_GAME:
-        return "Replay " + printable_text(name) + " was recorded from another game";
+        return "Replay of another game, or of this game before its last save: " +
+               printable_text(name);
     case ReplayRefusal::NO_PLACE:
-        return "Replay " + printable_text(name) + " needs a room or interface the game lacks";
+        return "Replay needs a room or interface the game lacks: " + printable_text(name);
     case ReplayRefusal::NONE: break;
     }
     return std::string();
@@ -93,6 +97,16 @@ bool PreviewDialog::on_name(const std::string& name, int row_y) const
 
 bool PreviewDialog::cycle(int screen_x, int screen_y)
 {
+    // The run left a black screen in the editor's mode; by this step the
+    // loop has drawn the editor's screen and the launcher again, which the
+    // box then shows behind it.
+    if (!pending_refusal.empty()) {
+        std::string text;
+        text.swap(pending_refusal);
+        message_box(text.c_str());
+        mark_dirty();
+        return true;
+    }
     if (!Pane::cycle(screen_x, screen_y)) return false;
     bool pressed = is_fresh_press(mouse_left) || is_fresh_press(mouse_right);
     if (!pressed || !is_mouse_in_view()) return true;
@@ -260,12 +274,10 @@ void PreviewDialog::preview()
         view.reset(new GameView(network->width, network->height, font, statistics, game,
                                 replay_mode, msg, fps, replay_name().c_str(), players));
     view->run();
-    const std::string refusal = refusal_message(view->replay_refusal, replay_name());
+    pending_refusal = refusal_message(view->replay_refusal, replay_name());
     view.reset();
     display.base_video_flags = saved_flags;
     mark_dirty();
-    // Said once the run is over and the editor's screen is back.
-    if (!refusal.empty()) message_box(refusal.c_str());
 }
 
 void PreviewDialog::open_network()

@@ -89,6 +89,10 @@ private:
     void choose_replay(const char* title, std::string* name);
     // The mouse (content coordinates) lies on a replay name drawn at row y.
     bool on_name(const std::string& name, int row_y) const;
+
+    // Why the last run played nothing of its replay, said at the launcher's
+    // next step; empty for nothing to say.
+    std::string pending_refusal;
 };
 
 }  // namespace qrv2

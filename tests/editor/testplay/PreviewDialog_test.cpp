@@ -3,6 +3,7 @@
 #include "editor/testplay/NetworkDialog.h"
 #include "editor/testplay/protocol/Network.h"
 #include "editor/ui/FileDialog.h"
+#include "foundation/drawing.h"
 #include "foundation/font_text.h"
 #include "foundation/paths.h"
 #include "runtime/sdl_start.h"
@@ -395,10 +396,10 @@ TEST_F(PreviewDialogTest, a_save_replay_run_records_into_the_save_name)
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.rpl")));
 }
 
-// A replay the run cannot take ends the run at its first step (a debugging
-// run waits, stopped, for its end); back on the editor's screen the
-// launcher says why, naming the file in printable text. A replay that
-// plays says nothing.
+// A replay the run cannot take ends the run at once (a debugging run waits,
+// stopped, for its end); at its next step the launcher says why, naming the
+// file in printable text after the reason, which a box cut to the screen
+// keeps whole. A replay that plays says nothing.
 TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
 {
     dialog->save_name = "good.rpl";
@@ -416,25 +417,31 @@ TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
     const size_t map_at = moved.find("\"level one\"");
     ASSERT_NE(map_at, std::string::npos);
     dir.write("moved.rpl", moved.replace(map_at, 11, "\"gone\""));
+    const std::string deep = std::string(150, 'd');
+    std::filesystem::create_directory(dir.file(deep));
+    dir.write(deep + "/other.rpl", "7 7\n" + good.substr(identity.size()));
 
+    const std::string other_game = "Replay of another game, or of this game before its last save: ";
     struct Case {
         const char* name;
         std::string load_name;
         bool debug;
-        const char* message;  // null for none
+        std::string message;  // empty for none
+        bool cut = false;     // wider than the screen
     };
     const Case cases[] = {
         {"missing", "absent.rpl", false, "Cannot open replay: absent.rpl"},
         {"a folder", "folder.rpl", false, "Cannot open replay: folder.rpl"},
         {"garbage", "junk.rpl", false, "Cannot open replay: junk.rpl"},
-        {"another game's", "other.rpl", false, "Replay other.rpl was recorded from another game"},
-        {"another game's, debugging", "other.rpl", true,
-         "Replay other.rpl was recorded from another game"},
+        {"another game's", "other.rpl", false, other_game + "other.rpl"},
+        {"another game's, debugging", "other.rpl", true, other_game + "other.rpl"},
+        {"another game's, by a long path", deep + "/other.rpl", false,
+         other_game + deep + "/other.rpl", true},
         {"a room the game lacks", "moved.rpl", false,
-         "Replay moved.rpl needs a room or interface the game lacks"},
+         "Replay needs a room or interface the game lacks: moved.rpl"},
         {"a name of odd bytes", "odd\x01\xe9.rpl", false, "Cannot open replay: odd??.rpl"},
-        {"a good replay", "good.rpl", false, nullptr},
-        {"a good replay, debugging", "good.rpl", true, nullptr},
+        {"a good replay", "good.rpl", false, ""},
+        {"a good replay, debugging", "good.rpl", true, ""},
     };
     dialog->replay_mode = ReplayMode::LOAD_REPLAY;
     for (const Case& c : cases) {
@@ -446,20 +453,75 @@ TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
             end_runs_with_f12();
         else
             clock.script = [](int read) { return Uint32(20 * read); };
+        const std::string shown = cut_to_width(c.message.c_str(), font, 800 - 40);
         int shown_over = 0;
         std::vector<test::DialogAnswer> answers;
-        if (c.message)
-            answers.push_back(test::DialogAnswer(c.message, {}, {"Accept"}, [&](Dialog&) {
+        if (!c.message.empty())
+            answers.push_back(test::DialogAnswer(shown, {}, {"Accept"}, [&](Dialog&) {
                 shown_over = display_state().screen->w;
                 return true;
             }));
         test::ScriptedRunner runner(mouse, answers);
         ASSERT_TRUE(click("PREVIEW"));
-        if (!c.message) continue;
+        ASSERT_TRUE(test::run_step(*dialog, mouse, mouse.x, mouse.y, 0, display_state().screen));
+        if (c.message.empty()) continue;
         ASSERT_EQ(runner.seen.size(), 1u);
-        EXPECT_EQ(runner.seen[0].rect.w, text_width(c.message, font) + 40);  // sized to the text
+        // Sized to the text, over the editor's screen.
+        EXPECT_EQ(runner.seen[0].rect.w, text_width(shown.c_str(), font) + 40);
         EXPECT_EQ(shown_over, 800);
+        const std::string reason = c.message.substr(0, c.message.find(": ") + 2);
+        EXPECT_EQ(shown.compare(0, reason.size(), reason), 0);
+        EXPECT_EQ(shown != c.message, c.cut);
     }
+}
+
+// The run leaves the editor's video mode black. The box comes once the
+// launcher's own loop has drawn the editor's screen and the launcher again,
+// so that they stand behind it as behind any other box.
+TEST_F(PreviewDialogTest, the_refusal_box_comes_over_the_editors_screen_and_the_launcher)
+{
+    SDL_Surface* editor = display_state().screen;
+    const Uint32 backdrop = SDL_MapRGB(editor->format, 0, 160, 0);
+    SDL_FillRect(editor, nullptr, backdrop);
+    dialog->replay_mode = ReplayMode::LOAD_REPLAY;
+    dialog->load_name = "absent.rpl";
+    const int preview_x = dialog->x + 60, preview_y = dialog->y + dialog->h - 34;
+    const int back_x = dialog->x + 60, back_y = dialog->y + dialog->h - 14;
+    // What lay under the box where the launcher's frame and the editor's
+    // screen stand, read as the box opened.
+    Uint32 under_frame = 0, under_editor = 0;
+    std::unique_ptr<test::ScriptedRunner> runner;
+    int back_from = -1;
+    clock.script = [&](int read) {
+        // The launcher's real loop has begun: only the box is scripted.
+        if (!runner)
+            runner = std::make_unique<test::ScriptedRunner>(
+                mouse, std::vector<test::DialogAnswer>{test::DialogAnswer(
+                           "Cannot open replay: absent.rpl", {}, {"Accept"}, [&](Dialog&) {
+                               under_frame = get_pixel(display_state().screen, dialog->x,
+                                                       dialog->y + dialog->h / 2);
+                               under_editor = get_pixel(display_state().screen, 790, 590);
+                               return true;
+                           })});
+        if (back_from < 0 && !runner->seen.empty()) back_from = read;
+        if (back_from < 0) {
+            mouse.x = preview_x;
+            mouse.y = preview_y;
+            mouse.buttons = read >= 3 && read < 6 ? SDL_BUTTON_LMASK : 0;
+        } else {
+            mouse.x = back_x;
+            mouse.y = back_y;
+            mouse.buttons = read >= back_from + 4 ? SDL_BUTTON_LMASK : 0;
+        }
+        return Uint32(20 * read);
+    };
+    dialog->run();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->seen.size(), 1u);
+    runner.reset();
+    const SDL_PixelFormat* format = display_state().screen->format;
+    EXPECT_EQ(under_frame, SDL_MapRGB(format, 0, 0, 127));
+    EXPECT_EQ(under_editor, backdrop);
 }
 
 // The launcher in its own modal loop: PREVIEW runs the game at the run's

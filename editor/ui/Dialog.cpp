@@ -44,12 +44,14 @@ void set_dialog_close_listener(DialogCloseListener listener)
 void Dialog::draw_frame(SDL_Surface* surface, int origin_x, int origin_y, int content_width,
                         int content_height, const char* title)
 {
-    SDL_FillRect(surface, nullptr, 127);
-    if (content_width > 2 && content_height > 2) {
-        SDL_Rect face{Sint16(1 - origin_x), Sint16(1 - origin_y), Uint16(content_width - 2),
-                      Uint16(content_height - 2)};
-        SDL_FillRect(surface, &face, 255);
-    }
+    SDL_Rect face{Sint16(1 - origin_x), Sint16(1 - origin_y), Uint16(std::max(content_width - 2, 0)),
+                  Uint16(std::max(content_height - 2, 0))};
+    const bool has_face = content_width > 2 && content_height > 2;
+    // The outline alone: filling the whole surface under the face too would
+    // cost a second fill of the dialog at every frame.
+    fill_outside(surface, {0, 0, Uint16(surface->w), Uint16(surface->h)}, &face, has_face ? 1 : 0,
+                 127);
+    if (has_face) SDL_FillRect(surface, &face, 255);
     draw_text_centered(title, font, 255, 255, 255, surface, content_width / 2 - origin_x,
                        8 - origin_y);
 }
@@ -112,11 +114,13 @@ void Dialog::run_loop(SDL_Surface* snapshot)
 
     Uint32 last = ui_ticks();
     bool done = false;
-    // What the last frame showed: whether there is one, the mouse and the
-    // video mode it went onto; and whether events came since.
+    // What the last frame showed: whether there is one, the mouse, the
+    // video mode it went onto and where the dialog stood; and whether events
+    // came since.
     bool drawn = false;
     MouseSample drawn_mouse;
     Uint32 drawn_mode = 0;
+    SDL_Rect drawn_at{0, 0, 0, 0};
     bool events_since_frame = false;
     while (!done) {
         // Every pending event is handled before done is looked at, so events
@@ -161,19 +165,35 @@ void Dialog::run_loop(SDL_Surface* snapshot)
         // test run): the screen of before is gone.
         screen = display.screen;
         if (!screen) break;
+        const SDL_Rect at{Sint16(x), Sint16(y), Uint16(std::max(w, 0)), Uint16(std::max(h, 0))};
+        const bool moved = at.x != drawn_at.x || at.y != drawn_at.y || at.w != drawn_at.w ||
+                           at.h != drawn_at.h;
+        const bool whole = !drawn || events_since_frame || !same_sample(sampled, drawn_mouse) ||
+                           !same_sample(current_mouse, drawn_mouse) ||
+                           display.modes_set != drawn_mode || moved;
         if (!open) {
             done = true;
-        } else if (!drawn || events_since_frame || !same_sample(sampled, drawn_mouse) ||
-                   !same_sample(current_mouse, drawn_mouse) ||
-                   display.modes_set != drawn_mode || needs_drawing()) {
-            // Otherwise the screen shows this frame already.
-            if (snapshot) SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
+        } else if (whole || needs_drawing()) {
+            // Otherwise the screen shows this frame already. When only the
+            // dialog's picture changed, the screen around it shows the last
+            // frame still, the pointer where it was, and a content as large
+            // as the dialog covers all that lay under it: a pulse or a blink
+            // costs the dialog's drawing alone.
+            int content_width = 0, content_height = 0;
+            if (!whole) content_size(&content_width, &content_height);
+            if (snapshot && whole) {
+                SDL_BlitSurface(snapshot, nullptr, screen, nullptr);
+            } else if (snapshot && (content_width != w || content_height != h)) {
+                SDL_Rect from = at, to = at;
+                SDL_BlitSurface(snapshot, &from, screen, &to);
+            }
             draw(screen, x, y, w, h);
             draw_mouse_cursor(screen);
             SDL_Flip(screen);
             drawn = true;
             drawn_mouse = current_mouse;
             drawn_mode = display.modes_set;
+            drawn_at = at;
             events_since_frame = false;
         }
     }

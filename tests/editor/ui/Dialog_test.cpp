@@ -38,8 +38,8 @@ public:
     }
     void content_size(int* width, int* height) override
     {
-        *width = w;
-        *height = h;
+        *width = w - shrink;
+        *height = h - shrink;
     }
     void draw_content(SDL_Surface* surface, int ox, int oy, int cw, int ch) override
     {
@@ -56,6 +56,7 @@ public:
     std::vector<bool> fresh_in_cycle;
     int paints = 0;
     Uint32 spot = 255;  // a square at content (10, 10); G turns it green
+    int shrink = 0;     // the content is this much narrower and lower than the dialog
 };
 
 class DialogRun : public UiTest {
@@ -201,6 +202,42 @@ TEST_F(DialogRun, a_frame_is_drawn_first_then_only_after_a_step_that_changed_som
         dialog.run();
         EXPECT_EQ(watch.drawn, c.drawn);
     }
+}
+
+// A step that changed the dialog's picture alone draws less than a whole
+// frame, yet shows the same: with the pointer half over the dialog, and
+// with a content that shrinks, so that what it covered shows the snapshot
+// again.
+TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_would)
+{
+    SDL_FillRect(screen, nullptr, 0x00AA00);
+    SurfacePtr backdrop(create_surface(0, screen->w, screen->h, false));
+    SDL_BlitSurface(screen, nullptr, backdrop.get(), nullptr);
+    mouse.x = 95;
+    mouse.y = 95;
+    mouse.buttons = 0;
+    Probe dialog(font), twin(font);
+    std::vector<size_t> differing;  // steps whose last frame was not the whole one
+    dialog.on_cycle = [&] {
+        const size_t step = dialog.fresh_in_cycle.size();
+        if (step > 1) {
+            SurfacePtr whole(create_surface(0, screen->w, screen->h, false));
+            SDL_BlitSurface(backdrop.get(), nullptr, whole.get(), nullptr);
+            twin.spot = dialog.spot;
+            twin.shrink = dialog.shrink;
+            twin.mark_dirty();
+            twin.draw(whole.get(), dialog.x, dialog.y, dialog.w, dialog.h);
+            draw_mouse_cursor(whole.get());
+            if (surface_pixels(screen) != surface_pixels(whole.get())) differing.push_back(step);
+        }
+        dialog.spot = step % 2 ? 0xFF0000 : 0x0000FF;
+        dialog.shrink = step % 3 == 0 ? 30 : 0;
+        dialog.mark_dirty();
+    };
+    close_at_read(14, [](int r) { return Uint32(20 * r); });
+    dialog.run();
+    EXPECT_GE(dialog.paints, 8);
+    EXPECT_EQ(differing, std::vector<size_t>{});
 }
 
 TEST_F(DialogRun, a_key_acts_in_the_step_it_came_before_and_its_frame_shows_it)

@@ -74,8 +74,10 @@ private:
     Uint8 sample(int* mx, int* my)
     {
         ++step;
-        // Away from the pointer at the top left and in no colour of a frame.
-        const int mark_x = 799, mark_y = 599;
+        // At the tip of the pointer, which every frame draws over, even one
+        // that draws the dialog alone; in no colour of a frame.
+        int mark_x = 0, mark_y = 0;
+        SDL_GetMouseState(&mark_x, &mark_y);
         const Uint32 mark = 0x123456;
         if (step > 1) drawn.push_back(get_pixel(display_state().screen, mark_x, mark_y) != mark);
         if (act) act(step);

@@ -173,13 +173,15 @@ void ServerLobby::accept(SocketPtr connection)
     // takes it once there is room.
     pending.push_back(Pending{std::move(connection), MessageReceiver(), now, host});
     if (full) {
-        std::size_t victim = room_victim();
-        // One that never asked, or asked just now, makes its address count as
-        // served: it cannot come back to close a never-served join in turn.
-        // A join that waited its turn may be a player's pushed out by fresh
-        // addresses: its retry competes as before.
+        std::size_t victim = room_victim(now);
+        // One silent beyond a prompt join, or that asked just now, makes its
+        // address count as served: it cannot come back to close a
+        // never-served join in turn. A younger one may be a player's whose
+        // join is on its way, and a join that waited its turn a player's
+        // pushed out by fresh addresses: their retries compete as before.
         const Pending& closed = pending[victim];
-        if (!closed.asked || now - closed.asked_at < introduction_limit) {
+        const bool asked_just_now = closed.asked && now - closed.asked_at < introduction_limit;
+        if (is_silent(closed, now) || asked_just_now) {
             Served& record = served_record(closed.host, now);
             record.time = std::max<std::uint64_t>(record.time, introduction_limit);
         }
@@ -192,20 +194,27 @@ void ServerLobby::accept(SocketPtr connection)
     if (SDLNet_TCP_AddSocket(pending_set.get(), pending.back().socket.get()) < 0) pending.pop_back();
 }
 
-std::size_t ServerLobby::room_victim() const
+std::size_t ServerLobby::room_victim(Uint32 now) const
 {
     std::vector<std::uint64_t> places = queue_places();
     const std::size_t newest = pending.size() - 1;
     std::uint64_t largest = 0;
     for (std::size_t i = 0; i < newest; ++i) largest = std::max(largest, places[i]);
-    // Of the places within a short introduction of the largest, one that has
-    // not asked yet, else the oldest: the new connection had no time to ask.
+    // Of the places within a short introduction of the largest, one silent
+    // beyond a prompt join, else the oldest: the new connection, and one
+    // just before it, had no time to ask.
     std::size_t victim = newest;
     for (std::size_t i = 0; i < newest; ++i) {
         if (places[i] + short_introduction <= largest) continue;
-        if (victim == newest || (!pending[i].asked && pending[victim].asked)) victim = i;
+        if (victim == newest || (is_silent(pending[i], now) && !is_silent(pending[victim], now)))
+            victim = i;
     }
     return places[newest] >= places[victim] + short_introduction ? newest : victim;
+}
+
+bool ServerLobby::is_silent(const Pending& connection, Uint32 now) const
+{
+    return !connection.asked && now - connection.since > prompt_join;
 }
 
 bool ServerLobby::serve_pending(bool may_admit)

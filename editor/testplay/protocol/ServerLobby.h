@@ -46,13 +46,15 @@ namespace qrv2 {
 // not told apart beyond that: one that keeps opening connections delays
 // its own other joins.) A full waiting list closes, of the connections
 // whose places are less than one short introduction below the largest, one
-// that has not asked yet, else the oldest; the new connection goes instead
-// when its own place is larger by a short introduction or more. The address
-// of a connection closed so that had not asked, or asked less than one
-// introduction limit before, counts as served for one introduction limit:
-// it cannot come back to close another never-served join in turn. A join
-// that asked and waited that long, through a draw, as a player's does,
-// leaves its address's account as it was: its retry competes as before.
+// that has not asked within prompt_join of its accept, else the oldest; the
+// new connection goes instead when its own place is larger by a short
+// introduction or more. The address of a connection closed so that had not
+// asked by then, or asked less than one introduction limit before, counts
+// as served for one introduction limit: it cannot come back to close
+// another never-served join in turn. One younger that has not asked yet, as
+// a player's whose join is on its way, and a join that asked and waited
+// that long, through a draw, as a player's does, leave their address's
+// account as it was: the retry competes as before.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -102,6 +104,8 @@ public:
     // Milliseconds of each introduction that do not count against its
     // address: what an editor's honest one needs, a few steps of its dialog.
     Uint32 honest_introduction = 500;
+    // Milliseconds an editor's join may take after its connect: a dialog step or two, and room.
+    Uint32 prompt_join = 250;
     // Milliseconds a join may wait for its turn after its allowance.
     Uint32 waiting_limit = 20000;
     // How long, and for how many addresses, their introductions' time is
@@ -144,9 +148,12 @@ private:
     bool serve_pending(bool may_admit);
     // Per pending connection, its place in the queue (above).
     std::vector<std::uint64_t> queue_places() const;
-    // The connection a full waiting list closes: of the last one, accepted
-    // just now, and the others; pending.size() - 1 for the last one.
-    std::size_t room_victim() const;
+    // The connection a full waiting list closes at now (ui_ticks): of the
+    // last one, accepted just now, and the others; pending.size() - 1 for
+    // the last one.
+    std::size_t room_victim(Uint32 now) const;
+    // It has not asked within prompt_join of its accept.
+    bool is_silent(const Pending& connection, Uint32 now) const;
     // The newcomer's introduction is over: its time goes to its address.
     // held: dropped at the introduction limit.
     void end_introduction(bool held);

@@ -326,6 +326,34 @@ protected:
         return done();
     }
     void run(int rounds) { step_until([] { return false; }, rounds); }
+    // Steps the server alone, the clients' lobbies waiting as an editor's
+    // does between two steps of its dialog; false when done never held.
+    bool step_server_until(const std::function<bool()>& done, int rounds = 2000)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            if (done()) return true;
+            EXPECT_TRUE(server_lobby->step()) << server_lobby->failure();
+            SDL_Delay(round < 20 ? 0 : 1);
+        }
+        return done();
+    }
+    // A join from `from` that holds its introduction to the limit, asking
+    // for a player id every half second of the test clock, and is dropped.
+    void hold_introduction(const std::string& from)
+    {
+        std::vector<std::uint8_t> words(join_request_size);
+        encode_join_request(world.game.id_low, world.game.id_high, words.data());
+        RawPeer peer(port, from.c_str());
+        ASSERT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return peer.poll() == MSG_JOIN_ACCEPTED; }));
+        for (int i = 0; i < 100 && !peer.closed; ++i) {
+            clock.now += 500;
+            peer.send({MSG_PLAYER_ID_REQUEST, 0});
+            run(2);
+            while (peer.poll() >= 0) {}
+        }
+        ASSERT_TRUE(peer.closed);
+    }
     bool joined(int client) { return lobbies[client]->state == ClientLobby::JOINED; }
     bool server_idle_with(int clients_joined)
     {

@@ -765,23 +765,29 @@ TEST(LobbySeed, every_lobby_draws_with_a_seed_of_its_own)
 }
 
 // A full waiting list of joins never served makes room for a newcomer: the
-// oldest join goes. When it asked just now, as a stranger's joining with
-// the others, its address counts as served from then on and is turned away
-// when it comes back instead of closing another such join. When it waited
-// its turn (an introduction limit, through a draw), as a player's pushed
-// out by a stream of fresh addresses, its address's account stays as it
-// was: its retry competes as before, the next oldest making room for it.
+// oldest join goes. When it asked less than an introduction limit before,
+// as a stranger's joining with the others, however long after its connect,
+// its address counts as served from then on and is turned away when it
+// comes back instead of closing another such join. When it waited its turn
+// (an introduction limit, through a draw), as a player's pushed out by a
+// stream of fresh addresses, its address's account stays as it was: its
+// retry competes as before, the next oldest making room for it.
 TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_newcomer)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    // The lobby's clock past an introduction limit: a request is timed from
+    // its coming, not from the clock's start.
+    clock.now += server_lobby->introduction_limit;
     struct Case {
         const char* name;
-        Uint32 waited;  // ms between the joins' requests and the newcomer
+        Uint32 asks_after;  // ms between the joins' connects and their requests
+        Uint32 waited;      // ms between the joins' requests and the newcomer
         bool back_turned_away;
     };
     const Case cases[] = {
-        {"asked just now", 0, true},
-        {"waited its turn", server_lobby->introduction_limit, false},
+        {"asked just now", 0, 0, true},
+        {"asked 1.1 s before, 2 s after its connect", 900, 1100, true},
+        {"waited its turn", 0, server_lobby->introduction_limit, false},
     };
     int address = 2;
     for (const Case& c : cases) {
@@ -790,18 +796,27 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
             std::string from;
             std::unique_ptr<RawPeer> peer;
         };
-        auto join = [&] {
+        auto ask = [&](RawPeer& peer) {
+            server_lobby->last_message = -1;  // no message type
+            EXPECT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
+            EXPECT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+        };
+        auto join = [&](bool asks) {
             Join made{"127.0.0." + std::to_string(address++), nullptr};
             made.peer = std::make_unique<RawPeer>(port, made.from.c_str());
-            EXPECT_TRUE(made.peer->send({MSG_JOIN_REQUEST, 0}, words));
+            if (asks) ask(*made.peer);
             run(2);
             return made;
         };
-        Join introduced = join();
+        Join introduced = join(true);
         ASSERT_TRUE(step_until([&] { return introduced.peer->poll() == MSG_JOIN_ACCEPTED; }));
         // Every place taken by the one join of an address never served.
         std::vector<Join> waiting;
-        for (int i = 0; i < server_lobby->pending_limit; ++i) waiting.push_back(join());
+        for (int i = 0; i < server_lobby->pending_limit; ++i) waiting.push_back(join(c.asks_after == 0));
+        if (c.asks_after) {
+            clock.now += c.asks_after;
+            for (Join& w : waiting) ask(*w.peer);
+        }
         Join drawn;
         if (c.waited) {
             // The silent introduction ends; a draw admits one of them, and a
@@ -815,9 +830,9 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
                     }
                 return drawn.peer != nullptr;
             }));
-            waiting.push_back(join());
+            waiting.push_back(join(true));
         }
-        Join late = join();
+        Join late = join(true);
         EXPECT_TRUE(step_until([&] { return waiting[0].peer->poll() < 0 && waiting[0].peer->closed; }))
             << "the oldest makes room";
         RawPeer back(port, waiting[0].from.c_str());
@@ -847,9 +862,12 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
 
 // Which connection a full waiting list closes for a newcomer, of those
 // whose places are less than a short introduction below the largest: one
-// that has not asked yet before any join that asked, though younger; else
-// the oldest, though its place is below the largest. The addresses' places
-// come from introductions of a given length.
+// silent beyond a prompt join before any join that asked, though younger;
+// else the oldest, though its place is below the largest. Its address then
+// counts as served: its retry is turned away at once, unless the largest
+// place waiting is near enough. The addresses' places come from
+// introductions of a given length, each less the half second an honest one
+// needs.
 TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_the_oldest_near_the_largest)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -889,7 +907,9 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         const char* name;
         std::vector<std::pair<int, Uint32>> introductions;  // address, ms, before the waiting ones
         std::vector<Waiting> waiting;                        // accept order, filling the list
+        Uint32 silent_for;                                   // ms from their accepts to the newcomer
         std::size_t closed;                                  // the one that makes room
+        bool back_turned_away;                               // its address's retry
     };
     // Sixteen joins from first on, each of its own address; the one at
     // silent (-1: none) never asks.
@@ -904,9 +924,27 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
     std::vector<Waiting> near_largest = joins(40, -1);
     near_largest[0].address = 30;
     near_largest[1].address = 31;
+    // Fresh addresses from first on, the second join from address instead.
+    auto second_from = [&](int first, int address) {
+        std::vector<Waiting> list = joins(first, -1);
+        list[1].address = address;
+        return list;
+    };
+    const Uint32 prompt = server_lobby->prompt_join;
     const Case cases[] = {
-        {"one that never asked, after older joins", {}, joins(10, 5), 5},
-        {"the oldest near the largest, its place below it", {{30, 1200}, {31, 1800}}, near_largest, 0},
+        {"one that never asked beyond a prompt join, after older joins", {}, joins(10, 5), prompt + 1, 5,
+         true},
+        {"one silent no longer than a prompt join: the oldest", {}, joins(170, 5), prompt, 0, true},
+        {"the oldest near the largest, its place below it", {{30, 1200}, {31, 1800}}, near_largest, 0, 0,
+         false},
+        // The second join's address against fresh ones: a short introduction
+        // above them, or less.
+        {"introductions of 1.2 s and 0.8 s count 0.7 s and 0.3 s", {{32, 1200}, {32, 800}},
+         second_from(60, 32), 0, 1, true},
+        {"introductions of 1.2 s and 0.799 s count less", {{33, 1200}, {33, 799}}, second_from(80, 33), 0, 0,
+         true},
+        {"an introduction of 0.3 s counts nothing", {{34, 1200}, {34, 300}}, second_from(110, 34), 0, 0,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -921,11 +959,15 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         std::vector<std::unique_ptr<RawPeer>> waiting;
         for (const Waiting& w : c.waiting) {
             waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(w.address)).c_str()));
-            if (w.asks) {
-                ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
-            }
             run(2);
+            if (w.asks) {
+                // Read before the clock moves on: an unread one would be silent.
+                server_lobby->last_message = -1;
+                ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
+                ASSERT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+            }
         }
+        clock.now += c.silent_for;
         RawPeer newcomer(port, "127.0.0.101");
         ASSERT_TRUE(newcomer.send({MSG_JOIN_REQUEST, 0}, words));
         EXPECT_TRUE(step_until([&] { return waiting[c.closed]->poll() < 0 && waiting[c.closed]->closed; }));
@@ -936,9 +978,98 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         }
         newcomer.poll();
         EXPECT_FALSE(newcomer.closed);
+        RawPeer back(port, ("127.0.0." + std::to_string(c.waiting[c.closed].address)).c_str());
+        ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
+        if (c.back_turned_away) {
+            EXPECT_TRUE(step_until([&] { return back.poll() < 0 && back.closed; })) << "turned away";
+        }
+        run(20);
+        back.poll();
+        EXPECT_EQ(back.closed, c.back_turned_away);
         // Back to an idle lobby for the next case.
         waiting.clear();
         introduced.clear();
+        clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
+        ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    }
+}
+
+// An editor sends its join a dialog step or two after its connect ends:
+// until then its connection is no silent one. While a full waiting list of
+// fresh addresses' joins waits for an introduction, the player's connect
+// takes the oldest's place; a connection that comes before the player's
+// join makes room with the next oldest, and the player's address keeps its
+// account, so that its join is admitted in its turn. What comes is a fresh
+// address's connect, or first one more of the player's own address, turned
+// away at once for its place.
+TEST_F(LobbyTest, a_players_connection_is_no_silent_one_before_its_join_comes)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    struct Case {
+        const char* name;
+        bool own_address_first;
+    };
+    const Case cases[] = {
+        {"a fresh address connects", false},
+        {"the player's own address connects, then a fresh one", true},
+    };
+    int address = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto join = [&](const std::string& from) {
+            auto peer = std::make_unique<RawPeer>(port, from.c_str());
+            EXPECT_TRUE(peer->send({MSG_JOIN_REQUEST, 0}, words));
+            return peer;
+        };
+        auto fresh = [&] { return join("127.0.0." + std::to_string(address++)); };
+        auto is_closed = [](RawPeer& peer) {
+            peer.poll();
+            return peer.closed;
+        };
+        // A silent stranger is introduced meanwhile, on the test clock that
+        // stands but for the player's steps: nobody else is admitted.
+        std::unique_ptr<RawPeer> introduced = fresh();
+        ASSERT_TRUE(step_until([&] { return introduced->poll() == MSG_JOIN_ACCEPTED; }));
+        std::vector<std::unique_ptr<RawPeer>> waiting;
+        for (int i = 0; i < server_lobby->pending_limit; ++i) {
+            waiting.push_back(fresh());
+            run(2);
+        }
+        const int player = add_client({"player"});
+        ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[0]); })) << "the oldest makes room";
+        clock.now += 20;
+        if (c.own_address_first) {
+            std::unique_ptr<RawPeer> own = join("127.0.0.1");
+            EXPECT_TRUE(step_server_until([&] { return is_closed(*own); })) << "turned away at once";
+        }
+        std::unique_ptr<RawPeer> newcomer = fresh();
+        const int at_player = socket_descriptor(clients[player]->network.socket.get());
+        auto player_closed = [&] {
+            char byte = 0;
+            return recv(at_player, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        };
+        ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || player_closed(); }));
+        EXPECT_FALSE(player_closed()) << "taken for a silent one";
+        // The player's dialog steps on: its join comes, and waits its turn
+        // among the others'.
+        const Uint32 rounds = (server_lobby->timeout + server_lobby->waiting_limit) / 20;
+        for (Uint32 round = 0; round < rounds && results[player] && !joined(player); ++round) {
+            clock.now += 20;
+            run(1);
+        }
+        EXPECT_TRUE(joined(player));
+        // Its introduction ends before the clock moves on: held to the
+        // limit, it would count against the player's address.
+        if (joined(player)) {
+            ASSERT_TRUE(step_until([&] { return server_lobby->state == ServerLobby::IDLE; }));
+        }
+        // Back to an idle lobby for the next case.
+        Network& network = clients[player]->network;
+        if (network.local->id >= 0)
+            send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
+        network.close();
+        results[player] = false;
+        waiting.clear();
         clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
@@ -1032,18 +1163,6 @@ TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     server_lobby->served_records = 2;
-    auto held_introduction = [&](const std::string& from) {
-        RawPeer peer(port, from.c_str());
-        ASSERT_TRUE(peer.send({MSG_JOIN_REQUEST, 0}, words));
-        ASSERT_TRUE(step_until([&] { return peer.poll() == MSG_JOIN_ACCEPTED; }));
-        for (int i = 0; i < 100 && !peer.closed; ++i) {
-            clock.now += 500;
-            peer.send({MSG_PLAYER_ID_REQUEST, 0});
-            run(2);
-            while (peer.poll() >= 0) {}
-        }
-        ASSERT_TRUE(peer.closed);
-    };
     enum { A, B, C };
     struct Case {
         const char* name;
@@ -1062,7 +1181,7 @@ TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
         first_address += 3;
         for (int address : c.introductions) {
             SCOPED_TRACE(from(address));
-            ASSERT_NO_FATAL_FAILURE(held_introduction(from(address)));
+            ASSERT_NO_FATAL_FAILURE(hold_introduction(from(address)));
         }
         // C, remembered, is introduced while the remembered one's join and
         // then the forgotten one's ask.
@@ -1089,6 +1208,71 @@ TEST_F(LobbyTest, the_address_unseen_longest_is_forgotten_first)
         clock.now += server_lobby->served_memory + 1;
         run(1);
     }
+}
+
+// A session keeps the lobby from stepping, maybe for longer than it
+// remembers an address: the first connect after it from an address unseen
+// for that long finds the address forgotten, though the lobby had no step
+// to forget it in, while one seen since is remembered. A's introductions
+// are held to the limit twice, then B's once; no step comes until A was
+// unseen for longer than the lobby's memory, and A connects first. While a
+// stranger is introduced, B's join asks and then A's: A's goes first.
+// Nothing of A's old record stays in the lobby's order of sight either:
+// with room for three addresses, the next one new to it makes room with
+// the address unseen longest, not with A, whose introductions are held to
+// the limit twice more meanwhile; so A's join and then B's ask, and B's
+// goes first.
+TEST_F(LobbyTest, an_address_unseen_through_a_long_session_is_forgotten_at_its_next_connect)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    const std::string a = "127.0.0.2", b = "127.0.0.3";
+    ASSERT_NO_FATAL_FAILURE(hold_introduction(a));
+    ASSERT_NO_FATAL_FAILURE(hold_introduction(a));
+    const Uint32 a_seen = clock.now;
+    ASSERT_NO_FATAL_FAILURE(hold_introduction(b));
+    clock.now = a_seen + server_lobby->served_memory + 1;
+    auto a_join = std::make_unique<RawPeer>(port, a.c_str());
+    ASSERT_TRUE(server_lobby->step());
+    // While a stranger from `from` is introduced, the joins ask in turn;
+    // which is admitted next.
+    auto first_admitted = [&](const char* from, std::vector<RawPeer*> asking) {
+        RawPeer introduced(port, from);
+        EXPECT_TRUE(introduced.send({MSG_JOIN_REQUEST, 0}, words));
+        EXPECT_TRUE(step_until([&] { return introduced.poll() == MSG_JOIN_ACCEPTED; }));
+        for (RawPeer* join : asking) {
+            server_lobby->last_message = -1;  // no message type
+            EXPECT_TRUE(join->send({MSG_JOIN_REQUEST, 0}, words));
+            EXPECT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+        }
+        clock.now += server_lobby->timeout + 1;
+        RawPeer* admitted = nullptr;
+        EXPECT_TRUE(step_until([&] {
+            for (RawPeer* join : asking)
+                if (join->poll() == MSG_JOIN_ACCEPTED) admitted = join;
+            return admitted != nullptr;
+        }));
+        return admitted;
+    };
+    auto b_join = std::make_unique<RawPeer>(port, b.c_str());
+    EXPECT_TRUE(first_admitted("127.0.0.4", {b_join.get(), a_join.get()}) == a_join.get())
+        << "B's join went first";
+    // A's join is dropped after its allowance, and then B's, admitted next.
+    auto introduced_then_dropped = [&] {
+        ASSERT_TRUE(step_until([&] { return server_lobby->state == ServerLobby::RECEIVE; }));
+        clock.now += server_lobby->timeout + 1;
+        ASSERT_TRUE(step_until([&] { return server_lobby->state != ServerLobby::RECEIVE; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(introduced_then_dropped());
+    ASSERT_TRUE(step_until([&] { return b_join->poll() == MSG_JOIN_ACCEPTED; }));
+    ASSERT_NO_FATAL_FAILURE(introduced_then_dropped());
+    ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
+    ASSERT_NO_FATAL_FAILURE(hold_introduction(a));
+    ASSERT_NO_FATAL_FAILURE(hold_introduction(a));
+    server_lobby->served_records = 3;
+    a_join = std::make_unique<RawPeer>(port, a.c_str());
+    b_join = std::make_unique<RawPeer>(port, b.c_str());
+    EXPECT_TRUE(first_admitted("127.0.0.5", {a_join.get(), b_join.get()}) == b_join.get())
+        << "A's join went first";
 }
 
 // Strangers connect again and again from one address or several, and send

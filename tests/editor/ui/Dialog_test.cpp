@@ -205,9 +205,10 @@ TEST_F(DialogRun, a_frame_is_drawn_first_then_only_after_a_step_that_changed_som
 }
 
 // A step that changed the dialog's picture alone draws less than a whole
-// frame, yet shows the same: with the pointer half over the dialog, and
-// with a content that shrinks, so that what it covered shows the snapshot
-// again.
+// frame, yet shows the same: with the pointer half over the dialog, with a
+// content that shrinks, so that what it covered shows the snapshot again,
+// and with a dialog that moves itself without an event, which leaves
+// nothing where it stood.
 TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_would)
 {
     SDL_FillRect(screen, nullptr, 0x00AA00);
@@ -232,6 +233,7 @@ TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_wo
         }
         dialog.spot = step % 2 ? 0xFF0000 : 0x0000FF;
         dialog.shrink = step % 3 == 0 ? 30 : 0;
+        if (step % 4 == 2) dialog.x += 7;
         dialog.mark_dirty();
     };
     close_at_read(14, [](int r) { return Uint32(20 * r); });

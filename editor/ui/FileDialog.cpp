@@ -68,14 +68,17 @@ std::string path_below_working_directory(const std::string& path)
     // A "." names the folder itself and ".." the folder above, as the
     // chooser's walk up does; but after a link the system takes ".." from
     // where the link leads, so the kept form goes there too and names the
-    // very file the chooser checked.
+    // very file the chooser checked. A link whose real path is too long to
+    // be had leaves the whole answer kept as it was checked: the system
+    // opens the same file from it.
+    const std::string answer = path[0] == '/' ? path : base + "/" + path;
     std::vector<std::string> parts;
     auto joined = [&parts] {
         std::string text;
         for (const std::string& part : parts) text += "/" + part;
         return text.empty() ? std::string("/") : text;
     };
-    for (const std::string& part : components(path[0] == '/' ? path : base + "/" + path)) {
+    for (const std::string& part : components(answer)) {
         if (part == ".") continue;
         if (part != "..") {
             parts.push_back(part);
@@ -83,16 +86,16 @@ std::string path_below_working_directory(const std::string& path)
         }
         struct stat info;
         if (!parts.empty() && lstat(joined().c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            if (char* target = realpath(joined().c_str(), nullptr)) {
-                parts = components(target);
-                std::free(target);
-            }
+            char* target = realpath(joined().c_str(), nullptr);
+            if (!target) return answer;
+            parts = components(target);
+            std::free(target);
         }
         if (!parts.empty()) parts.pop_back();
     }
     const std::string absolute = joined();
     const std::string relative = relative_to(absolute, base);
-    const bool below = !relative.empty() && relative != ".." && relative.compare(0, 3, "../") != 0;
+    const bool below = !relative.empty() && relative.compare(0, 3, "../") != 0;
     return below ? relative : absolute;
 }
 

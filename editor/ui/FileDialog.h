@@ -59,7 +59,8 @@ private:
 // below it, else absolute, whichever way it was chosen (Return answers an
 // absolute path, a click a relative one, "../" above the folder). A game
 // moved with its folder keeps its files. Either form names the file the
-// path names: a ".." after a link leads above the link's target.
+// path names: a ".." after a link leads above the link's target, and a path
+// whose link cannot be resolved so is kept whole, as absolute.
 std::string path_below_working_directory(const std::string& path);
 
 }  // namespace qrv2

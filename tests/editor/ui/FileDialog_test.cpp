@@ -6,9 +6,14 @@
 #include "tests/editor/ui/ui_fixture.h"
 #include "tests/support/file_limits.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -468,6 +473,108 @@ TEST_F(FileDialogTest, a_kept_path_names_the_file_chosen)
     }
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path_below_working_directory(path), up + "/other/snd.wav");
+}
+
+// Folders nested under an open folder, each 250 bytes long, deeper than a
+// path of the system's length can name; removed the same way, one folder
+// at a time, as no path reaches the deepest.
+class DeepFolders {
+public:
+    DeepFolders(const std::string& under, int count) : top(open(under.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        int at = top;
+        for (int i = 0; i < count && at >= 0; ++i) {
+            const std::string name = std::string(250, char('a' + i));
+            if (mkdirat(at, name.c_str(), 0755) != 0) break;
+            names.push_back(name);
+            at = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+            if (at >= 0) folders.push_back(at);
+        }
+    }
+    ~DeepFolders()
+    {
+        for (size_t i = folders.size(); i-- > 0;) {
+            // Whatever a test made in a folder is a file or a link.
+            for (const std::string& made : made_in[i]) unlinkat(folders[i], made.c_str(), 0);
+            close(folders[i]);
+            unlinkat(i ? folders[i - 1] : top, names[i].c_str(), AT_REMOVEDIR);
+        }
+        if (top >= 0) close(top);
+    }
+    DeepFolders(const DeepFolders&) = delete;
+    DeepFolders& operator=(const DeepFolders&) = delete;
+
+    bool whole() const { return !names.empty() && folders.size() == names.size(); }
+    // The folders as one relative path, from the folder under which they lie.
+    std::string chain() const
+    {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : "/") + name;
+        return text;
+    }
+    // A link or a file in folder `level` (0 the first), removed with it.
+    bool link(size_t level, const std::string& name, const std::string& target)
+    {
+        made_in[level].push_back(name);
+        return symlinkat(target.c_str(), folders[level], name.c_str()) == 0;
+    }
+    bool file(size_t level, const std::string& name)
+    {
+        made_in[level].push_back(name);
+        int fd = openat(folders[level], name.c_str(), O_WRONLY | O_CREAT, 0644);
+        return fd >= 0 && close(fd) == 0;
+    }
+
+private:
+    int top;
+    std::vector<std::string> names;
+    std::vector<int> folders;
+    std::map<size_t, std::vector<std::string>> made_in;
+};
+
+// A ".." after a link whose target's real path is longer than the system's
+// limit cannot be resolved: the answer is kept whole, as the chooser checked
+// it, and names the same file; not the working directory's own file of that
+// name. The link leads through two links of ten long folders each.
+TEST_F(FileDialogTest, a_path_past_a_link_that_cannot_be_resolved_is_kept_whole)
+{
+    dir.write("work/x.wav", "the game's own");
+    fs::create_directories(dir.file("far"));
+    DeepFolders first(dir.file("far"), 10);
+    ASSERT_TRUE(first.whole());
+    fs::create_symlink(first.chain(), dir.file("far/first"));
+    DeepFolders second(dir.file("far/" + first.chain()), 10);
+    ASSERT_TRUE(second.whole());
+    ASSERT_TRUE(first.link(9, "next", second.chain()));
+    ASSERT_TRUE(second.file(8, "x.wav"));
+    fs::create_symlink(dir.file("far/first/next"), dir.file("work/deep"));
+    ASSERT_GT(first.chain().size() + second.chain().size(), size_t(PATH_MAX));
+    char* resolved = realpath(dir.file("work/deep").c_str(), nullptr);
+    EXPECT_EQ(resolved, nullptr) << "the link's real path can be had";
+    std::free(resolved);
+
+    struct stat chosen, own;
+    ASSERT_EQ(stat(dir.file("work/deep/../x.wav").c_str(), &chosen), 0);
+    ASSERT_EQ(stat(dir.file("work/x.wav").c_str(), &own), 0);
+    ASSERT_NE(chosen.st_ino, own.st_ino);
+    struct Case {
+        const char* name;
+        std::string answer, kept;
+    };
+    const Case cases[] = {
+        {"relative", "deep/../x.wav", cwd + "/deep/../x.wav"},
+        {"absolute", cwd + "/deep/../x.wav", cwd + "/deep/../x.wav"},
+        {". and .. before the link", "./images/..//deep/../x.wav", cwd + "/./images/..//deep/../x.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kept = path_below_working_directory(c.answer);
+        EXPECT_EQ(kept, c.kept);
+        struct stat opened;
+        ASSERT_EQ(stat(kept.c_str(), &opened), 0) << kept;
+        EXPECT_EQ(opened.st_dev, chosen.st_dev);
+        EXPECT_EQ(opened.st_ino, chosen.st_ino);
+    }
 }
 
 }  // namespace

@@ -201,13 +201,14 @@ std::size_t ServerLobby::room_victim(Uint32 now) const
     std::uint64_t largest = 0;
     for (std::size_t i = 0; i < newest; ++i) largest = std::max(largest, places[i]);
     // Of the places within a short introduction of the largest, one silent
-    // beyond a prompt join, else the oldest: the new connection, and one
-    // just before it, had no time to ask.
+    // beyond a prompt join, else one younger that has not asked yet, else
+    // the oldest join: a join read is never closed for one that may never
+    // ask, and the new connection had no time to ask.
+    auto rank = [&](std::size_t i) { return pending[i].asked ? 2 : is_silent(pending[i], now) ? 0 : 1; };
     std::size_t victim = newest;
     for (std::size_t i = 0; i < newest; ++i) {
         if (places[i] + short_introduction <= largest) continue;
-        if (victim == newest || (is_silent(pending[i], now) && !is_silent(pending[victim], now)))
-            victim = i;
+        if (victim == newest || rank(i) < rank(victim)) victim = i;
     }
     return places[newest] >= places[victim] + short_introduction ? newest : victim;
 }

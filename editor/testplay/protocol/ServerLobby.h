@@ -45,16 +45,18 @@ namespace qrv2 {
 // makes later for at most one introduction. (The joins of one address are
 // not told apart beyond that: one that keeps opening connections delays
 // its own other joins.) A full waiting list closes, of the connections
-// whose places are less than one short introduction below the largest, one
-// that has not asked within prompt_join of its accept, else the oldest; the
-// new connection goes instead when its own place is larger by a short
-// introduction or more. The address of a connection closed so that had not
-// asked by then, or asked less than one introduction limit before, counts
-// as served for one introduction limit: it cannot come back to close
-// another never-served join in turn. One younger that has not asked yet, as
-// a player's whose join is on its way, and a join that asked and waited
-// that long, through a draw, as a player's does, leave their address's
-// account as it was: the retry competes as before.
+// whose places are less than one short introduction below the largest, the
+// oldest that has not asked within prompt_join of its accept, else the
+// oldest that has not asked yet, else the oldest join: a join read is never
+// closed while one that may never ask waits. The new connection goes
+// instead when its own place is larger by a short introduction or more.
+// The address of a connection closed so that had not asked within
+// prompt_join, or asked less than one introduction limit before, counts as
+// served for one introduction limit: it cannot come back to close another
+// never-served join in turn. One younger that has not asked yet, as a
+// player's whose join is on its way, and a join that asked and waited that
+// long, through a draw, as a player's does, leave their address's account
+// as it was: the retry is not turned away for it.
 class ServerLobby : public LobbyMachine {
 public:
     // States

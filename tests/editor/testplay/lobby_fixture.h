@@ -269,7 +269,15 @@ protected:
         server = std::make_unique<Editor>(&world.game, &avatars);
         server->add_player(world, "host one");
         server->add_player(world, "host two");
-        server_lobby = std::make_unique<ServerLobby>(&server->network, &avatars, 1);
+        start_server(1);
+    }
+    // A server lobby drawing with seed, listening on a port of its own; the
+    // one before closes first, with its waiting connections.
+    void start_server(int seed)
+    {
+        server_lobby.reset();
+        server->network.close();
+        server_lobby = std::make_unique<ServerLobby>(&server->network, &avatars, seed);
         for (int attempt = 0; attempt < 200; ++attempt) {
             server->network.port = next_test_port(attempt);
             if (server_lobby->start()) break;

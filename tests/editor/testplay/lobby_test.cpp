@@ -862,10 +862,11 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
 
 // Which connection a full waiting list closes for a newcomer, of those
 // whose places are less than a short introduction below the largest: one
-// silent beyond a prompt join before any join that asked, though younger;
-// else the oldest, though its place is below the largest. Its address then
-// counts as served: its retry is turned away at once, unless the largest
-// place waiting is near enough. The addresses' places come from
+// that has not asked before any join that asked, though younger; else the
+// oldest, though its place is below the largest. Its address then counts
+// as served: its retry is turned away at once, unless the largest place
+// waiting is near enough, or it was closed before it could have asked, as
+// a player's whose join is on its way. The addresses' places come from
 // introductions of a given length, each less the half second an honest one
 // needs.
 TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_the_oldest_near_the_largest)
@@ -934,7 +935,7 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
     const Case cases[] = {
         {"one that never asked beyond a prompt join, after older joins", {}, joins(10, 5), prompt + 1, 5,
          true},
-        {"one silent no longer than a prompt join: the oldest", {}, joins(170, 5), prompt, 0, true},
+        {"one not asked within a prompt join, its address clean", {}, joins(170, 5), prompt, 5, false},
         {"the oldest near the largest, its place below it", {{30, 1200}, {31, 1800}}, near_largest, 0, 0,
          false},
         // The second join's address against fresh ones: a short introduction
@@ -995,14 +996,16 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
 }
 
 // An editor sends its join a dialog step or two after its connect ends:
-// until then its connection is no silent one. While a full waiting list of
-// fresh addresses' joins waits for an introduction, the player's connect
-// takes the oldest's place; a connection that comes before the player's
-// join makes room with the next oldest, and the player's address keeps its
-// account, so that its join is admitted in its turn. What comes is a fresh
-// address's connect, or first one more of the player's own address, turned
-// away at once for its place.
-TEST_F(LobbyTest, a_players_connection_is_no_silent_one_before_its_join_comes)
+// a connection closed before then may be a player's, and costs its address
+// nothing. While a full waiting list of fresh addresses' joins waits for an
+// introduction, the player's connect takes the oldest's place; a connection
+// that comes before the player's join is read closes the player's, the one
+// that has not asked. The player's editor tries again at once: its retry is
+// not turned away for its address, the next oldest join makes room, and the
+// retry is admitted in its turn. What comes is a fresh address's connect,
+// or first one more of the player's own address, turned away at once for
+// its place.
+TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_its_address_clean)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
     struct Case {
@@ -1026,6 +1029,11 @@ TEST_F(LobbyTest, a_players_connection_is_no_silent_one_before_its_join_comes)
             peer.poll();
             return peer.closed;
         };
+        auto closed_at_server = [&](int client) {
+            char byte = 0;
+            return recv(socket_descriptor(clients[client]->network.socket.get()), &byte, 1,
+                        MSG_PEEK | MSG_DONTWAIT) == 0;
+        };
         // A silent stranger is introduced meanwhile, on the test clock that
         // stands but for the player's steps: nobody else is admitted.
         std::unique_ptr<RawPeer> introduced = fresh();
@@ -1043,32 +1051,34 @@ TEST_F(LobbyTest, a_players_connection_is_no_silent_one_before_its_join_comes)
             EXPECT_TRUE(step_server_until([&] { return is_closed(*own); })) << "turned away at once";
         }
         std::unique_ptr<RawPeer> newcomer = fresh();
-        const int at_player = socket_descriptor(clients[player]->network.socket.get());
-        auto player_closed = [&] {
-            char byte = 0;
-            return recv(at_player, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-        };
-        ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || player_closed(); }));
-        EXPECT_FALSE(player_closed()) << "taken for a silent one";
-        // The player's dialog steps on: its join comes, and waits its turn
+        ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(player); }));
+        EXPECT_TRUE(closed_at_server(player)) << "a join read closed for one not read";
+        EXPECT_FALSE(is_closed(*waiting[1]));
+        // The player's editor tries again at once.
+        results[player] = false;
+        clients[player]->network.close();
+        const int retry = add_client({"player"});
+        ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(retry); }));
+        EXPECT_FALSE(closed_at_server(retry)) << "turned away for its address";
+        // The retry's dialog steps on: its join comes, and waits its turn
         // among the others'.
         const Uint32 rounds = (server_lobby->timeout + server_lobby->waiting_limit) / 20;
-        for (Uint32 round = 0; round < rounds && results[player] && !joined(player); ++round) {
+        for (Uint32 round = 0; round < rounds && results[retry] && !joined(retry); ++round) {
             clock.now += 20;
             run(1);
         }
-        EXPECT_TRUE(joined(player));
+        EXPECT_TRUE(joined(retry));
         // Its introduction ends before the clock moves on: held to the
         // limit, it would count against the player's address.
-        if (joined(player)) {
+        if (joined(retry)) {
             ASSERT_TRUE(step_until([&] { return server_lobby->state == ServerLobby::IDLE; }));
         }
         // Back to an idle lobby for the next case.
-        Network& network = clients[player]->network;
+        Network& network = clients[retry]->network;
         if (network.local->id >= 0)
             send_message(network.socket.get(), {MSG_COMPUTER_LEFT, std::uint16_t(network.local->id)});
         network.close();
-        results[player] = false;
+        results[retry] = false;
         waiting.clear();
         clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
@@ -1559,6 +1569,224 @@ INSTANTIATE_TEST_SUITE_P(Lobby, StrangersWithFreshAddresses, testing::ValuesIn(f
                          [](const testing::TestParamInfo<FreshAddressAttack>& row) {
                              return std::string(row.param.name);
                          });
+
+// A player's tries to join while strangers make connections, on the test
+// clock in steps of 10 ms, as an editor's dialog steps. A try that ends
+// unadmitted is tried again a second later; one admitted leaves at once
+// (its count is what matters), and the player tries again a second later
+// when the scene asks for more than one admission.
+class PlayerTries : public test::LobbyTest {
+protected:
+    struct Outcome {
+        int tries = 0;
+        int admitted = 0;
+        int turned_away_at_once = 0;  // closed unadmitted within two steps of its connect
+        Uint32 first_admitted = 0;    // ms from the first try's connect
+    };
+    // scene: the strangers' part of a step, given the ms since start; it
+    // steps the server after each connect it makes. Tries from player_at
+    // on, until `until` or, with once, the first admission.
+    Outcome tries(const std::function<void(Uint32 since)>& scene, Uint32 player_at, Uint32 until, bool once)
+    {
+        Outcome outcome;
+        const Uint32 start = clock.now;
+        Uint32 first_connect = 0, last_connect = 0;
+        Uint32 next_try = start + player_at;
+        int player = -1;
+        while (clock.now - start < until) {
+            if (player < 0 && clock.now >= next_try) {
+                if (outcome.tries++ == 0) first_connect = clock.now;
+                last_connect = clock.now;
+                player = add_client({"player"});
+            }
+            scene(clock.now - start);
+            run(1);
+            if (player >= 0) {
+                Network& network = clients[player]->network;
+                const bool in = network.local->id >= 0;
+                if (in || !results[player]) {
+                    // Closed before its join could be read and judged.
+                    if (!in && clock.now - last_connect <= 20) ++outcome.turned_away_at_once;
+                    if (in && outcome.admitted++ == 0) outcome.first_admitted = clock.now - first_connect;
+                    results[player] = false;
+                    network.close();
+                    player = -1;
+                    next_try = clock.now + 1000;
+                    if (in && once) break;
+                }
+            }
+            clock.now += 10;
+        }
+        if (player >= 0) {
+            results[player] = false;
+            clients[player]->network.close();
+        }
+        return outcome;
+    }
+};
+
+// Connections that never send, each from one of many addresses, so fast
+// that none of them is a quarter second old when the waiting list is full;
+// in a row, joins of ten other addresses besides, one after another, each
+// holding its introduction to the limit. The waiting list closes the
+// strangers' connections, never the player's join: its first try is
+// admitted in its turn, and no try is turned away at its accept.
+struct NeverSendingConnects {
+    const char* name;
+    int count;              // connects, each of 127.0.0.2 + (k mod addresses)
+    int addresses;
+    double per_second;
+    bool introduced;        // a silent stranger is introduced as the player's join waits
+    int holders;            // from 127.0.0.60 on, one after another
+    Uint32 player_at;       // ms from the strangers' start
+    Uint32 admitted_within; // ms from the player's connect
+};
+
+void PrintTo(const NeverSendingConnects& row, std::ostream* out) { *out << row.name; }
+
+class StrangersNeverSending : public PlayerTries,
+                              public testing::WithParamInterface<NeverSendingConnects> {};
+
+TEST_P(StrangersNeverSending, close_their_own_connections_not_the_players_join)
+{
+    const NeverSendingConnects& row = GetParam();
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    std::unique_ptr<RawPeer> introduced;
+    if (row.introduced) {
+        introduced = std::make_unique<RawPeer>(port, "127.0.0.100");
+        ASSERT_TRUE(introduced->send({MSG_JOIN_REQUEST, 0}, words));
+        ASSERT_TRUE(step_until([&] { return introduced->poll() == MSG_JOIN_ACCEPTED; }));
+    }
+    std::vector<std::unique_ptr<RawPeer>> strangers;
+    int made = 0;
+    struct Holder {
+        std::unique_ptr<RawPeer> peer;
+        bool admitted = false;
+        Uint32 asked = 0;
+    } holder;
+    int holders_made = 0;
+    auto scene = [&](Uint32 since) {
+        // A player there from the start has its join read before the
+        // first connect.
+        if (row.player_at == 0 && since == 0) {
+            server_lobby->last_message = -1;
+            ASSERT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+        }
+        while (made < row.count && made * 1000.0 / row.per_second <= since) {
+            const std::string from = "127.0.0." + std::to_string(2 + made % row.addresses);
+            strangers.push_back(std::make_unique<RawPeer>(port, from.c_str()));
+            ASSERT_TRUE(strangers.back()->is_open());
+            ASSERT_TRUE(server_lobby->step());
+            ++made;
+        }
+        for (auto& stranger : strangers) stranger->poll();
+        strangers.erase(std::remove_if(strangers.begin(), strangers.end(),
+                                       [](const auto& s) { return s->closed; }),
+                        strangers.end());
+        if (holder.peer) {
+            for (int type = holder.peer->poll(); type >= 0; type = holder.peer->poll())
+                if (type == MSG_JOIN_ACCEPTED) holder.admitted = true, holder.asked = clock.now;
+            if (holder.admitted && clock.now - holder.asked >= 500 && !holder.peer->closed) {
+                holder.peer->send({MSG_PLAYER_ID_REQUEST, 0});
+                holder.asked = clock.now;
+            }
+            if (holder.peer->closed) holder = Holder{};
+        }
+        if (!holder.peer && holders_made < row.holders) {
+            const std::string from = "127.0.0." + std::to_string(60 + holders_made++);
+            holder.peer = std::make_unique<RawPeer>(port, from.c_str());
+            ASSERT_TRUE(holder.peer->send({MSG_JOIN_REQUEST, 0}, words));
+            ASSERT_TRUE(server_lobby->step());
+        }
+    };
+    const Outcome outcome = tries(scene, row.player_at, row.player_at + 10000, true);
+    std::fprintf(stderr, "%s: %d tries, admitted %d ms after the first\n", row.name, outcome.tries,
+                 outcome.first_admitted);
+    EXPECT_EQ(outcome.admitted, 1);
+    EXPECT_EQ(outcome.tries, 1) << "the player's join closed";
+    EXPECT_EQ(outcome.turned_away_at_once, 0);
+    EXPECT_LE(outcome.first_admitted, row.admitted_within);
+}
+
+const NeverSendingConnects never_sending_connects[] = {
+    {"sixteen_from_sixteen_addresses_within_a_quarter_second", 16, 16, 1000.0 / 15, true, 0, 0, 1500},
+    {"eighty_a_second_from_twenty_addresses_for_3_s", 240, 20, 80, true, 0, 0, 1500},
+    {"eighty_a_second_for_10_s_while_ten_addresses_hold_their_introductions", 800, 20, 80, false, 10, 10,
+     2500},
+};
+INSTANTIATE_TEST_SUITE_P(Lobby, StrangersNeverSending, testing::ValuesIn(never_sending_connects),
+                         [](const testing::TestParamInfo<NeverSendingConnects>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// Seventeen addresses of one connection each join again and again: they
+// ask at once, or 240 ms after connecting; admitted, they leave 0.45 s
+// later and connect again at once, as do those the waiting list closed.
+// A player tries to join every second after each try ends, for 10 s. Over
+// twenty seeds of the lobby's draw the player is admitted at least as often
+// as under the rule that closed any connection not yet asked first and
+// marked its address (the figures below), and no try of the player's is
+// turned away at its accept.
+TEST_F(PlayerTries, seventeen_churning_addresses_leave_the_player_its_turns)
+{
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    struct Case {
+        const char* name;
+        Uint32 asks_after;  // ms from a stranger's connect to its join
+        int at_least;       // of the player's tries admitted, over every seed
+    };
+    const Case cases[] = {
+        {"asking at once", 0, 38},
+        {"asking after 240 ms", 240, 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome all;
+        for (int seed = 1; seed <= 20; ++seed) {
+            start_server(seed);
+            struct Stranger {
+                std::unique_ptr<RawPeer> peer;
+                Uint32 connected = 0;
+                bool asked = false;
+                Uint32 admitted = 0;  // clock, 0 while not
+            };
+            std::vector<Stranger> strangers(17);
+            auto scene = [&](Uint32) {
+                // Each finds out what the step before did, then connects
+                // again: one closed by another's connect now does so at
+                // its next step, as an editor's dialog would.
+                for (Stranger& s : strangers) {
+                    if (!s.peer) continue;
+                    for (int type = s.peer->poll(); type >= 0; type = s.peer->poll())
+                        if (type == MSG_JOIN_ACCEPTED) s.admitted = clock.now;
+                    if (s.peer->closed || (s.admitted && clock.now - s.admitted >= 450)) s = Stranger{};
+                }
+                for (std::size_t a = 0; a < strangers.size(); ++a) {
+                    Stranger& s = strangers[a];
+                    if (!s.peer) {
+                        const std::string from = "127.0.0." + std::to_string(2 + a);
+                        s.peer = std::make_unique<RawPeer>(port, from.c_str());
+                        s.connected = clock.now;
+                        ASSERT_TRUE(s.peer->is_open());
+                        ASSERT_TRUE(server_lobby->step());
+                    }
+                    if (!s.asked && clock.now - s.connected >= c.asks_after) {
+                        s.asked = true;
+                        s.peer->send({MSG_JOIN_REQUEST, 0}, words);
+                    }
+                }
+            };
+            const Outcome outcome = tries(scene, 500, 10500, false);
+            all.tries += outcome.tries;
+            all.admitted += outcome.admitted;
+            all.turned_away_at_once += outcome.turned_away_at_once;
+        }
+        std::fprintf(stderr, "%s: %d of %d tries admitted, %d turned away at once\n", c.name, all.admitted,
+                     all.tries, all.turned_away_at_once);
+        EXPECT_GE(all.admitted, c.at_least);
+        EXPECT_EQ(all.turned_away_at_once, 0);
+    }
+}
 
 // One address holds at most its share of the joined computers: a join
 // beyond it is refused as one beyond a full lobby, while another address

@@ -35,8 +35,10 @@ int plane_scroll(int s, int speed, int alignment, int size, int view)
     return clamp_to_int(centre + (static_cast<long long>(s) - centre) * speed / 100);
 }
 
-// The camera along one axis (the Part's steps for x and y alike): mean is
-// the followed objects' mean, view the view's size, size the room's.
+// The camera along one axis, x and y alike: the view follows the followed
+// objects' mean (inside the box, when there is one) and stays within the
+// room unless it wraps. mean is that mean, view the view's size, size the
+// room's.
 int camera_axis(int camera, long long mean, int view, int size, int box_start, int box_size,
                 bool has_box, bool wraps)
 {

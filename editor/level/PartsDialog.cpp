@@ -57,11 +57,12 @@ PartsDialog::PartsDialog(int x, int y, int w, int h, ObjectType* object_type, in
         link_b[i] = object_type->own_hot_spots[p];
         precedence[i] = object_type->precedences[i];
     }
-    struct Spec {
+    // Each button's label, id and place.
+    struct ButtonPlace {
         const char* label;
         int id, bx, by;
     };
-    const Spec specs[] = {
+    const ButtonPlace buttons[] = {
         {"ACCEPT", ACCEPT, 20, 10},     {"CANCEL", CANCEL, 20, 30},
         {"VIEW", VIEW, 20, 50},         {"TILE", TILE, 20, 70},
         {"+", ADD, 10, 100},            {"-", REMOVE, 30, 100},
@@ -70,7 +71,7 @@ PartsDialog::PartsDialog(int x, int y, int w, int h, ObjectType* object_type, in
         {"<", LA_DOWN, 10, 180},        {">", LA_UP, 30, 180},
         {"<", LB_DOWN, 10, 200},        {">", LB_UP, 30, 200},
     };
-    for (const Spec& s : specs) add_button(s.bx, s.by, text_width(s.label, font) + 10, 12, s.label, s.id);
+    for (const ButtonPlace& b : buttons) add_button(b.bx, b.by, text_width(b.label, font) + 10, 12, b.label, b.id);
 }
 
 bool PartsDialog::button(int id)

@@ -40,10 +40,10 @@ std::string refusal_message(ReplayRefusal refusal, const std::string& name)
     switch (refusal) {
     case ReplayRefusal::UNREADABLE: return "Cannot open replay: " + printable_text(name);
     // A SAVE writes new identity words, which the editor takes only at its
-    // next LOAD: a replay of this game recorded before both is refused too.
+    // next LOAD: a replay recorded on either side of a SAVE is refused on
+    // the other side of the next LOAD.
     case ReplayRefusal::OTHER_GAME:
-        return "Replay of another game, or of this game before its last save: " +
-               printable_text(name);
+        return "Replay of another game, or of another save of this game: " + printable_text(name);
     case ReplayRefusal::NO_PLACE:
         return "Replay needs a room or interface the game lacks: " + printable_text(name);
     case ReplayRefusal::NONE: break;

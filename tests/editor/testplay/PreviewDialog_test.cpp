@@ -421,7 +421,7 @@ TEST_F(PreviewDialogTest, a_replay_that_cannot_be_played_is_named_after_the_run)
     std::filesystem::create_directory(dir.file(deep));
     dir.write(deep + "/other.rpl", "7 7\n" + good.substr(identity.size()));
 
-    const std::string other_game = "Replay of another game, or of this game before its last save: ";
+    const std::string other_game = "Replay of another game, or of another save of this game: ";
     struct Case {
         const char* name;
         std::string load_name;

@@ -27,14 +27,53 @@ DialogCloseListener& close_listener()
     return listener;
 }
 
+FramePresenter& frame_presenter()
+{
+    static FramePresenter presenter;
+    return presenter;
+}
+
+// Frames that modal loops have shown so far. A loop run inside a step (a
+// question, a menu) showed itself around the dialog that ran it, whose next
+// frame is whole then.
+Uint32& frames_shown()
+{
+    static Uint32 count = 0;
+    return count;
+}
+
 bool same_sample(const MouseSample& a, const MouseSample& b)
 {
     return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
 }
 
+// Shows a frame: the whole screen for a null part, else the part cut to the
+// screen, and nothing when none of it lies on the screen (SDL_UpdateRect
+// skips a rectangle that leaves the screen and takes a zero size for all).
+void present(SDL_Surface* screen, const SDL_Rect* part)
+{
+    ++frames_shown();
+    SDL_Rect cut{0, 0, 0, 0};
+    if (part) {
+        const int left = std::max<int>(part->x, 0), top = std::max<int>(part->y, 0);
+        const int right = std::min(part->x + part->w, screen->w);
+        const int bottom = std::min(part->y + part->h, screen->h);
+        if (right <= left || bottom <= top) return;
+        cut = {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+    }
+    if (frame_presenter())
+        frame_presenter()(screen, part ? &cut : nullptr);
+    else if (part)
+        SDL_UpdateRect(screen, cut.x, cut.y, cut.w, cut.h);
+    else
+        SDL_Flip(screen);
+}
+
 }  // namespace
 
 void set_modal_runner(ModalRunner runner) { modal_runner() = std::move(runner); }
+
+void set_frame_presenter(FramePresenter presenter) { frame_presenter() = std::move(presenter); }
 
 void set_dialog_close_listener(DialogCloseListener listener)
 {
@@ -115,12 +154,13 @@ void Dialog::run_loop(SDL_Surface* snapshot)
     Uint32 last = ui_ticks();
     bool done = false;
     // What the last frame showed: whether there is one, the mouse, the
-    // video mode it went onto and where the dialog stood; and whether events
-    // came since.
+    // video mode it went onto, where the dialog stood and the frames shown
+    // by then; and whether events came since.
     bool drawn = false;
     MouseSample drawn_mouse;
     Uint32 drawn_mode = 0;
     SDL_Rect drawn_at{0, 0, 0, 0};
+    Uint32 drawn_frames = 0;
     bool events_since_frame = false;
     while (!done) {
         // Every pending event is handled before done is looked at, so events
@@ -170,7 +210,8 @@ void Dialog::run_loop(SDL_Surface* snapshot)
                            at.h != drawn_at.h;
         const bool whole = !drawn || events_since_frame || !same_sample(sampled, drawn_mouse) ||
                            !same_sample(current_mouse, drawn_mouse) ||
-                           display.modes_set != drawn_mode || moved;
+                           display.modes_set != drawn_mode || moved ||
+                           frames_shown() != drawn_frames;
         if (!open) {
             done = true;
         } else if (whole || needs_drawing()) {
@@ -178,7 +219,10 @@ void Dialog::run_loop(SDL_Surface* snapshot)
             // dialog's picture changed, the screen around it shows the last
             // frame still, the pointer where it was, and a content as large
             // as the dialog covers all that lay under it: a pulse or a blink
-            // costs the dialog's drawing alone.
+            // costs the dialog's drawing alone, and reaches the window as
+            // the dialog's rectangle alone (the pointer outside it is as it
+            // was shown). A double-buffered screen shows nothing but by a
+            // flip.
             int content_width = 0, content_height = 0;
             if (!whole) content_size(&content_width, &content_height);
             if (snapshot && whole) {
@@ -189,11 +233,13 @@ void Dialog::run_loop(SDL_Surface* snapshot)
             }
             draw(screen, x, y, w, h);
             draw_mouse_cursor(screen);
-            SDL_Flip(screen);
+            const bool flipped = (screen->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF;
+            present(screen, whole || flipped ? nullptr : &at);
             drawn = true;
             drawn_mouse = current_mouse;
             drawn_mode = display.modes_set;
             drawn_at = at;
+            drawn_frames = frames_shown();
             events_since_frame = false;
         }
     }

@@ -32,9 +32,10 @@ public:
     // Whether the dialog's picture may differ from the one last drawn, asked
     // by the loop after each step's cycle: by default whether the dialog was
     // marked dirty. The loop itself draws the first picture and draws again
-    // after events, a mouse that moved or pressed, or a new video mode; a
-    // dialog that changes on its own (a preview that plays, the network)
-    // marks itself dirty or answers true while it does.
+    // after events, a mouse that moved or pressed, a new video mode or a
+    // dialog that showed itself inside a step; a dialog that changes on its
+    // own (a preview that plays, the network) marks itself dirty or answers
+    // true while it does.
     virtual bool needs_drawing() const { return is_dirty(); }
 
 protected:
@@ -74,5 +75,13 @@ void set_modal_runner(ModalRunner runner);
 using DialogCloseListener = std::function<void(const SDL_Rect& covered)>;
 // Installs a listener; an empty one removes it.
 void set_dialog_close_listener(DialogCloseListener listener);
+
+// How the modal loop's frames reach the window: the screen, and the part of
+// it that the frame changed, cut to the screen and never empty (null for
+// the whole screen). SDL_UpdateRect for a part and SDL_Flip for the whole
+// unless one is installed.
+using FramePresenter = std::function<void(SDL_Surface* screen, const SDL_Rect* part)>;
+// Installs a presenter; an empty one puts SDL's back.
+void set_frame_presenter(FramePresenter presenter);
 
 }  // namespace qrv2

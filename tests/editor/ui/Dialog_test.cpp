@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qrv2::test {
@@ -204,16 +205,99 @@ TEST_F(DialogRun, a_frame_is_drawn_first_then_only_after_a_step_that_changed_som
     }
 }
 
+// What reaches the window of each frame, after the step that drew it: the
+// whole screen, or the dialog's rectangle alone after a step that changed
+// its picture alone, cut to the screen. F12 comes in step 6: the frame of
+// step 7 is whole. (The dummy driver gives no double-buffered screen, whose
+// frames are all whole.)
+TEST_F(DialogRun, a_frame_of_the_picture_alone_reaches_the_window_as_the_dialogs_rectangle)
+{
+    struct Case {
+        const char* name;
+        int moved_x, moved_y;  // where the dialog moves itself in step 2 (100, 100: stays)
+        std::function<void(Probe&)> change;  // in step 4
+        std::vector<std::string> shown;      // "STEP whole" or "STEP X,Y WxH"
+    };
+    const Case cases[] = {
+        {"nothing changes", 100, 100, [](Probe&) {}, {"1 whole", "7 whole"}},
+        {"the picture changes", 100, 100, [](Probe& d) { d.mark_dirty(); },
+         {"1 whole", "4 100,100 200x80", "7 whole"}},
+        {"left and above the screen", -50, -30, [](Probe& d) { d.mark_dirty(); },
+         {"1 whole", "2 whole", "4 0,0 150x50", "7 whole"}},
+        {"past the right and bottom edges", 700, 560, [](Probe& d) { d.mark_dirty(); },
+         {"1 whole", "2 whole", "4 700,560 100x40", "7 whole"}},
+        {"off the screen", 900, 100, [](Probe& d) { d.mark_dirty(); },
+         {"1 whole", "2 whole", "7 whole"}},
+        {"the mouse moves", 100, 100, [this](Probe&) { mouse.x += 1; },
+         {"1 whole", "5 whole", "7 whole"}},
+        {"an event comes", 100, 100, [](Probe&) { push(key_event(SDLK_a, 'a')); },
+         {"1 whole", "5 whole", "7 whole"}},
+        {"a new video mode", 100, 100,
+         [](Probe& d) {
+             set_program_video_mode(false);
+             d.mark_dirty();
+         },
+         {"1 whole", "4 whole", "7 whole"}},
+        // Closed by its key before its first step, which it draws; the
+        // other dialog's frame comes first.
+        {"another dialog shows itself", 100, 100,
+         [this](Probe& d) {
+             push(key_event(SDLK_F12));
+             Probe(font, 400, 400).run();
+             d.mark_dirty();
+         },
+         {"1 whole", "4 whole", "4 whole", "7 whole"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse.x = mouse.y = 300;
+        mouse.buttons = 0;
+        Probe dialog(font);
+        std::vector<std::string> shown;
+        set_frame_presenter([&](SDL_Surface* on, const SDL_Rect* part) {
+            EXPECT_EQ(on, display_state().screen);
+            std::string text = std::to_string(dialog.fresh_in_cycle.size()) + " ";
+            if (!part) {
+                text += "whole";
+            } else {
+                text += std::to_string(part->x) + "," + std::to_string(part->y) + " " +
+                        std::to_string(part->w) + "x" + std::to_string(part->h);
+            }
+            shown.push_back(text);
+        });
+        dialog.on_cycle = [&] {
+            const size_t step = dialog.fresh_in_cycle.size();
+            if (step == 2) {
+                dialog.x = c.moved_x;
+                dialog.y = c.moved_y;
+            }
+            if (step == 4) c.change(dialog);
+            if (step == 6) push(key_event(SDLK_F12));
+        };
+        dialog.run();
+        set_frame_presenter(nullptr);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 // A step that changed the dialog's picture alone draws less than a whole
-// frame, yet shows the same: with the pointer half over the dialog, with a
-// content that shrinks, so that what it covered shows the snapshot again,
-// and with a dialog that moves itself without an event, which leaves
+// frame, yet shows the same, on the screen and in the window, which gets
+// only what each frame presents: with the pointer half over the dialog,
+// with a content that shrinks, so that what it covered shows the snapshot
+// again, and with a dialog that moves itself without an event, which leaves
 // nothing where it stood.
 TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_would)
 {
     SDL_FillRect(screen, nullptr, 0x00AA00);
     SurfacePtr backdrop(create_surface(0, screen->w, screen->h, false));
     SDL_BlitSurface(screen, nullptr, backdrop.get(), nullptr);
+    SurfacePtr window(create_surface(0, screen->w, screen->h, false));
+    SDL_BlitSurface(screen, nullptr, window.get(), nullptr);
+    set_frame_presenter([&](SDL_Surface* on, const SDL_Rect* part) {
+        SDL_Rect from = part ? *part : SDL_Rect{0, 0, Uint16(on->w), Uint16(on->h)}, to = from;
+        SDL_BlitSurface(on, &from, window.get(), &to);
+    });
+    SDL_WarpMouse(95, 95);
     mouse.x = 95;
     mouse.y = 95;
     mouse.buttons = 0;
@@ -229,7 +313,9 @@ TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_wo
             twin.mark_dirty();
             twin.draw(whole.get(), dialog.x, dialog.y, dialog.w, dialog.h);
             draw_mouse_cursor(whole.get());
-            if (surface_pixels(screen) != surface_pixels(whole.get())) differing.push_back(step);
+            if (surface_pixels(screen) != surface_pixels(whole.get()) ||
+                surface_pixels(window.get()) != surface_pixels(whole.get()))
+                differing.push_back(step);
         }
         dialog.spot = step % 2 ? 0xFF0000 : 0x0000FF;
         dialog.shrink = step % 3 == 0 ? 30 : 0;
@@ -238,6 +324,8 @@ TEST_F(DialogRun, a_frame_of_a_changed_picture_alone_shows_what_a_whole_frame_wo
     };
     close_at_read(14, [](int r) { return Uint32(20 * r); });
     dialog.run();
+    set_frame_presenter(nullptr);
+    SDL_WarpMouse(0, 0);
     EXPECT_GE(dialog.paints, 8);
     EXPECT_EQ(differing, std::vector<size_t>{});
 }

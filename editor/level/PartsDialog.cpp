@@ -201,6 +201,16 @@ void PartsDialog::edit_precedence()
     mark_dirty();
 }
 
+SDL_Surface* PartsDialog::zoomed_picture(int slot)
+{
+    ZoomedPicture& kept = zoomed[slot];
+    if (!kept.picture || kept.zoom != zoom) {
+        kept.picture = object_type->frame_tiles[size_t(slot)]->transformed_picture(float(zoom), 0.0f);
+        kept.zoom = zoom;
+    }
+    return kept.picture.get();
+}
+
 void PartsDialog::content_size(int* width, int* height)
 {
     *width = std::max(w, preview_width + 96);
@@ -288,8 +298,8 @@ void PartsDialog::draw_content(SDL_Surface* cache, int origin_x, int origin_y, i
         const int corner_y = py - root_hy * zoom - origin_y;
         if (view_bitmaps) {
             if (bitmap[p] >= 0 && object_type->has_picture(bitmap[p]))
-                object_type->frame_tiles[size_t(bitmap[p])]->draw_shaded_rotated(
-                    corner_x, corner_y, cache, float(zoom), 0.0f, shade, 255, 255, 255, -1);
+                Tile::draw_shaded_transformed(zoomed_picture(bitmap[p]), corner_x, corner_y, cache, shade,
+                                              255, 255, 255, -1);
         } else {
             int bw = 0, bh = 0;
             slot_size(std::max(bitmap[p], 0), &bw, &bh);

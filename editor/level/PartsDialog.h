@@ -4,6 +4,9 @@
 #pragma once
 
 #include "editor/ui/Dialog.h"
+#include "foundation/SurfacePtr.h"
+
+#include <map>
 
 namespace qrv2 {
 
@@ -57,8 +60,18 @@ private:
     void edit_precedence();
     void choose_tile();
 
+    // A slot's picture at the preview's zoom, made at its first drawing and
+    // kept while the dialog is open (its tiles do not change meanwhile):
+    // the pulse redraws the preview at nearly every step.
+    SDL_Surface* zoomed_picture(int slot);
+
     int pulse = 0;         // the selected part's shade at the last step, percent
     int drawn_pulse = -1;  // the shade of the last drawing; -1 before it
+    struct ZoomedPicture {
+        int zoom = 0;
+        SurfacePtr picture;
+    };
+    std::map<int, ZoomedPicture> zoomed;  // by slot
 };
 
 }  // namespace qrv2

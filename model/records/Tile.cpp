@@ -328,7 +328,26 @@ void Tile::draw_rotated(int x, int y, SDL_Surface* target, float scale, float an
 void Tile::draw_shaded_rotated(int x, int y, SDL_Surface* target, float scale, float angle,
                                int factor, int r, int g, int b, int a) const
 {
-    SurfacePtr copy = rotozoom(picture.get(), scale, angle, SMOOTHING_ON);
+    SurfacePtr copy = transformed_picture(scale, angle);
+    surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
+    blit_and_free(std::move(copy), target, x, y);
+}
+
+SurfacePtr Tile::transformed_picture(float scale, float angle) const
+{
+    return rotozoom(picture.get(), scale, angle, SMOOTHING_ON);
+}
+
+void Tile::draw_shaded_transformed(SDL_Surface* transformed, int x, int y, SDL_Surface* target,
+                                   int factor, int r, int g, int b, int a)
+{
+    if (!transformed) return;
+    // No shade leaves every pixel as it is: the picture itself is drawn.
+    if (factor == 0) {
+        blit_at(transformed, target, x, y);
+        return;
+    }
+    SurfacePtr copy(SDL_ConvertSurface(transformed, transformed->format, transformed->flags));
     surface_tint(copy.get(), factor / 100.0f, r, g, b, a, nullptr);
     blit_and_free(std::move(copy), target, x, y);
 }

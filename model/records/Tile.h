@@ -103,6 +103,13 @@ public:
                                  int distance, int kh, int kv, int oh, int ov, int wave_height,
                                  int factor) const;
     void draw_collision(int x, int y, SDL_Surface* target) const;
+    // The picture scaled and turned as the rotated forms draw it, for a
+    // caller that draws it often; null without a picture.
+    SurfacePtr transformed_picture(float scale, float angle) const;
+    // Draws such a picture shaded as draw_shaded_rotated draws the tile; the
+    // picture is left as it was.
+    static void draw_shaded_transformed(SDL_Surface* transformed, int x, int y, SDL_Surface* target,
+                                        int factor, int r, int g, int b, int a);
     void draw_collision_rotated(int x, int y, SDL_Surface* target, float scale, float angle) const;
     // A grey picture of the alpha channel, built on the first call and kept.
     void draw_alpha(int x, int y, SDL_Surface* target);

@@ -362,6 +362,44 @@ TEST_F(TileTest, rotated_drawing_blits_the_transformed_copy_with_its_own_size)
     EXPECT_EQ(pixel_at(target, 40, 20), blue);
 }
 
+// A picture transformed once and drawn shaded again and again, as the parts
+// dialog's pulse draws it, shows what the shaded rotated form shows, in
+// every shade, and is left as it was for the next drawing.
+TEST_F(TileTest, a_transformed_picture_draws_shaded_as_the_rotated_form)
+{
+    struct Case {
+        int transparency;
+        float scale, angle;
+        int shade;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 0, 0}, {0, 4.0f, 0, 3},   {0, 2.0f, 0, 100},     {1, 2.0f, 0, 0},
+        {1, 4.0f, 0, 82}, {1, 1.0f, 0.5f, 50}, {2, 3.0f, 0, 37},
+    };
+    auto same = [](SDL_Surface* a, SDL_Surface* b) {
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x)
+                if (!(pixel_at(a, x, y) == pixel_at(b, x, y))) return false;
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.transparency) + " " + std::to_string(c.scale) + " " +
+                     std::to_string(c.shade));
+        auto tile = strip_tile(c.transparency, 0);
+        ASSERT_TRUE(tile);
+        SDL_Surface* expected = test::make_surface(64, 64, 0, 0, 255);
+        tile->draw_shaded_rotated(3, 5, expected, c.scale, c.angle, c.shade, 255, 255, 255, -1);
+        SurfacePtr picture = tile->transformed_picture(c.scale, c.angle);
+        ASSERT_TRUE(picture);
+        for (int time = 0; time < 2; ++time) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 255));
+            Tile::draw_shaded_transformed(picture.get(), 3, 5, target, c.shade, 255, 255, 255, -1);
+            EXPECT_TRUE(same(target, expected)) << "drawing " << time;
+        }
+        SDL_FreeSurface(expected);
+    }
+}
+
 // A PNG with an alpha channel: an opaque tile cut from it must not take the
 // image's alpha into the copies that the scaled, turned and recoloured forms
 // blend with.

@@ -85,8 +85,9 @@ std::string path_below_working_directory(const std::string& path)
             continue;
         }
         struct stat info;
-        if (!parts.empty() && lstat(joined().c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            char* target = realpath(joined().c_str(), nullptr);
+        const std::string folder = joined();
+        if (!parts.empty() && lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            char* target = realpath(folder.c_str(), nullptr);
             if (!target) return answer;
             parts = components(target);
             std::free(target);

@@ -173,7 +173,7 @@ void ServerLobby::accept(SocketPtr connection)
     // takes it once there is room.
     pending.push_back(Pending{std::move(connection), MessageReceiver(), now, host});
     if (full) {
-        std::size_t victim = room_victim(now);
+        std::size_t victim = room_victim();
         // One silent beyond a prompt join, or that asked just now, makes its
         // address count as served: it cannot come back to close a
         // never-served join in turn. A younger one may be a player's whose
@@ -194,21 +194,21 @@ void ServerLobby::accept(SocketPtr connection)
     if (SDLNet_TCP_AddSocket(pending_set.get(), pending.back().socket.get()) < 0) pending.pop_back();
 }
 
-std::size_t ServerLobby::room_victim(Uint32 now) const
+std::size_t ServerLobby::room_victim() const
 {
     std::vector<std::uint64_t> places = queue_places();
     const std::size_t newest = pending.size() - 1;
     std::uint64_t largest = 0;
     for (std::size_t i = 0; i < newest; ++i) largest = std::max(largest, places[i]);
-    // Of the places within a short introduction of the largest, one silent
-    // beyond a prompt join, else one younger that has not asked yet, else
-    // the oldest join: a join read is never closed for one that may never
-    // ask, and the new connection had no time to ask.
-    auto rank = [&](std::size_t i) { return pending[i].asked ? 2 : is_silent(pending[i], now) ? 0 : 1; };
+    // Of the places within a short introduction of the largest, the oldest
+    // that has not asked yet, else the oldest join: a join read is never
+    // closed for one that may never ask, and the new connection had no time
+    // to ask. Connections wait in accept order, so the oldest that has not
+    // asked is a silent one whenever there is one.
     std::size_t victim = newest;
     for (std::size_t i = 0; i < newest; ++i) {
         if (places[i] + short_introduction <= largest) continue;
-        if (victim == newest || rank(i) < rank(victim)) victim = i;
+        if (victim == newest || (!pending[i].asked && pending[victim].asked)) victim = i;
     }
     return places[newest] >= places[victim] + short_introduction ? newest : victim;
 }

@@ -46,9 +46,9 @@ namespace qrv2 {
 // not told apart beyond that: one that keeps opening connections delays
 // its own other joins.) A full waiting list closes, of the connections
 // whose places are less than one short introduction below the largest, the
-// oldest that has not asked within prompt_join of its accept, else the
-// oldest that has not asked yet, else the oldest join: a join read is never
-// closed while one that may never ask waits. The new connection goes
+// oldest that has not asked yet (a silent one, beyond prompt_join of its
+// accept, when there is one), else the oldest join: among them, a join read
+// is never closed while one that may never ask waits. The new connection goes
 // instead when its own place is larger by a short introduction or more.
 // The address of a connection closed so that had not asked within
 // prompt_join, or asked less than one introduction limit before, counts as
@@ -150,10 +150,9 @@ private:
     bool serve_pending(bool may_admit);
     // Per pending connection, its place in the queue (above).
     std::vector<std::uint64_t> queue_places() const;
-    // The connection a full waiting list closes at now (ui_ticks): of the
-    // last one, accepted just now, and the others; pending.size() - 1 for
-    // the last one.
-    std::size_t room_victim(Uint32 now) const;
+    // The connection a full waiting list closes: of the last one, accepted
+    // just now, and the others; pending.size() - 1 for the last one.
+    std::size_t room_victim() const;
     // It has not asked within prompt_join of its accept.
     bool is_silent(const Pending& connection, Uint32 now) const;
     // The newcomer's introduction is over: its time goes to its address.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -69,8 +70,9 @@ std::string path_below_working_directory(const std::string& path)
     // chooser's walk up does; but after a link the system takes ".." from
     // where the link leads, so the kept form goes there too and names the
     // very file the chooser checked. A link whose real path is too long to
-    // be had leaves the whole answer kept as it was checked: the system
-    // opens the same file from it.
+    // be had, or a folder lstat cannot look at (its name too long after an
+    // earlier link), leaves the whole answer kept as it was checked: the
+    // system opens the same file from it.
     const std::string answer = path[0] == '/' ? path : base + "/" + path;
     std::vector<std::string> parts;
     auto joined = [&parts] {
@@ -86,11 +88,16 @@ std::string path_below_working_directory(const std::string& path)
         }
         struct stat info;
         const std::string folder = joined();
-        if (!parts.empty() && lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-            char* target = realpath(folder.c_str(), nullptr);
-            if (!target) return answer;
-            parts = components(target);
-            std::free(target);
+        if (!parts.empty()) {
+            // Only a folder that is not there is surely no link.
+            if (lstat(folder.c_str(), &info) != 0) {
+                if (errno != ENOENT) return answer;
+            } else if (S_ISLNK(info.st_mode)) {
+                char* target = realpath(folder.c_str(), nullptr);
+                if (!target) return answer;
+                parts = components(target);
+                std::free(target);
+            }
         }
         if (!parts.empty()) parts.pop_back();
     }

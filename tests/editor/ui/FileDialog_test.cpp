@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -574,6 +575,69 @@ TEST_F(FileDialogTest, a_path_past_a_link_that_cannot_be_resolved_is_kept_whole)
         ASSERT_EQ(stat(kept.c_str(), &opened), 0) << kept;
         EXPECT_EQ(opened.st_dev, chosen.st_dev);
         EXPECT_EQ(opened.st_ino, chosen.st_ino);
+    }
+}
+
+// After a link to a folder whose real path only just fits, the next folder
+// can have a name too long for lstat: it cannot be told from a link, so the
+// answer is kept whole. Here it is a link into "elsewhere", whose x.wav the
+// answer names; taking its ".." by the text would name the x.wav beside it.
+TEST_F(FileDialogTest, a_path_past_a_folder_too_long_to_look_at_is_kept_whole)
+{
+    dir.write("work/x.wav", "the game's own");
+    dir.write("elsewhere/x.wav", "the chosen");
+    fs::create_directories(dir.file("elsewhere/inner"));
+    const std::string up = cwd.substr(0, cwd.find_last_of('/'));
+    // A first folder of a length that brings the deepest to just under the
+    // limit, so that realpath of the link into it succeeds.
+    const size_t deepest = PATH_MAX - 2, step = 251;
+    const size_t count = (deepest - up.size() - 2) / step;
+    const std::string pad((deepest - up.size() - 1) - count * step, 'p');
+    fs::create_directories(up + "/" + pad);
+    DeepFolders deep(up + "/" + pad, int(count));
+    ASSERT_TRUE(deep.whole());
+    const std::string bottom = up + "/" + pad + "/" + deep.chain();
+    ASSERT_EQ(bottom.size(), deepest);
+    const std::string above = bottom.substr(0, bottom.find_last_of('/'));
+    const std::string link_name(255, 'L');
+    ASSERT_TRUE(deep.link(count - 2, link_name, up + "/elsewhere/inner"));
+    ASSERT_TRUE(deep.file(count - 2, "x.wav"));
+    fs::create_symlink("../" + pad + "/" + deep.chain(), dir.file("work/into"));
+
+    char* resolved = realpath(dir.file("work/into").c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr) << "the link's real path cannot be had";
+    EXPECT_EQ(resolved, bottom);
+    std::free(resolved);
+    struct stat info;
+    errno = 0;
+    EXPECT_NE(lstat((above + "/" + link_name).c_str(), &info), 0);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+
+    struct stat chosen, own;
+    ASSERT_EQ(stat(dir.file("elsewhere/x.wav").c_str(), &chosen), 0);
+    ASSERT_EQ(stat(dir.file("work/x.wav").c_str(), &own), 0);
+    const std::string typed = "into/../" + link_name + "/../x.wav";
+    struct Case {
+        const char* name;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"relative", typed},
+        {"absolute", cwd + "/" + typed},
+        {". and .. before the link", "./sound/..//" + typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = c.answer[0] == '/' ? c.answer : cwd + "/" + c.answer;
+        const std::string kept = path_below_working_directory(c.answer);
+        EXPECT_EQ(kept, whole);
+        struct stat opened;
+        ASSERT_EQ(stat(whole.c_str(), &opened), 0);
+        ASSERT_EQ(opened.st_ino, chosen.st_ino) << "the answer opens another file";
+        ASSERT_EQ(stat(kept.c_str(), &opened), 0) << kept;
+        EXPECT_EQ(opened.st_dev, chosen.st_dev);
+        EXPECT_EQ(opened.st_ino, chosen.st_ino);
+        EXPECT_NE(opened.st_ino, own.st_ino);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -45,14 +46,48 @@ TEST(TempFolders, a_test_program_and_its_children_leave_no_folder_behind)
     EXPECT_EQ(left, "");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-TEST(TempFolders, a_test_program_that_a_sanitizer_ends_leaves_no_folder_behind)
+// A sanitizer that ends the child program with a report, and whether this
+// build has it: the undefined-behaviour sanitizer sets no macro, so its
+// runtime is looked for.
+struct SanitizerEnd {
+    const char* name;
+    bool (*built_in)();
+    const char* child_test;
+    const char* fault;  // an index past the end, a shift past an int's width
+};
+
+bool address_sanitizer()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool undefined_behaviour_sanitizer() { return dlsym(RTLD_DEFAULT, "__ubsan_handle_shift_out_of_bounds"); }
+
+void PrintTo(const SanitizerEnd& end, std::ostream* out) { *out << end.name; }
+
+class TempFoldersEndedBySanitizer : public testing::TestWithParam<SanitizerEnd> {};
+
+TEST_P(TempFoldersEndedBySanitizer, leave_no_folder_behind)
+{
+    const SanitizerEnd& end = GetParam();
+    if (!end.built_in()) GTEST_SKIP() << "built without the " << end.name << " sanitizer";
     std::string left;
-    EXPECT_NE(run_child({"--gtest_filter=TempFolders.a_program_that_a_sanitizer_ends"}, "2", &left), 0);
+    EXPECT_NE(run_child({std::string("--gtest_filter=TempFolders.") + end.child_test}, end.fault, &left), 0)
+        << "the sanitizer let the child go on";
     EXPECT_EQ(left, "");
 }
-#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Sanitizers, TempFoldersEndedBySanitizer,
+    testing::Values(
+        SanitizerEnd{"address", address_sanitizer, "a_program_that_the_address_sanitizer_ends", "2"},
+        SanitizerEnd{"undefined_behaviour", undefined_behaviour_sanitizer,
+                     "a_program_that_the_undefined_behaviour_sanitizer_ends", "40"}),
+    [](const testing::TestParamInfo<SanitizerEnd>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qrv2::test

@@ -1,16 +1,15 @@
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <link.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// The sanitizers end a program that they find at fault without its exit
-// handlers; they call this one first, in a build that has them.
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+#include <vector>
 
 namespace qrv2::test {
 
@@ -35,6 +34,32 @@ void remove_run_folder()
     run_folder.clear();
 }
 
+// The sanitizers end a program that they find at fault without its exit
+// handlers, calling their death callback first. Each runtime loaded (g++
+// links the address and the undefined-behaviour sanitizers' separately)
+// keeps its own, and one name binds to the first only: so it is set through
+// every loaded object that defines it. None does in a build without them.
+void remove_run_folder_on_sanitizer_death()
+{
+    std::vector<std::string> objects;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) {
+            static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &objects);
+    for (const std::string& name : objects) {
+        // A library's handle finds its own definition before its
+        // dependencies'; the program itself is named "".
+        void* object = dlopen(name.empty() ? nullptr : name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (!object) continue;
+        using SetCallback = void (*)(void (*)());
+        if (auto set = reinterpret_cast<SetCallback>(dlsym(object, "__sanitizer_set_death_callback")))
+            set(remove_run_folder);
+        dlclose(object);
+    }
+}
+
 }  // namespace
 
 TempDir::TempDir() : dir(make_folder(std::filesystem::temp_directory_path())), owner(getpid()) {}
@@ -57,7 +82,7 @@ void hold_temporary_folders(bool inherited)
     run_folder_owner = getpid();
     setenv("TMPDIR", run_folder.c_str(), 1);
     std::atexit(remove_run_folder);
-    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(remove_run_folder);
+    remove_run_folder_on_sanitizer_death();
 }
 
 std::string TempDir::file(const std::string& name) const { return dir + "/" + name; }

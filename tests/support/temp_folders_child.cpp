@@ -79,15 +79,28 @@ TEST(TempFolders, forked_children_neither_remove_nor_keep_folders)
     }
 }
 
-// Only when asked, with the index of the element past the end: the program
-// itself ended by a sanitizer.
-TEST(TempFolders, a_program_that_a_sanitizer_ends)
+// Only when asked, each with the number its fault needs: the program itself
+// ended by a sanitizer's report. Neither checks anything, so that a child
+// the sanitizer lets go on ends with 0.
+TEST(TempFolders, a_program_that_the_address_sanitizer_ends)
 {
     const char* past = std::getenv("QRV2_TEMP_FOLDERS_FAULT");
     if (!past) GTEST_SKIP();
     TempDir dir;
+    dir.write("kept.txt", "x");
     std::unique_ptr<int[]> two(new int[2]{});
-    EXPECT_EQ(two[std::atoi(past)], 0);
+    volatile int read = two[std::atoi(past)];
+    (void)read;
+}
+
+TEST(TempFolders, a_program_that_the_undefined_behaviour_sanitizer_ends)
+{
+    const char* width = std::getenv("QRV2_TEMP_FOLDERS_FAULT");
+    if (!width) GTEST_SKIP();
+    TempDir dir;
+    dir.write("kept.txt", "x");
+    volatile int shifted = 1 << std::atoi(width);
+    (void)shifted;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/clock.h"
 #include "foundation/drawing.h"
 #include "foundation/font_text.h"
+#include "runtime/draw_support.h"
 #include "runtime/sdl_start.h"
 
 #include <algorithm>
@@ -54,13 +55,7 @@ void present(SDL_Surface* screen, const SDL_Rect* part)
 {
     ++frames_shown();
     SDL_Rect cut{0, 0, 0, 0};
-    if (part) {
-        const int left = std::max<int>(part->x, 0), top = std::max<int>(part->y, 0);
-        const int right = std::min(part->x + part->w, screen->w);
-        const int bottom = std::min(part->y + part->h, screen->h);
-        if (right <= left || bottom <= top) return;
-        cut = {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
-    }
+    if (part && !cut_to_surface(screen, part->x, part->y, part->w, part->h, false, &cut)) return;
     if (frame_presenter())
         frame_presenter()(screen, part ? &cut : nullptr);
     else if (part)

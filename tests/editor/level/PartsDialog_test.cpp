@@ -249,6 +249,43 @@ TEST_F(PartsDialogTest, the_selected_part_pulses_towards_white)
     }
 }
 
+// Each slot's picture is kept apart: a part on another slot shows its own
+// tile, not the one drawn first.
+TEST_F(PartsDialogTest, parts_on_different_slots_show_their_own_pictures)
+{
+    Tile* blue = coloured_tile(16, 16, 0x0000FF);
+    app->game->tile_banks[0].append(blue);
+    type->frame_tiles[1] = blue;
+    // Part 1 hangs by slot 0's hot spot 1, 64 pixels right of part 0, so
+    // the two pictures do not overlap.
+    type->hot_spot_count[0] = 2;
+    type->hot_spot_x[0][1] = 18;
+    type->hot_spot_y[0][1] = 3;
+    clock.script = [](int) { return Uint32(1024); };  // the pulse at its start
+    SurfacePtr shown(SDL_CreateRGBSurface(0, 512, 384, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    int at[2][2] = {};
+    run({"CANCEL"}, [&](PartsDialog& d) {
+        if (!pressing({"VIEW", "+"})(d)) return false;
+        d.bitmap[1] = 1;
+        d.link_a[1] = 1;
+        run_step(d, mouse, 0, 0, 0, screen);
+        d.draw_content(shown.get(), 0, 0, 512, 384);
+        for (int p = 0; p < 2; ++p) d.part_position(p, &at[p][0], &at[p][1]);
+        return true;
+    });
+    EXPECT_EQ(at[1][0] - at[0][0], 64);
+    // Each picture's corner lies 8, 12 up left of its cross; look inside,
+    // off the cross.
+    auto colour = [&](int p, int dx, int dy) {
+        return get_pixel(shown.get(), at[p][0] - 8 + dx, at[p][1] - 12 + dy) & 0xFFFFFF;
+    };
+    for (auto [dx, dy] : {std::pair{2, 2}, {40, 50}, {61, 61}}) {
+        SCOPED_TRACE(dx);
+        EXPECT_EQ(colour(0, dx, dy), 0x00FF00u);
+        EXPECT_EQ(colour(1, dx, dy), 0x0000FFu);
+    }
+}
+
 // The dialog's loop draws only a dialog that asks for it. Over a pulse a
 // pulsing picture asks at the very steps at which its picture changes (a
 // second dialog, drawn at every step, shows which), which is nearly every

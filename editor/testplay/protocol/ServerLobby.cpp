@@ -140,6 +140,9 @@ bool ServerLobby::keeps_to_the_lobby(Computer* client)
 void ServerLobby::accept_connections()
 {
     if (!network->socket || !SDLNet_SocketReady(network->socket.get())) return;
+    // Joins that came since the last step are read first: a full list must
+    // not take one whose join is here for one that has not asked.
+    read_pending();
     // Every connection the system holds for its accept is judged now: one
     // the rules turn away is closed at once, which is what empties the
     // queue under a flood. The bound is the system's usual longest queue,
@@ -160,6 +163,14 @@ void ServerLobby::accept(SocketPtr connection)
     // An address that had nothing here for the lobby's memory starts afresh.
     auto record = served.find(host);
     if (record != served.end() && now - record->second.seen > served_memory) forget(record);
+    // Back within retry_pause of a close that cost it nothing: no editor's
+    // retry.
+    record = served.find(host);
+    if (record != served.end() && record->second.closed_clean &&
+        now - record->second.closed_clean_at < retry_pause) {
+        record->second.closed_clean = false;
+        record->second.time = std::max<std::uint64_t>(record->second.time, introduction_limit);
+    }
     // An address's newest joins replace its oldest beyond its share.
     int same_address = 0;
     std::size_t oldest_there = pending.size();
@@ -174,17 +185,7 @@ void ServerLobby::accept(SocketPtr connection)
     pending.push_back(Pending{std::move(connection), MessageReceiver(), now, host});
     if (full) {
         std::size_t victim = room_victim();
-        // One silent beyond a prompt join, or that asked just now, makes its
-        // address count as served: it cannot come back to close a
-        // never-served join in turn. A younger one may be a player's whose
-        // join is on its way, and a join that waited its turn a player's
-        // pushed out by fresh addresses: their retries compete as before.
-        const Pending& closed = pending[victim];
-        const bool asked_just_now = closed.asked && now - closed.asked_at < introduction_limit;
-        if (is_silent(closed, now) || asked_just_now) {
-            Served& record = served_record(closed.host, now);
-            record.time = std::max<std::uint64_t>(record.time, introduction_limit);
-        }
+        account_for_close(pending[victim], now);
         if (victim == pending.size() - 1) {
             pending.pop_back();
             return;
@@ -213,15 +214,27 @@ std::size_t ServerLobby::room_victim() const
     return places[newest] >= places[victim] + short_introduction ? newest : victim;
 }
 
+void ServerLobby::account_for_close(const Pending& closed, Uint32 now)
+{
+    Served& record = served_record(closed.host, now);
+    const bool asked_just_now =
+        closed.asked && now - closed.asked_at < introduction_limit && draws == closed.draws_before;
+    if (is_silent(closed, now) || asked_just_now) {
+        record.time = std::max<std::uint64_t>(record.time, introduction_limit);
+    } else {
+        record.closed_clean = true;
+        record.closed_clean_at = now;
+    }
+}
+
 bool ServerLobby::is_silent(const Pending& connection, Uint32 now) const
 {
     return !connection.asked && now - connection.since > prompt_join;
 }
 
-bool ServerLobby::serve_pending(bool may_admit)
+void ServerLobby::read_pending()
 {
-    refresh_served();
-    if (pending.empty()) return true;
+    if (pending.empty()) return;
     bool ready = SDLNet_CheckSockets(pending_set.get(), 0) > 0;
     Uint32 now = ui_ticks();
     for (std::size_t i = 0; i < pending.size();) {
@@ -239,6 +252,7 @@ bool ServerLobby::serve_pending(bool may_admit)
                 last_message = connection.receiver.header().type;
                 connection.asked = connection.receiver.header().type == MSG_JOIN_REQUEST;
                 connection.asked_at = now;
+                connection.draws_before = draws;
             }
             if (status != MessageReceiver::INCOMPLETE && !connection.asked) {
                 close_pending(i);  // broken, or a first message that is no join
@@ -247,7 +261,13 @@ bool ServerLobby::serve_pending(bool may_admit)
         }
         ++i;
     }
-    if (!may_admit) return true;
+}
+
+bool ServerLobby::serve_pending(bool may_admit)
+{
+    refresh_served();
+    read_pending();
+    if (!may_admit || pending.empty()) return true;
     // Drawn from the places less than a short introduction above the
     // smallest: whoever joined first, or whenever, wins nothing by it.
     std::vector<std::uint64_t> places = queue_places();
@@ -262,6 +282,7 @@ bool ServerLobby::serve_pending(bool may_admit)
         if (places[i] < smallest + short_introduction) equal.push_back(i);
     std::size_t next = equal.front();
     if (equal.size() > 1) next = equal[static_cast<std::size_t>(order.irandom(0, int(equal.size()) - 1))];
+    ++draws;
     return admit(next);
 }
 

@@ -50,13 +50,21 @@ namespace qrv2 {
 // accept, when there is one), else the oldest join: among them, a join read
 // is never closed while one that may never ask waits. The new connection goes
 // instead when its own place is larger by a short introduction or more.
-// The address of a connection closed so that had not asked within
-// prompt_join, or asked less than one introduction limit before, counts as
-// served for one introduction limit: it cannot come back to close another
-// never-served join in turn. One younger that has not asked yet, as a
-// player's whose join is on its way, and a join that asked and waited that
-// long, through a draw, as a player's does, leave their address's account
-// as it was: the retry is not turned away for it.
+//
+// What a close so costs its address, so that few addresses cannot keep a
+// player out by coming back, while a player's own early close or push-out
+// costs nothing: an editor whose connection closes shows a box, and its user
+// tries again only after reading it, a retry_pause or more later.
+// - One silent beyond prompt_join, or a join that asked less than one
+//   introduction limit before and saw no draw since, makes its address count
+//   as served for one introduction limit: it cannot come back to close
+//   another never-served join in turn.
+// - Any other (one younger that has not asked, as a player's whose join is
+//   on its way; a join that waited through a draw, as a player's pushed out
+//   by fresh addresses does) leaves the account as it was, unless the
+//   address connects again within retry_pause: then it counts as served as
+//   above, before its new connection is judged. One that comes back at once
+//   is no editor, and would close the player's young connection in turn.
 class ServerLobby : public LobbyMachine {
 public:
     // States
@@ -108,6 +116,9 @@ public:
     Uint32 honest_introduction = 500;
     // Milliseconds an editor's join may take after its connect: a dialog step or two, and room.
     Uint32 prompt_join = 250;
+    // Milliseconds at least between a close and an editor's next try: its
+    // user reads the box that says so first.
+    Uint32 retry_pause = 1000;
     // Milliseconds a join may wait for its turn after its allowance.
     Uint32 waiting_limit = 20000;
     // How long, and for how many addresses, their introductions' time is
@@ -126,6 +137,7 @@ private:
         Uint32 host;        // the peer's address
         bool asked = false;  // its join request came
         Uint32 asked_at = 0;  // ui_ticks when it came
+        std::uint64_t draws_before = 0;  // draws before it came
     };
     // What the introductions of one address have used. Kept while the
     // address has a connection waiting or introduced, and served_memory
@@ -134,6 +146,8 @@ private:
         std::uint64_t time = 0;  // ms of its introductions, each beyond honest_introduction
         bool held = false;       // its last introduction was dropped at the limit
         Uint32 seen = 0;         // ui_ticks when it last had a join waiting or introduced
+        bool closed_clean = false;  // the full list closed one of its connections at no cost
+        Uint32 closed_clean_at = 0;  // ui_ticks of that close
         std::list<Uint32>::iterator in_sight{};  // its place in by_sight
     };
 
@@ -148,11 +162,17 @@ private:
     // the join of the smallest place in the queue; false when the socket
     // set refused the newcomer.
     bool serve_pending(bool may_admit);
+    // Reads the waiting connections' joins that came, and closes those past
+    // their allowance or their waiting limit, or whose first message is no
+    // join.
+    void read_pending();
     // Per pending connection, its place in the queue (above).
     std::vector<std::uint64_t> queue_places() const;
     // The connection a full waiting list closes: of the last one, accepted
     // just now, and the others; pending.size() - 1 for the last one.
     std::size_t room_victim() const;
+    // Charges the address of the connection the full list closes, at now.
+    void account_for_close(const Pending& closed, Uint32 now);
     // It has not asked within prompt_join of its accept.
     bool is_silent(const Pending& connection, Uint32 now) const;
     // The newcomer's introduction is over: its time goes to its address.
@@ -198,6 +218,7 @@ private:
     // longest first: forgetting it costs the same however many are kept.
     std::list<Uint32> by_sight;
     RandomGenerator order;            // draws among equal places
+    std::uint64_t draws = 0;          // joins drawn so far
 };
 
 }  // namespace qrv2

@@ -765,13 +765,15 @@ TEST(LobbySeed, every_lobby_draws_with_a_seed_of_its_own)
 }
 
 // A full waiting list of joins never served makes room for a newcomer: the
-// oldest join goes. When it asked less than an introduction limit before,
-// as a stranger's joining with the others, however long after its connect,
-// its address counts as served from then on and is turned away when it
-// comes back instead of closing another such join. When it waited its turn
-// (an introduction limit, through a draw), as a player's pushed out by a
-// stream of fresh addresses, its address's account stays as it was: its
-// retry competes as before, the next oldest making room for it.
+// oldest join goes. When it asked less than an introduction limit before
+// and no join was drawn since, as a stranger's joining with the others,
+// however long after its connect, its address counts as served from then
+// on and is turned away when it comes back instead of closing another such
+// join. When it waited through a draw, or its turn (an introduction limit),
+// as a player's pushed out by a stream of fresh addresses, its address's
+// account stays as it was: its retry a second later, after the editor's
+// box, competes as before, the next oldest making room for it. Back at
+// once, it is no editor's retry, and is turned away.
 TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_newcomer)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -782,12 +784,18 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
         const char* name;
         Uint32 asks_after;  // ms between the joins' connects and their requests
         Uint32 waited;      // ms between the joins' requests and the newcomer
+        Uint32 back_after;  // ms between the oldest's close and its address's retry
         bool back_turned_away;
     };
+    const Uint32 limit = server_lobby->introduction_limit, pause = server_lobby->retry_pause;
     const Case cases[] = {
-        {"asked just now", 0, 0, true},
-        {"asked 1.1 s before, 2 s after its connect", 900, 1100, true},
-        {"waited its turn", 0, server_lobby->introduction_limit, false},
+        {"asked just now, back at once", 0, 0, 0, true},
+        {"asked just now, back after a pause", 0, 0, pause, true},
+        {"asked 1.1 s before, through a draw, 2 s after its connect, back at once", 900, 1100, 0, true},
+        {"asked 1.1 s before, through a draw, 2 s after its connect, back after a pause", 900, 1100, pause,
+         false},
+        {"waited its turn, back at once", 0, limit, 0, true},
+        {"waited its turn, back after a pause", 0, limit, pause, false},
     };
     int address = 2;
     for (const Case& c : cases) {
@@ -835,6 +843,14 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
         Join late = join(true);
         EXPECT_TRUE(step_until([&] { return waiting[0].peer->poll() < 0 && waiting[0].peer->closed; }))
             << "the oldest makes room";
+        // The one introduced asks for ids meanwhile, so that no draw makes
+        // room for the retry.
+        Join& introducing = drawn.peer ? drawn : introduced;
+        for (Uint32 paused = 0; paused < c.back_after; paused += 250) {
+            clock.now += 250;
+            EXPECT_TRUE(introducing.peer->send({MSG_PLAYER_ID_REQUEST, 0}));
+            run(2);
+        }
         RawPeer back(port, waiting[0].from.c_str());
         ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
         std::size_t still_waiting = 1;
@@ -866,7 +882,8 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
 // oldest, though its place is below the largest. Its address then counts
 // as served: its retry is turned away at once, unless the largest place
 // waiting is near enough, or it was closed before it could have asked, as
-// a player's whose join is on its way. The addresses' places come from
+// a player's whose join is on its way, and tries again only a second
+// later, as after an editor's box. The addresses' places come from
 // introductions of a given length, each less the half second an honest one
 // needs.
 TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_the_oldest_near_the_largest)
@@ -903,6 +920,7 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
     struct Waiting {
         int address;  // 127.0.0.address
         bool asks;
+        bool late = false;  // accepted after silent_for, just before the newcomer
     };
     struct Case {
         const char* name;
@@ -911,6 +929,7 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         Uint32 silent_for;                                   // ms from their accepts to the newcomer
         std::size_t closed;                                  // the one that makes room
         bool back_turned_away;                               // its address's retry
+        Uint32 back_after = 0;                               // ms from the close to the retry
     };
     // Sixteen joins from first on, each of its own address; the one at
     // silent (-1: none) never asks.
@@ -931,11 +950,17 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         list[1].address = address;
         return list;
     };
-    const Uint32 prompt = server_lobby->prompt_join;
+    // A silent one before one accepted just now that has not asked yet.
+    std::vector<Waiting> silent_then_young = joins(200, 3);
+    silent_then_young[15] = {215, false, true};
+    const Uint32 prompt = server_lobby->prompt_join, pause = server_lobby->retry_pause;
     const Case cases[] = {
         {"one that never asked beyond a prompt join, after older joins", {}, joins(10, 5), prompt + 1, 5,
          true},
-        {"one not asked within a prompt join, its address clean", {}, joins(170, 5), prompt, 5, false},
+        {"one that never asked beyond a prompt join, before a younger one", {}, silent_then_young,
+         prompt + 1, 3, true},
+        {"one not asked within a prompt join, its address clean", {}, joins(170, 5), prompt, 5, false, pause},
+        {"one not asked within a prompt join, back at once", {}, joins(230, 5), prompt, 5, true},
         {"the oldest near the largest, its place below it", {{30, 1200}, {31, 1800}}, near_largest, 0, 0,
          false},
         // The second join's address against fresh ones: a short introduction
@@ -957,18 +982,22 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         RawPeer holding(port, "127.0.0.100");
         ASSERT_TRUE(holding.send({MSG_JOIN_REQUEST, 0}, words));
         ASSERT_TRUE(step_until([&] { return holding.poll() == MSG_JOIN_ACCEPTED; }));
-        std::vector<std::unique_ptr<RawPeer>> waiting;
-        for (const Waiting& w : c.waiting) {
-            waiting.push_back(std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(w.address)).c_str()));
-            run(2);
-            if (w.asks) {
-                // Read before the clock moves on: an unread one would be silent.
-                server_lobby->last_message = -1;
-                ASSERT_TRUE(waiting.back()->send({MSG_JOIN_REQUEST, 0}, words));
-                ASSERT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+        std::vector<std::unique_ptr<RawPeer>> waiting(c.waiting.size());
+        for (bool late : {false, true}) {
+            if (late) clock.now += c.silent_for;
+            for (std::size_t i = 0; i < c.waiting.size(); ++i) {
+                const Waiting& w = c.waiting[i];
+                if (w.late != late) continue;
+                waiting[i] = std::make_unique<RawPeer>(port, ("127.0.0." + std::to_string(w.address)).c_str());
+                run(2);
+                if (w.asks) {
+                    // Read before the clock moves on: an unread one would be silent.
+                    server_lobby->last_message = -1;
+                    ASSERT_TRUE(waiting[i]->send({MSG_JOIN_REQUEST, 0}, words));
+                    ASSERT_TRUE(step_until([&] { return server_lobby->last_message == MSG_JOIN_REQUEST; }));
+                }
             }
         }
-        clock.now += c.silent_for;
         RawPeer newcomer(port, "127.0.0.101");
         ASSERT_TRUE(newcomer.send({MSG_JOIN_REQUEST, 0}, words));
         EXPECT_TRUE(step_until([&] { return waiting[c.closed]->poll() < 0 && waiting[c.closed]->closed; }));
@@ -979,6 +1008,13 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         }
         newcomer.poll();
         EXPECT_FALSE(newcomer.closed);
+        // The one introduced asks for ids meanwhile, so that no draw makes
+        // room for the retry.
+        for (Uint32 paused = 0; paused < c.back_after; paused += 250) {
+            clock.now += 250;
+            EXPECT_TRUE(holding.send({MSG_PLAYER_ID_REQUEST, 0}));
+            run(2);
+        }
         RawPeer back(port, ("127.0.0." + std::to_string(c.waiting[c.closed].address)).c_str());
         ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
         if (c.back_turned_away) {
@@ -1000,8 +1036,8 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
 // nothing. While a full waiting list of fresh addresses' joins waits for an
 // introduction, the player's connect takes the oldest's place; a connection
 // that comes before the player's join is read closes the player's, the one
-// that has not asked. The player's editor tries again at once: its retry is
-// not turned away for its address, the next oldest join makes room, and the
+// that has not asked. The player's editor tries again a second later, once
+// its user has read the box: its retry is not turned away for its address, the next oldest join makes room, and the
 // retry is admitted in its turn. What comes is a fresh address's connect,
 // or first one more of the player's own address, turned away at once for
 // its place.
@@ -1054,9 +1090,15 @@ TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_it
         ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(player); }));
         EXPECT_TRUE(closed_at_server(player)) << "a join read closed for one not read";
         EXPECT_FALSE(is_closed(*waiting[1]));
-        // The player's editor tries again at once.
+        // The player's editor tries again after its box; the one introduced
+        // asks for ids meanwhile, so that no draw makes room for the retry.
         results[player] = false;
         clients[player]->network.close();
+        for (Uint32 paused = 0; paused < server_lobby->retry_pause; paused += 250) {
+            clock.now += 250;
+            EXPECT_TRUE(introduced->send({MSG_PLAYER_ID_REQUEST, 0}));
+            step_server_until([] { return false; }, 2);
+        }
         const int retry = add_client({"player"});
         ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(retry); }));
         EXPECT_FALSE(closed_at_server(retry)) << "turned away for its address";
@@ -1418,7 +1460,7 @@ struct FreshAddressAttack {
     int at_least;       // of them admitted in time
     bool own_join_before = false;  // the player's address joins 5 s before each
     Uint32 stream = 0;             // ms between the fresh addresses of a stream; 0: none
-    bool retries = false;  // a join closed unadmitted connects again at once, once
+    bool retries = false;  // a join closed unadmitted connects again a second later, once
     int own_joins_first = 0;  // the player's address joins so often before the attack
 };
 
@@ -1519,6 +1561,8 @@ TEST_P(StrangersWithFreshAddresses, keep_no_player_out)
             if (honest >= 0) {
                 clients[honest]->network.close();
                 waits += " retry:";
+                // Its user reads the box that says so first.
+                for (Uint32 paused = 0; paused < server_lobby->retry_pause; paused += 10) attack_round();
             }
             connected = clock.now;
             honest = add_client({"honest"});
@@ -1571,27 +1615,55 @@ INSTANTIATE_TEST_SUITE_P(Lobby, StrangersWithFreshAddresses, testing::ValuesIn(f
                          });
 
 // A player's tries to join while strangers make connections, on the test
-// clock in steps of 10 ms, as an editor's dialog steps. A try that ends
-// unadmitted is tried again a second later; one admitted leaves at once
-// (its count is what matters), and the player tries again a second later
-// when the scene asks for more than one admission.
+// clock in steps of 10 ms. A try that ends unadmitted is tried again a
+// second later; one admitted leaves at once (its count is what matters),
+// and the player tries again a second later when the scene asks for more
+// than one admission. The timing is the harness's own (the server and the
+// player's lobby stepped every 10 ms, the join sent at the connect's step,
+// every stranger's connect judged at once) or an editor's (both dialogs
+// stepped every 20 ms, the join 40 ms after the connect, the strangers'
+// connects judged together at the server's next step, accepted before
+// anything is read).
 class PlayerTries : public test::LobbyTest {
 protected:
     struct Outcome {
         int tries = 0;
         int admitted = 0;
-        int turned_away_at_once = 0;  // closed unadmitted within two steps of its connect
+        int turned_away_at_once = 0;  // closed unadmitted within a server step of its connect
+        int closed_unread = 0;        // closed unadmitted before its join could be read
         Uint32 first_admitted = 0;    // ms from the first try's connect
     };
+    struct Timing {
+        Uint32 step = 10;        // ms between the server's steps, and the player's
+        Uint32 join_after = 0;   // ms from the player's connect to its join
+        bool judged_at_once = true;  // each stranger's connect steps the server
+    };
+    static constexpr Timing harness_timing{10, 0, true};
+    static constexpr Timing editor_timing{20, 40, false};
+
+    static bool closed_by_server(TCPsocket socket)
+    {
+        char byte = 0;
+        return recv(socket_descriptor(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+    // A stranger connected: the server judges it now, or at its next step.
+    void connected(const Timing& timing)
+    {
+        if (timing.judged_at_once) {
+            ASSERT_TRUE(server_lobby->step());
+        }
+    }
     // scene: the strangers' part of a step, given the ms since start; it
-    // steps the server after each connect it makes. Tries from player_at
+    // calls connected after each connect it makes. Tries from player_at
     // on, until `until` or, with once, the first admission.
-    Outcome tries(const std::function<void(Uint32 since)>& scene, Uint32 player_at, Uint32 until, bool once)
+    Outcome tries(const std::function<void(Uint32 since)>& scene, Uint32 player_at, Uint32 until, bool once,
+                  const Timing& timing = harness_timing)
     {
         Outcome outcome;
         const Uint32 start = clock.now;
         Uint32 first_connect = 0, last_connect = 0;
         Uint32 next_try = start + player_at;
+        Uint32 closed_at = 0;  // clock when the server closed the try, 0 while not
         int player = -1;
         while (clock.now - start < until) {
             if (player < 0 && clock.now >= next_try) {
@@ -1600,13 +1672,23 @@ protected:
                 player = add_client({"player"});
             }
             scene(clock.now - start);
-            run(1);
+            if ((clock.now - start) % timing.step == 0) {
+                EXPECT_TRUE(server_lobby->step()) << server_lobby->failure();
+            }
             if (player >= 0) {
                 Network& network = clients[player]->network;
+                const Uint32 age = clock.now - last_connect;
+                // Seen at the step it happens, though the player's lobby
+                // finds it only at its next read.
+                if (!closed_at && network.socket && closed_by_server(network.socket.get())) closed_at = clock.now;
+                if (results[player] && age >= timing.join_after && (age - timing.join_after) % timing.step == 0)
+                    results[player] = lobbies[player]->step();
                 const bool in = network.local->id >= 0;
                 if (in || !results[player]) {
-                    // Closed before its join could be read and judged.
-                    if (!in && clock.now - last_connect <= 20) ++outcome.turned_away_at_once;
+                    const Uint32 closed_age = (closed_at ? closed_at : clock.now) - last_connect;
+                    if (!in && closed_age <= timing.step) ++outcome.turned_away_at_once;
+                    if (!in && closed_age <= timing.join_after + timing.step) ++outcome.closed_unread;
+                    closed_at = 0;
                     if (in && outcome.admitted++ == 0) outcome.first_admitted = clock.now - first_connect;
                     results[player] = false;
                     network.close();
@@ -1787,6 +1869,123 @@ TEST_F(PlayerTries, seventeen_churning_addresses_leave_the_player_its_turns)
         EXPECT_EQ(all.turned_away_at_once, 0);
     }
 }
+
+// Strangers of a few addresses against a player's editor, in an editor's
+// timing, over twenty seeds of the lobby's draw. The player tries back to
+// back for 20 s, each try a second after the last one ended. Stallers
+// connect and never send, or send part of a join, and connect again as
+// soon as they are closed; churners ask `asks_after` ms after connecting,
+// leave 0.45 s after being let in, and connect again at once, as do those
+// the waiting list closed; a stream brings fresh addresses, each asking
+// 40 ms after its connect, as an editor does, and silent once let in. Each
+// row's floor is what the better of the two earlier rules gave (the one
+// that marked every connection closed before it asked, and the one that
+// marked none closed within prompt_join): strangers of 40 addresses or
+// fewer never keep the player out, and fresh addresses arriving faster than
+// the lobby introduces joins do nearly.
+struct FewAddresses {
+    const char* name;
+    int stallers;          // from 127.0.0.2 on
+    bool part_of_a_join;   // the stallers send one
+    int churners;          // after the stallers
+    Uint32 asks_after;     // ms from a churner's connect to its join
+    double fresh_per_second;
+    int at_least;          // of the player's tries admitted, over every seed
+};
+
+void PrintTo(const FewAddresses& row, std::ostream* out) { *out << row.name; }
+
+class StrangersOfFewAddresses : public PlayerTries, public testing::WithParamInterface<FewAddresses> {};
+
+TEST_P(StrangersOfFewAddresses, never_keep_a_player_out)
+{
+    const FewAddresses& row = GetParam();
+    const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
+    std::vector<std::uint8_t> part;
+    append_message(&part, {MSG_JOIN_REQUEST, 0}, words.data(), words.size());
+    part.resize(part.size() / 2);
+    struct Stranger {
+        std::unique_ptr<RawPeer> peer;
+        Uint32 connected = 0;
+        bool asked = false;
+        Uint32 admitted = 0;  // clock, 0 while not
+    };
+    Outcome all;
+    for (int seed = 1; seed <= 20; ++seed) {
+        start_server(seed);
+        std::vector<Stranger> fixed(static_cast<std::size_t>(row.stallers + row.churners));
+        std::vector<Stranger> fresh;
+        int fresh_made = 0;
+        auto connect = [&](Stranger& s, const std::string& from) {
+            s = Stranger{std::make_unique<RawPeer>(port, from.c_str()), clock.now};
+            ASSERT_TRUE(s.peer->is_open()) << from;
+            connected(editor_timing);
+        };
+        auto scene = [&](Uint32 since) {
+            // Each finds out what the last step did, then acts: one closed
+            // connects again at its next step, as an editor's dialog would.
+            for (std::size_t a = 0; a < fixed.size(); ++a) {
+                Stranger& s = fixed[a];
+                const bool churner = int(a) >= row.stallers;
+                if (s.peer) {
+                    for (int type = s.peer->poll(); type >= 0; type = s.peer->poll())
+                        if (type == MSG_JOIN_ACCEPTED) s.admitted = clock.now;
+                    if (s.peer->closed || (s.admitted && clock.now - s.admitted >= 450)) s = Stranger{};
+                }
+                if (!s.peer) {
+                    connect(s, "127.0.0." + std::to_string(2 + a));
+                    if (!churner && row.part_of_a_join) s.peer->send_bytes(part);
+                }
+                if (churner && !s.asked && clock.now - s.connected >= row.asks_after) {
+                    s.asked = true;
+                    s.peer->send({MSG_JOIN_REQUEST, 0}, words);
+                }
+            }
+            while (row.fresh_per_second > 0 && fresh_made * 1000.0 / row.fresh_per_second <= since) {
+                fresh.emplace_back();
+                const int n = fresh_made++;
+                connect(fresh.back(), "127.1." + std::to_string(n / 250) + "." + std::to_string(1 + n % 250));
+            }
+            for (Stranger& s : fresh) {
+                s.peer->poll();
+                if (!s.asked && clock.now - s.connected >= 40) {
+                    s.asked = true;
+                    s.peer->send({MSG_JOIN_REQUEST, 0}, words);
+                }
+            }
+            fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](const Stranger& s) { return s.peer->closed; }),
+                        fresh.end());
+        };
+        const Outcome outcome = tries(scene, 500, 20500, false, editor_timing);
+        all.tries += outcome.tries;
+        all.admitted += outcome.admitted;
+        all.turned_away_at_once += outcome.turned_away_at_once;
+        all.closed_unread += outcome.closed_unread;
+    }
+    std::fprintf(stderr,
+                 "%s: %d of %d tries admitted, %d closed before their join was read, %d of them at the step "
+                 "that accepted them\n",
+                 row.name, all.admitted, all.tries, all.closed_unread, all.turned_away_at_once);
+    EXPECT_GE(all.admitted, row.at_least);
+}
+
+const FewAddresses few_addresses[] = {
+    {"four_stallers_and_seventeen_churners", 4, false, 17, 0, 0, 47},
+    {"seventeen_churners_asking_after_240_ms", 0, false, 17, 240, 0, 59},
+    {"seventeen_churners_asking_at_once", 0, false, 17, 0, 0, 47},
+    {"sixteen_stallers", 16, false, 0, 0, 0, 380},
+    {"twenty_stallers", 20, false, 0, 0, 0, 380},
+    {"twenty_sending_part_of_a_join", 20, true, 0, 0, 0, 380},
+    {"forty_stallers", 40, false, 0, 0, 0, 380},
+    {"forty_churners_asking_at_once", 0, false, 40, 0, 0, 47},
+    {"five_fresh_addresses_a_second", 0, false, 0, 0, 5, 24},
+    {"eight_fresh_addresses_a_second", 0, false, 0, 0, 8, 13},
+    {"ten_fresh_addresses_a_second", 0, false, 0, 0, 10, 13},
+};
+INSTANTIATE_TEST_SUITE_P(Lobby, StrangersOfFewAddresses, testing::ValuesIn(few_addresses),
+                         [](const testing::TestParamInfo<FewAddresses>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // One address holds at most its share of the joined computers: a join
 // beyond it is refused as one beyond a full lobby, while another address

@@ -1878,11 +1878,12 @@ TEST_F(PlayerTries, seventeen_churning_addresses_leave_the_player_its_turns)
 // leave 0.45 s after being let in, and connect again at once, as do those
 // the waiting list closed; a stream brings fresh addresses, each asking
 // 40 ms after its connect, as an editor does, and silent once let in. Each
-// row's floor is what the better of the two earlier rules gave (the one
-// that marked every connection closed before it asked, and the one that
-// marked none closed within prompt_join): strangers of 40 addresses or
-// fewer never keep the player out, and fresh addresses arriving faster than
-// the lobby introduces joins do nearly.
+// row's floor is at least what the better of the two earlier rules gave
+// (the one that marked every connection closed before it asked, and the one
+// that marked none closed within prompt_join; of 8 and 10 fresh addresses a
+// second, 8 and 1 tries, which these floors raise): strangers of 40
+// addresses or fewer never keep the player out, and fresh addresses
+// arriving faster than the lobby introduces joins nearly do.
 struct FewAddresses {
     const char* name;
     int stallers;          // from 127.0.0.2 on
@@ -1979,7 +1980,7 @@ const FewAddresses few_addresses[] = {
     {"forty_stallers", 40, false, 0, 0, 0, 380},
     {"forty_churners_asking_at_once", 0, false, 40, 0, 0, 47},
     {"five_fresh_addresses_a_second", 0, false, 0, 0, 5, 24},
-    {"eight_fresh_addresses_a_second", 0, false, 0, 0, 8, 13},
+    {"eight_fresh_addresses_a_second", 0, false, 0, 0, 8, 20},
     {"ten_fresh_addresses_a_second", 0, false, 0, 0, 10, 13},
 };
 INSTANTIATE_TEST_SUITE_P(Lobby, StrangersOfFewAddresses, testing::ValuesIn(few_addresses),

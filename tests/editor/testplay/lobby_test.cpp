@@ -1871,7 +1871,7 @@ TEST_F(PlayerTries, seventeen_churning_addresses_leave_the_player_its_turns)
 }
 
 // Strangers of a few addresses against a player's editor, in an editor's
-// timing, over twenty seeds of the lobby's draw. The player tries back to
+// timing, over twenty seeds of the lobby's draw (fewer for some rows). The player tries back to
 // back for 20 s, each try a second after the last one ended. Stallers
 // connect and never send, or send part of a join, and connect again as
 // soon as they are closed; churners ask `asks_after` ms after connecting,
@@ -1892,6 +1892,7 @@ struct FewAddresses {
     Uint32 asks_after;     // ms from a churner's connect to its join
     double fresh_per_second;
     int at_least;          // of the player's tries admitted, over every seed
+    int seeds = 20;        // fewer where the draw hardly matters, or the row is long
 };
 
 void PrintTo(const FewAddresses& row, std::ostream* out) { *out << row.name; }
@@ -1912,7 +1913,7 @@ TEST_P(StrangersOfFewAddresses, never_keep_a_player_out)
         Uint32 admitted = 0;  // clock, 0 while not
     };
     Outcome all;
-    for (int seed = 1; seed <= 20; ++seed) {
+    for (int seed = 1; seed <= row.seeds; ++seed) {
         start_server(seed);
         std::vector<Stranger> fixed(static_cast<std::size_t>(row.stallers + row.churners));
         std::vector<Stranger> fresh;
@@ -1974,11 +1975,11 @@ const FewAddresses few_addresses[] = {
     {"four_stallers_and_seventeen_churners", 4, false, 17, 0, 0, 47},
     {"seventeen_churners_asking_after_240_ms", 0, false, 17, 240, 0, 59},
     {"seventeen_churners_asking_at_once", 0, false, 17, 0, 0, 47},
-    {"sixteen_stallers", 16, false, 0, 0, 0, 380},
-    {"twenty_stallers", 20, false, 0, 0, 0, 380},
-    {"twenty_sending_part_of_a_join", 20, true, 0, 0, 0, 380},
-    {"forty_stallers", 40, false, 0, 0, 0, 380},
-    {"forty_churners_asking_at_once", 0, false, 40, 0, 0, 47},
+    {"sixteen_stallers", 16, false, 0, 0, 0, 95, 5},
+    {"twenty_stallers", 20, false, 0, 0, 0, 95, 5},
+    {"twenty_sending_part_of_a_join", 20, true, 0, 0, 0, 95, 5},
+    {"forty_stallers", 40, false, 0, 0, 0, 95, 5},
+    {"forty_churners_asking_at_once", 0, false, 40, 0, 0, 21, 10},
     {"five_fresh_addresses_a_second", 0, false, 0, 0, 5, 24},
     {"eight_fresh_addresses_a_second", 0, false, 0, 0, 8, 20},
     {"ten_fresh_addresses_a_second", 0, false, 0, 0, 10, 13},

@@ -165,11 +165,12 @@ void ServerLobby::accept(SocketPtr connection)
     if (record != served.end() && now - record->second.seen > served_memory) forget(record);
     // Back within retry_pause of a close that cost it nothing: no editor's
     // retry.
-    record = served.find(host);
-    if (record != served.end() && record->second.closed_clean &&
-        now - record->second.closed_clean_at < retry_pause) {
-        record->second.closed_clean = false;
-        record->second.time = std::max<std::uint64_t>(record->second.time, introduction_limit);
+    forget_clean_closes(now);
+    auto clean = clean_closes.find(host);
+    if (clean != clean_closes.end()) {
+        clean_closes.erase(clean);
+        Served& back = served_record(host, now);
+        back.time = std::max<std::uint64_t>(back.time, introduction_limit);
     }
     // An address's newest joins replace its oldest beyond its share.
     int same_address = 0;
@@ -216,15 +217,31 @@ std::size_t ServerLobby::room_victim() const
 
 void ServerLobby::account_for_close(const Pending& closed, Uint32 now)
 {
-    Served& record = served_record(closed.host, now);
     const bool asked_just_now =
         closed.asked && now - closed.asked_at < introduction_limit && draws == closed.draws_before;
     if (is_silent(closed, now) || asked_just_now) {
+        Served& record = served_record(closed.host, now);
         record.time = std::max<std::uint64_t>(record.time, introduction_limit);
-    } else {
-        record.closed_clean = true;
-        record.closed_clean_at = now;
+        return;
     }
+    if (clean_close_order.size() >= served_records) forget_oldest_clean_close();
+    clean_closes[closed.host] = now;
+    clean_close_order.emplace_back(now, closed.host);
+}
+
+void ServerLobby::forget_clean_closes(Uint32 now)
+{
+    while (!clean_close_order.empty() && now - clean_close_order.front().first >= retry_pause)
+        forget_oldest_clean_close();
+}
+
+void ServerLobby::forget_oldest_clean_close()
+{
+    const auto [ticks, host] = clean_close_order.front();
+    clean_close_order.pop_front();
+    // A later close of the same address keeps its own entry.
+    auto clean = clean_closes.find(host);
+    if (clean != clean_closes.end() && clean->second == ticks) clean_closes.erase(clean);
 }
 
 bool ServerLobby::is_silent(const Pending& connection, Uint32 now) const

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <vector>
@@ -146,8 +147,6 @@ private:
         std::uint64_t time = 0;  // ms of its introductions, each beyond honest_introduction
         bool held = false;       // its last introduction was dropped at the limit
         Uint32 seen = 0;         // ui_ticks when it last had a join waiting or introduced
-        bool closed_clean = false;  // the full list closed one of its connections at no cost
-        Uint32 closed_clean_at = 0;  // ui_ticks of that close
         std::list<Uint32>::iterator in_sight{};  // its place in by_sight
     };
 
@@ -173,6 +172,9 @@ private:
     std::size_t room_victim() const;
     // Charges the address of the connection the full list closes, at now.
     void account_for_close(const Pending& closed, Uint32 now);
+    // Forgets the closes at no cost that are retry_pause old at now.
+    void forget_clean_closes(Uint32 now);
+    void forget_oldest_clean_close();
     // It has not asked within prompt_join of its accept.
     bool is_silent(const Pending& connection, Uint32 now) const;
     // The newcomer's introduction is over: its time goes to its address.
@@ -217,6 +219,12 @@ private:
     // The addresses of served in order of their last sight, the one unseen
     // longest first: forgetting it costs the same however many are kept.
     std::list<Uint32> by_sight;
+    // Addresses whose connection the full list closed at no cost less than
+    // retry_pause before, with the ui_ticks of that close; apart from served,
+    // so that a flood of them neither fills nor flushes its records. At most
+    // served_records, the oldest dropped first.
+    std::map<Uint32, Uint32> clean_closes;
+    std::deque<std::pair<Uint32, Uint32>> clean_close_order;  // ticks, address; oldest first
     RandomGenerator order;            // draws among equal places
     std::uint64_t draws = 0;          // joins drawn so far
 };

@@ -188,6 +188,13 @@ private:
     }
 };
 
+// Whether the server closed this end's connection, without reading from it.
+inline bool closed_by_server(TCPsocket socket)
+{
+    char byte = 0;
+    return recv(socket_descriptor(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 // A listener at 127.0.0.1:port that never accepts, its queue full: the
 // system drops every further handshake, so that a connect to it waits for
 // as long as the system lets it, its SYN sent again and again.
@@ -361,6 +368,17 @@ protected:
             while (peer.poll() >= 0) {}
         }
         ASSERT_TRUE(peer.closed);
+    }
+    // Moves the test clock on by ms while the newcomer being introduced
+    // asks for a player id every quarter second: its introduction goes on,
+    // so that no draw makes room in the waiting list meanwhile.
+    void hold_for(RawPeer& introduced, Uint32 ms)
+    {
+        for (Uint32 held = 0; held < ms; held += 250) {
+            clock.now += 250;
+            EXPECT_TRUE(introduced.send({MSG_PLAYER_ID_REQUEST, 0}));
+            run(2);
+        }
     }
     bool joined(int client) { return lobbies[client]->state == ClientLobby::JOINED; }
     bool server_idle_with(int clients_joined)

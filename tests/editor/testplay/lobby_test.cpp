@@ -843,14 +843,7 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
         Join late = join(true);
         EXPECT_TRUE(step_until([&] { return waiting[0].peer->poll() < 0 && waiting[0].peer->closed; }))
             << "the oldest makes room";
-        // The one introduced asks for ids meanwhile, so that no draw makes
-        // room for the retry.
-        Join& introducing = drawn.peer ? drawn : introduced;
-        for (Uint32 paused = 0; paused < c.back_after; paused += 250) {
-            clock.now += 250;
-            EXPECT_TRUE(introducing.peer->send({MSG_PLAYER_ID_REQUEST, 0}));
-            run(2);
-        }
+        hold_for(drawn.peer ? *drawn.peer : *introduced.peer, c.back_after);
         RawPeer back(port, waiting[0].from.c_str());
         ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
         std::size_t still_waiting = 1;
@@ -1008,13 +1001,7 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
         }
         newcomer.poll();
         EXPECT_FALSE(newcomer.closed);
-        // The one introduced asks for ids meanwhile, so that no draw makes
-        // room for the retry.
-        for (Uint32 paused = 0; paused < c.back_after; paused += 250) {
-            clock.now += 250;
-            EXPECT_TRUE(holding.send({MSG_PLAYER_ID_REQUEST, 0}));
-            run(2);
-        }
+        hold_for(holding, c.back_after);
         RawPeer back(port, ("127.0.0." + std::to_string(c.waiting[c.closed].address)).c_str());
         ASSERT_TRUE(back.send({MSG_JOIN_REQUEST, 0}, words));
         if (c.back_turned_away) {
@@ -1037,10 +1024,10 @@ TEST_F(LobbyTest, a_full_waiting_list_makes_room_with_one_that_never_asked_else_
 // introduction, the player's connect takes the oldest's place; a connection
 // that comes before the player's join is read closes the player's, the one
 // that has not asked. The player's editor tries again a second later, once
-// its user has read the box: its retry is not turned away for its address, the next oldest join makes room, and the
-// retry is admitted in its turn. What comes is a fresh address's connect,
-// or first one more of the player's own address, turned away at once for
-// its place.
+// its user has read the box: its retry is not turned away for its address,
+// the next oldest join makes room, and the retry is admitted in its turn.
+// What comes is a fresh address's connect, or first one more of the
+// player's own address, turned away at once for its place.
 TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_its_address_clean)
 {
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -1066,9 +1053,7 @@ TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_it
             return peer.closed;
         };
         auto closed_at_server = [&](int client) {
-            char byte = 0;
-            return recv(socket_descriptor(clients[client]->network.socket.get()), &byte, 1,
-                        MSG_PEEK | MSG_DONTWAIT) == 0;
+            return test::closed_by_server(clients[client]->network.socket.get());
         };
         // A silent stranger is introduced meanwhile, on the test clock that
         // stands but for the player's steps: nobody else is admitted.
@@ -1090,15 +1075,10 @@ TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_it
         ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(player); }));
         EXPECT_TRUE(closed_at_server(player)) << "a join read closed for one not read";
         EXPECT_FALSE(is_closed(*waiting[1]));
-        // The player's editor tries again after its box; the one introduced
-        // asks for ids meanwhile, so that no draw makes room for the retry.
+        // The player's editor tries again after its box.
         results[player] = false;
         clients[player]->network.close();
-        for (Uint32 paused = 0; paused < server_lobby->retry_pause; paused += 250) {
-            clock.now += 250;
-            EXPECT_TRUE(introduced->send({MSG_PLAYER_ID_REQUEST, 0}));
-            step_server_until([] { return false; }, 2);
-        }
+        hold_for(*introduced, server_lobby->retry_pause);
         const int retry = add_client({"player"});
         ASSERT_TRUE(step_server_until([&] { return is_closed(*waiting[1]) || closed_at_server(retry); }));
         EXPECT_FALSE(closed_at_server(retry)) << "turned away for its address";
@@ -1125,6 +1105,35 @@ TEST_F(LobbyTest, a_players_connection_closed_before_its_join_was_read_leaves_it
         clock.now += server_lobby->timeout + server_lobby->waiting_limit + 1;
         ASSERT_TRUE(step_until([&] { return server_idle_with(0); }));
     }
+}
+
+// The closes that cost an address nothing are remembered for a second, for
+// at most as many addresses as the lobby keeps: beyond that the oldest is
+// forgotten first. Young connections that never ask fill the waiting list
+// on a clock that stands; each newcomer closes the oldest. Of three closed
+// so with room for two, the first's address is forgotten and comes back as
+// one never closed, making room in turn; the third's comes back within the
+// second and is turned away.
+TEST_F(LobbyTest, the_closes_at_no_cost_remembered_are_the_newest)
+{
+    server_lobby->served_records = 2;
+    auto from = [](int address) { return "127.0.0." + std::to_string(address); };
+    std::vector<std::unique_ptr<RawPeer>> young;
+    for (int i = 0; i < server_lobby->pending_limit + 3; ++i) {
+        young.push_back(std::make_unique<RawPeer>(port, from(10 + i).c_str()));
+        run(2);
+    }
+    auto is_closed = [](RawPeer& peer) {
+        peer.poll();
+        return peer.closed;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(step_until([&] { return is_closed(*young[i]); })) << i;
+    RawPeer forgotten(port, from(10).c_str());
+    EXPECT_TRUE(step_until([&] { return is_closed(*young[3]); })) << "the oldest makes room";
+    EXPECT_FALSE(is_closed(forgotten));
+    RawPeer remembered(port, from(12).c_str());
+    EXPECT_TRUE(step_until([&] { return is_closed(remembered); })) << "turned away";
+    EXPECT_FALSE(is_closed(*young[4]));
 }
 
 // A connect from `from` to the lobby's port that does not wait for the
@@ -1641,11 +1650,6 @@ protected:
     static constexpr Timing harness_timing{10, 0, true};
     static constexpr Timing editor_timing{20, 40, false};
 
-    static bool closed_by_server(TCPsocket socket)
-    {
-        char byte = 0;
-        return recv(socket_descriptor(socket), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-    }
     // A stranger connected: the server judges it now, or at its next step.
     void connected(const Timing& timing)
     {
@@ -1680,7 +1684,8 @@ protected:
                 const Uint32 age = clock.now - last_connect;
                 // Seen at the step it happens, though the player's lobby
                 // finds it only at its next read.
-                if (!closed_at && network.socket && closed_by_server(network.socket.get())) closed_at = clock.now;
+                if (!closed_at && network.socket && test::closed_by_server(network.socket.get()))
+                    closed_at = clock.now;
                 if (results[player] && age >= timing.join_after && (age - timing.join_after) % timing.step == 0)
                     results[player] = lobbies[player]->step();
                 const bool in = network.local->id >= 0;

@@ -209,8 +209,14 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
     }
 
     if (!ensure_cache(w, h)) return count;
-    if (scroll_x == -1) scroll_x = 0;
-    if (scroll_y == -1) scroll_y = 0;
+    // Held to this content before it is drawn: a content that shrank since
+    // the last draw (a list narrowed) is shown where the next cycle reads
+    // its clicks, not at the old offset.
+    const int held_x = clamped(std::max(scroll_x, 0), w - 14, cw);
+    const int held_y = clamped(std::max(scroll_y, 0), h - 14, ch);
+    if (held_x != scroll_x || held_y != scroll_y) dirty = true;
+    scroll_x = held_x;
+    scroll_y = held_y;
     view_right = scroll_x + w - 12;
     view_bottom = scroll_y + h - 12;
     if (dirty) {

@@ -131,6 +131,84 @@ TEST_F(FileDialogTest, a_first_click_takes_the_name_and_a_second_one_answers_it)
     EXPECT_EQ(path, "game.qv2");
 }
 
+// A long list scrolled to its end, narrowed by a click to a list that still
+// needs its bar: the pane is drawn where its clicks are read. The screen
+// after a pause equals a fresh drawing of the same state, and a click on
+// the row where the clicked name is now drawn answers it.
+TEST_F(FileDialogTest, a_list_narrowed_while_scrolled_is_drawn_where_its_clicks_are_read)
+{
+    // Twenty entries: four folders (with . and ..), eight texts, eight
+    // pictures; twelve when only the pictures are listed.
+    for (int i = 1; i <= 8; ++i) {
+        dir.write("work/many/k" + std::to_string(i) + ".bmp", "");
+        dir.write("work/many/a" + std::to_string(i) + ".txt", "");
+    }
+    fs::create_directories(dir.file("work/many/d1"));
+    fs::create_directories(dir.file("work/many/d2"));
+    std::string path = "*.*";
+    // A view of nine lines: the last picture, scrolled to the end of the
+    // long list, is the top row there.
+    const int step = font_height() + 2;
+    FileDialog dialog(30, 30, 300, 9 * step + 12 + 80, "Load picture", "Load", &path, font);
+    ASSERT_TRUE(click(dialog, "many"));
+    ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+    ASSERT_EQ(entries(dialog).size(), 20u);
+    const FileList& list = *dialog.file_list;
+    const int list_x = dialog.x + 5, list_y = dialog.y + 30;
+
+    // Paged down on the bar's track to the end, as a user presses it.
+    for (int previous = -2; list.scroll_y != previous;) {
+        previous = list.scroll_y;
+        const int bx = list_x + list.vbar_x + 5, by = list_y + list.vbar_track - 2;
+        ASSERT_TRUE(run_step(dialog, mouse, bx, by, SDL_BUTTON_LMASK, screen));
+        ASSERT_TRUE(run_step(dialog, mouse, bx, by, 0, screen));
+    }
+    ASSERT_GT(list.scroll_y, 0);
+    ASSERT_TRUE(click(dialog, "k8.bmp"));
+    ASSERT_EQ(dialog.typed_name, "k8.bmp");
+    ASSERT_EQ(entries(dialog).size(), 12u) << "the folders and the pictures";
+    ASSERT_TRUE(list.bars_shown);
+    for (int pause = 0; pause < 5; ++pause) ASSERT_TRUE(run_step(dialog, mouse, 0, 0, 0, screen));
+
+    const int view_w = list.w - 12, view_h = list.h - 12;
+    auto view_of = [&](SDL_Surface* surface) {
+        std::vector<Uint32> pixels;
+        for (int y = list_y; y < list_y + view_h; ++y)
+            for (int x = list_x; x < list_x + view_w; ++x) pixels.push_back(get_pixel(surface, x, y));
+        return pixels;
+    };
+    auto like_screen = [&](int w, int h) {
+        const SDL_PixelFormat& format = *screen->format;
+        return SurfacePtr(SDL_CreateRGBSurface(0, w, h, format.BitsPerPixel, format.Rmask,
+                                               format.Gmask, format.Bmask, 0));
+    };
+    SurfacePtr fresh = like_screen(screen->w, screen->h);
+    dialog.file_list->mark_dirty();
+    dialog.mark_dirty();
+    dialog.draw(fresh.get(), dialog.x, dialog.y, dialog.w, dialog.h);
+    EXPECT_TRUE(view_of(screen) == view_of(fresh.get())) << "the screen shows a stale offset";
+
+    // Where the name is drawn: the top of the row whose pixels are its
+    // text's alone.
+    const std::string name = "k8.bmp";
+    const int tw = text_width(name.c_str(), font), th = font_height();
+    SurfacePtr alone = like_screen(tw, th);
+    draw_text(name.c_str(), font, 255, 255, 255, alone.get(), 0, 0);
+    int top = -1;
+    for (int row = list_y; top < 0 && row + th <= list_y + view_h; ++row) {
+        bool same = true;
+        for (int y = 0; y < th && same; ++y)
+            for (int x = 0; x < tw && same; ++x)
+                same = get_pixel(screen, list_x + 2 + x, row + y) == get_pixel(alone.get(), x, y);
+        if (same) top = row;
+    }
+    ASSERT_GE(top, 0) << "not on the screen";
+    const int mx = list_x + 4, my = top + th / 2;
+    ASSERT_TRUE(run_step(dialog, mouse, mx, my, 0, screen));
+    EXPECT_FALSE(run_step(dialog, mouse, mx, my, SDL_BUTTON_LMASK, screen)) << "not answered";
+    EXPECT_EQ(path, "many/k8.bmp") << "typed: " << dialog.typed_name;
+}
+
 TEST_F(FileDialogTest, directories_are_walked_by_clicks)
 {
     std::string path = "*.png";
@@ -439,6 +517,7 @@ TEST_F(FileDialogTest, a_kept_path_names_the_file_chosen)
         {"the same, absolute", "<cwd>/link/../snd.wav", "<up>/other/snd.wav"},
         {"a link walked into only", "link/x.wav", "link/x.wav"},
         {"a link that leads below", "up/../x.wav", "sound/x.wav"},
+        {"a missing folder, taken by its text", "nosuch/../x.wav", "x.wav"},
         {"a name beginning with two dots", "..x.wav", "..x.wav"},
         {"the same, absolute", "<cwd>/..x.wav", "..x.wav"},
         {"the folder itself", "<cwd>", "<cwd>"},

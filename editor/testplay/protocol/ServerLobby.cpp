@@ -224,7 +224,9 @@ void ServerLobby::account_for_close(const Pending& closed, Uint32 now)
         record.time = std::max<std::uint64_t>(record.time, introduction_limit);
         return;
     }
-    if (clean_close_order.size() >= served_records) forget_oldest_clean_close();
+    // With no records kept (a setting of 0), the newest close alone is.
+    if (!clean_close_order.empty() && clean_close_order.size() >= served_records)
+        forget_oldest_clean_close();
     clean_closes[closed.host] = now;
     clean_close_order.emplace_back(now, closed.host);
 }

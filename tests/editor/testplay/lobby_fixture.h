@@ -374,8 +374,10 @@ protected:
     // so that no draw makes room in the waiting list meanwhile.
     void hold_for(RawPeer& introduced, Uint32 ms)
     {
-        for (Uint32 held = 0; held < ms; held += 250) {
-            clock.now += 250;
+        for (Uint32 held = 0; held < ms;) {
+            const Uint32 step = std::min<Uint32>(250, ms - held);
+            clock.now += step;
+            held += step;
             EXPECT_TRUE(introduced.send({MSG_PLAYER_ID_REQUEST, 0}));
             run(2);
         }

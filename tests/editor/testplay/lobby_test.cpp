@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -795,7 +796,8 @@ TEST_F(LobbyTest, a_full_waiting_list_of_joins_never_served_makes_room_for_a_new
         {"asked 1.1 s before, through a draw, 2 s after its connect, back after a pause", 900, 1100, pause,
          false},
         {"waited its turn, back at once", 0, limit, 0, true},
-        {"waited its turn, back after a pause", 0, limit, pause, false},
+        {"waited its turn, back 1 ms within a pause", 0, limit, pause - 1, true},
+        {"waited its turn, back when a pause has passed", 0, limit, pause, false},
     };
     int address = 2;
     for (const Case& c : cases) {
@@ -1134,6 +1136,33 @@ TEST_F(LobbyTest, the_closes_at_no_cost_remembered_are_the_newest)
     RawPeer remembered(port, from(12).c_str());
     EXPECT_TRUE(step_until([&] { return is_closed(remembered); })) << "turned away";
     EXPECT_FALSE(is_closed(*young[4]));
+}
+
+// A lobby that keeps no addresses' records keeps at most the newest close
+// at no cost as well: a flood of young connections from fresh addresses,
+// each pushed out by the next on a clock that stands, leaves it sound, and
+// a join is then let in.
+TEST_F(LobbyTest, a_lobby_keeping_no_records_survives_a_flood_of_closes_at_no_cost)
+{
+    server_lobby->served_records = 0;
+    std::deque<std::unique_ptr<RawPeer>> young;
+    for (int i = 0; i < 300; ++i) {
+        const std::string from = "127.1." + std::to_string(i / 200) + "." + std::to_string(2 + i % 200);
+        young.push_back(std::make_unique<RawPeer>(port, from.c_str()));
+        ASSERT_TRUE(young.back()->is_open()) << from;
+        run(2);
+        while (young.size() > static_cast<std::size_t>(server_lobby->pending_limit)) {
+            RawPeer& oldest = *young.front();
+            ASSERT_TRUE(step_until([&] {
+                oldest.poll();
+                return oldest.closed;
+            })) << "the oldest makes room, connect " << i;
+            young.pop_front();
+        }
+    }
+    RawPeer player(port, "127.0.0.1");
+    ASSERT_TRUE(player.send({MSG_JOIN_REQUEST, 0}, join_words(world.game.id_low, world.game.id_high)));
+    EXPECT_TRUE(step_until([&] { return player.poll() == MSG_JOIN_ACCEPTED; }));
 }
 
 // A connect from `from` to the lobby's port that does not wait for the

@@ -209,14 +209,18 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
     }
 
     if (!ensure_cache(w, h)) return count;
-    // Held to this content before it is drawn: a content that shrank since
-    // the last draw (a list narrowed) is shown where the next cycle reads
-    // its clicks, not at the old offset.
-    const int held_x = clamped(std::max(scroll_x, 0), w - 14, cw);
-    const int held_y = clamped(std::max(scroll_y, 0), h - 14, ch);
-    if (held_x != scroll_x || held_y != scroll_y) dirty = true;
-    scroll_x = held_x;
-    scroll_y = held_y;
+    // The bars measure this content, and the offset is held to it before it
+    // is drawn: a content that shrank since the last draw (a list narrowed)
+    // is shown where the next cycle reads its clicks, not at the old offset.
+    vbar_x = w - 12;
+    vbar_track = h - 14;
+    vbar_content = ch;
+    hbar_y = h - 12;
+    hbar_track = w - 14;
+    hbar_content = cw;
+    const int was_x = scroll_x, was_y = scroll_y;
+    clamp_scroll();
+    if (scroll_x != was_x || scroll_y != was_y) dirty = true;
     view_right = scroll_x + w - 12;
     view_bottom = scroll_y + h - 12;
     if (dirty) {
@@ -239,15 +243,9 @@ int Pane::paint(SDL_Surface* target, int to_x, int to_y, int to_w, int to_h, SDL
         fill(target, bar.x, bar.y, bar.w, bar.h, 127);
         add(bar.x, bar.y, bar.w, bar.h);
     }
-    vbar_x = w - 12;
-    vbar_track = h - 14;
-    vbar_content = ch;
     thumb(h - 14, scroll_y, h - 12, ch, &start, &length);
     fill(target, x + w - 11, y + start + 1, 8, length, 255);
 
-    hbar_y = h - 12;
-    hbar_track = w - 14;
-    hbar_content = cw;
     thumb(w - 14, scroll_x, w - 12, cw, &start, &length);
     fill(target, x + start + 1, y + h - 11, length, 8, 255);
     return count;

@@ -1905,19 +1905,25 @@ TEST_F(PlayerTries, seventeen_churning_addresses_leave_the_player_its_turns)
 }
 
 // Strangers of a few addresses against a player's editor, in an editor's
-// timing, over twenty seeds of the lobby's draw (fewer for some rows). The player tries back to
-// back for 20 s, each try a second after the last one ended. Stallers
-// connect and never send, or send part of a join, and connect again as
-// soon as they are closed; churners ask `asks_after` ms after connecting,
-// leave 0.45 s after being let in, and connect again at once, as do those
-// the waiting list closed; a stream brings fresh addresses, each asking
-// 40 ms after its connect, as an editor does, and silent once let in. Each
-// row's floor is at least what the better of the two earlier rules gave
-// (the one that marked every connection closed before it asked, and the one
-// that marked none closed within prompt_join; of 8 and 10 fresh addresses a
-// second, 8 and 1 tries, which these floors raise): strangers of 40
-// addresses or fewer never keep the player out, and fresh addresses
-// arriving faster than the lobby introduces joins nearly do.
+// timing, over twenty seeds of the lobby's draw (fewer for some rows). The
+// player tries back to back for 20 s, each try a second after the last one
+// ended. Stallers connect and never send, or send part of a join, and
+// connect again as soon as they are closed; churners ask `asks_after` ms
+// after connecting, leave `stays` ms after being let in, and connect again
+// at once, as do those the waiting list closed, or, playing by the rule,
+// only a second or more after each close, as the player does; a stream
+// brings fresh addresses, each asking 40 ms after its connect, as an
+// editor does, and silent once let in. Each of the rows that come back at
+// once has its floor at least at what the better of the two earlier rules
+// gave (the one that marked every connection closed before it asked, and
+// the one that marked none closed within prompt_join; of 8 and 10 fresh
+// addresses a second, 8 and 1 tries, which these floors raise): such
+// strangers of 40 addresses or fewer never keep the player out. Fresh
+// addresses arriving faster than the lobby introduces joins nearly do, and
+// so do 40 churners that wait a second after each close: those rows' floors
+// hold the figures of today's rule. (Against 25 that leave at once and wait
+// a second, this harness lets the player in far more often than two real
+// editors did.)
 struct FewAddresses {
     const char* name;
     int stallers;          // from 127.0.0.2 on
@@ -1927,13 +1933,16 @@ struct FewAddresses {
     double fresh_per_second;
     int at_least;          // of the player's tries admitted, over every seed
     int seeds = 20;        // fewer where the draw hardly matters, or the row is long
+    Uint32 stays = 450;    // ms a churner stays once let in
+    Uint32 pause = 0;      // ms a stranger of the few waits after each close (0: none), and up
+                           // to a quarter second more by address, as an editor's user does
 };
 
 void PrintTo(const FewAddresses& row, std::ostream* out) { *out << row.name; }
 
 class StrangersOfFewAddresses : public PlayerTries, public testing::WithParamInterface<FewAddresses> {};
 
-TEST_P(StrangersOfFewAddresses, never_keep_a_player_out)
+TEST_P(StrangersOfFewAddresses, let_the_player_in_at_least_the_floor)
 {
     const FewAddresses& row = GetParam();
     const std::vector<std::uint8_t> words = join_words(world.game.id_low, world.game.id_high);
@@ -1950,6 +1959,7 @@ TEST_P(StrangersOfFewAddresses, never_keep_a_player_out)
     for (int seed = 1; seed <= row.seeds; ++seed) {
         start_server(seed);
         std::vector<Stranger> fixed(static_cast<std::size_t>(row.stallers + row.churners));
+        std::vector<Uint32> back_at(fixed.size(), 0);  // clock of a stranger's next connect
         std::vector<Stranger> fresh;
         int fresh_made = 0;
         auto connect = [&](Stranger& s, const std::string& from) {
@@ -1966,13 +1976,16 @@ TEST_P(StrangersOfFewAddresses, never_keep_a_player_out)
                 if (s.peer) {
                     for (int type = s.peer->poll(); type >= 0; type = s.peer->poll())
                         if (type == MSG_JOIN_ACCEPTED) s.admitted = clock.now;
-                    if (s.peer->closed || (s.admitted && clock.now - s.admitted >= 450)) s = Stranger{};
+                    if (s.peer->closed || (s.admitted && clock.now - s.admitted >= row.stays)) {
+                        s = Stranger{};
+                        back_at[a] = clock.now + (row.pause ? row.pause + Uint32(a * 37 % 250) : 0);
+                    }
                 }
-                if (!s.peer) {
+                if (!s.peer && clock.now >= back_at[a]) {
                     connect(s, "127.0.0." + std::to_string(2 + a));
                     if (!churner && row.part_of_a_join) s.peer->send_bytes(part);
                 }
-                if (churner && !s.asked && clock.now - s.connected >= row.asks_after) {
+                if (churner && s.peer && !s.asked && clock.now - s.connected >= row.asks_after) {
                     s.asked = true;
                     s.peer->send({MSG_JOIN_REQUEST, 0}, words);
                 }
@@ -2017,6 +2030,9 @@ const FewAddresses few_addresses[] = {
     {"five_fresh_addresses_a_second", 0, false, 0, 0, 5, 24},
     {"eight_fresh_addresses_a_second", 0, false, 0, 0, 8, 20},
     {"ten_fresh_addresses_a_second", 0, false, 0, 0, 10, 13},
+    {"twenty_five_churners_leaving_at_once_back_after_a_second", 0, false, 25, 0, 0, 52, 5, 50, 1050},
+    {"forty_churners_leaving_at_once_back_after_a_second", 0, false, 40, 0, 0, 31, 5, 50, 1050},
+    {"forty_churners_back_after_a_second", 0, false, 40, 0, 0, 3, 5, 450, 1050},
 };
 INSTANTIATE_TEST_SUITE_P(Lobby, StrangersOfFewAddresses, testing::ValuesIn(few_addresses),
                          [](const testing::TestParamInfo<FewAddresses>& row) {
